@@ -1,0 +1,67 @@
+#pragma once
+// The engine log: the one sink every subsystem writes to. Thread-safe; lines
+// go to stderr (switchable), to an optional log file, to listeners and to
+// any active capture (tests assert exact texts through LogCapture).
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogType { Log, Warning, Error, Exception };
+
+const char* LogTypeName(LogType type);
+
+struct LogEntry {
+    LogType type;      // Severity of the line.
+    std::string text;  // The message as written, UTF-8.
+};
+
+class Log {
+public:
+    using Listener = std::function<void(LogType, std::string_view)>;
+
+    static void Write(LogType type, std::string_view text);
+    static void Info(std::string_view text) { Write(LogType::Log, text); }
+    static void Warning(std::string_view text) { Write(LogType::Warning, text); }
+    static void Error(std::string_view text) { Write(LogType::Error, text); }
+    static void Exception(std::string_view text) { Write(LogType::Exception, text); }
+
+    // Appends every later line to this file; an empty path closes it.
+    // Returns false (and logs a warning) when the file cannot be opened.
+    static bool SetFile(const std::filesystem::path& path);
+    static void SetStderr(bool enabled);
+    static bool StderrEnabled();
+
+    // Listeners run on the writing thread, after the line is written and
+    // outside the log's lock, so a listener may log again.
+    static std::uint64_t AddListener(Listener listener);
+    static void RemoveListener(std::uint64_t id);
+};
+
+// Collects every line written while it lives (all threads). Nested captures
+// each see every line.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<LogEntry> Entries() const;
+    std::vector<std::string> Texts() const;
+    std::vector<std::string> Texts(LogType type) const;
+    bool Contains(std::string_view needle) const;  // any line containing the text
+    void Clear();
+
+    struct State;
+
+private:
+    State* state_;
+};
+
+}  // namespace engine
