@@ -99,7 +99,7 @@ public:
     Tween& SetEase(Ease ease, float overshootOrAmplitude, float period = 0.0f);
     Tween& SetEase(AnimationCurve curve);  // INTERNAL_Custom
     Tween& SetDelay(float seconds);
-    Tween& SetLoops(int loops, LoopType type = LoopType::Restart);  // negative: for ever
+    Tween& SetLoops(int loops, LoopType type = LoopType::Restart);  // negative: for ever; 0 counts as 1
     Tween& SetUnscaledTime(bool unscaled = true);
     Tween& SetTarget(const void* target);
     Tween& SetId(std::string id);

@@ -82,7 +82,8 @@ void TweenManager::Step(float scaledDt, float unscaledDt) {
     for (std::size_t i = 0; i < count; ++i) {
         TweenCore& core = *st.tweens[i];
         if (core.killed || core.paused) continue;
-        const double dt = core.unscaledTime ? unscaledDt : scaledDt;
+        // Time never runs backwards for a tween.
+        const double dt = std::max(0.0f, core.unscaledTime ? unscaledDt : scaledDt);
         try {
             if (core.Advance(dt) && !core.killed) {
                 core.killed = true;

@@ -145,6 +145,9 @@ TEST(Tween, ScaledAndUnscaledClocksAreIndependent) {
     m.Step(0.25f, 0.125f);
     EXPECT_NEAR(scaled, 0.25f, 1e-6f);
     EXPECT_NEAR(unscaled, 0.625f, 1e-6f);
+    m.Step(-1.0f, -1.0f);  // a clock stepping backwards does not rewind tweens
+    EXPECT_NEAR(scaled, 0.25f, 1e-6f);
+    EXPECT_NEAR(unscaled, 0.625f, 1e-6f);
 }
 
 TEST(Tween, PausePlayAndKillByTargetAndByHandle) {
