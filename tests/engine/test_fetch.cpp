@@ -289,3 +289,44 @@ TEST(LoopbackServer, StopsItselfAfterItsRequestAndTimeLimits) {
         std::this_thread::sleep_for(5ms);
     EXPECT_FALSE(brief.running());
 }
+
+TEST(FetchTls, CertificatesAreAlwaysVerified) {
+    testsupport::TempDir dir;
+    dir.Write("www/hello.txt", "over tls");
+    HttpServer trusted(HttpServer::Options{dir.path() / "www", 20s, 20, true, "IP:127.0.0.1"});
+    HttpServer misnamed(HttpServer::Options{dir.path() / "www", 20s, 20, true, "DNS:other.test"});
+    const auto trustedCa = dir.Write("trusted.pem", trusted.certificatePem());
+    const auto misnamedCa = dir.Write("misnamed.pem", misnamed.certificatePem());
+    struct Case {
+        HttpServer* server;
+        std::string caFile;  // "" leaves the system's CA bundle
+        bool ok;
+    };
+    const Case cases[] = {
+        {&trusted, trustedCa.string(), true},
+        {&trusted, "", false},                    // self-signed, unknown to the system
+        {&trusted, misnamedCa.string(), false},   // signed by someone else
+        {&misnamed, misnamedCa.string(), false},  // trusted, but not for 127.0.0.1
+        {&trusted, (dir.path() / "absent.pem").string(), false},
+    };
+    for (const auto& c : cases) {
+        Settings::Clear();
+        if (!c.caFile.empty()) Settings::Set("fetch.caFile", c.caFile);
+        const std::size_t before = c.server->RequestCount();
+        auto fetch = UrlFetch::Get(c.server->Url("/hello.txt"));
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (!fetch->isDone() && std::chrono::steady_clock::now() < deadline) {
+            UrlFetch::PollAll();
+            std::this_thread::sleep_for(1ms);
+        }
+        ASSERT_TRUE(fetch->isDone()) << c.caFile;
+        EXPECT_EQ(fetch->error().empty(), c.ok) << c.caFile << ": " << fetch->error();
+        if (!c.ok) {
+            EXPECT_NE(fetch->error().find("certificate"), std::string::npos) << fetch->error();
+        }
+        EXPECT_EQ(fetch->text(), c.ok ? "over tls" : "") << c.caFile;
+        // A refused server never sees the request.
+        EXPECT_EQ(c.server->RequestCount() - before, c.ok ? 1u : 0u) << c.caFile;
+    }
+    Settings::Clear();
+}

@@ -8,9 +8,16 @@
 
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 
 #include "engine/io/SafePath.h"
 
@@ -60,16 +67,86 @@ const char* Reason(int status) {
     }
 }
 
-bool SendAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
+// One accepted connection, plain or TLS.
+struct Connection {
+    int fd = -1;         // The socket.
+    SSL* ssl = nullptr;  // Set for https.
+
+    ssize_t Recv(char* buffer, std::size_t size) {
+        if (ssl) {
+            const int n = SSL_read(ssl, buffer, static_cast<int>(size));
+            return n > 0 ? n : -1;
         }
-        data.remove_prefix(static_cast<std::size_t>(n));
+        while (true) {
+            const ssize_t n = ::recv(fd, buffer, size, 0);
+            if (n < 0 && errno == EINTR) continue;
+            return n;
+        }
     }
-    return true;
+
+    bool SendAll(std::string_view data) {
+        while (!data.empty()) {
+            ssize_t n;
+            if (ssl) {
+                const int w = SSL_write(ssl, data.data(), static_cast<int>(data.size()));
+                n = w > 0 ? w : -1;
+            } else {
+                n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+                if (n < 0 && errno == EINTR) continue;
+            }
+            if (n < 0) return false;
+            data.remove_prefix(static_cast<std::size_t>(n));
+        }
+        return true;
+    }
+};
+
+// A fresh P-256 key and a self-signed certificate for it, valid for a day,
+// naming subjectAltName (e.g. "IP:127.0.0.1" or "DNS:other.test").
+SSL_CTX* MakeTlsContext(const std::string& subjectAltName, std::string& pem) {
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    X509* cert = X509_new();
+    SSL_CTX* ctx = nullptr;
+    bool ok = key && cert;
+    if (ok) {
+        X509_set_version(cert, 2);
+        ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+        X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+        X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 3600);
+        X509_set_pubkey(cert, key);
+        X509_NAME* name = X509_get_subject_name(cert);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                                   reinterpret_cast<const unsigned char*>("loopback test"), -1, -1, 0);
+        X509_set_issuer_name(cert, name);
+        X509V3_CTX v3;
+        X509V3_set_ctx_nodb(&v3);
+        X509V3_set_ctx(&v3, cert, cert, nullptr, nullptr, 0);
+        X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, &v3, NID_subject_alt_name, subjectAltName.c_str());
+        X509_EXTENSION* basic = X509V3_EXT_conf_nid(nullptr, &v3, NID_basic_constraints, "critical,CA:TRUE");
+        ok = san && basic && X509_add_ext(cert, san, -1) && X509_add_ext(cert, basic, -1) &&
+             X509_sign(cert, key, EVP_sha256()) > 0;
+        X509_EXTENSION_free(san);
+        X509_EXTENSION_free(basic);
+    }
+    if (ok) {
+        ctx = SSL_CTX_new(TLS_server_method());
+        ok = ctx && SSL_CTX_use_certificate(ctx, cert) == 1 && SSL_CTX_use_PrivateKey(ctx, key) == 1;
+    }
+    if (ok) {
+        BIO* bio = BIO_new(BIO_s_mem());
+        PEM_write_bio_X509(bio, cert);
+        char* data = nullptr;
+        const long len = BIO_get_mem_data(bio, &data);
+        pem.assign(data, static_cast<std::size_t>(len));
+        BIO_free(bio);
+    }
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    if (!ok) {
+        SSL_CTX_free(ctx);
+        throw std::runtime_error("test http server: cannot make a TLS certificate");
+    }
+    return ctx;
 }
 
 std::string PercentDecode(std::string_view text) {
@@ -87,7 +164,7 @@ std::string PercentDecode(std::string_view text) {
 }
 
 // Reads one request; false when the peer sent nothing usable in time.
-bool ReadRequest(int fd, HttpRequest& request) {
+bool ReadRequest(Connection& conn, HttpRequest& request) {
     constexpr std::size_t kMaxHead = 64 * 1024;
     constexpr std::size_t kMaxBody = 16 * 1024 * 1024;
     std::string data;
@@ -95,7 +172,7 @@ bool ReadRequest(int fd, HttpRequest& request) {
     std::size_t headEnd = std::string::npos;
     while ((headEnd = data.find("\r\n\r\n")) == std::string::npos) {
         if (data.size() > kMaxHead) return false;
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        const ssize_t n = conn.Recv(buffer, sizeof buffer);
         if (n <= 0) return false;  // closed, error or the receive timeout
         data.append(buffer, static_cast<std::size_t>(n));
     }
@@ -128,7 +205,7 @@ bool ReadRequest(int fd, HttpRequest& request) {
     if (contentLength > kMaxBody) return false;
     request.body = data.substr(headEnd + 4);
     while (request.body.size() < contentLength) {
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        const ssize_t n = conn.Recv(buffer, sizeof buffer);
         if (n <= 0) return false;
         request.body.append(buffer, static_cast<std::size_t>(n));
     }
@@ -160,6 +237,12 @@ std::string HttpRequest::Header(std::string_view name) const {
 HttpServer::HttpServer() : HttpServer(Options{}) {}
 
 HttpServer::HttpServer(Options options) : options_(std::move(options)) {
+    if (options_.tls) {
+        // OpenSSL writes with plain write(): a client that hangs up on a
+        // certificate it refuses must not kill the test process.
+        std::signal(SIGPIPE, SIG_IGN);
+        tlsContext_ = MakeTlsContext(options_.subjectAltName, certificatePem_);
+    }
     listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listenFd_ < 0) throw std::runtime_error("test http server: socket failed");
     int yes = 1;
@@ -173,6 +256,7 @@ HttpServer::HttpServer(Options options) : options_(std::move(options)) {
         ::listen(listenFd_, 64) != 0 ||
         ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
         ::close(listenFd_);
+        SSL_CTX_free(static_cast<SSL_CTX*>(tlsContext_));
         throw std::runtime_error("test http server: cannot listen on 127.0.0.1");
     }
     port_ = ntohs(addr.sin_port);
@@ -185,7 +269,8 @@ HttpServer::~HttpServer() {
 }
 
 std::string HttpServer::Url(std::string_view path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+    return (options_.tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_) +
+           std::string(path);
 }
 
 void HttpServer::Route(std::string path, Handler handler) {
@@ -276,8 +361,22 @@ HttpResponse HttpServer::Answer(const HttpRequest& request) {
 }
 
 void HttpServer::Serve(int fd) {
+    Connection conn{fd};
+    if (tlsContext_) {
+        conn.ssl = SSL_new(static_cast<SSL_CTX*>(tlsContext_));
+        if (conn.ssl) SSL_set_fd(conn.ssl, fd);
+        if (!conn.ssl || SSL_accept(conn.ssl) != 1) {
+            // The client refused the certificate (or is not speaking TLS).
+            SSL_free(conn.ssl);
+            ERR_clear_error();
+            std::lock_guard lock(mutex_);
+            ::close(fd);
+            std::erase(openFds_, fd);
+            return;
+        }
+    }
     HttpRequest request;
-    if (ReadRequest(fd, request)) {
+    if (ReadRequest(conn, request)) {
         bool faulty = false;
         HttpFault fault;
         {
@@ -294,27 +393,32 @@ void HttpServer::Serve(int fd) {
 
         if (!faulty) {
             const HttpResponse response = Answer(request);
-            SendAll(fd, Head(response, response.body.size()) + response.body);
+            conn.SendAll(Head(response, response.body.size()) + response.body);
         } else if (fault.kind == HttpFault::Kind::Status) {
             const std::string body = "fault " + std::to_string(fault.status);
-            SendAll(fd, Head({fault.status, body}, body.size()) + body);
+            conn.SendAll(Head({fault.status, body}, body.size()) + body);
         } else if (fault.kind == HttpFault::Kind::Truncate) {
             const HttpResponse response = Answer(request);
             const std::size_t cut = std::min(fault.truncateAt, response.body.size());
-            SendAll(fd, Head(response, response.body.size()) + response.body.substr(0, cut));
+            conn.SendAll(Head(response, response.body.size()) + response.body.substr(0, cut));
         } else if (fault.kind == HttpFault::Kind::Slow) {
             const HttpResponse response = Answer(request);
-            bool ok = SendAll(fd, Head(response, response.body.size()));
+            bool ok = conn.SendAll(Head(response, response.body.size()));
             const std::size_t chunk = std::max<std::size_t>(1, fault.chunkSize);
             for (std::size_t at = 0; ok && running_ && at < response.body.size(); at += chunk) {
                 std::this_thread::sleep_for(fault.chunkDelay);
-                ok = SendAll(fd, std::string_view(response.body).substr(at, chunk));
+                ok = conn.SendAll(std::string_view(response.body).substr(at, chunk));
             }
         }
         // Drop: nothing is sent.
     } else {
         const std::string body = "bad request";
-        SendAll(fd, Head({400, body}, body.size()) + body);
+        conn.SendAll(Head({400, body}, body.size()) + body);
+    }
+    if (conn.ssl) {
+        SSL_shutdown(conn.ssl);
+        SSL_free(conn.ssl);
+        ERR_clear_error();
     }
     std::lock_guard lock(mutex_);
     ::close(fd);

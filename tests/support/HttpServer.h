@@ -92,9 +92,11 @@ struct HttpFault {
 class HttpServer {
 public:
     struct Options {
-        std::filesystem::path root;                  // Folder served for GET; empty: none.
-        std::chrono::milliseconds timeLimit{20000};  // Stops by itself after this long.
-        int requestLimit = 200;                      // Stops by itself after this many requests.
+        std::filesystem::path root;                   // Folder served for GET; empty: none.
+        std::chrono::milliseconds timeLimit{20000};   // Stops by itself after this long.
+        int requestLimit = 200;                       // Stops by itself after this many requests.
+        bool tls = false;                             // Serve https with a fresh self-signed certificate.
+        std::string subjectAltName = "IP:127.0.0.1";  // The certificate's names, when tls.
     };
 
     HttpServer();
@@ -104,7 +106,10 @@ public:
     HttpServer& operator=(const HttpServer&) = delete;
 
     std::uint16_t port() const { return port_; }
-    // "http://127.0.0.1:<port>" followed by the path (which should start with "/").
+    // The self-signed certificate in PEM form ("" without tls); a client
+    // that trusts it as its CA file can verify the server.
+    const std::string& certificatePem() const { return certificatePem_; }
+    // "http://127.0.0.1:<port>" (https with tls) followed by the path (which should start with "/").
     std::string Url(std::string_view path = "/") const;
 
     // Routes match the path without the query, exactly; they win over files.
@@ -127,6 +132,8 @@ private:
     HttpResponse Answer(const HttpRequest& request);
 
     Options options_;                   // As constructed.
+    void* tlsContext_ = nullptr;        // The OpenSSL server context, with tls.
+    std::string certificatePem_;        // The certificate, with tls.
     int listenFd_ = -1;                 // The listening socket.
     std::uint16_t port_ = 0;            // Bound port.
     std::atomic<bool> running_{false};  // Cleared by Stop or a limit.
