@@ -266,6 +266,7 @@ HttpServer::HttpServer(Options options) : options_(std::move(options)) {
 
 HttpServer::~HttpServer() {
     Stop();
+    SSL_CTX_free(static_cast<SSL_CTX*>(tlsContext_));
 }
 
 std::string HttpServer::Url(std::string_view path) const {
