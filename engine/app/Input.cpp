@@ -33,6 +33,7 @@ struct State {
     EdgeSet mouse;
     EdgeSet keys;
     Vec3 mousePosition{0, 0, 0};
+    Vec2 scroll{0, 0};
     std::map<std::string, float, std::less<>> axes;
 };
 
@@ -63,9 +64,6 @@ constexpr NamedKey kNamedKeys[] = {
     {KeyCode::LeftControl, "left ctrl"},
     {KeyCode::RightAlt, "right alt"},
     {KeyCode::LeftAlt, "left alt"},
-    {KeyCode::Mouse0, "mouse 0"},
-    {KeyCode::Mouse1, "mouse 1"},
-    {KeyCode::Mouse2, "mouse 2"},
 };
 
 std::string Lower(std::string_view s) {
@@ -77,8 +75,7 @@ std::string Lower(std::string_view s) {
 
 KeyCode RequireKey(std::string_view name) {
     const KeyCode key = KeyCodeFromName(name);
-    if (key == KeyCode::None)
-        throw std::invalid_argument(fmt::format("Input Key named: {} is unknown", name));
+    if (key == KeyCode::None) throw std::invalid_argument(fmt::format("unknown key name \"{}\"", name));
     return key;
 }
 
@@ -173,6 +170,9 @@ bool Input::GetMouseButtonUp(int button) {
 Vec3 Input::mousePosition() {
     return TheState().mousePosition;
 }
+Vec2 Input::mouseScrollDelta() {
+    return TheState().scroll;
+}
 
 bool Input::GetKey(KeyCode key) {
     return TheState().keys.held.count(static_cast<int>(key)) > 0;
@@ -234,6 +234,9 @@ void Input::SetTouch(const Touch& touch) {
 void Input::SetMousePosition(Vec3 position) {
     TheState().mousePosition = position;
 }
+void Input::AddMouseScroll(Vec2 delta) {
+    TheState().scroll += delta;
+}
 void Input::SetMouseButton(int button, bool pressed) {
     TheState().mouse.Set(button, pressed);
 }
@@ -258,6 +261,7 @@ void Input::EndFrame() {
     State& state = TheState();
     state.mouse.EndFrame();
     state.keys.EndFrame();
+    state.scroll = Vec2(0, 0);
     auto& touches = state.touches;
     touches.erase(std::remove_if(touches.begin(), touches.end(),
                                  [](const Touch& t) {

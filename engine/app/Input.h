@@ -24,7 +24,8 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;  // What happened this frame.
 };
 
-// Key codes; letters and digits use their ASCII values.
+// Key codes: printable keys use their ASCII value (letters lower case),
+// the others follow from 256 on.
 enum class KeyCode : int {
     None = 0,
     Backspace = 8,
@@ -69,11 +70,11 @@ enum class KeyCode : int {
     Y,
     Z,
     Delete = 127,
-    UpArrow = 273,
+    UpArrow = 256,
     DownArrow,
     RightArrow,
     LeftArrow,
-    F1 = 282,
+    F1,
     F2,
     F3,
     F4,
@@ -85,15 +86,12 @@ enum class KeyCode : int {
     F10,
     F11,
     F12,
-    RightShift = 303,
     LeftShift,
-    RightControl,
+    RightShift,
     LeftControl,
-    RightAlt,
+    RightControl,
     LeftAlt,
-    Mouse0 = 323,
-    Mouse1,
-    Mouse2,
+    RightAlt,
 };
 
 // The key's name as GetKey(name) accepts it ("a", "1", "space", "escape",
@@ -112,6 +110,7 @@ public:
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
     static Vec3 mousePosition();
+    static Vec2 mouseScrollDelta();  // wheel movement this frame
 
     // Names are case-insensitive; an unknown name throws std::invalid_argument.
     static bool GetKey(KeyCode key);
@@ -131,11 +130,12 @@ public:
     static void SetTouch(const Touch& touch);  // replaces the finger's touch as given
     static void SetMousePosition(Vec3 position);
     static void SetMouseButton(int button, bool pressed);
+    static void AddMouseScroll(Vec2 delta);  // adds up within a frame
     static void SetKey(KeyCode key, bool pressed);
     static void SetKey(std::string_view name, bool pressed);
     static void SetAxis(std::string_view name, float value);
 
-    // End of frame: clear edges, settle touches (see above).
+    // End of frame: clear edges and the scroll delta, settle touches (see above).
     static void EndFrame();
     // Everything back to nothing pressed, no touches, axes at 0.
     static void Reset();

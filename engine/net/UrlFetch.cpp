@@ -384,7 +384,6 @@ void UrlFetch::OnComplete(std::function<void()> callback) {
 void UrlFetch::Abort() {
     if (done_ || finished_) return;
     Impl::Get().Release(*this);
-    aborted_ = true;
     Impl::Fail(*this, "aborted");
 }
 

@@ -8,7 +8,9 @@
 // Certificate and host-name checks are always on. The CA bundle is the
 // system's unless the setting "fetch.caFile" names one. Other settings,
 // read when a request starts: "fetch.timeoutSeconds" (whole transfer, 0 or
-// absent: no limit) and "fetch.connectTimeoutSeconds" (default 30).
+// absent: no limit), "fetch.connectTimeoutSeconds" (default 30) and
+// "fetch.proxy" (default none; proxy environment variables are not read).
+// Main thread only.
 //
 // Result rules: error() is empty exactly when the fetch succeeded. An HTTP
 // status of 400 or above is an error ("HTTP error 404") and the body is
@@ -93,7 +95,7 @@ private:
     Kind kind_;                                                 // How the request is carried out.
     bool done_ = false;                                         // Delivered by PollAll.
     bool finished_ = false;                                     // Result complete, waiting for delivery.
-    bool aborted_ = false;                                      // Abort was called before completion.
+                                                                // Abort was called before completion.
     long responseCode_ = 0;                                     // HTTP status, or 200/0 for local reads.
     std::string error_;                                         // Empty on success.
     std::vector<std::uint8_t> bytes_;                           // The body.

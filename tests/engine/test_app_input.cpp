@@ -106,13 +106,17 @@ TEST_F(InputTest, TouchesMoveSettleAndLeave) {
     EXPECT_THROW(Input::GetTouch(-1), std::out_of_range);
 }
 
-TEST_F(InputTest, AxesAndMousePositionHoldWhatWasSet) {
+TEST_F(InputTest, AxesAndMousePositionHoldScrollLastsOneFrame) {
     EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f);
     Input::SetAxis("Horizontal", -0.5f);
     Input::SetMousePosition({12, 34, 0});
+    Input::AddMouseScroll({0, 1});
+    Input::AddMouseScroll({0, 2});
+    EXPECT_EQ(Input::mouseScrollDelta(), Vec2(0, 3));
     Input::EndFrame();
     EXPECT_EQ(Input::GetAxis("Horizontal"), -0.5f);
     EXPECT_EQ(Input::mousePosition(), Vec3(12, 34, 0));
+    EXPECT_EQ(Input::mouseScrollDelta(), Vec2(0, 0));
 }
 
 TEST(Screen, SafeAreaFollowsTheScreenUntilSet) {
