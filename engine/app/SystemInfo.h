@@ -9,7 +9,7 @@ namespace engine {
 struct SystemInfo {
     static inline std::string deviceModel = "Headless";
     static inline std::string graphicsDeviceName = "Headless Renderer";
-    static inline int systemMemorySize = 4096;  // MB
+    static inline int systemMemorySize = 4096;    // MB
     static inline int processorCount = 4;
     static inline int processorFrequency = 2000;  // MHz
     static inline int graphicsMemorySize = 1024;  // MB
