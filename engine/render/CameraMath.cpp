@@ -22,7 +22,7 @@ float SafeRatio(float num, float den) {
 
 float CameraMath::aspect() const {
     if (customAspect_) return aspect_;
-    const CameraRect r = pixelRect();
+    const Rect r = pixelRect();
     return r.height > 0.0f && r.width > 0.0f ? r.width / r.height : 1.0f;
 }
 
@@ -35,7 +35,7 @@ void CameraMath::ResetAspect() {
     customAspect_ = false;
 }
 
-CameraRect CameraMath::pixelRect() const {
+Rect CameraMath::pixelRect() const {
     const float w = static_cast<float>(screenWidth);
     const float h = static_cast<float>(screenHeight);
     return {rect.x * w, rect.y * h, rect.width * w, rect.height * h};
@@ -112,27 +112,25 @@ Vec3 CameraMath::ScreenToWorldPoint(const Vec3& screen) const {
 }
 
 Vec3 CameraMath::ScreenToViewportPoint(const Vec3& screen) const {
-    const CameraRect r = pixelRect();
+    const Rect r = pixelRect();
     return {SafeRatio(screen.x - r.x, r.width), SafeRatio(screen.y - r.y, r.height), screen.z};
 }
 
 Vec3 CameraMath::ViewportToScreenPoint(const Vec3& viewport) const {
-    const CameraRect r = pixelRect();
+    const Rect r = pixelRect();
     return {r.x + viewport.x * r.width, r.y + viewport.y * r.height, viewport.z};
 }
 
-CameraRay CameraMath::ViewportPointToRay(const Vec3& viewport) const {
-    CameraRay ray;
-    ray.origin = ViewportToWorldPoint(Vec3(viewport.x, viewport.y, nearClipPlane));
+Ray CameraMath::ViewportPointToRay(const Vec3& viewport) const {
+    const Vec3 origin = ViewportToWorldPoint(Vec3(viewport.x, viewport.y, nearClipPlane));
     // The direction is the change of the point per unit of depth: the
     // forward axis for an orthographic camera, the line through the camera
     // position for a perspective one.
     const Vec3 further = ViewportToWorldPoint(Vec3(viewport.x, viewport.y, nearClipPlane + 1.0f));
-    ray.direction = Normalize(further - ray.origin);
-    return ray;
+    return Ray(origin, further - origin);
 }
 
-CameraRay CameraMath::ScreenPointToRay(const Vec3& screen) const {
+Ray CameraMath::ScreenPointToRay(const Vec3& screen) const {
     return ViewportPointToRay(ScreenToViewportPoint(screen));
 }
 

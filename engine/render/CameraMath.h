@@ -9,34 +9,22 @@
 // is the depth along the camera's forward axis in world units.
 
 #include "engine/math/Math.h"
+#include "engine/math/Ray.h"
+#include "engine/math/Rect.h"
 
 namespace engine {
 
-// A rectangle by minimum corner and size (normalised or in pixels).
-struct CameraRect {
-    float x = 0.0f;       // Minimum x.
-    float y = 0.0f;       // Minimum y.
-    float width = 1.0f;   // Extent along x.
-    float height = 1.0f;  // Extent along y.
-};
-
-// A half-line with a unit direction.
-struct CameraRay {
-    Vec3 origin{0.0f};                 // On the near plane.
-    Vec3 direction{0.0f, 0.0f, 1.0f};  // Unit direction.
-};
-
 class CameraMath {
 public:
-    Vec3 position{0.0f};            // Camera position in the world.
-    Quat rotation{1, 0, 0, 0};      // Camera rotation; forward is rotation * +Z.
-    float fieldOfView = 60.0f;      // Vertical, in degrees.
-    bool orthographic = false;      // Orthographic instead of perspective.
-    float orthographicSize = 5.0f;  // Half the view height in world units.
-    float nearClipPlane = 0.3f;     // Near plane distance.
-    float farClipPlane = 1000.0f;   // Far plane distance.
-    CameraRect rect;                // Viewport, normalised to the screen.
-    int screenWidth = 1920;         // Screen size in pixels.
+    Vec3 position{0.0f};                // Camera position in the world.
+    Quat rotation{1, 0, 0, 0};          // Camera rotation; forward is rotation * +Z.
+    float fieldOfView = 60.0f;          // Vertical, in degrees.
+    bool orthographic = false;          // Orthographic instead of perspective.
+    float orthographicSize = 5.0f;      // Half the view height in world units.
+    float nearClipPlane = 0.3f;         // Near plane distance.
+    float farClipPlane = 1000.0f;       // Far plane distance.
+    Rect rect{0.0f, 0.0f, 1.0f, 1.0f};  // Viewport, normalised to the screen.
+    int screenWidth = 1920;             // Screen size in pixels.
     int screenHeight = 1080;
 
     // Width over height; the pixel rect's ratio until SetAspect is called.
@@ -46,7 +34,7 @@ public:
     bool HasCustomAspect() const { return customAspect_; }
 
     // rect scaled by the screen size.
-    CameraRect pixelRect() const;
+    Rect pixelRect() const;
     int pixelWidth() const;
     int pixelHeight() const;
 
@@ -59,8 +47,8 @@ public:
     Vec3 ViewportToWorldPoint(const Vec3& viewport) const;
     Vec3 ScreenToViewportPoint(const Vec3& screen) const;
     Vec3 ViewportToScreenPoint(const Vec3& viewport) const;
-    CameraRay ScreenPointToRay(const Vec3& screen) const;
-    CameraRay ViewportPointToRay(const Vec3& viewport) const;
+    Ray ScreenPointToRay(const Vec3& screen) const;
+    Ray ViewportPointToRay(const Vec3& viewport) const;
 
 private:
     float aspect_ = 1.0f;  // Used only when customAspect_ is set.

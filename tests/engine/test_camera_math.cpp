@@ -52,7 +52,7 @@ TEST(CameraMath, WorldScreenWorldRoundTripsForTurnedCameras) {
     struct Case {
         std::string name;
         bool ortho;
-        CameraRect rect;
+        Rect rect;
         float aspect;  // 0 keeps the pixel ratio
     };
     const Case cases[] = {
@@ -81,7 +81,7 @@ TEST(CameraMath, WorldScreenWorldRoundTripsForTurnedCameras) {
             // The depth is the distance along the forward axis.
             EXPECT_NEAR(screen.z, glm::dot(p - cam.position, cam.rotation * Vec3(0, 0, 1)), 1e-3f);
             // A ray through the screen point passes through the world point.
-            const CameraRay ray = cam.ScreenPointToRay(screen);
+            const Ray ray = cam.ScreenPointToRay(screen);
             EXPECT_NEAR(glm::length(ray.direction), 1.0f, 1e-5f);
             const float along = glm::dot(p - ray.origin, ray.direction);
             ExpectNear(ray.origin + ray.direction * along, p, 2e-3f);
@@ -98,19 +98,19 @@ TEST(CameraMath, CentreRayRunsAlongForwardFromTheNearPlane) {
         cam.rotation = Euler(30, 45, 0);
         cam.nearClipPlane = 0.5f;
         const Vec3 forward = cam.rotation * Vec3(0, 0, 1);
-        const CameraRay ray = cam.ScreenPointToRay({960, 540, 0});
+        const Ray ray = cam.ScreenPointToRay({960, 540, 0});
         ExpectNear(ray.direction, forward, 1e-5f);
         ExpectNear(ray.origin, cam.position + forward * 0.5f, 1e-4f);
-        const CameraRay vray = cam.ViewportPointToRay({0.5f, 0.5f, 0});
+        const Ray vray = cam.ViewportPointToRay({0.5f, 0.5f, 0});
         ExpectNear(vray.direction, forward, 1e-5f);
     }
     // Off-centre, a perspective ray spreads out and an orthographic one stays parallel.
     CameraMath cam = Camera200x100();
-    const CameraRay corner = cam.ViewportPointToRay({1, 1, 0});
+    const Ray corner = cam.ViewportPointToRay({1, 1, 0});
     ExpectNear(corner.direction, Normalize({2, 1, 1}), 1e-5f);
     cam.orthographic = true;
     cam.orthographicSize = 5;
-    const CameraRay ortho = cam.ViewportPointToRay({1, 1, 0});
+    const Ray ortho = cam.ViewportPointToRay({1, 1, 0});
     ExpectNear(ortho.direction, {0, 0, 1}, 1e-5f);
     ExpectNear(ortho.origin, {10, 5, 0.3f}, 1e-4f);
 }
@@ -127,7 +127,7 @@ TEST(CameraMath, OrthographicSizeIsTheHalfHeight) {
 TEST(CameraMath, ViewportRectScalesIntoThePixelRectAndSetsTheAspect) {
     CameraMath cam = Camera200x100();
     cam.rect = {0.5f, 0.0f, 0.5f, 1.0f};
-    const CameraRect px = cam.pixelRect();
+    const Rect px = cam.pixelRect();
     EXPECT_FLOAT_EQ(px.x, 100);
     EXPECT_FLOAT_EQ(px.y, 0);
     EXPECT_FLOAT_EQ(px.width, 100);
