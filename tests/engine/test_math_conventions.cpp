@@ -19,15 +19,15 @@ TEST(MathConventions, AxisRotationsAreLeftHanded) {
 }
 
 TEST(MathConventions, EulerRoundTripsIntoCanonicalRange) {
-    struct Case {
-        Vec3 in, out;
-    };
+    struct Case { Vec3 in, out; };
     const Case cases[] = {
-        {{10, 20, 30}, {10, 20, 30}}, {{-10, -20, -30}, {350, 340, 330}}, {{0, 370, 0}, {0, 10, 0}},
-        {{80, 45, 10}, {80, 45, 10}}, {{300, 200, 100}, {300, 200, 100}},
+        {{10, 20, 30}, {10, 20, 30}},
+        {{-10, -20, -30}, {350, 340, 330}},
+        {{0, 370, 0}, {0, 10, 0}},
+        {{80, 45, 10}, {80, 45, 10}},
+        {{300, 200, 100}, {300, 200, 100}},
     };
-    for (const auto& c : cases)
-        ExpectNear(ToEuler(Euler(c.in)), c.out, 2e-3f);
+    for (const auto& c : cases) ExpectNear(ToEuler(Euler(c.in)), c.out, 2e-3f);
 }
 
 TEST(MathConventions, GimbalCaseFoldsRollIntoYaw) {
