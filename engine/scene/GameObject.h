@@ -82,6 +82,8 @@ public:
     Component* GetComponent(std::string_view typeName) const;
     std::vector<Component*> GetComponents(std::string_view typeName) const;
 
+    // Calls, at once, every component here that registered a handler of that
+    // name, active and enabled or not; no receiver is no error.
     void SendMessage(std::string_view name, const MessageArg& arg = {}) const;
 
     // Active objects only. A name, a relative path "a/b" (the last segments of

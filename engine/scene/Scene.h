@@ -9,7 +9,7 @@ namespace engine {
 class GameObject;
 class Transform;
 
-enum class LoadSceneMode { Single, Additive };
+enum class SceneLoadMode { Single, Additive };
 
 class Scene {
 public:

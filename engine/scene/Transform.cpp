@@ -103,7 +103,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
             localScale_ = lossy;
         }
     }
-    ParentChanged();
+    ParentChanged(keepWorld);
 }
 
 Transform* Transform::GetChild(int index) const {

@@ -99,7 +99,8 @@ public:
 protected:
     // Hooks for the rect variant.
     virtual void LocalPositionChanged() {}
-    virtual void ParentChanged() {}
+    // After the parent changed; keepWorld tells which values were kept.
+    virtual void ParentChanged(bool /*keepWorld*/) {}
     void SetLocalPositionRaw(const Vec3& p);
     void MarkDirty();
 

@@ -253,8 +253,8 @@ void World::RunInvokes() {
     }
     std::stable_sort(dueScratch_.begin(), dueScratch_.end(),
                      [this](std::size_t a, std::size_t b) { return invokes_[a].due < invokes_[b].due; });
-    auto due = dueScratch_;  // a handler may schedule (and reuse the scratch)
-    for (std::size_t i : due) {
+    // Handlers may schedule more calls: they are appended, so the indexes hold.
+    for (std::size_t i : dueScratch_) {
         if (invokes_[i].cancelled) continue;
         GameBehaviour* b = invokes_[i].target.Get();
         if (!b) {
@@ -410,10 +410,12 @@ void World::RunTasks() {
 
 void World::RunEndOfFrame() {
     if (endOfFrame_.empty()) return;
-    std::vector<std::shared_ptr<TaskState>> batch;
-    batch.swap(endOfFrame_);
-    for (auto& st : batch)
+    // Two buffers, swapped: tasks that wait again go to the next frame, and
+    // no frame allocates once the buffers have grown.
+    endOfFrameRunning_.swap(endOfFrame_);
+    for (auto& st : endOfFrameRunning_)
         if (!st->done && st->wait == TaskWait::EndOfFrame) ResumeTask(st);
+    endOfFrameRunning_.clear();
 }
 
 // ---- Objects -------------------------------------------------------------
@@ -761,7 +763,7 @@ GameObject* World::CloneTree(const GameObject* original, CloneMap& map, std::vec
     return copy;
 }
 
-GameObject* World::Instantiate(const GameObject* original, Transform* parent) {
+GameObject* World::CloneAndPlace(const GameObject* original, Transform* parent) {
     if (!original || original->IsDestroyed()) {
         Log::Error("Instantiate: the object to copy is missing");
         return nullptr;
@@ -778,36 +780,35 @@ GameObject* World::Instantiate(const GameObject* original, Transform* parent) {
     if (parent) {
         t->parent_ = parent;
         parent->children_.push_back(t);
+        t->ParentChanged(false);
     } else {
         AddRoot(t, scene);
         t->localPosition_ = worldPos;
         t->localRotation_ = worldRot;
         t->localScale_ = worldScale;
+        t->ParentChanged(true);
     }
     SetSceneOfTree(copy, scene);
     t->MarkDirty();
     for (GameObject* g : made)
         for (auto& c : g->components_)
             c->RemapAfterClone(map);
-    RefreshActive(copy);
+    return copy;
+}
+
+GameObject* World::Instantiate(const GameObject* original, Transform* parent) {
+    GameObject* copy = CloneAndPlace(original, parent);
+    if (copy) RefreshActive(copy);
     return copy;
 }
 
 GameObject* World::Instantiate(const GameObject* original, const Vec3& position, const Quat& rotation,
                                Transform* parent) {
-    if (!original || original->IsDestroyed()) {
-        Log::Error("Instantiate: the object to copy is missing");
-        return nullptr;
-    }
-    // Build inactive, place, then activate: Awake sees the final pose.
-    bool wasActive = original->activeSelf_;
-    const_cast<GameObject*>(original)->activeSelf_ = false;
-    GameObject* copy = Instantiate(original, parent);
-    const_cast<GameObject*>(original)->activeSelf_ = wasActive;
+    // Placed before activation, so Awake sees the final pose.
+    GameObject* copy = CloneAndPlace(original, parent);
     if (!copy) return nullptr;
     copy->transform_->SetPosition(position);
     copy->transform_->SetRotation(rotation);
-    copy->activeSelf_ = wasActive;
     RefreshActive(copy);
     return copy;
 }
@@ -833,7 +834,7 @@ bool World::HasScene(std::string_view name) const {
     return builders_.find(name) != builders_.end();
 }
 
-bool World::LoadScene(std::string_view name, LoadSceneMode mode) {
+bool World::LoadScene(std::string_view name, SceneLoadMode mode) {
     if (!HasScene(name)) {
         Log::Error("Scene '" + std::string(name) +
                    "' couldn't be loaded: no scene of that name is registered");
@@ -846,11 +847,11 @@ bool World::LoadScene(std::string_view name, LoadSceneMode mode) {
     return LoadSceneNow(std::string(name), mode);
 }
 
-bool World::LoadSceneNow(const std::string& name, LoadSceneMode mode) {
+bool World::LoadSceneNow(const std::string& name, SceneLoadMode mode) {
     auto it = builders_.find(name);
     if (it == builders_.end()) return false;
     SceneBuilder builder = it->second;  // the builder may register scenes
-    if (mode == LoadSceneMode::Single) {
+    if (mode == SceneLoadMode::Single) {
         while (!scenes_.empty())
             UnloadSceneNow(scenes_.front().get(), true);
     }
@@ -858,9 +859,9 @@ bool World::LoadSceneNow(const std::string& name, LoadSceneMode mode) {
     Scene* scene = scenes_.back().get();
     Scene* previousActive = active_;
     active_ = scene;  // objects the builder creates land in the new scene
-    if (mode == LoadSceneMode::Single) clock_.levelLoadTime = clock_.time;
+    if (mode == SceneLoadMode::Single) clock_.levelLoadTime = clock_.time;
     Guarded("scene builder", [&] { builder(*scene); });
-    if (mode == LoadSceneMode::Additive && previousActive && previousActive->loaded_)
+    if (mode == SceneLoadMode::Additive && previousActive && previousActive->loaded_)
         active_ = previousActive;
     auto callbacks = sceneLoaded_;
     for (auto& [id, cb] : callbacks)
@@ -906,7 +907,7 @@ bool World::UnloadScene(std::string_view name) {
         return false;
     }
     if (ticking_) {
-        pendingScenes_.push_back(PendingSceneOp{std::string(name), LoadSceneMode::Additive, true});
+        pendingScenes_.push_back(PendingSceneOp{std::string(name), SceneLoadMode::Additive, true});
         return true;
     }
     UnloadSceneNow(scene, false);

@@ -73,13 +73,13 @@ public:
 
     // ---- Scenes ----
     using SceneBuilder = std::function<void(Scene&)>;
-    using SceneLoaded = std::function<void(Scene&, LoadSceneMode)>;
+    using SceneLoaded = std::function<void(Scene&, SceneLoadMode)>;
     void RegisterScene(std::string name, SceneBuilder builder);
     bool HasScene(std::string_view name) const;
     // Single mode first unloads every loaded scene, keeping the roots that
     // survive scene loads. Called during a frame, the load happens at the end
     // of that frame; otherwise at once. False for an unregistered name.
-    bool LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
+    bool LoadScene(std::string_view name, SceneLoadMode mode = SceneLoadMode::Single);
     bool UnloadScene(std::string_view name);
     Scene* activeScene() const { return active_; }
     bool SetActiveScene(Scene* scene);
@@ -156,7 +156,7 @@ private:
     };
     struct PendingSceneOp {
         std::string name;    // Scene name.
-        LoadSceneMode mode;  // Load mode.
+        SceneLoadMode mode;  // Load mode.
         bool unload;         // Unload instead of load.
     };
 
@@ -183,10 +183,11 @@ private:
     void SetSceneOfTree(GameObject* go, Scene* scene);
     void RemoveRoot(Transform* t);
     void AddRoot(Transform* t, Scene* scene);
+    GameObject* CloneAndPlace(const GameObject* original, Transform* parent);
     GameObject* CloneTree(const GameObject* original, CloneMap& map, std::vector<GameObject*>& made);
     void UnloadSceneNow(Scene* scene, bool keepSurvivors);
     bool UnloadSceneByName(std::string_view name);
-    bool LoadSceneNow(const std::string& name, LoadSceneMode mode);
+    bool LoadSceneNow(const std::string& name, SceneLoadMode mode);
     void Broadcast(const std::function<void(GameBehaviour*)>& call);
     template <class Fn>
     void Guarded(const char* what, Fn&& fn);
@@ -204,13 +205,14 @@ private:
     std::vector<std::unique_ptr<Scene>> unloaded_;  // Kept so stale Scene pointers stay readable.
     std::vector<std::size_t> dueScratch_;           // Reused by the delayed-call step.
 
-    DispatchList lists_[3];                                     // FixedUpdate, Update, LateUpdate receivers.
-    std::vector<Ref<GameBehaviour>> pendingStart_;              // Enabled but not yet started.
-    std::vector<Invocation> invokes_;                           // Named delayed calls.
-    std::vector<std::shared_ptr<TaskState>> tasks_;             // Running tasks.
-    std::vector<std::shared_ptr<TaskState>> endOfFrame_;        // Tasks waiting for the end of the frame.
-    std::vector<Ref<Object>> pendingDestroy_;                   // Destroy requests of this frame.
-    std::vector<std::pair<double, Ref<Object>>> timedDestroy_;  // Destroy(obj, delay) requests.
+    DispatchList lists_[3];                                      // FixedUpdate, Update, LateUpdate receivers.
+    std::vector<Ref<GameBehaviour>> pendingStart_;               // Enabled but not yet started.
+    std::vector<Invocation> invokes_;                            // Named delayed calls.
+    std::vector<std::shared_ptr<TaskState>> tasks_;              // Running tasks.
+    std::vector<std::shared_ptr<TaskState>> endOfFrame_;         // Tasks waiting for the end of the frame.
+    std::vector<std::shared_ptr<TaskState>> endOfFrameRunning_;  // The batch being resumed.
+    std::vector<Ref<Object>> pendingDestroy_;                    // Destroy requests of this frame.
+    std::vector<std::pair<double, Ref<Object>>> timedDestroy_;   // Destroy(obj, delay) requests.
 
     std::function<void(float)> scriptTick_;  // Script runtime tick (1a).
     Hooks hooks_;                            // Hook lists by step.

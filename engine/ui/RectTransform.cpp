@@ -46,11 +46,13 @@ void RectTransform::LocalPositionChanged() {
     anchoredPosition_ = Vec2(localPosition()) - AnchorReference();
 }
 
-void RectTransform::ParentChanged() {
-    // The local position is what SetParent kept; the anchored position follows
-    // from it, and the own size may have changed with the new parent.
-    anchoredPosition_ = Vec2(localPosition()) - AnchorReference();
-    RelayoutChildren();
+void RectTransform::ParentChanged(bool keepWorld) {
+    if (keepWorld) {
+        anchoredPosition_ = Vec2(localPosition()) - AnchorReference();
+        RelayoutChildren();  // the own size may have changed with the parent
+    } else {
+        Relayout();
+    }
 }
 
 void RectTransform::SetAnchorMin(const Vec2& v) {

@@ -9,6 +9,8 @@
 //
 // A parent without a rect counts as a zero-sized rect at its origin.
 // Setting the pivot keeps anchoredPosition, so the rect visibly shifts.
+// Re-parenting that keeps the world pose recomputes anchoredPosition; one that
+// does not keeps the anchored values, so the rect lays out in the new parent.
 
 #include <array>
 #include <string>
@@ -74,7 +76,7 @@ public:
 
 protected:
     void LocalPositionChanged() override;
-    void ParentChanged() override;
+    void ParentChanged(bool keepWorld) override;
 
 private:
     Rect ParentRect() const;

@@ -175,4 +175,16 @@ TEST(RectTransform, ReparentingKeepsTheWorldPlaceAndCopiesKeepTheirLayout) {
     ASSERT_NE(rc, nullptr);
     ExpectNear(rc->anchoredPosition(), {10, 10});
     ExpectNear(rc->rect().size(), {100, 100});
+
+    // Without keeping the world pose the anchored values stay and the rect
+    // lays out in the new parent (here pivot bottom-left: its centre is at 100, 50).
+    RectTransform* panel = Panel();
+    panel->SetPivot({0, 0});
+    RectTransform* centred = Rect("centred", panel);
+    ExpectNear(centred->anchoredPosition(), {0, 0});
+    ExpectNear(Vec2(centred->localPosition()), {100, 50});
+    GameObject* item = world.Instantiate(r->gameObject(), panel);
+    auto* placed = static_cast<RectTransform*>(item->transform());
+    ExpectNear(placed->anchoredPosition(), {10, 10});
+    ExpectNear(Vec2(placed->localPosition()), {110, 60});
 }

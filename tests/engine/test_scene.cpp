@@ -201,7 +201,7 @@ TEST(Instantiate, DeepCopiesTheTreeWithOneCloneEachComponent) {
 TEST(Scenes, LoadingUnloadsAllButSurvivors) {
     World world;
     std::vector<std::string> loaded;
-    world.AddSceneLoaded([&](Scene& s, LoadSceneMode) { loaded.push_back(s.name()); });
+    world.AddSceneLoaded([&](Scene& s, SceneLoadMode) { loaded.push_back(s.name()); });
     world.RegisterScene("Town", [](Scene&) {
         GameObject::Create("Shop")->AddComponent<Probe>();
         GameObject* keeper = GameObject::Create("Keeper");
@@ -258,7 +258,7 @@ TEST(Scenes, AdditiveLoadAndUnload) {
         EXPECT_EQ(World::Current()->activeScene(), &s);  // builder objects land in the new scene
     });
     world.LoadScene("Base");
-    world.LoadScene("Extra", LoadSceneMode::Additive);
+    world.LoadScene("Extra", SceneLoadMode::Additive);
     EXPECT_EQ(world.sceneCount(), 2);
     EXPECT_EQ(world.activeScene()->name(), "Base");
     EXPECT_EQ(GameObject::Find("E")->scene()->name(), "Extra");
