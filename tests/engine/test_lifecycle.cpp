@@ -149,6 +149,40 @@ TEST(Lifecycle, CallOrderAcrossScenarios) {
          },
          {"A.FixedUpdate", "A.Update", "B.Awake", "B.OnEnable", "A.LateUpdate", "A.FixedUpdate", "B.Start",
           "A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"}},
+        {"activating a tree: each object in pre-order, Awake then OnEnable per component",
+         [&](World&) {
+             GameObject* p = WithProbe("P", false);
+             p->AddComponent<Probe>();
+             GameObject* c = GameObject::Create("C");
+             c->transform()->SetParent(p->transform());
+             c->AddComponent<Probe>();  // under an inactive parent: waits
+             p->SetActive(true);
+         },
+         {"P.Awake", "P.OnEnable", "P.Awake", "P.OnEnable", "C.Awake", "C.OnEnable"}},
+        {"Destroy of a component is deferred and leaves the object",
+         [&](World& w) {
+             GameObject* go = WithProbe("A");
+             w.Tick(dt);
+             Object::Destroy(go->GetComponent<Probe>());
+             w.Tick(dt);
+             EXPECT_EQ(go->GetComponent<Probe>(), nullptr);
+             EXPECT_NE(GameObject::Find("A"), nullptr);
+         },
+         {"A.Awake", "A.OnEnable", "A.Start", "A.Update", "A.LateUpdate", "A.FixedUpdate", "A.Update",
+          "A.LateUpdate", "A.OnDisable", "A.OnDestroy"}},
+        {"deactivating itself in OnEnable leaves it disabled and never started",
+         [&](World& w) {
+             GameObject* go = GameObject::Create("A");
+             go->SetActive(false);
+             go->AddComponent<Probe>();
+             struct Off : GameBehaviour {
+                 void OnEnable() override { gameObject()->SetActive(false); }
+             };
+             go->AddComponent<Off>();
+             go->SetActive(true);
+             w.Tick(dt);
+         },
+         {"A.Awake", "A.OnEnable", "A.OnDisable"}},
         {"removing a component runs its disable and destroy calls",
          [&](World&) {
              GameObject* go = WithProbe("A");
@@ -167,6 +201,40 @@ TEST(Lifecycle, CallOrderAcrossScenarios) {
         }
         TakeJournal();
     }
+}
+
+// Each component enabled and active gets exactly one Update per frame, however
+// often the receivers were switched on and off (the dispatch lists reuse and
+// compact their slots).
+TEST(Lifecycle, UpdateListsStayExactUnderHeavyToggling) {
+    struct Count : GameBehaviour {
+        int updates = 0;
+        void Update() override { ++updates; }
+    };
+    World world;
+    std::vector<Count*> all;
+    std::vector<int> expected(60, 0);
+    for (int i = 0; i < 60; ++i)
+        all.push_back(GameObject::Create("n")->AddComponent<Count>());
+    world.Tick(0.001f);  // Start, first Update
+    for (int i = 0; i < 60; ++i)
+        expected[i] = 1;
+    unsigned seed = 12345;
+    for (int frame = 0; frame < 40; ++frame) {
+        for (int k = 0; k < 25; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            Count* c = all[(seed >> 8) % all.size()];
+            if ((seed >> 4) & 1)
+                c->SetEnabled(!c->enabled());
+            else
+                c->gameObject()->SetActive(!c->gameObject()->activeSelf());
+        }
+        world.Tick(0.001f);
+        for (int i = 0; i < 60; ++i)
+            if (all[i]->isActiveAndEnabled()) ++expected[i];
+    }
+    for (int i = 0; i < 60; ++i)
+        EXPECT_EQ(all[i]->updates, expected[i]) << "component " << i;
 }
 
 TEST(Lifecycle, HandlesReadMissingAfterDestruction) {
