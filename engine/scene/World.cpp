@@ -13,6 +13,12 @@ namespace engine {
 
 namespace {
 
+// Live worlds, oldest first; the newest is current. Worlds may end in any
+// order, so the stack is searched rather than popped.
+std::vector<World*>& Worlds() {
+    static std::vector<World*> worlds;
+    return worlds;
+}
 World* current = nullptr;
 
 // Floating-point slack for "elapsed reached N": ten frames of 0.1 s reach 1 s.
@@ -35,7 +41,8 @@ void World::Guarded(const char* what, Fn&& fn) {
     }
 }
 
-World::World() : previous_(current) {
+World::World() {
+    Worlds().push_back(this);
     current = this;
     auto start = std::chrono::steady_clock::now();
     clock_.realtime = [start] {
@@ -63,7 +70,9 @@ World::~World() {
         go->MarkDestroyed();
         objects_.pop_back();
     }
-    if (current == this) current = previous_;
+    auto& worlds = Worlds();
+    worlds.erase(std::find(worlds.begin(), worlds.end(), this));
+    current = worlds.empty() ? nullptr : worlds.back();
 }
 
 World* World::Current() {

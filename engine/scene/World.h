@@ -1,7 +1,7 @@
 #pragma once
 // The world: owner of every scene object, the scene list and the frame
 // driver. One world is current at a time (the newest one alive), so static
-// lookups such as GameObject::Find reach its objects.
+// lookups such as GameObject::Find reach its objects. Main thread only.
 //
 // Order of one frame, World::Tick(dt):
 //   1.  clocks advance;
@@ -192,7 +192,6 @@ private:
     template <class Fn>
     void Guarded(const char* what, Fn&& fn);
 
-    World* previous_;                                            // World current before this one.
     Clock clock_;                                                // Clocks.
     std::vector<std::unique_ptr<GameObject>> objects_;           // Every live object (ownership).
     std::vector<std::unique_ptr<Scene>> scenes_;                 // Loaded scenes in load order.

@@ -284,4 +284,12 @@ TEST(Scenes, WorldsAreIndependent) {
         EXPECT_NE(GameObject::Find("OnlyInFirst"), nullptr);
     }
     EXPECT_EQ(World::Current(), nullptr);
+
+    // Ending out of order leaves the newest survivor current.
+    auto older = std::make_unique<World>();
+    auto newer = std::make_unique<World>();
+    older.reset();
+    EXPECT_EQ(World::Current(), newer.get());
+    newer.reset();
+    EXPECT_EQ(World::Current(), nullptr);
 }
