@@ -275,10 +275,12 @@ void World::RunInvokes() {
         else
             invokes_[i].cancelled = true;
         std::string name = invokes_[i].name;
-        bool called = false;
-        Guarded("Invoke", [&] { called = b->CallMessage(name); });
-        if (!called && !b->HasMessage(name))
+        // Checked before the call: the handler may destroy its own component.
+        if (!b->HasMessage(name)) {
             Log::Warning("Invoke: '" + b->name() + "' has no handler named '" + name + "'");
+            continue;
+        }
+        Guarded("Invoke", [&] { b->CallMessage(name); });
     }
     invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](auto& inv) { return inv.cancelled; }),
                    invokes_.end());

@@ -116,6 +116,17 @@ TEST(Messages, InvokeOfAnUnknownNameWarns) {
               std::vector<std::string>{"Invoke: 'A' has no handler named 'Missing'"});
 }
 
+TEST(Messages, AnInvokedHandlerMayDestroyItsOwnObject) {
+    struct SelfDestruct : GameBehaviour {
+        SelfDestruct() { RegisterMessage("Die", &SelfDestruct::Die); }
+        void Die() { Object::DestroyImmediate(gameObject()); }
+    };
+    World world;
+    GameObject::Create("A")->AddComponent<SelfDestruct>()->Invoke("Die", 0.1f);
+    world.Tick(0.1f);
+    EXPECT_EQ(GameObject::Find("A"), nullptr);
+}
+
 TEST(Messages, DestroyAfterADelay) {
     World world;
     GameObject* go = GameObject::Create("A");
