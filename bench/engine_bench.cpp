@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -92,6 +94,8 @@ BENCHMARK(BM_WorldPositionAfterRootChange);
 // Console output plus the per-iteration times, for the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal.
+    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
     std::map<std::string, double> nsPerIteration;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs)
@@ -108,17 +112,26 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // The machine is shared: repeat and compare medians (flags given on the
+    // command line come later and win).
+    std::string reps = "--benchmark_repetitions=9", aggregates = "--benchmark_report_aggregates_only=true";
+    std::vector<char*> args{argv[0], reps.data(), aggregates.data()};
+    args.insert(args.end(), argv + 1, argv + argc);
+    int n = static_cast<int>(args.size());
+    benchmark::Initialize(&n, args.data());
+    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& t = reporter.nsPerIteration;
-    if (t.count("BM_FrameDriverDispatch") && t.count("BM_PlainVirtualLoop")) {
-        double driver = t["BM_FrameDriverDispatch"], plain = t["BM_PlainVirtualLoop"];
+    auto time = [&](const std::string& name) {
+        auto& t = reporter.nsPerIteration;
+        if (t.count(name + "_median")) return t[name + "_median"];
+        return t.count(name) ? t[name] : 0.0;
+    };
+    double driver = time("BM_FrameDriverDispatch"), plain = time("BM_PlainVirtualLoop");
+    if (driver > 0 && plain > 0)
         std::printf(
             "\n%d components: frame driver %.1f us/frame, plain virtual loop %.1f us/frame, ratio %.2f\n",
             kComponents, driver / 1e3, plain / 1e3, driver / plain);
-    }
     benchmark::Shutdown();
     return 0;
 }
