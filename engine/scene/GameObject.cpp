@@ -15,7 +15,12 @@ GameObject::GameObject(World* world, std::string name, std::unique_ptr<Transform
     components_.push_back(std::move(transform));
 }
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    // Last added first, the transform last: a component may still reach the
+    // transform while it goes.
+    while (!components_.empty())
+        components_.pop_back();
+}
 
 GameObject* GameObject::Create(std::string name) {
     World* world = World::Current();
