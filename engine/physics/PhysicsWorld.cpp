@@ -96,7 +96,7 @@ struct Entry {
     Vec3 halfExtents{0.0f};    // Box.
     float radius = 0.0f;       // Sphere and capsule.
     float halfSegment = 0.0f;  // Capsule: half the distance between the cap centres.
-    std::vector<Vec4> planes;  // Convex mesh: outward planes (n, d) with n.p + d <= 0 inside.
+    std::vector<Vec4> planes;  // Box and convex mesh: outward planes (n, d), n.p + d <= 0 inside.
     Vec3 origin{0.0f};         // World origin of the object frame.
 
     bool ContainsPoint(const Vec3& p) const;

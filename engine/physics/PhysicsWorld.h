@@ -95,7 +95,8 @@ public:
     size_t Count() const;
 
     // Nearest hit along the ray within maxDistance (inclusive). A zero or
-    // non-finite direction, or a negative distance, hits nothing.
+    // non-finite direction or origin, or a distance that is not positive
+    // (or NaN), hits nothing. The direction need not be unit length.
     bool Raycast(const Vec3& origin, const Vec3& direction, PhysicsHit& hit, float maxDistance = kInfinity,
                  uint32_t layerMask = kDefaultRaycastLayers) const;
     // One hit per collider (its nearest), sorted by distance.
