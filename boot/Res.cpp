@@ -138,7 +138,9 @@ std::shared_ptr<engine::SceneLoadOperation> Res::LoadSceneAsync(std::string_view
 namespace {
 engine::Task ResourcesLoadTask(std::string path, Res::AssetLoadDone done) {
     auto request = engine::Resources::LoadAsync(path);
-    co_await engine::Until{[request] { return request->isDone; }};
+    // A named awaitable: GCC 12 mishandles lambda temporaries inside co_await.
+    engine::Until loaded{[request] { return request->isDone; }};
+    co_await loaded;
     if (!done) co_return;
     if (request->asset)
         done(request->asset, std::nullopt);
@@ -339,14 +341,16 @@ engine::Task ResUtils::ReadBytesCoroutine(bool isInStreaming, std::string fn, Re
         co_return;
     }
     auto fetch = engine::UrlFetch::Get(url);
-    co_await engine::Until{[fetch] { return fetch->isDone(); }};
+    engine::Until fetched{[fetch] { return fetch->isDone(); }};
+    co_await fetched;
     if (fetch->error().empty()) {
         if (callback) callback(false, "", fn, &fetch->bytes());
         co_return;
     }
     // One more attempt; its outcome is reported either way.
     auto again = engine::UrlFetch::Get(url);
-    co_await engine::Until{[again] { return again->isDone(); }};
+    engine::Until refetched{[again] { return again->isDone(); }};
+    co_await refetched;
     if (callback) callback(!again->error().empty(), again->error(), fn, &again->bytes());
 }
 
