@@ -23,6 +23,7 @@ void Register(lua_State* L) {
     NameCallback<Measure>("Sample.Counter.Measure");
     NameCallback<Named>("Sample.Counter.Named");
     NameCallback<Picker>("Sample.Counter.Picker");
+    NameCallback<Visited>("Sample.Counter.Visited");
 
     Class<Point>(L, "Sample.Point")
         .record()
@@ -51,6 +52,10 @@ void Register(lua_State* L) {
         .slot<&Counter::measure>("measure")
         .slot<&Counter::named>("named")
         .slot<&Counter::picker>("picker")
+        .slot<&Counter::onEcho>("onEcho")
+        .slot<&Counter::onVisit>("onVisit")
+        .method<&Counter::Visit>("Visit")
+        .method<&Counter::SetHandler>("SetHandler")
         .staticField<&Counter::instances>("instances")
         .constant("MAX", 99)
         .property<&Counter::GetValue, &Counter::SetValue>("value")

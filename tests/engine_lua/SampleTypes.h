@@ -43,7 +43,9 @@ using Measure = Delegate<struct MeasureTag, float(int)>;
 using Named = Delegate<struct NamedTag, void(const std::string&, const std::string&)>;
 
 class Node;
+class Counter;
 using Picker = Delegate<struct PickerTag, Node*()>;
+using Visited = Delegate<struct VisitedTag, void(Counter*, const engine::Vec3&)>;
 
 class Counter : public std::enable_shared_from_this<Counter> {
 public:
@@ -62,6 +64,8 @@ public:
     Measure measure;                  // Callback slot with a number result.
     Named named;                      // Callback slot with two strings.
     Picker picker;                    // Callback slot with an object result.
+    Echoed onEcho;                    // Callback slot of the same signature as onPing.
+    Visited onVisit;                  // Callback slot with object and vector arguments.
     static inline int instances = 7;  // Static field.
 
     double Add(double a, double b) { return count += static_cast<int>(a + b); }
@@ -107,6 +111,9 @@ public:
         return count;
     }
     bool Ask(int v) { return judge(v); }
+    void Visit() { onVisit(this, engine::Vec3(1, 2, 3)); }
+    // A callback parameter of an operation.
+    void SetHandler(Pinged handler) { onPing = std::move(handler); }
     float Size(int v) { return measure(v); }
 
     static int Twice(int v) { return v * 2; }
