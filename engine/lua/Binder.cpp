@@ -49,8 +49,11 @@ const EntryRecord* BindState::Registered(const TypeInfo* type) {
 }
 
 Box* ToBox(lua_State* L, int idx) {
-    if (lua_type(L, idx) != LUA_TUSERDATA || lua_objlen(L, idx) != sizeof(Box)) return nullptr;
-    Box* box = static_cast<Box*>(lua_touserdata(L, idx));
+    // lua_touserdata is null for everything but userdata; a light userdata
+    // has length 0, so the size test leaves only full userdata of our size.
+    void* p = lua_touserdata(L, idx);
+    if (p == nullptr || lua_objlen(L, idx) != sizeof(Box)) return nullptr;
+    Box* box = static_cast<Box*>(p);
     return box->magic == Box::kMagic ? box : nullptr;
 }
 
@@ -400,6 +403,13 @@ void CloseEnum(BindState&, std::size_t) {}
 
 void InitBindState(BindState& bs) {
     lua_State* L = bs.L;
+    // Callbacks from the host run on a thread of their own whose first slot
+    // is the error handler, so a call pushes nothing but the function and
+    // its arguments and never disturbs the main thread's stack.
+    bs.callbackThread = lua_newthread(L);
+    bs.callbackThreadRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_rawgeti(bs.callbackThread, LUA_REGISTRYINDEX, bs.errorHandlerRef);
+
     lua_newtable(L);
     lua_newtable(L);
     lua_pushstring(L, "v");

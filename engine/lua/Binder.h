@@ -76,8 +76,10 @@ struct BindState {
     lua_State* L = nullptr;
     ScriptRuntime* runtime = nullptr;
     std::shared_ptr<RuntimeCore> core;
-    int identityRef = LUA_NOREF;      // Weak-valued table: object address -> userdata.
-    int errorHandlerRef = LUA_NOREF;  // The traceback handler used by every protected call.
+    int identityRef = LUA_NOREF;          // Weak-valued table: object address -> userdata.
+    int errorHandlerRef = LUA_NOREF;      // The traceback handler used by every protected call.
+    lua_State* callbackThread = nullptr;  // Runs host-to-script callbacks; slot 1 holds the error handler.
+    int callbackThreadRef = LUA_NOREF;    // Keeps that thread alive.
     int makeIndexRef = LUA_NOREF, makeNewIndexRef = LUA_NOREF;
     int makeStaticIndexRef = LUA_NOREF, makeStaticNewIndexRef = LUA_NOREF;
     int rootMetaRef = LUA_NOREF;  // Generic object behaviour for boxes of unknown types.

@@ -58,19 +58,29 @@ public:
             Log::Error(kBgThreadText);
             return Default();
         }
-        lua_State* L = core_->L;
-        if (L == nullptr) return Default();
-        lua_rawgeti(L, LUA_REGISTRYINDEX, bs_->errorHandlerRef);
-        const int e = lua_gettop(L);
+        if (core_->L == nullptr) return Default();
+        // The callback thread keeps the error handler in slot 1; everything
+        // pushed here is removed again, whatever the function did.
+        lua_State* L = bs_->callbackThread;
+        const int top = lua_gettop(L);
         lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
         (PushArg<Args>(L, args), ...);
-        const int rc = lua_pcall(L, static_cast<int>(sizeof...(Args)), LUA_MULTRET, e);
+        // Only the first result is read, so only one is kept (a missing one
+        // reads as nil).
+        const int rc = lua_pcall(L, static_cast<int>(sizeof...(Args)), std::is_void_v<R> ? 0 : 1, 1);
         if constexpr (std::is_void_v<R>) {
-            lua_settop(L, e - 1);
+            lua_settop(L, top);
         } else {
             R result = Default();
-            if (rc == 0 && lua_gettop(L) > e) result = ReadResult(L, e + 1);
-            lua_settop(L, e - 1);
+            if (rc == 0) {
+                if constexpr (std::is_arithmetic_v<R> && !std::is_same_v<R, bool>) {
+                    lua_Number n = lua_tonumber(L, top + 1);  // the common case: one API call
+                    result = n != 0 ? static_cast<R>(n) : ReadResult(L, top + 1);
+                } else {
+                    result = ReadResult(L, top + 1);
+                }
+            }
+            lua_settop(L, top);
             return result;
         }
     }
@@ -98,6 +108,9 @@ private:
             if (lua_type(L, idx) == LUA_TBOOLEAN) return lua_toboolean(L, idx) != 0;
             if (lua_isnil(L, idx)) return false;
         } else {
+            if constexpr (std::is_arithmetic_v<D>) {
+                if (lua_isnil(L, idx)) return Default();  // nothing returned
+            }
             try {
                 return Value<D>::Get(*bs_, L, idx);
             } catch (const std::exception& e) {

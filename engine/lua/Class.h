@@ -137,11 +137,16 @@ struct Param<Self<C>> {
     static bool Test(lua_State* L, int idx) { return TestObject<C>(L, idx, false); }
     static C* Get(BindState&, lua_State* L, int idx) {
         Box* box = ToBox(L, idx);
-        if (box == nullptr || !box->type->IsA(&TypeOf<C>()))
-            throw ScriptError("'" + TypeNameAt(L, idx) + "' is not an object of type " + TypeOf<C>().name);
-        C* p = GetPtr<C>(L, idx, false);
-        if (p == nullptr) throw ScriptError("the " + TypeOf<C>().name + " object has been destroyed");
+        if (box == nullptr || !box->type->IsA(&TypeOf<C>())) NotSelf(L, idx);
+        C* p = BoxPtr<C>(idx, box);
+        if (p == nullptr) Destroyed();
         return p;
+    }
+    [[noreturn]] static void NotSelf(lua_State* L, int idx) {
+        throw ScriptError("'" + TypeNameAt(L, idx) + "' is not an object of type " + TypeOf<C>().name);
+    }
+    [[noreturn]] static void Destroyed() {
+        throw ScriptError("the " + TypeOf<C>().name + " object has been destroyed");
     }
     static C* Pass(C*& s) { return s; }
     static void PushBack(BindState&, lua_State*, C*&) {}
@@ -214,6 +219,11 @@ constexpr int ReadCount(std::index_sequence<I...>) {
     return (0 + ... + (Param<std::tuple_element_t<I, Params>>::kReads ? 1 : 0));
 }
 
+template <class Params, std::size_t... I>
+constexpr int ReturnCount(std::index_sequence<I...>) {
+    return (0 + ... + (Param<std::tuple_element_t<I, Params>>::kReturns ? 1 : 0));
+}
+
 // A callable form: F with its parameters starting at stack slot `Base`.
 template <auto F, int Base, bool Discard = false, bool SelfFirst = false>
 struct Form {
@@ -241,15 +251,16 @@ struct Form {
     static int InvokeImpl([[maybe_unused]] BindState& bs, lua_State* L, std::index_sequence<I...> seq) {
         std::tuple<typename Param<std::tuple_element_t<I, Params>>::Stored...> st{
             Param<std::tuple_element_t<I, Params>>::Get(bs, L, Base + kSlots[I])...};
-        const int top = lua_gettop(L);
         if constexpr (std::is_void_v<R> || Discard) {
             Call(st, seq);
         } else {
             PushResult<R>(bs, L, Call(st, seq));
         }
         (Param<std::tuple_element_t<I, Params>>::PushBack(bs, L, std::get<I>(st)), ...);
-        return lua_gettop(L) - top;
+        return kResults;
     }
+    // Every conversion pushes exactly one value.
+    static constexpr int kResults = (std::is_void_v<R> || Discard ? 0 : 1) + ReturnCount<Params>(Seq{});
     static int Invoke(BindState& bs, lua_State* L) {
         if constexpr (N == 0) {
             return InvokeImpl(bs, L, std::index_sequence<>{});

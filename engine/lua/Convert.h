@@ -91,8 +91,10 @@ struct Value<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, b
     static const char* Expected() { return "number"; }
     static bool Test(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TNUMBER; }
     static T Get(BindState&, lua_State* L, int idx) {
-        if (lua_type(L, idx) != LUA_TNUMBER) throw ArgError(idx, "number", GotAt(L, idx));
+        // One API call on the common path; a zero is checked for being a
+        // number. Numeric strings convert, as the Lua C API does.
         lua_Number n = lua_tonumber(L, idx);
+        if (n == 0 && !lua_isnumber(L, idx)) throw ArgError(idx, "number", GotAt(L, idx));
         if constexpr (std::is_integral_v<T>) {
             lua_Number t = std::trunc(n);
             // Limits as doubles: the upper bound of 64-bit types rounds up, so compare with <.
@@ -276,6 +278,15 @@ void PushRef(BindState& bs, lua_State* L, T* p, std::shared_ptr<void> keep = {})
 
 // The object at `idx` as T*, or null for nil and for destroyed engine
 // objects; anything else throws ArgError.
+template <class T>
+T* BoxPtr(int idx, Box* box) {
+    const TypeInfo* want = &TypeOf<std::remove_cv_t<T>>();
+    void* raw = box->Get();
+    if (box->type == want) return static_cast<T*>(raw);
+    if (!box->type->IsA(want)) throw ArgError(idx, want->name, box->type->name);
+    return static_cast<T*>(box->type->CastTo(raw, want));
+}
+
 template <class T>
 T* GetPtr(lua_State* L, int idx, bool allowNil = true) {
     Box* box = ToBox(L, idx);

@@ -71,7 +71,7 @@ public:
     // slot); an empty delegate returns the default result.
     R operator()(Args... args) const {
         if (targets_.size() == 1) {
-            auto keep = targets_.front();
+            auto keep = targets_.front();  // the target may clear the slot while it runs
             return keep->Invoke(args...);
         }
         auto targets = targets_;

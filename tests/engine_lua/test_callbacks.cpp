@@ -94,6 +94,20 @@ TEST_F(LuaTest, AdapterResultsByKind) {
         log.Contains("callback Sample.Counter.Judge returned a wrong value: boolean expected, got string"));
 }
 
+TEST_F(LuaTest, NestedCallbacksKeepEachStackBalanced) {
+    // A callback that calls into the host, which calls another callback.
+    Run(R"(
+        c = Sample.Counter(2)
+        c.measure = function(v) return c:Fire(v) + 0.5 end
+        c.onPing = function(v) c.count = c.count + v end
+    )");
+    sample::Counter* c = CounterAt(rt.State(), "c");
+    int cbTop = lua_gettop(rt.Bind().callbackThread);
+    EXPECT_FLOAT_EQ(c->Size(3), 5.5f);
+    EXPECT_EQ(lua_gettop(rt.Bind().callbackThread), cbTop);
+    EXPECT_EQ(lua_gettop(rt.State()), 0);
+}
+
 TEST_F(LuaTest, AdapterPushesArgumentsByKind) {
     Run(R"(
         c = Sample.Counter(4)
@@ -115,13 +129,16 @@ TEST_F(LuaTest, FailingCallbackIsLoggedWithTracebackAndTheStackIsUnchanged) {
     )");
     sample::Counter* c = CounterAt(rt.State(), "c");
     lua_State* L = rt.State();
+    lua_State* cb = rt.Bind().callbackThread;
     lua_pushinteger(L, 42);  // something of the caller's on the stack
-    int top = lua_gettop(L);
+    int top = lua_gettop(L), cbTop = lua_gettop(cb);
     engine::LogCapture log;
     c->onPing(7);
     EXPECT_EQ(lua_gettop(L), top);
+    EXPECT_EQ(lua_gettop(cb), cbTop);
     EXPECT_FLOAT_EQ(c->Size(1), 0.0f);
     EXPECT_EQ(lua_gettop(L), top);
+    EXPECT_EQ(lua_gettop(cb), cbTop);
     lua_pop(L, 1);
     auto errors = log.Texts(engine::LogType::Error);
     ASSERT_EQ(errors.size(), 2u);
