@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "engine/lua/Convert.h"
 #include "engine/lua/Errors.h"
 #include "engine/lua/Prelude.h"
 #include "engine/math/Math.h"
@@ -179,6 +180,30 @@ void WalkPath(lua_State* L, const std::string& name, bool freshLeaf) {
 }
 
 }  // namespace
+
+void ReadValueFields(lua_State* L, int idx, int kind, int n, float* out) {
+    if (lua_type(L, idx) != LUA_TTABLE) throw ArgError(idx, kValueNames[kind], TypeNameAt(L, idx));
+    for (int i = 0; i < n; ++i) {
+        lua_getfield(L, idx, kValueFields[kind][i]);  // present fields of plain tables run no metamethod
+        if (lua_type(L, -1) != LUA_TNUMBER) {
+            lua_pop(L, 1);
+            throw ArgError(idx, kValueNames[kind],
+                           "table without a number '" + std::string(kValueFields[kind][i]) + "'");
+        }
+        out[i] = static_cast<float>(lua_tonumber(L, -1));
+        lua_pop(L, 1);
+    }
+}
+
+void PushValueFields(BindState& bs, lua_State* L, int kind, int n, const float* in) {
+    lua_createtable(L, 0, n);
+    for (int i = 0; i < n; ++i) {
+        lua_pushnumber(L, in[i]);
+        lua_setfield(L, -2, kValueFields[kind][i]);
+    }
+    lua_rawgeti(L, LUA_REGISTRYINDEX, bs.vectorMeta[kind]);
+    lua_setmetatable(L, -2);
+}
 
 void PushObject(BindState& bs, lua_State* L, const TypeInfo* type, void* ptr, const void* identity,
                 std::shared_ptr<void> keep, void* (*resolve)(void*)) {
@@ -452,7 +477,7 @@ void InitBindState(BindState& bs) {
     lua_getfield(L, -1, "makeStaticNewIndex");
     bs.makeStaticNewIndexRef = luaL_ref(L, LUA_REGISTRYINDEX);
     lua_getfield(L, -1, "vectorMeta");
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 6; ++i) {
         lua_rawgeti(L, -1, i + 1);
         bs.vectorMeta[i] = luaL_ref(L, LUA_REGISTRYINDEX);
     }

@@ -83,8 +83,8 @@ struct BindState {
     int makeIndexRef = LUA_NOREF, makeNewIndexRef = LUA_NOREF;
     int makeStaticIndexRef = LUA_NOREF, makeStaticNewIndexRef = LUA_NOREF;
     int rootMetaRef = LUA_NOREF;  // Generic object behaviour for boxes of unknown types.
-    int vectorMeta[4] = {LUA_NOREF, LUA_NOREF, LUA_NOREF,
-                         LUA_NOREF};                          // Vector2, Vector3, Vector4, Quaternion.
+    // Metatables of the table values: Vector2, Vector3, Vector4, Quaternion, Color, Rect.
+    int vectorMeta[6] = {LUA_NOREF, LUA_NOREF, LUA_NOREF, LUA_NOREF, LUA_NOREF, LUA_NOREF};
     std::unordered_map<const TypeInfo*, std::size_t> byType;  // Registered class entries by host type.
     std::vector<EntryRecord> entries;                         // Every registration in order.
     std::unordered_map<const void*, std::weak_ptr<CallbackHolderBase>> holders;  // Script function -> holder.

@@ -19,7 +19,9 @@
 #include "engine/lua/Binder.h"
 #include "engine/lua/Errors.h"
 #include "engine/lua/LuaRef.h"
+#include "engine/math/Color.h"
 #include "engine/math/Math.h"
+#include "engine/math/Rect.h"
 
 namespace engine::lua {
 
@@ -48,6 +50,10 @@ template <>
 struct IsSpecialValue<Vec4> : std::true_type {};
 template <>
 struct IsSpecialValue<Quat> : std::true_type {};
+template <>
+struct IsSpecialValue<Color> : std::true_type {};
+template <>
+struct IsSpecialValue<Rect> : std::true_type {};
 template <>
 struct IsSpecialValue<LuaRef> : std::true_type {};
 template <class T>
@@ -145,8 +151,19 @@ struct Value<std::string> {
     }
 };
 
+// A view of a script string, valid for the call it is passed to.
 template <>
 struct Value<std::string_view> {
+    static const char* Expected() { return "string"; }
+    static bool Test(lua_State* L, int idx) { return Value<std::string>::Test(L, idx); }
+    static std::string_view Get(BindState&, lua_State* L, int idx) {
+        int t = lua_type(L, idx);
+        if (t == LUA_TNIL || t == LUA_TNONE) return {};
+        if (t != LUA_TSTRING && t != LUA_TNUMBER) throw ArgError(idx, "string", GotAt(L, idx));
+        std::size_t len = 0;
+        const char* s = lua_tolstring(L, idx, &len);
+        return std::string_view(s, len);
+    }
     static void Push(BindState&, lua_State* L, std::string_view v) { lua_pushlstring(L, v.data(), v.size()); }
 };
 
@@ -176,36 +193,37 @@ struct Value<std::optional<T>> {
     }
 };
 
-// ---- vectors and quaternions: tables {x=, y=, ...} with the shared
-// metatable of their kind (defined by the prelude).
+// ---- vectors, quaternions, colours and rectangles: tables {x=, y=, ...}
+// with the shared metatable of their kind (defined by the prelude). Reading
+// takes any table with number fields of those names.
+inline constexpr const char* kValueNames[6] = {"Vector2",    "Vector3", "Vector4",
+                                               "Quaternion", "Color",   "Rect"};
+inline constexpr const char* kValueFields[6][4] = {{"x", "y"},           {"x", "y", "z"},
+                                                   {"x", "y", "z", "w"}, {"x", "y", "z", "w"},
+                                                   {"r", "g", "b", "a"}, {"x", "y", "width", "height"}};
+
+// Reads `n` number fields of kind `kind` from the table at `idx` into `out`.
+void ReadValueFields(lua_State* L, int idx, int kind, int n, float* out);
+// Pushes a table of kind `kind` with `n` fields.
+void PushValueFields(BindState& bs, lua_State* L, int kind, int n, const float* in);
+
 template <class V, int Kind, int N>
 struct VectorValue {
-    static constexpr const char* kNames[4] = {"Vector2", "Vector3", "Vector4", "Quaternion"};
-    static constexpr const char* kFields[4] = {"x", "y", "z", "w"};
-    static const char* Expected() { return kNames[Kind]; }
+    static const char* Expected() { return kValueNames[Kind]; }
     static bool Test(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TTABLE; }
     static V Get(BindState&, lua_State* L, int idx) {
-        if (lua_type(L, idx) != LUA_TTABLE) throw ArgError(idx, kNames[Kind], GotAt(L, idx));
+        float f[4];
+        ReadValueFields(L, idx, Kind, N, f);
         V v{};
-        for (int i = 0; i < N; ++i) {
-            lua_getfield(L, idx, kFields[i]);  // plain tables: no metamethod runs for present fields
-            if (lua_type(L, -1) != LUA_TNUMBER) {
-                lua_pop(L, 1);
-                throw ArgError(idx, kNames[Kind], "table without a number '" + std::string(kFields[i]) + "'");
-            }
-            v[i] = static_cast<float>(lua_tonumber(L, -1));
-            lua_pop(L, 1);
-        }
+        for (int i = 0; i < N; ++i)
+            v[i] = f[i];
         return v;
     }
     static void Push(BindState& bs, lua_State* L, const V& v) {
-        lua_createtable(L, 0, N);
-        for (int i = 0; i < N; ++i) {
-            lua_pushnumber(L, v[i]);
-            lua_setfield(L, -2, kFields[i]);
-        }
-        lua_rawgeti(L, LUA_REGISTRYINDEX, bs.vectorMeta[Kind]);
-        lua_setmetatable(L, -2);
+        float f[4];
+        for (int i = 0; i < N; ++i)
+            f[i] = v[i];
+        PushValueFields(bs, L, Kind, N, f);
     }
 };
 template <>
@@ -217,6 +235,36 @@ struct Value<Vec4> : VectorValue<Vec4, 2, 4> {};
 // glm::quat indexes x, y, z, w in that order, like the script form.
 template <>
 struct Value<Quat> : VectorValue<Quat, 3, 4> {};
+
+template <>
+struct Value<Color> {
+    static const char* Expected() { return "Color"; }
+    static bool Test(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TTABLE; }
+    static Color Get(BindState&, lua_State* L, int idx) {
+        float f[4];
+        ReadValueFields(L, idx, 4, 4, f);
+        return Color(f[0], f[1], f[2], f[3]);
+    }
+    static void Push(BindState& bs, lua_State* L, const Color& c) {
+        const float f[4] = {c.r, c.g, c.b, c.a};
+        PushValueFields(bs, L, 4, 4, f);
+    }
+};
+
+template <>
+struct Value<Rect> {
+    static const char* Expected() { return "Rect"; }
+    static bool Test(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TTABLE; }
+    static Rect Get(BindState&, lua_State* L, int idx) {
+        float f[4];
+        ReadValueFields(L, idx, 5, 4, f);
+        return Rect(f[0], f[1], f[2], f[3]);
+    }
+    static void Push(BindState& bs, lua_State* L, const Rect& r) {
+        const float f[4] = {r.x, r.y, r.width, r.height};
+        PushValueFields(bs, L, 5, 4, f);
+    }
+};
 
 // ---- references to script values.
 template <>

@@ -1,5 +1,6 @@
 #include "engine/lua/EngineBindings.h"
 
+#include "engine/app/Preferences.h"
 #include "engine/log/Log.h"
 #include "engine/lua/Class.h"
 #include "engine/lua/DateTime.h"
@@ -20,6 +21,33 @@ void BindDebug(lua_State* L) {
         .staticMethod<&DebugLog::Info>("Log")
         .staticMethod<&DebugLog::Warning>("LogWarning")
         .staticMethod<&DebugLog::Error>("LogError")
+        .finish();
+}
+
+// Persistent preferences; the getters take an optional default.
+struct Prefs {
+    static int GetInt(std::string_view key) { return Preferences::GetInt(key); }
+    static int GetIntOr(std::string_view key, int d) { return Preferences::GetInt(key, d); }
+    static float GetFloat(std::string_view key) { return Preferences::GetFloat(key); }
+    static float GetFloatOr(std::string_view key, float d) { return Preferences::GetFloat(key, d); }
+    static std::string GetString(std::string_view key) { return Preferences::GetString(key); }
+    static std::string GetStringOr(std::string_view key, std::string_view d) {
+        return Preferences::GetString(key, d);
+    }
+};
+
+void BindPreferences(lua_State* L) {
+    Class<Preferences>(L, "Preferences")
+        .staticOverloads<&Prefs::GetInt, &Prefs::GetIntOr>("GetInt")
+        .staticOverloads<&Prefs::GetFloat, &Prefs::GetFloatOr>("GetFloat")
+        .staticOverloads<&Prefs::GetString, &Prefs::GetStringOr>("GetString")
+        .staticMethod<&Preferences::SetInt>("SetInt")
+        .staticMethod<&Preferences::SetFloat>("SetFloat")
+        .staticMethod<&Preferences::SetString>("SetString")
+        .staticMethod<&Preferences::HasKey>("HasKey")
+        .staticMethod<&Preferences::DeleteKey>("DeleteKey")
+        .staticMethod<&Preferences::DeleteAll>("DeleteAll")
+        .staticMethod<&Preferences::Save>("Save")
         .finish();
 }
 
@@ -57,7 +85,7 @@ void BindDateTime(lua_State* L) {
 }  // namespace
 
 BindList GetEngineBindList() {
-    return {&BindDebug, &BindDateTime};
+    return {&BindDebug, &BindPreferences, &BindDateTime};
 }
 
 }  // namespace engine::lua

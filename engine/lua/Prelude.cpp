@@ -209,7 +209,42 @@ setmetatable(Q, {__call = function(_, ...) return qmake(...) end,
   __index = function(_, k) if k == "identity" then return qmake(0, 0, 0, 1) end end})
 _G.Quaternion = Q
 
-B.vectorMeta = {getmetatable(V2.new()), V3meta, getmetatable(_G.Vector4.new()), Qmeta}
+-- Colour {r, g, b, a}: alpha defaults to 1.
+local C, Cmeta, Cmake = defineVector("Color", {"r", "g", "b", "a"})
+local function cmake(r, g, b, a) return Cmake(r or 0, g or 0, b or 0, a or 1) end
+C.new = cmake
+local Cconst = {white = {1, 1, 1, 1}, black = {0, 0, 0, 1}, clear = {0, 0, 0, 0}, red = {1, 0, 0, 1},
+  green = {0, 1, 0, 1}, blue = {0, 0, 1, 1}, yellow = {1, 0.92156863, 0.015686275, 1}, gray = {0.5, 0.5, 0.5, 1}}
+setmetatable(C, {__call = function(_, ...) return cmake(...) end,
+  __index = function(_, k) local c = Cconst[k]; if c then return Cmake(c[1], c[2], c[3], c[4]) end end})
+
+-- Rectangle {x, y, width, height}: position of the minimum corner and size.
+local R, Rmeta = {}, {}
+local function rmake(x, y, w, h) return setmetatable({x = x or 0, y = y or 0, width = w or 0, height = h or 0}, Rmeta) end
+R.new = rmake
+function R.MinMaxRect(x0, y0, x1, y1) return rmake(x0, y0, x1 - x0, y1 - y0) end
+local Rmethods = {}
+function Rmethods.Contains(r, p)
+  return p.x >= r.x and p.x < r.x + r.width and p.y >= r.y and p.y < r.y + r.height
+end
+Rmeta.__index = function(r, k)
+  local m = Rmethods[k]
+  if m ~= nil then return m end
+  if k == "xMin" then return math.min(r.x, r.x + r.width) end
+  if k == "xMax" then return math.max(r.x, r.x + r.width) end
+  if k == "yMin" then return math.min(r.y, r.y + r.height) end
+  if k == "yMax" then return math.max(r.y, r.y + r.height) end
+  if k == "center" then return V2.new(r.x + r.width / 2, r.y + r.height / 2) end
+  if k == "size" then return V2.new(r.width, r.height) end
+  if k == "position" then return V2.new(r.x, r.y) end
+  return nil
+end
+Rmeta.__eq = function(a, b) return a.x == b.x and a.y == b.y and a.width == b.width and a.height == b.height end
+Rmeta.__tostring = function(r) return format("(x:%.2f, y:%.2f, width:%.2f, height:%.2f)", r.x, r.y, r.width, r.height) end
+setmetatable(R, {__call = function(_, ...) return rmake(...) end})
+_G.Rect = R
+
+B.vectorMeta = {getmetatable(V2.new()), V3meta, getmetatable(_G.Vector4.new()), Qmeta, Cmeta, Rmeta}
 return B
 )LUA";
 }

@@ -1,4 +1,6 @@
 #include "SampleTypes.h"
+#include "engine/app/Application.h"
+#include "engine/app/Preferences.h"
 #include "engine/lua/DateTime.h"
 #include "engine/lua/EngineBindings.h"
 #include "engine/lua/Variant.h"
@@ -114,4 +116,45 @@ TEST_F(ValuesTest, DebugWritesToTheEngineLog) {
     EXPECT_EQ(entries[1].type, engine::LogType::Warning);
     EXPECT_EQ(entries[2].type, engine::LogType::Error);
     EXPECT_EQ(entries[2].text, "42");
+}
+
+TEST_F(ValuesTest, PreferencesReadWithDefaults) {
+    std::string saved = engine::Application::persistentDataPath;
+    engine::Application::persistentDataPath =
+        ::testing::TempDir() + "brisel_prefs_" + std::to_string(::getpid());
+    engine::Preferences::Unload();
+    Run(R"(
+        Preferences.SetInt("Quality", 3)
+        Preferences.SetString("Name", "hero")
+        Preferences.SetFloat("Volume", 0.5)
+    )");
+    EXPECT_EQ(Eval("Preferences.GetInt('Quality')"), "3");
+    EXPECT_EQ(Eval("Preferences.GetInt('Missing', 7)"), "7");
+    EXPECT_EQ(Eval("Preferences.GetInt('Missing')"), "0");
+    EXPECT_EQ(Eval("Preferences.GetString('Name')"), "hero");
+    EXPECT_EQ(Eval("Preferences.GetFloat('Volume', 1)"), "0.5");
+    EXPECT_EQ(Eval("Preferences.HasKey('Name')"), "true");
+    Run("Preferences.DeleteKey('Name')");
+    EXPECT_EQ(Eval("Preferences.GetString('Name', 'none')"), "none");
+    EXPECT_EQ(engine::Preferences::GetInt("Quality"), 3);
+    engine::Preferences::Unload();
+    engine::Application::persistentDataPath = saved;
+}
+
+TEST_F(ValuesTest, ColoursAndRectanglesAreTables) {
+    EXPECT_EQ(Eval("Color(1, 0.5, 0).a"), "1");
+    EXPECT_EQ(Eval("Color.white == Color(1, 1, 1, 1)"), "true");
+    EXPECT_EQ(Eval("(Color.red * 0.5).r"), "0.5");
+    EXPECT_EQ(Eval("Rect(1, 2, 3, 4).xMax"), "4");
+    EXPECT_EQ(Eval("Rect(0, 0, 2, 2):Contains(Vector2(1, 1))"), "true");
+    // Through the host and back.
+    lua_State* L = rt.State();
+    engine::lua::Value<engine::Color>::Push(rt.Bind(), L, engine::Color(0.25f, 0.5f, 0.75f, 1));
+    lua_setglobal(L, "c");
+    EXPECT_EQ(Eval("getmetatable(c) == getmetatable(Color.black) and c.b"), "0.75");
+    Run("r = Rect.MinMaxRect(1, 1, 4, 5)");
+    lua_getglobal(L, "r");
+    engine::Rect r = engine::lua::Value<engine::Rect>::Get(rt.Bind(), L, -1);
+    lua_pop(L, 1);
+    EXPECT_EQ(r, engine::Rect(1, 1, 3, 4));
 }
