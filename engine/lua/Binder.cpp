@@ -33,6 +33,10 @@ void RuntimeCore::Drain() {
         luaL_unref(L, LUA_REGISTRYINDEX, ref);
 }
 
+bool EngineObjectAlive(const void* keep) {
+    return static_cast<const ObjectControl*>(keep)->object != nullptr;
+}
+
 const EntryRecord* BindState::Find(const TypeInfo* type) const {
     auto it = byType.find(type);
     return it == byType.end() ? nullptr : &entries[it->second];
@@ -75,6 +79,13 @@ int BoxEq(lua_State* L) {
     Box* a = ToBox(L, 1);
     Box* b = ToBox(L, 2);
     lua_pushboolean(L, a && b && a->Get() != nullptr && a->Get() == b->Get() && !a->type->isRecord);
+    return 1;
+}
+
+// True while a box's object lives (engine objects can be destroyed under it).
+int BoxAlive(lua_State* L) {
+    Box* box = ToBox(L, 1);
+    lua_pushboolean(L, box != nullptr && box->Get() != nullptr);
     return 1;
 }
 
@@ -206,7 +217,7 @@ void PushValueFields(BindState& bs, lua_State* L, int kind, int n, const float* 
 }
 
 void PushObject(BindState& bs, lua_State* L, const TypeInfo* type, void* ptr, const void* identity,
-                std::shared_ptr<void> keep, void* (*resolve)(void*)) {
+                std::shared_ptr<void> keep, bool (*alive)(const void*)) {
     if (ptr == nullptr) {
         lua_pushnil(L);
         return;
@@ -235,7 +246,7 @@ void PushObject(BindState& bs, lua_State* L, const TypeInfo* type, void* ptr, co
     box->type = type;
     box->ptr = ptr;
     box->keep = std::move(keep);
-    box->resolve = resolve;
+    box->alive = alive;
     GetRef(L, entry ? entry->metaRef : bs.rootMetaRef);
     lua_setmetatable(L, -2);
     if (identity != nullptr) {
@@ -331,7 +342,11 @@ void FinishType(BindState& bs, std::size_t entry, lua_CFunction ctor, const Type
         GetRef(L, parentIndex);
     else
         lua_pushnil(L);
-    lua_call(L, 3, 1);
+    if (type->isEngineObject)
+        lua_pushcfunction(L, BoxAlive);
+    else
+        lua_pushnil(L);
+    lua_call(L, 4, 1);
     e.indexRef = luaL_ref(L, LUA_REGISTRYINDEX);
     GetRef(L, bs.makeNewIndexRef);
     GetRef(L, e.settersRef);

@@ -38,13 +38,14 @@ struct RuntimeCore {
 // A host object as the scripts hold it: a full userdata with this layout.
 struct Box {
     static constexpr std::uint64_t kMagic = 0x42524953454c4258ull;
-    std::uint64_t magic = kMagic;            // Tells our boxes from other userdata.
-    const TypeInfo* type = nullptr;          // Registered type whose members the box shows.
-    void* ptr = nullptr;                     // The object as `type`; null once a weak handle has expired.
-    std::shared_ptr<void> keep;              // Owner (host classes, record copies) or weak-handle holder.
-    void* (*resolve)(void* keep) = nullptr;  // Engine objects: current address, null when destroyed.
+    std::uint64_t magic = kMagic;    // Tells our boxes from other userdata.
+    const TypeInfo* type = nullptr;  // Registered type whose members the box shows.
+    void* ptr = nullptr;             // The object as `type`; null once a weak handle has expired.
+    std::shared_ptr<void> keep;      // Owner (host classes, record copies) or weak-handle holder.
+    bool (*alive)(const void* keep) =
+        nullptr;  // Engine objects: false once destroyed (keep holds the handle).
 
-    void* Get() const { return resolve ? resolve(keep.get()) : ptr; }
+    void* Get() const { return alive != nullptr && !alive(keep.get()) ? nullptr : ptr; }
 };
 
 // One member as registered, kept for the self-check.
@@ -106,7 +107,7 @@ Box* ToBox(lua_State* L, int idx);
 // Pushes a host object. `identity` is the address that names the object
 // (its most-derived address); records pass null and always get a new box.
 void PushObject(BindState& bs, lua_State* L, const TypeInfo* type, void* ptr, const void* identity,
-                std::shared_ptr<void> keep, void* (*resolve)(void*) = nullptr);
+                std::shared_ptr<void> keep, bool (*alive)(const void*) = nullptr);
 
 // Display name of the value at `idx` for messages: a box's type name or the
 // Lua type name ("no value" past the top).

@@ -228,3 +228,6 @@ void AssignSlot(BindState& bs, lua_State* L, int idx, D& slot) {
 }
 
 }  // namespace engine::lua
+
+// Adapters push arrays, whose script side is built by the class builder.
+#include "engine/lua/Class.h"

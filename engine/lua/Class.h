@@ -24,6 +24,7 @@
 
 #include "engine/lua/Callback.h"
 #include "engine/lua/Convert.h"
+#include "engine/scene/Component.h"
 
 namespace engine::lua {
 
@@ -423,6 +424,8 @@ class Class {
 public:
     Class(lua_State* L, const std::string& name, bool hidden = false) : bs_(BindStateOf(L)) {
         if constexpr (!std::is_void_v<Base>) DeclareBase<T, Base>();
+        if constexpr (std::is_base_of_v<Object, T>) TypeOf<T>().isEngineObject = true;
+        if constexpr (std::is_base_of_v<Component, T>) TypeOf<T>().isComponent = true;
         entry_ = OpenType(bs_, name, hidden);
     }
 
@@ -571,3 +574,7 @@ private:
 };
 
 }  // namespace engine::lua
+
+// Array and list boxes register their script side through the class
+// builder on first use, so their definitions come after it.
+#include "engine/lua/Containers.h"

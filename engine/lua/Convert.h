@@ -22,6 +22,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
 #include "engine/math/Rect.h"
+#include "engine/scene/Object.h"
 
 namespace engine::lua {
 
@@ -277,6 +278,9 @@ struct Value<LuaRef> {
 
 // ---- host objects.
 
+// Liveness of an engine object's box (its keep is the object's control block).
+bool EngineObjectAlive(const void* keep);
+
 template <class T>
 concept SharedFromThis = requires(T* p) {
     p->weak_from_this();
@@ -296,11 +300,19 @@ void PushRef(BindState& bs, lua_State* L, T* p, std::shared_ptr<void> keep = {})
         if (type->lazyRegister == nullptr)
             TypeOf<U>().lazyRegister = LazyRegisterFor(static_cast<U*>(nullptr));
     }
-    if constexpr (std::is_copy_constructible_v<U>) {
+    // (Engine objects are never records; their copy constructors may be
+    // declared but unusable.)
+    if constexpr (!std::is_base_of_v<Object, U> && std::is_copy_constructible_v<U>) {
         if (type->isRecord) {
             auto copy = std::make_shared<U>(*p);
             U* raw = copy.get();
             PushObject(bs, L, type, raw, nullptr, std::move(copy));
+            return;
+        }
+    }
+    if constexpr (std::is_base_of_v<Object, U>) {
+        if (p->IsDestroyed()) {  // a destroyed engine object reads as nil
+            lua_pushnil(L);
             return;
         }
     }
@@ -314,6 +326,11 @@ void PushRef(BindState& bs, lua_State* L, T* p, std::shared_ptr<void> keep = {})
             type = exact;
             ptr = most;
         }
+    }
+    if constexpr (std::is_base_of_v<Object, U>) {
+        // Engine objects belong to their scene: the box holds the weak handle.
+        PushObject(bs, L, type, ptr, identity, std::shared_ptr<void>(p->Control()), &EngineObjectAlive);
+        return;
     }
     if constexpr (SharedFromThis<U>) {
         if (!keep) {
@@ -393,6 +410,18 @@ struct Value<T, std::enable_if_t<kIsObject<T>>> {
     }
 };
 
+// ---- weak engine handles: nil once the object is gone.
+template <class T>
+struct IsSpecialValue<Ref<T>> : std::true_type {};
+
+template <class T>
+struct Value<Ref<T>> {
+    static std::string Expected() { return TypeOf<std::remove_cv_t<T>>().name; }
+    static bool Test(lua_State* L, int idx) { return TestObject<T>(L, idx); }
+    static Ref<T> Get(BindState&, lua_State* L, int idx) { return Ref<T>(GetPtr<T>(L, idx)); }
+    static void Push(BindState& bs, lua_State* L, const Ref<T>& v) { PushRef(bs, L, v.Get()); }
+};
+
 // ---- arrays. std::vector<T> by value reads a Lua sequence (1-based) or an
 // array box, and pushes a new array box over a copy. A shared
 // std::vector (std::shared_ptr<std::vector<T>>) is a reference to the host
@@ -453,7 +482,15 @@ struct Value<std::vector<T>> {
         return p ? *p : std::vector<T>{};
     }
     static void Push(BindState& bs, lua_State* L, const std::vector<T>& v) {
-        Value<std::shared_ptr<std::vector<T>>>::Push(bs, L, std::make_shared<std::vector<T>>(v));
+        using E = std::remove_cv_t<std::remove_pointer_t<T>>;
+        if constexpr (std::is_pointer_v<T> && std::is_base_of_v<Object, E>) {
+            // Engine objects go into the script's array as weak handles, so an
+            // element destroyed later reads as nil instead of dangling.
+            auto refs = std::make_shared<std::vector<Ref<E>>>(v.begin(), v.end());
+            Value<std::shared_ptr<std::vector<Ref<E>>>>::Push(bs, L, refs);
+        } else {
+            Value<std::shared_ptr<std::vector<T>>>::Push(bs, L, std::make_shared<std::vector<T>>(v));
+        }
     }
 };
 

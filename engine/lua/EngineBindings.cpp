@@ -4,6 +4,7 @@
 #include "engine/log/Log.h"
 #include "engine/lua/Class.h"
 #include "engine/lua/DateTime.h"
+#include "engine/lua/SceneBindings.h"
 
 namespace engine::lua {
 
@@ -85,7 +86,7 @@ void BindDateTime(lua_State* L) {
 }  // namespace
 
 BindList GetEngineBindList() {
-    return {&BindDebug, &BindPreferences, &BindDateTime};
+    return {&BindSceneTypes, &BindDebug, &BindPreferences, &BindDateTime};
 }
 
 }  // namespace engine::lua

@@ -11,7 +11,15 @@ local sqrt, format = math.sqrt, string.format
 local B = {}
 
 -- Instance lookup: operations, then getters, then the parent type's lookup.
-function B.makeIndex(methods, getters, parent)
+-- Engine objects (given `alive`) read nil for every member once destroyed.
+function B.makeIndex(methods, getters, parent, alive)
+  if alive then
+    local inner = B.makeIndex(methods, getters, parent)
+    return function(o, k)
+      if not alive(o) then return nil end
+      return inner(o, k)
+    end
+  end
   if parent then
     return function(o, k)
       local m = methods[k]

@@ -59,6 +59,11 @@ bool RegistrationTask::Step() {
     return true;
 }
 
+void RegisterNow(lua_State* L, const BindList& list) {
+    for (const BindFn& op : list)
+        if (op) op(L);
+}
+
 SelfCheckReport CheckRegistry(lua_State* L) {
     BindState& bs = BindStateOf(L);
     SelfCheckReport report;

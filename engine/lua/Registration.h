@@ -50,6 +50,10 @@ private:
     double nextMark_ = 1;
 };
 
+// Runs every operation of `list` at once (tools and tests; start-up uses
+// RegistrationTask).
+void RegisterNow(lua_State* L, const BindList& list);
+
 struct SelfCheckReport {
     std::size_t entries = 0;            // Registrations made.
     std::size_t classes = 0;            // Class entries among them.
