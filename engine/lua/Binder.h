@@ -19,16 +19,23 @@ namespace engine::lua {
 class ScriptRuntime;
 struct CallbackHolderBase;
 
+// A value unique to the calling thread, cheaper to read than a thread id
+// (the address of a thread-local object); adapters check it on every call.
+inline const void* ThreadMarker() {
+    static thread_local char marker;
+    return &marker;
+}
+
 // The part of a runtime that outlives it for objects released late or on
 // other threads (LuaRef, callback holders): the main thread id and the
 // queue of registry references to release on the next tick.
 struct RuntimeCore {
-    std::mutex mutex;            // Guards `pending` and `L` against releases from other threads.
-    lua_State* L = nullptr;      // Null once the runtime is closed.
-    std::thread::id mainThread;  // The only thread that may touch L.
-    std::vector<int> pending;    // Registry references waiting for the main thread.
+    std::mutex mutex;                  // Guards `pending` and `L` against releases from other threads.
+    lua_State* L = nullptr;            // Null once the runtime is closed.
+    const void* mainThread = nullptr;  // ThreadMarker() of the only thread that may touch L.
+    std::vector<int> pending;          // Registry references waiting for the main thread.
 
-    bool OnMainThread() const { return std::this_thread::get_id() == mainThread; }
+    bool OnMainThread() const { return ThreadMarker() == mainThread; }
     // Releases `ref` now when on the main thread, else queues it.
     void Release(int ref);
     // Releases every queued reference (main thread only).

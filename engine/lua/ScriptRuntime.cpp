@@ -90,7 +90,7 @@ ScriptRuntime::ScriptRuntime()
     if (L_ == nullptr) throw std::runtime_error("cannot create the script state");
     luaL_openlibs(L_);
     core_->L = L_;
-    core_->mainThread = std::this_thread::get_id();
+    core_->mainThread = ThreadMarker();
     lua_pushlightuserdata(L_, &kRuntimeKey);
     lua_pushlightuserdata(L_, this);
     lua_rawset(L_, LUA_REGISTRYINDEX);
