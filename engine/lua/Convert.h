@@ -178,6 +178,27 @@ struct Value<const char*> {
     }
 };
 
+// UTF-16 text (UI text counts 16-bit units): converted from and to UTF-8;
+// invalid UTF-8 becomes U+FFFD, as do unpaired surrogates going out.
+std::u16string Utf8ToUtf16(std::string_view utf8);
+std::string Utf16ToUtf8(std::u16string_view utf16);
+
+template <>
+struct IsSpecialValue<std::u16string> : std::true_type {};
+
+template <>
+struct Value<std::u16string> {
+    static const char* Expected() { return "string"; }
+    static bool Test(lua_State* L, int idx) { return Value<std::string>::Test(L, idx); }
+    static std::u16string Get(BindState& bs, lua_State* L, int idx) {
+        return Utf8ToUtf16(Value<std::string_view>::Get(bs, L, idx));
+    }
+    static void Push(BindState&, lua_State* L, const std::u16string& v) {
+        std::string s = Utf16ToUtf8(v);
+        lua_pushlstring(L, s.data(), s.size());
+    }
+};
+
 template <class T>
 struct Value<std::optional<T>> {
     static const char* Expected() { return Value<T>::Expected(); }

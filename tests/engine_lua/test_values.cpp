@@ -158,3 +158,28 @@ TEST_F(ValuesTest, ColoursAndRectanglesAreTables) {
     lua_pop(L, 1);
     EXPECT_EQ(r, engine::Rect(1, 1, 3, 4));
 }
+
+TEST(Utf16Text, ConvertsAndReplacesInvalidInput) {
+    using engine::lua::Utf16ToUtf8;
+    using engine::lua::Utf8ToUtf16;
+    struct Case {
+        std::string utf8;
+        std::u16string utf16;
+    };
+    const Case cases[] = {
+        {"abc", u"abc"},
+        {"\xE4\xBD\xA0\xE5\xA5\xBD", u"\u4F60\u597D"},  // two CJK units
+        {"\xF0\x9F\x98\x80", u"\U0001F600"},            // a surrogate pair
+        {"a\xFF"
+         "b",
+         u"a\uFFFD"
+         "b"},                                    // invalid byte
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},            // overlong form
+        {"\xE4\xBD", u"\uFFFD\uFFFD"},            // cut short
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Utf8ToUtf16(c.utf8), c.utf16) << c.utf8;
+    EXPECT_EQ(Utf16ToUtf8(u"\u4F60\U0001F600"), "\xE4\xBD\xA0\xF0\x9F\x98\x80");
+    EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");  // unpaired surrogate
+}
