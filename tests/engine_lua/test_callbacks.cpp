@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include <thread>
 
 #include "SampleTypes.h"
@@ -202,4 +204,25 @@ TEST_F(LuaTest, HoldersReleaseTheirFunctionWhenNoHostTargetIsLeft) {
     EXPECT_EQ(rt.Core()->pending.size(), 1u);
     rt.Tick(0.02f);
     EXPECT_TRUE(rt.Core()->pending.empty());
+}
+
+TEST_F(LuaTest, CallsFromCoroutinesUseTheSameObjectsAndCallbacks) {
+    Run(R"(
+        c = Sample.Counter(1)
+        c.onPing = function(v) pinged = v end
+        co = coroutine.create(function()
+            local same = rawequal(c:Self(), c)
+            c:Fire(5)
+            coroutine.yield(same)
+            return c:Add(1, 1)
+        end)
+        _, first = coroutine.resume(co)
+        _, second = coroutine.resume(co)
+    )");
+    EXPECT_EQ(Eval("first"), "true");
+    EXPECT_EQ(Eval("pinged"), "5");
+    EXPECT_EQ(Eval("second"), "3");
+    // coroutine.wrap puts the caller's position in front of the host text.
+    EXPECT_THAT(ErrorOf("coroutine.wrap(function() c:Fail('inside') end)()"),
+                ::testing::EndsWith("counter failed: inside"));
 }
