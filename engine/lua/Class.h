@@ -499,7 +499,7 @@ public:
     // A constant: a static getter of a fixed value.
     template <class V>
     Class& constant(const char* name, const V& value) {
-        Value<V>::Push(bs_, bs_.L, value);
+        Value<std::decay_t<const V&>>::Push(bs_, bs_.L, value);
         AddAccessor(bs_, entry_, name, nullptr, nullptr, true, true);
         return *this;
     }

@@ -58,6 +58,7 @@ void Register(lua_State* L) {
         .method<&Counter::SetHandler>("SetHandler")
         .staticField<&Counter::instances>("instances")
         .constant("MAX", 99)
+        .constant("LABEL", "counter")
         .property<&Counter::GetValue, &Counter::SetValue>("value")
         .method<&Counter::Add>("Add")
         .overloads<select<std::string(int)>(&Counter::Set),

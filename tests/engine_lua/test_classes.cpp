@@ -25,6 +25,7 @@ TEST_F(LuaTest, FieldsPropertiesAndStatics) {
     EXPECT_EQ(Eval("Sample.Counter.instances"), "8");
     EXPECT_EQ(sample::Counter::instances, 8);
     EXPECT_EQ(Eval("Sample.Counter.MAX"), "99");
+    EXPECT_EQ(Eval("Sample.Counter.LABEL"), "counter");
     EXPECT_EQ(Eval("Sample.Counter.Twice(21)"), "42");
 }
 
