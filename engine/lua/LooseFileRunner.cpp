@@ -5,7 +5,9 @@
 
 #include "engine/io/SafePath.h"
 #include "engine/log/Log.h"
+#include "engine/lua/EngineBindings.h"
 #include "engine/lua/Errors.h"
+#include "engine/scene/World.h"
 
 namespace engine::lua {
 
@@ -71,6 +73,16 @@ void LooseFileRunner::Update() {
     module_.Push(L);
     lua_pcall(L, 1, 0, top + 1);  // errors (also from the lookup) are logged by the handler
     lua_settop(L, top);
+}
+
+LooseScriptGame::LooseScriptGame(World& world, std::filesystem::path dir)
+    : world_(world), runner_(runtime_, std::move(dir)) {
+    RegisterNow(runtime_.State(), GetEngineBindList());
+    world_.SetScriptTickHook([this](float dt) { runtime_.Tick(dt); });
+}
+
+LooseScriptGame::~LooseScriptGame() {
+    world_.SetScriptTickHook(nullptr);
 }
 
 }  // namespace engine::lua

@@ -15,6 +15,10 @@
 #include "engine/lua/LuaRef.h"
 #include "engine/lua/ScriptRuntime.h"
 
+namespace engine {
+class World;
+}
+
 namespace engine::lua {
 
 class LooseFileRunner {
@@ -44,6 +48,29 @@ private:
     LuaRef module_;              // What the entry module returned.
     LuaRef caller_;              // Chunk that finds and calls Update.
     std::uint64_t tickId_ = 0;   // Tick listener, 0 before Start.
+};
+
+// What the host executable needs to run loose script files: a runtime with
+// the engine bind list, ticked by `world` every frame, and a runner. The
+// world must outlive it.
+//
+//   engine::lua::LooseScriptGame game(world, luaDir);
+//   if (!game.Start(entry)) return Fail(...);
+class LooseScriptGame {
+public:
+    LooseScriptGame(World& world, std::filesystem::path dir);
+    ~LooseScriptGame();
+    LooseScriptGame(const LooseScriptGame&) = delete;
+    LooseScriptGame& operator=(const LooseScriptGame&) = delete;
+
+    bool Start(const std::string& entry) { return runner_.Start(entry); }
+    ScriptRuntime& Runtime() { return runtime_; }
+    LooseFileRunner& Runner() { return runner_; }
+
+private:
+    World& world_;
+    ScriptRuntime runtime_;
+    LooseFileRunner runner_;
 };
 
 }  // namespace engine::lua

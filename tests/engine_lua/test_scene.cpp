@@ -167,3 +167,28 @@ TEST_F(SceneTest, LooseFileRunnerRunsTheEntryAndItsUpdate) {
     EXPECT_FALSE(second.Start("absent"));
     fs::remove_all(dir);
 }
+
+TEST(LooseScriptGame, EntryDrivesTheSceneEveryFrame) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(::testing::TempDir()) / ("brisel_game_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "main.lua") << R"(
+        local mover = GameObject("Mover")
+        function Update()
+            local p = mover.transform.position
+            mover.transform.position = p + Vector3(1, 0, 0) * (Time.deltaTime * 10)
+        end
+    )";
+    engine::World world;
+    {
+        engine::lua::LooseScriptGame game(world, dir);
+        ASSERT_TRUE(game.Start("main"));
+        for (int i = 0; i < 3; ++i)
+            world.Tick(0.1f);
+        engine::GameObject* mover = engine::GameObject::Find("Mover");
+        ASSERT_NE(mover, nullptr);
+        EXPECT_NEAR(mover->transform()->position().x, 3.0f, 1e-5f);
+    }
+    world.Tick(0.1f);  // the game is gone: the world ticks without it
+    fs::remove_all(dir);
+}
