@@ -3,6 +3,10 @@
 
 #include <string>
 
+namespace engine::lua {
+class ScriptRuntime;
+}
+
 class API {
 public:
     // The persistent data folder + "/", computed once.
@@ -14,7 +18,8 @@ public:
     static std::string AssetRoot();
     static void SetAssetRoot(std::string root) { _assetRoot = std::move(root); }
 
-    static inline void* ScriptRuntime = nullptr;  // The script runtime, set by start-up.
+    static inline engine::lua::ScriptRuntime* ScriptRuntime =
+        nullptr;  // The script runtime, set by start-up.
     static inline std::string _persistentAssetRoot;
     static inline std::string _streamingAssetsRoot;
     static inline std::string _assetRoot;

@@ -181,21 +181,26 @@ std::vector<std::uint8_t> Deflate(std::span<const std::uint8_t> source) {
 
 std::vector<std::uint8_t> Inflate(std::span<const std::uint8_t> data, std::int32_t originalSize) {
     if (originalSize < 0) throw InflateError(fmt::format("negative inflated size {}", originalSize));
-    thread_local Decompressor decompressor;
     std::vector<std::uint8_t> out(static_cast<std::size_t>(originalSize));
+    InflateInto(data, out);
+    return out;
+}
+
+void InflateInto(std::span<const std::uint8_t> data, std::span<std::uint8_t> out) {
+    // An empty source may be stored as an empty stream as well as a real one.
+    if (data.empty() && out.empty()) return;
+    thread_local Decompressor decompressor;
     std::size_t actual = 0;
-    // An empty source is stored as an empty stream as well as a real one.
-    if (data.empty() && originalSize == 0) return out;
     libdeflate_result rc = libdeflate_deflate_decompress(decompressor.d, data.data(), data.size(), out.data(),
                                                          out.size(), &actual);
     switch (rc) {
         case LIBDEFLATE_SUCCESS:
             if (actual != out.size())
                 throw InflateError(
-                    fmt::format("inflates to {} bytes, not the stated {}", actual, originalSize));
-            return out;
+                    fmt::format("inflates to {} bytes, not the stated {}", actual, out.size()));
+            return;
         case LIBDEFLATE_INSUFFICIENT_SPACE:
-            throw InflateError(fmt::format("inflates to more than the stated {} bytes", originalSize));
+            throw InflateError(fmt::format("inflates to more than the stated {} bytes", out.size()));
         default:
             throw InflateError("the deflate stream is corrupt");
     }

@@ -75,6 +75,8 @@ std::vector<std::uint8_t> Deflate(std::span<const std::uint8_t> source);
 // Inflates into a buffer of exactly originalSize bytes; throws InflateError
 // when the stream is broken or yields any other size.
 std::vector<std::uint8_t> Inflate(std::span<const std::uint8_t> data, std::int32_t originalSize);
+// The same into a buffer of exactly out.size() bytes.
+void InflateInto(std::span<const std::uint8_t> data, std::span<std::uint8_t> out);
 
 struct Source {
     std::string name;  // Module name to store.

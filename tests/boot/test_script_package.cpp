@@ -28,7 +28,7 @@ protected:
         auto bytes = boot::LuaLoaderDelegateFromZ(name, abs);
         EXPECT_EQ(abs, "unchanged");
         if (!bytes) return std::nullopt;
-        return std::string(bytes->begin(), bytes->end());
+        return *bytes;
     }
 };
 
