@@ -3,7 +3,8 @@
 // cost: read each file, parse and unscramble it into the module store, then
 // take every module out and inflate it. "RawInflate" is libdeflate's raw
 // decompression of the same streams alone, the floor that loading is
-// measured against.
+// measured against. "LoadAndCompile" adds compiling every module once in a
+// script state, the whole cost of a start-up's script loading.
 
 #include <benchmark/benchmark.h>
 #include <libdeflate.h>
@@ -19,6 +20,7 @@
 #include "boot/LuaModule.h"
 #include "boot/ScriptPackage.h"
 #include "engine/io/AtomicFile.h"
+#include "engine/lua/ScriptRuntime.h"
 
 namespace fs = std::filesystem;
 
@@ -111,6 +113,29 @@ void BM_LoadPackages(benchmark::State& state) {
     state.counters["modules"] = static_cast<double>(names.size());
 }
 
+void BM_LoadAndCompile(benchmark::State& state) {
+    Fixture& f = Data();
+    std::vector<std::string> names;
+    for (const auto& e : f.entries)
+        names.push_back(e.name);
+    engine::lua::ScriptRuntime rt;
+    lua_State* L = rt.State();
+    for (auto _ : state) {
+        for (const fs::path& file : f.files)
+            boot::UnzipLuaFile(ReadFile(file));
+        std::string abs;
+        for (const std::string& name : names) {
+            auto source = boot::LuaLoaderDelegateFromZ(name, abs);
+            if (luaL_loadbuffer(L, source->data(), source->size(), name.c_str()) != 0) {
+                state.SkipWithError(lua_tostring(L, -1));
+                return;
+            }
+            lua_pop(L, 1);
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.sourceBytes));
+}
+
 void BM_RawInflate(benchmark::State& state) {
     Fixture& f = Data();
     libdeflate_decompressor* d = libdeflate_alloc_decompressor();
@@ -129,5 +154,6 @@ void BM_RawInflate(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_LoadPackages)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadAndCompile)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RawInflate)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_MAIN();
