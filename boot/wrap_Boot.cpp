@@ -4,6 +4,7 @@
 #include "boot/Res.h"
 #include "boot/ResTipsString.h"
 #include "engine/lua/Class.h"
+#include "engine/lua/ScriptRuntime.h"
 
 namespace boot {
 
@@ -40,7 +41,7 @@ void RunWait3(LuaBehaviour& b, std::shared_ptr<engine::YieldInstruction> ins, Lu
 void RunFetch3(LuaBehaviour& b, engine::UrlFetchHandle fetch, LuaRef f) {
     b.RunCoroutine(std::move(fetch), std::move(f), std::nullopt);
 }
-void Cancel(LuaBehaviour&, LuaRef, LuaRef, std::optional<std::vector<LuaRef>>) {}
+void Cancel(LuaBehaviour&, LuaRef, LuaRef, LuaRef) {}  // returns at once, stops nothing
 void Invoke(LuaBehaviour& b, float delay, LuaRef f, std::optional<std::vector<LuaRef>> a) {
     b.LuaInvoke(delay, std::move(f), std::move(a));
 }
@@ -177,6 +178,60 @@ void SetMultiLanguage(bool v) {
 int CurLevel() {
     return Res::curLevel;
 }
+bool LoadScene(const std::string& name) {
+    return Res::LoadScene(name);
+}
+std::shared_ptr<engine::SceneLoadOperation> LoadSceneAsync(const std::string& name) {
+    return Res::LoadSceneAsync(name);
+}
+void SetHostBehaviour(engine::GameBehaviour* b) {
+    Res::SetHostBehaviour(b);
+}
+
+// The callback gets the asset (nil when missing) and the error text (nil
+// when found), called through the runtime's protected call.
+void ResourcesLoadAsync(lua_State* L, const std::string& path, LuaRef done) {
+    engine::lua::ScriptRuntime* rt = engine::lua::ScriptRuntime::FromState(L);
+    Res::ResourcesLoadAsync(
+        path, [rt, done](std::shared_ptr<engine::TextAsset> asset, std::optional<std::string> error) {
+            if (!done || !rt) return;
+            lua_State* S = rt->State();
+            engine::lua::Value<std::shared_ptr<engine::TextAsset>>::Push(rt->Bind(), S, asset);
+            LuaRef a(rt->Core(), S, -1);
+            if (error)
+                lua_pushlstring(S, error->data(), error->size());
+            else
+                lua_pushnil(S);
+            LuaRef e(rt->Core(), S, -1);
+            lua_pop(S, 2);
+            std::vector<LuaRef> args{a, e};
+            LuaModule::Call(done, &args);
+        });
+}
+
+std::string AssetText(engine::TextAsset& a) {
+    return a.text();
+}
+const std::string& AssetName(engine::TextAsset& a) {
+    return a.name;
+}
+bool OpDone(engine::SceneLoadOperation& op) {
+    return op.isDone;
+}
+float OpProgress(engine::SceneLoadOperation& op) {
+    return op.progress;
+}
+
+void BindAssets(lua_State* L) {
+    Class<engine::TextAsset>(L, "TextAsset")
+        .property<&AssetName>("name")
+        .property<&AssetText>("text")
+        .finish();
+    Class<engine::SceneLoadOperation>(L, "AsyncOperation")
+        .property<&OpDone>("isDone")
+        .property<&OpProgress>("progress")
+        .finish();
+}
 
 void BindRes(lua_State* L) {
     Class<Res>(L, "ResUpdater.Res")
@@ -198,6 +253,10 @@ void BindRes(lua_State* L) {
         .staticMethod<&Res::LoadResListInfo>("LoadResListInfo")
         .staticMethod<&Res::GetTasknNotesFilePath>("GetTasknNotesFilePath")
         .staticMethod<&Res::SaveLocalNewResInfo>("SaveLocalNewResInfo")
+        .staticMethod<&LoadScene>("LoadScene")
+        .staticMethod<&LoadSceneAsync>("LoadSceneAsync")
+        .staticMethod<&SetHostBehaviour>("SetHostBehaviour")
+        .staticMethod<&ResourcesLoadAsync>("ResourcesLoadAsync")
         .staticProperty<&BundleId>("BUNDLE_ID")
         .staticProperty<&ResBundleId>("RES_BUNDLE_ID")
         .staticProperty<&ResVersion, &SetResVersion>("RES_VERSION")
@@ -211,7 +270,7 @@ void BindRes(lua_State* L) {
 }  // namespace
 
 engine::lua::BindList GetBootBindList() {
-    return {&BindLuaBehaviour, &BindLuaModule, &BindTips, &BindRes};
+    return {&BindAssets, &BindLuaBehaviour, &BindLuaModule, &BindTips, &BindRes};
 }
 
 }  // namespace boot

@@ -6,13 +6,19 @@
 #include "boot/API.h"
 #include "boot/LuaBehaviour.h"
 #include "boot/LuaModule.h"
+#include "boot/Res.h"
+#include "boot/ResTipsString.h"
 #include "boot/ScriptPackage.h"
 #include "boot/wrap_Boot.h"
+#include "engine/app/Application.h"
+#include "engine/app/Settings.h"
 #include "engine/log/Log.h"
 #include "engine/lua/EngineBindings.h"
 #include "engine/lua/ScriptRuntime.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -237,6 +243,53 @@ return M
         Frame();
     EXPECT_EQ(Eval("table.concat(log, ',')"), "started,invoke xy,end of frame,seconds 7,later");
     EXPECT_EQ(Eval("fetched"), "true");
+}
+
+}  // namespace
+
+namespace {
+
+class ScriptRegistry : public ScriptHost {
+protected:
+    testsupport::TempDir dir;
+};
+
+TEST_F(ScriptRegistry, ScriptsReachTheRegistryAndItsLoads) {
+    engine::Settings::Set(engine::Resources::kFolderSetting, dir.path().string());
+    dir.Write("res_tips.txt", "1,tip one\n");
+    Utils::ResTipsString::tipsDic.clear();
+    world.RegisterScene("town", [](engine::Scene&) {});
+    Load({{"game.host", "return {}"}});
+    LuaBehaviour* host = MakeComponent("game.host");
+    ResUpdater::Res::Reset();
+    ResUpdater::Res::SetHostBehaviour(host);
+    ResUpdater::Res::persistenceResList = {"a.bundle"};
+    Run(R"(
+      got = {}
+      ResUpdater.Res.ResourcesLoadAsync('res_tips', function(asset, err) got.found = asset.text; got.err1 = err end)
+      ResUpdater.Res.ResourcesLoadAsync('nothing', function(asset, err) got.missing = asset; got.err2 = err end)
+      op = ResUpdater.Res.LoadSceneAsync('town')
+      tip = Utils.ResTipsString.GetTips(1)
+      stream = ResUpdater.Res.GetResPath('a.bundle')
+      ResUpdater.Res.useStreamVersion = false
+      persistent = ResUpdater.Res.GetResPath('a.bundle')
+      both = ResUpdater.Res.GetResPath(true, 'a.bundle')
+    )");
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_EQ(Eval("got.found"), "1,tip one\n");
+    EXPECT_EQ(Eval("got.err1"), "nil");
+    EXPECT_EQ(Eval("got.missing"), "nil");
+    EXPECT_EQ(Eval("got.err2"), "Resources has no asset nothing");
+    EXPECT_EQ(Eval("op.isDone"), "true");
+    EXPECT_EQ(Eval("op.progress"), "1");
+    EXPECT_EQ(Eval("tip"), "tip one");
+    EXPECT_EQ(Eval("stream"), engine::Application::streamingAssetsPath + "/a.bundle");
+    EXPECT_EQ(Eval("persistent"), "file://" + engine::Application::persistentDataPath + "/a.bundle");
+    EXPECT_EQ(Eval("both"), Eval("stream"));
+    ResUpdater::Res::Reset();
+    Utils::ResTipsString::tipsDic.clear();
+    engine::Settings::Clear();
 }
 
 }  // namespace
