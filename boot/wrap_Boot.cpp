@@ -187,6 +187,10 @@ std::shared_ptr<engine::SceneLoadOperation> LoadSceneAsync(const std::string& na
 void SetHostBehaviour(engine::GameBehaviour* b) {
     Res::SetHostBehaviour(b);
 }
+// The editor's asset loads: a player build has none.
+LuaRef EditorLoad(const std::string&) {
+    return {};
+}
 
 // The callback gets the asset (nil when missing) and the error text (nil
 // when found), called through the runtime's protected call.
@@ -256,6 +260,10 @@ void BindRes(lua_State* L) {
         .staticMethod<&LoadScene>("LoadScene")
         .staticMethod<&LoadSceneAsync>("LoadSceneAsync")
         .staticMethod<&SetHostBehaviour>("SetHostBehaviour")
+        .staticMethod<&EditorLoad>("EditorLoadSpriteAtPath")
+        .staticMethod<&EditorLoad>("EditorLoadAssetAtPath")
+        .staticMethod<&EditorLoad>("EditorLoadPrefabAtPath")
+        .staticMethod<&EditorLoad>("EditorLoadSceneAsync")
         .staticMethod<&ResourcesLoadAsync>("ResourcesLoadAsync")
         .staticProperty<&BundleId>("BUNDLE_ID")
         .staticProperty<&ResBundleId>("RES_BUNDLE_ID")

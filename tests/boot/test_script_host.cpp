@@ -274,6 +274,7 @@ TEST_F(ScriptRegistry, ScriptsReachTheRegistryAndItsLoads) {
       ResUpdater.Res.useStreamVersion = false
       persistent = ResUpdater.Res.GetResPath('a.bundle')
       both = ResUpdater.Res.GetResPath(true, 'a.bundle')
+      editor = ResUpdater.Res.EditorLoadPrefabAtPath('x')
     )");
     for (int i = 0; i < 3; ++i)
         Frame();
@@ -287,6 +288,7 @@ TEST_F(ScriptRegistry, ScriptsReachTheRegistryAndItsLoads) {
     EXPECT_EQ(Eval("stream"), engine::Application::streamingAssetsPath + "/a.bundle");
     EXPECT_EQ(Eval("persistent"), "file://" + engine::Application::persistentDataPath + "/a.bundle");
     EXPECT_EQ(Eval("both"), Eval("stream"));
+    EXPECT_EQ(Eval("editor"), "nil");
     ResUpdater::Res::Reset();
     Utils::ResTipsString::tipsDic.clear();
     engine::Settings::Clear();
