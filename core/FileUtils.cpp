@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "core/FileReplace.h"
 #include "core/GameLogger.h"
 #include "core/TextEncoding.h"
+#include "engine/io/AtomicFile.h"
 
 namespace fs = std::filesystem;
 
@@ -145,7 +145,7 @@ void FileUtils::DeleteFileAndCreateParentDirIf(const std::string& path) {
 void FileUtils::CopyFileAndCreateDirIf(const std::string& srcFile, const std::string& targetFile) {
     const std::string bytes = ReadWhole(srcFile);
     CreateParentOf(targetFile);
-    Utils::detail::ReplaceFile(targetFile, bytes);
+    engine::WriteFileAtomic(targetFile, bytes);
 }
 
 bool FileUtils::MoveFileAndCreateDirIf(const std::string& srcFile, const std::string& targetFile) {
@@ -161,7 +161,7 @@ bool FileUtils::MoveFileAndCreateDirIf(const std::string& srcFile, const std::st
         fs::rename(srcFile, targetFile, ec);
         if (ec == std::errc::cross_device_link) {
             // Another file system: copy, then remove the original.
-            Utils::detail::ReplaceFile(targetFile, ReadWhole(srcFile));
+            engine::WriteFileAtomic(targetFile, ReadWhole(srcFile));
             fs::remove(srcFile);
         } else if (ec) {
             throw fs::filesystem_error("cannot move", srcFile, targetFile, ec);
@@ -209,7 +209,7 @@ void FileUtils::CopyDirectory(const std::string& srcDir, const std::string& dest
     for (const fs::path& file : files) {
         const fs::path target = fs::path(destDir) / file.lexically_relative(src);
         CreateParentOf(target);
-        Utils::detail::ReplaceFile(target, ReadWhole(file));
+        engine::WriteFileAtomic(target, ReadWhole(file));
     }
 }
 
@@ -232,18 +232,18 @@ std::string FileUtils::UpDir(const std::string& path, int depth) {
 }
 
 void FileUtils::SaveBytesToFile(const std::string& filePath, const Bytes& bytes) {
-    Utils::detail::ReplaceFile(filePath, AsText(bytes));
+    engine::WriteFileAtomic(filePath, AsText(bytes));
 }
 
 void FileUtils::SaveFileByText(const std::string& filePath, std::string_view text) {
     std::string contents(text);
     contents += '\n';
-    Utils::detail::ReplaceFile(filePath, contents);
+    engine::WriteFileAtomic(filePath, contents);
 }
 
 bool FileUtils::SaveFileByBinary(const std::string& filePath, const Utils::ScriptValue& obj) {
     const Bytes bytes = Utils::BinaryObject::Encode(obj);
-    Utils::detail::ReplaceFile(filePath, AsText(bytes));
+    engine::WriteFileAtomic(filePath, AsText(bytes));
     return true;
 }
 
@@ -268,7 +268,7 @@ bool FileUtils::WriteAllBytes(const std::string& filename, const std::optional<B
     if (filename.empty() || !bytes) return false;
     try {
         CreateParentOf(filename);
-        Utils::detail::ReplaceFile(filename, AsText(*bytes));
+        engine::WriteFileAtomic(filename, AsText(*bytes));
         return true;
     } catch (const std::exception&) {
         return false;

@@ -11,6 +11,7 @@
 #include "core/FileUtils.h"
 #include "core/PathTools.h"
 #include "engine/app/Application.h"
+#include "engine/io/AtomicFile.h"
 #include "engine/log/Log.h"
 
 namespace fs = std::filesystem;
@@ -210,18 +211,25 @@ TEST_F(FileUtilsTest, SavesReplaceFilesWholeAndLeaveNoTemporaries) {
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(root_))
         ++entries;
     EXPECT_EQ(entries, 2u);
-    EXPECT_THROW(FileUtils::SaveFileByText(P("no/such/dir/t.txt"), "x"), fs::filesystem_error);
+    // A directory in the way is an error, and stays as it was.
+    fs::create_directories(P("dir.txt/inner"));
+    EXPECT_THROW(FileUtils::SaveFileByText(P("dir.txt"), "x"), engine::FileWriteError);
+    EXPECT_TRUE(fs::is_directory(P("dir.txt/inner")));
 }
 
 TEST_F(FileUtilsTest, AFailedSaveKeepsTheOldFile) {
     Write("keep.txt", "old contents");
     Write("keep.bin", "old bytes");
     const std::string big(64 * 1024, 'x');
+    Write("big.src", big);
     {
         FileSizeLimit limit(1024);
-        EXPECT_THROW(FileUtils::SaveFileByText(P("keep.txt"), big), fs::filesystem_error);
+        EXPECT_THROW(FileUtils::SaveFileByText(P("keep.txt"), big), engine::FileWriteError);
         EXPECT_THROW(FileUtils::SaveBytesToFile(P("keep.bin"), FileUtils::Bytes(big.begin(), big.end())),
-                     fs::filesystem_error);
+                     engine::FileWriteError);
+        EXPECT_THROW(FileUtils::SaveFileByBinary(P("keep.bin"), Utils::ScriptValue(big)),
+                     engine::FileWriteError);
+        EXPECT_THROW(FileUtils::CopyFileAndCreateDirIf(P("big.src"), P("keep.txt")), engine::FileWriteError);
         EXPECT_FALSE(FileUtils::WriteAllBytes(P("keep.bin"), FileUtils::Bytes(big.begin(), big.end())));
     }
     EXPECT_EQ(Read("keep.txt"), "old contents");
@@ -229,7 +237,7 @@ TEST_F(FileUtilsTest, AFailedSaveKeepsTheOldFile) {
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(root_))
         ++entries;
-    EXPECT_EQ(entries, 2u);  // no temporary left behind
+    EXPECT_EQ(entries, 3u);  // no temporary left behind
 }
 
 TEST_F(FileUtilsTest, BinaryObjectsSaveAndLoad) {
