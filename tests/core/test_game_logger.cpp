@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "core/GameLog.h"
 #include "core/GameLogSwitches.h"
 #include "core/GameLogger.h"
 #include "engine/app/Application.h"
 #include "engine/log/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 
 using Utils::GameLogger;
 using Utils::GameLogRegistry;
@@ -137,4 +140,46 @@ TEST_F(GameLoggerTest, LogErrorAndPausePausesOnlyInsideTheEditor) {
     GameLogger::LogErrorAndPause("editor");
     EXPECT_EQ(pauses, 1);
     EXPECT_EQ(capture.Texts(), (std::vector<std::string>{"[err]: device", "[err]: editor"}));
+}
+
+// The same rules with the real scene component holding the switches.
+TEST_F(GameLoggerTest, FollowsTheLastCreatedLiveGameLogComponent) {
+    engine::World world;
+    EXPECT_EQ(Utils::GameLog::GetInstance(), nullptr);
+    GameLogger::IsInfo(true);  // no instance yet: dropped
+    engine::GameObject* first = engine::GameObject::Create("GameLog");
+    auto* older = first->AddComponent<Utils::GameLog>();
+    EXPECT_EQ(Utils::GameLog::GetInstance(), older);
+    EXPECT_FALSE(GameLogger::IsInfo());
+    older->switches().IsInfo = true;  // the scene's value
+    EXPECT_TRUE(GameLogger::IsInfo());
+
+    // A copy starts with the same values and, being created last, wins.
+    engine::GameObject* second = world.Instantiate(first);
+    auto* newer = second->GetComponent<Utils::GameLog>();
+    ASSERT_NE(newer, nullptr);
+    EXPECT_EQ(Utils::GameLog::GetInstance(), newer);
+    EXPECT_TRUE(newer->switches().IsInfo);
+    GameLogger::IsPerf(true);
+    EXPECT_TRUE(newer->switches().IsPerf);
+    EXPECT_FALSE(older->switches().IsPerf);
+
+    // An inactive object's component is created only when it is activated.
+    engine::GameObject* dormant = engine::GameObject::Create("Dormant");
+    dormant->SetActive(false);
+    auto* later = dormant->AddComponent<Utils::GameLog>();
+    EXPECT_EQ(Utils::GameLog::GetInstance(), newer);
+
+    world.DestroyImmediate(second);
+    EXPECT_EQ(Utils::GameLog::GetInstance(), nullptr);
+    for (const Switch& s : kSwitches) {
+        s.write(true);
+        EXPECT_FALSE(s.read()) << s.name;  // the older one, still alive, does not count
+    }
+    EXPECT_FALSE(older->switches().IsProtocol);
+
+    dormant->SetActive(true);
+    EXPECT_EQ(Utils::GameLog::GetInstance(), later);
+    GameLogger::IsTimer(true);
+    EXPECT_TRUE(later->switches().IsTimer);
 }
