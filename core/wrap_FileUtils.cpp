@@ -134,10 +134,11 @@ private:
 namespace {
 
 using Bytes = FileUtils::Bytes;
-using StringList = engine::lua::List<std::string>;
+// Lists go out shared, so the binder builds their script side on first use.
+using StringList = std::shared_ptr<engine::lua::List<std::string>>;
 
 StringList ToList(std::vector<std::string> items) {
-    return StringList{std::move(items)};
+    return std::make_shared<engine::lua::List<std::string>>(engine::lua::List<std::string>{std::move(items)});
 }
 
 StringList FileList() {

@@ -59,8 +59,9 @@ std::string GetStringMD5Hash(const std::u16string& input) {
     return StringUtils::GetStringMD5Hash(input);
 }
 
-engine::lua::List<std::u16string> Patterns() {
-    return {StringUtils::patten};
+std::shared_ptr<engine::lua::List<std::u16string>> Patterns() {
+    return std::make_shared<engine::lua::List<std::u16string>>(
+        engine::lua::List<std::u16string>{StringUtils::patten});
 }
 
 }  // namespace
