@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "boot/API.h"
+#include "core/GameLogger.h"
 #include "boot/ScriptPackage.h"
 #include "engine/log/Log.h"
 #include "engine/lua/Errors.h"
@@ -19,8 +20,7 @@ bool LuaModule::GetLuaCompressData(std::string_view name, std::vector<std::uint8
                                    std::int32_t& originalSize) {
     auto it = LuaModule2CompressDatas.find(NormaliseName(name));
     if (it == LuaModule2CompressDatas.end()) {
-        // The game logger's warning level writes "[warn]: " + text.
-        engine::Log::Warning(fmt::format("[warn]: {} not found", name));
+        Utils::GameLogger::LogWarning(fmt::format("{} not found", name));
         data.clear();
         originalSize = 0;
         return false;
