@@ -85,6 +85,21 @@ struct Decompressor {
     ~Decompressor() { libdeflate_free_decompressor(d); }
 };
 
+// out = in XOR key, eight bytes at a time: one pass over the entry.
+void UnscrambleCopy(std::span<const std::uint8_t> in, std::span<std::uint8_t> out, const Key& key) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, key.data(), 8);
+    std::size_t i = 0;
+    for (; i + 8 <= in.size(); i += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, in.data() + i, 8);
+        v ^= word;
+        std::memcpy(out.data() + i, &v, 8);
+    }
+    for (; i < in.size(); ++i)
+        out[i] = in[i] ^ key[i % 8];
+}
+
 void PutInt32(std::vector<std::uint8_t>& out, std::int32_t value) {
     auto v = static_cast<std::uint32_t>(value);
     for (int i = 0; i < 4; ++i)
@@ -163,8 +178,8 @@ std::vector<Entry> Parse(std::span<const std::uint8_t> bytes, const Key& key, st
         if (dataLength < 0 || static_cast<std::uint64_t>(dataLength) > r.left())
             throw fail(fmt::format("data length {} exceeds the {} bytes left", dataLength, r.left()), e.name);
         auto data = r.Take(static_cast<std::size_t>(dataLength));
-        e.data.assign(data.begin(), data.end());
-        Encrypt(e.data, key);
+        e.data.resize(data.size());
+        UnscrambleCopy(data, e.data, key);
         entries.push_back(std::move(e));
     }
     return entries;
