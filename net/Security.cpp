@@ -28,12 +28,12 @@ void Arc4Security::SetParameter(const Octets& key) {
 
 namespace {
 
-// One keystream byte, shifted into place within a little-endian word. `a`
-// already holds perm[i]: the next entry is loaded before this step's swap is
-// stored and fixed up in the rare case the swap overwrote it, so the load
-// never waits for the store.
-inline std::uint64_t Step(std::uint32_t* perm, std::uint32_t& i, std::uint32_t& j, std::uint32_t& a,
-                          int shift) {
+// The keystream loop loads the next perm[i] before the current swap is
+// stored (fixing it up in the rare case the swap overwrote it), so that load
+// never waits for the store. `a` always holds perm[i].
+
+// One keystream byte with i as a plain index.
+inline std::uint32_t Step(std::uint32_t* perm, std::uint32_t& i, std::uint32_t& j, std::uint32_t& a) {
     j = (j + a) & 0xFF;
     const std::uint32_t b = perm[j];
     const std::uint32_t ni = (i + 1) & 0xFF;
@@ -44,10 +44,28 @@ inline std::uint64_t Step(std::uint32_t* perm, std::uint32_t& i, std::uint32_t& 
         na = a;
         asm volatile("");  // keep a branch: a conditional move would lengthen the chain through j
     }
-    const std::uint64_t out = static_cast<std::uint64_t>(perm[(a + b) & 0xFF]) << shift;
+    const std::uint32_t out = perm[(a + b) & 0xFF];
     i = ni;
     a = na;
     return out;
+}
+
+// Step U of a group of eight whose i-side entries p[0..8] do not wrap, so
+// their addresses are constant offsets from p.
+template <int U>
+inline std::uint64_t GroupStep(std::uint32_t* perm, std::uint32_t* p, std::uint32_t& j, std::uint32_t& a) {
+    j = (j + a) & 0xFF;
+    const std::uint32_t b = perm[j];
+    std::uint32_t na = p[U + 1];
+    perm[j] = a;
+    p[U] = b;
+    if (p + U + 1 == perm + j) [[unlikely]] {
+        na = a;
+        asm volatile("");
+    }
+    const std::uint32_t out = perm[(a + b) & 0xFF];
+    a = na;
+    return static_cast<std::uint64_t>(out) << (8 * U);
 }
 
 }  // namespace
@@ -55,28 +73,33 @@ inline std::uint64_t Step(std::uint32_t* perm, std::uint32_t& i, std::uint32_t& 
 void Arc4Security::Process(std::uint8_t* data, std::size_t size) {
     if (size == 0) return;
     std::uint32_t* perm = _perm.data();
-    // i runs one ahead of the stored index inside the loop.
+    // Inside the loop i is the index of the next byte, one ahead of _index1.
     std::uint32_t i = (_index1 + 1) & 0xFF, j = _index2;
     std::uint32_t a = perm[i];
     std::size_t n = 0;
     if constexpr (std::endian::native == std::endian::little) {
-        // Eight keystream bytes go into the data with one XOR.
+        // Single bytes until i starts a group of eight, then eight keystream
+        // bytes per XOR into the data.
+        while (n < size && (i & 7) != 0)
+            data[n++] ^= static_cast<std::uint8_t>(Step(perm, i, j, a));
         for (; n + 8 <= size; n += 8) {
+            std::uint32_t* p = perm + i;
             std::uint64_t word;
             std::memcpy(&word, data + n, 8);
-            word ^= Step(perm, i, j, a, 0);
-            word ^= Step(perm, i, j, a, 8);
-            word ^= Step(perm, i, j, a, 16);
-            word ^= Step(perm, i, j, a, 24);
-            word ^= Step(perm, i, j, a, 32);
-            word ^= Step(perm, i, j, a, 40);
-            word ^= Step(perm, i, j, a, 48);
-            word ^= Step(perm, i, j, a, 56);
+            word ^= GroupStep<0>(perm, p, j, a);
+            word ^= GroupStep<1>(perm, p, j, a);
+            word ^= GroupStep<2>(perm, p, j, a);
+            word ^= GroupStep<3>(perm, p, j, a);
+            word ^= GroupStep<4>(perm, p, j, a);
+            word ^= GroupStep<5>(perm, p, j, a);
+            word ^= GroupStep<6>(perm, p, j, a);
+            i += 7;
+            word ^= static_cast<std::uint64_t>(Step(perm, i, j, a)) << 56;  // may wrap to 0
             std::memcpy(data + n, &word, 8);
         }
     }
-    for (; n < size; ++n)
-        data[n] ^= static_cast<std::uint8_t>(Step(perm, i, j, a, 0));
+    while (n < size)
+        data[n++] ^= static_cast<std::uint8_t>(Step(perm, i, j, a));
     _index1 = (i - 1) & 0xFF;
     _index2 = j;
 }
