@@ -116,7 +116,7 @@ Octets& Octets::Reserve(int size) {
     if (size < 0) throw ArgumentOutOfRangeException("size", size);
     if (bytes_.size() >= static_cast<std::size_t>(size)) return *this;
     Bytes grown(RuleCapacity(size));
-    std::memcpy(grown.data(), bytes_.data(), count_);
+    if (count_ != 0) std::memcpy(grown.data(), bytes_.data(), count_);
     bytes_.swap(grown);
     return *this;
 }
@@ -156,7 +156,7 @@ void Octets::AppendRaw(const std::uint8_t* data, std::size_t size) {
         // The source may live in our own storage: grow into a fresh array
         // and copy from the old one before it goes away.
         Bytes grown(RuleCapacity(static_cast<int>(need)));
-        std::memcpy(grown.data(), bytes_.data(), count_);
+        if (count_ != 0) std::memcpy(grown.data(), bytes_.data(), count_);
         std::memcpy(grown.data() + count_, data, size);
         bytes_.swap(grown);
     } else {
@@ -182,7 +182,7 @@ void Octets::InsertRaw(int from, const std::uint8_t* data, std::size_t size) {
     if (need > MaxCapacity) throw ArgumentOutOfRangeException("size", static_cast<long long>(size));
     Bytes source(data, data + size);  // the source may be our own storage
     Reserve(static_cast<int>(need));
-    std::memmove(bytes_.data() + from + size, bytes_.data() + from, count_ - from);
+    if (count_ != from) std::memmove(bytes_.data() + from + size, bytes_.data() + from, count_ - from);
     std::memcpy(bytes_.data() + from, source.data(), size);
     count_ = static_cast<int>(need);
 }
@@ -273,7 +273,7 @@ Octets& Octets::Erase(int from, int to) {
     if (from < 0 || from > count_) throw ArgumentOutOfRangeException("from", from);
     if (to < 0 || to > count_) throw ArgumentOutOfRangeException("to", to);
     if (from > to) throw ArgumentException("Erase needs from <= to.");
-    std::memmove(bytes_.data() + from, bytes_.data() + to, count_ - to);
+    if (count_ != to) std::memmove(bytes_.data() + from, bytes_.data() + to, count_ - to);
     count_ -= to - from;
     return *this;
 }

@@ -73,6 +73,18 @@ TEST(Octets, ConstructionCopiesOrAdopts) {
     o.WrapBytes(Bytes(10, 4), 6);
     EXPECT_EQ(o.Capacity(), 10);
     EXPECT_EQ(o.Count(), 6);
+
+    // A buffer whose array was given away starts over by the capacity rule.
+    Octets taken(Bytes{1, 2, 3});
+    EXPECT_EQ(taken.TakeByteArray().size(), 128u);
+    EXPECT_EQ(taken.Count(), 0);
+    taken.Append(std::uint8_t{7});
+    EXPECT_EQ(taken.Capacity(), 128);
+    Octets moved = std::move(o);
+    EXPECT_EQ(moved.Count(), 6);
+    EXPECT_EQ(o.Count(), 0);  // a moved-from buffer is empty and usable
+    o.Append(Bytes{5});
+    EXPECT_EQ(Valid(o), Bytes{5});
 }
 
 TEST(Octets, AppendReplaceInsertErase) {
