@@ -45,6 +45,13 @@ protected:
 
 }  // namespace
 
+TEST_F(NetScripts, RegistrationsAreSound) {
+    const engine::lua::SelfCheckReport report = engine::lua::CheckRegistry(rt.State());
+    EXPECT_TRUE(report.Ok()) << (report.problems.empty() ? "" : report.problems.front());
+    EXPECT_EQ(Eval("type(Aio.Octets.Wrap)"), "function");
+    EXPECT_EQ(Eval("Aio.Octets().Equals"), "nil");  // equality and hash code stay hidden
+}
+
 TEST_F(NetScripts, OctetsFormsChainAndReadBack) {
     const struct {
         const char* expr;
