@@ -1,0 +1,390 @@
+#include "net/Link.h"
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "net/NameResolver.h"
+
+namespace Aio {
+
+// One socket. Its identity is the object, never the descriptor number: the
+// number can be reused by the system as soon as it is closed. The descriptor
+// is closed exactly once, when the last owner (the link, a connect thread or
+// a queued connect result) lets go.
+struct Link::Connection {
+    explicit Connection(int f) : fd(f) {}
+    ~Connection() {
+        if (fd >= 0) ::close(fd);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Ends the conversation at once (the peer sees it, a pending connect
+    // gives up) without giving the number back to the system.
+    void Shutdown() const { ::shutdown(fd, SHUT_RDWR); }
+
+    const int fd;  // Owned descriptor.
+};
+
+namespace {
+
+std::string ErrorText(int error) {
+    return std::system_category().message(error);
+}
+
+[[noreturn]] void ThrowErrno(int error) {
+    throw SocketException(error, ErrorText(error));
+}
+
+// One compact size from data[pos..count); false when the bytes are not all
+// there yet. The same reading as OctetsStream::UnmarshalSize.
+bool ReadCompactSize(const std::uint8_t* data, int count, int& pos, int& value) {
+    if (pos >= count) return false;
+    const std::uint8_t b = data[pos];
+    switch (b & 0xE0) {
+        case 0xE0:
+            if (count - pos < 5) return false;
+            value =
+                static_cast<int>((std::uint32_t{data[pos + 1]} << 24) | (std::uint32_t{data[pos + 2]} << 16) |
+                                 (std::uint32_t{data[pos + 3]} << 8) | data[pos + 4]);
+            pos += 5;
+            return true;
+        case 0xC0:
+            if (count - pos < 4) return false;
+            value =
+                static_cast<int>(((std::uint32_t{data[pos]} << 24) | (std::uint32_t{data[pos + 1]} << 16) |
+                                  (std::uint32_t{data[pos + 2]} << 8) | data[pos + 3]) &
+                                 0x3FFFFFFF);
+            pos += 4;
+            return true;
+        case 0xA0:
+        case 0x80:
+            if (count - pos < 2) return false;
+            value = ((data[pos] << 8) | data[pos + 1]) & 0x7FFF;
+            pos += 2;
+            return true;
+        default:
+            value = b;
+            pos += 1;
+            return true;
+    }
+}
+
+// Zero-wait readiness test; false also when interrupted.
+bool Ready(int fd, short events) {
+    pollfd p{fd, events, 0};
+    const int r = ::poll(&p, 1, 0);
+    if (r < 0) {
+        if (errno == EINTR) return false;
+        ThrowErrno(errno);
+    }
+    return r > 0;
+}
+
+// The blocking connect of the connect thread; gives 0 or the errno.
+int BlockingConnect(int fd, const sockaddr_storage& address, socklen_t length) {
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0) return 0;
+    if (errno != EINTR) return errno;
+    // Interrupted: the connection goes on by itself; wait for its outcome.
+    pollfd p{fd, POLLOUT, 0};
+    while (::poll(&p, 1, -1) < 0)
+        if (errno != EINTR) return errno;
+    int error = 0;
+    socklen_t size = sizeof error;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0) return errno;
+    return error;
+}
+
+}  // namespace
+
+int Link::ConfiguredMaxFrameLength() {
+    return DefaultMaxFrameLength;
+}
+
+Link::Link(std::string host, int port, int receiveBufferSize, int sendBufferSize, int outputBufferSize)
+    : Host(std::move(host)),
+      Port(port),
+      ReceiveBufferSize(receiveBufferSize),
+      SendBufferSize(sendBufferSize),
+      OutputBufferSize(outputBufferSize),
+      MaxFrameLength(ConfiguredMaxFrameLength()),
+      _connActionQueue(std::make_shared<ConcurrentQueue<ConnectResult>>()),
+      _inputBuf(ReserveInputBufSize),
+      _outputBuf(ReserveOutputBufSize),
+      _recvo(InputSize),
+      _inputSecurity(NullSecurity::Instance),
+      _outputSecurity(NullSecurity::Instance) {}
+
+Link::Link(const IPAddress& address, int port, int receiveBufferSize, int sendBufferSize,
+           int outputBufferSize)
+    : Link(address.ToString(), port, receiveBufferSize, sendBufferSize, outputBufferSize) {
+    _hostAddress = address;
+}
+
+Link::~Link() {
+    Close();
+}
+
+void Link::Connect() {
+    Close();
+    try {
+        IPAddress address;
+        if (_hostAddress) {
+            address = *_hostAddress;
+        } else {
+            const auto found = NameResolver::Resolve(Host);
+            if (found.empty()) throw LinkException("can not get ipaddress by host, host is " + Host);
+            address = found.front();
+        }
+        sockaddr_storage target{};
+        const auto length = static_cast<socklen_t>(address.ToSockaddr(Port, target));
+
+        const int fd = ::socket(target.ss_family, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+        if (fd < 0) ThrowErrno(errno);
+        auto connection = std::make_shared<Connection>(fd);
+        _socket = connection;
+        const int one = 1;
+        if (ReceiveBufferSize > 0)
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &ReceiveBufferSize, sizeof ReceiveBufferSize);
+        if (SendBufferSize > 0)
+            ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &SendBufferSize, sizeof SendBufferSize);
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+
+        // The thread owns a share of the socket and of the queue, so neither
+        // can go away under it; after enqueueing it touches nothing.
+        std::thread([connection, queue = _connActionQueue, target, length]() mutable {
+            const int error = BlockingConnect(connection->fd, target, length);
+            queue->Enqueue(ConnectResult{std::move(connection), error});
+        }).detach();
+        _connectState = ConnectState::Connecting;
+    } catch (const std::exception& e) {
+        CloseWithReason("ConnectFailed", &e);
+    }
+}
+
+void Link::RunConnectResult(ConnectResult& result) {
+    if (!result.connection || result.connection != _socket) {
+        result.connection.reset();  // stale: only its socket goes
+        return;
+    }
+    try {
+        if (result.error != 0) ThrowErrno(result.error);
+        // Non-blocking from here on: no send or receive may stall the frame.
+        const int flags = ::fcntl(_socket->fd, F_GETFL, 0);
+        if (flags < 0 || ::fcntl(_socket->fd, F_SETFL, flags | O_NONBLOCK) < 0) ThrowErrno(errno);
+    } catch (const std::exception& e) {
+        CloseWithReason("ConnectFailed", &e);
+        return;
+    }
+    _connectState = ConnectState::Connected;
+    if (OnConnected) {
+        auto callback = OnConnected;
+        callback();
+    }
+}
+
+void Link::Close() {
+    _connectState = ConnectState::Unconnected;
+    if (_socket) {
+        _socket->Shutdown();
+        _socket.reset();
+    }
+    _protocolStrs.clear();
+    _inputBuf.SetCount(0);
+    _outputBuf.SetCount(0);
+    _inputSecurity = NullSecurity::Instance;
+    _outputSecurity = NullSecurity::Instance;
+}
+
+void Link::CloseWithReason(const std::string& detail, const std::exception* error) {
+    // Take the text first: the error may belong to state that Close drops.
+    std::string message = error ? error->what() : (detail.empty() ? "unknow" : detail);
+    Close();
+    if (OnNetException) {
+        auto callback = OnNetException;
+        callback(message, detail);
+    }
+}
+
+void Link::Process(long long maxMilliseconds) {
+    try {
+        if (_connectState == ConnectState::Connecting) {
+            ConnectResult result;
+            while (_connActionQueue->TryDequeue(result))
+                RunConnectResult(result);
+        }
+        if (_connectState != ConnectState::Connected) return;
+        OutputStep();
+        InputStep();
+        DispatchStep(maxMilliseconds);
+    } catch (const std::exception& e) {
+        CloseWithReason("ExceptionOnUpdate", &e);
+    }
+}
+
+void Link::LateProcess() {
+    if (_connectState != ConnectState::Connected) return;
+    try {
+        OutputStep();
+    } catch (const std::exception& e) {
+        CloseWithReason("ExceptionOnLateUpdate", &e);
+    }
+}
+
+void Link::OutputStep() {
+    const int count = _outputBuf.Count();
+    if (count == 0) return;
+    if (count > OutputBufferSize)
+        throw LinkException(
+            fmt::format("Exceed OutputBufferSize. curr = {}, max = {}", count, OutputBufferSize));
+    const int fd = _socket->fd;
+    int sent = 0;
+    while (sent < count && Ready(fd, POLLOUT)) {
+        const ssize_t n = ::send(fd, _outputBuf.Data() + sent, count - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) break;
+            ThrowErrno(errno);
+        }
+        if (n == 0) break;
+        sent += static_cast<int>(n);
+    }
+    if (sent > 0) _outputBuf.EraseAndCompact(sent, ReserveOutputBufSize);
+}
+
+void Link::InputStep() {
+    const int fd = _socket->fd;
+    if (!Ready(fd, POLLIN)) return;
+    int available = 0;
+    if (::ioctl(fd, FIONREAD, &available) != 0) ThrowErrno(errno);
+    if (available <= 0) {
+        int error = 0;
+        socklen_t size = sizeof error;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error != 0) ThrowErrno(error);
+        throw LinkException(fmt::format("Socket.Available = {}", available));
+    }
+    _recvo.SetCount(0);
+    _recvo.Reserve(InputSize);
+    const ssize_t n = ::recv(fd, _recvo.Data(), InputSize, MSG_DONTWAIT);
+    if (n < 0) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
+        ThrowErrno(errno);
+    }
+    if (n == 0) throw LinkException("Socket.Receive received = 0");
+    _recvo.SetCount(static_cast<int>(n));
+    _inputBuf.Append(_inputSecurity->Update(_recvo));
+    CutFrames();
+}
+
+void Link::CutFrames() {
+    const std::uint8_t* data = _inputBuf.Data();
+    const int count = _inputBuf.Count();
+    int pos = 0;
+    int last = 0;  // just after the last complete frame
+    while (pos < count) {
+        int type = 0;
+        int length = 0;
+        if (!ReadCompactSize(data, count, pos, type) || !ReadCompactSize(data, count, pos, length)) break;
+        // Checked as soon as the header is complete, so an absurd length can
+        // never make the buffer grow while waiting for the payload.
+        if (length < 0 || length > MaxFrameLength)
+            throw LinkException(
+                fmt::format("Frame length {} is outside 0..MaxFrameLength ({})", length, MaxFrameLength));
+        if (count - pos < length) break;
+        _protocolStrs.push_back(ProtocolStruct{type, Bytes(data + pos, data + pos + length)});
+        pos += length;
+        last = pos;
+    }
+    if (last > 0) _inputBuf.EraseAndCompact(last, ReserveInputBufSize);
+}
+
+void Link::DispatchStep(long long maxMilliseconds) {
+    if (_processMode == NetMode::ProcessPause) return;
+    const auto start = std::chrono::steady_clock::now();
+    auto elapsed = [&start] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count();
+    };
+    while (elapsed() < maxMilliseconds) {
+        auto frame = FetchOne();
+        if (!frame) break;
+        if (!OnRecvProtocol) continue;
+        const int size = static_cast<int>(frame->Data.size());
+        OctetsStream stream(std::make_shared<Octets>(std::move(frame->Data), size));
+        // A copy: the callback may replace itself while it runs.
+        auto callback = OnRecvProtocol;
+        callback(frame->Type, stream);
+    }
+}
+
+std::optional<ProtocolStruct> Link::FetchOne() {
+    std::deque<ProtocolStruct>::iterator it;
+    switch (_processMode) {
+        case NetMode::ProcessAll:
+            it = _protocolStrs.begin();
+            break;
+        case NetMode::ProcessOnly:
+            it = std::find_if(_protocolStrs.begin(), _protocolStrs.end(),
+                              [this](const ProtocolStruct& p) { return p.Type == _processOnlyProtocolType; });
+            break;
+        default:
+            return std::nullopt;
+    }
+    if (it == _protocolStrs.end()) return std::nullopt;
+    ProtocolStruct frame = std::move(*it);
+    _protocolStrs.erase(it);
+    return frame;
+}
+
+void Link::SetProcessAll() {
+    _processMode = NetMode::ProcessAll;
+}
+
+void Link::SetProcessOnly(int ptype) {
+    _processMode = NetMode::ProcessOnly;
+    _processOnlyProtocolType = ptype;
+}
+
+void Link::SetProcessPause() {
+    _processMode = NetMode::ProcessPause;
+}
+
+int Link::SendProtocol(int type, const OctetsStream& octetsStream) {
+    if (_connectState != ConnectState::Connected) return 1;
+    if (_outputBuf.Count() >= OutputBufferSize) return 2;
+    struct ResetScratch {
+        OctetsStream& s;
+        ~ResetScratch() { s.ResetWithSize(ReserveOutputBufSize); }
+    } guard{_sendos};
+    const Octets& payload = *octetsStream.Data();
+    _sendos.MarshalSize(type);
+    _sendos.MarshalSize(payload.Count());
+    _sendos.Data()->Append(payload);
+    _outputBuf.Append(_outputSecurity->Update(*_sendos.Data()));
+    return 0;
+}
+
+void Link::SetOutputSecurity(const Bytes& key) {
+    auto security = std::make_shared<Arc4Security>();
+    security->SetParameter(Octets(key));
+    _outputSecurity = std::move(security);
+}
+
+void Link::SetInputSecurity(const Bytes& key) {
+    auto security = std::make_shared<DecompressArc4Security>();
+    security->SetParameter(Octets(key));
+    _inputSecurity = std::move(security);
+}
+
+}  // namespace Aio
