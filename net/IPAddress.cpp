@@ -100,3 +100,9 @@ unsigned IPAddress::ToSockaddr(int port, sockaddr_storage& out) const {
     }
     throw std::invalid_argument("The address has no family");
 }
+
+std::string IPEndPoint::ToString() const {
+    const std::string a = Address.ToString();
+    const std::string p = std::to_string(Port);
+    return Address.GetAddressFamily() == AddressFamily::InterNetworkV6 ? "[" + a + "]:" + p : a + ":" + p;
+}

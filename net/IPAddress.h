@@ -42,3 +42,10 @@ private:
     AddressFamily family_ = AddressFamily::Unknown;  // InterNetwork or InterNetworkV6 once set.
     std::array<std::uint8_t, 16> bytes_{};           // Network order.
 };
+
+// An address and a port.
+struct IPEndPoint {
+    IPAddress Address;             // Where to.
+    int Port = 0;                  // Port on that address.
+    std::string ToString() const;  // "1.2.3.4:5" or "[::1]:5"
+};
