@@ -15,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/app/Settings.h"
 #include "net/NameResolver.h"
 
 namespace Aio {
@@ -110,7 +111,8 @@ int BlockingConnect(int fd, const sockaddr_storage& address, socklen_t length) {
 }  // namespace
 
 int Link::ConfiguredMaxFrameLength() {
-    return DefaultMaxFrameLength;
+    const std::int64_t v = engine::Settings::GetInt("net.maxFrameLength", DefaultMaxFrameLength);
+    return static_cast<int>(std::clamp<std::int64_t>(v, 0, Octets::MaxCapacity));
 }
 
 Link::Link(std::string host, int port, int receiveBufferSize, int sendBufferSize, int outputBufferSize)

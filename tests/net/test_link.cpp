@@ -8,6 +8,7 @@
 
 #include <regex>
 
+#include "engine/app/Settings.h"
 #include "net/NameResolver.h"
 #include "tests/net/link_fixture.h"
 
@@ -434,6 +435,9 @@ TEST(Link, ErrorInACallbackClosesWithExceptionOnUpdate) {
 
 TEST(Link, FrameLengthGuard) {
     EXPECT_EQ(MakeLink(1)->MaxFrameLength, 64 * 1024 * 1024);
+    engine::Settings::Set("net.maxFrameLength", 4096);
+    EXPECT_EQ(MakeLink(1)->MaxFrameLength, 4096);
+    engine::Settings::Remove("net.maxFrameLength");
     struct Case {
         const char* name;
         Bytes header;  // type and length as sent

@@ -1,0 +1,111 @@
+#pragma once
+// Fetch by URL: GET and form POST over http(s):// (libcurl's multi
+// interface, never blocking the frame), and reads of file:// URLs and plain
+// paths. A request completes only inside a later UrlFetch::PollAll call,
+// which the frame driver makes once a frame, so a task that starts a fetch
+// always resumes on a later frame.
+//
+// Certificate and host-name checks are always on. The CA bundle is the
+// system's unless the setting "fetch.caFile" names one. Other settings,
+// read when a request starts: "fetch.timeoutSeconds" (whole transfer, 0 or
+// absent: no limit), "fetch.connectTimeoutSeconds" (default 30) and
+// "fetch.proxy" (default none; proxy environment variables are not read).
+// Main thread only.
+//
+// Result rules: error() is empty exactly when the fetch succeeded. An HTTP
+// status of 400 or above is an error ("HTTP error 404") and the body is
+// still kept in bytes(). A local read that succeeds reports response code
+// 200; one that fails reports 0 and the reason.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class UrlFetch;
+using UrlFetchHandle = std::shared_ptr<UrlFetch>;
+using FormFields = std::vector<std::pair<std::string, std::string>>;
+
+class UrlFetch {
+public:
+    static UrlFetchHandle Get(std::string url);
+    // A POST with an application/x-www-form-urlencoded body of the fields.
+    // Only http(s) URLs can be posted to; others complete with an error.
+    static UrlFetchHandle Post(std::string url, const FormFields& fields);
+
+    // Advances every transfer and delivers finished requests: isDone turns
+    // true and the completion callbacks run, in the order they were added.
+    // Main thread; the frame driver calls it once a frame.
+    static void PollAll();
+    // Requests started and not yet delivered.
+    static std::size_t PendingCount();
+    // Aborts every request in flight (shutdown, tests). Their completions
+    // are delivered by the next PollAll.
+    static void AbortAll();
+
+    // Blocking read of a plain path or a file:// URL: the bytes, or none
+    // with the reason in *error when given. Other URLs give none.
+    static std::optional<std::vector<std::uint8_t>> ReadBytesSync(std::string_view pathOrFileUrl,
+                                                                  std::string* error = nullptr);
+
+    // key=value pairs joined by "&", each side percent-encoded (space as
+    // "+"), so "+", "&", "=" and "%" in a value arrive intact.
+    static std::string EncodeForm(const FormFields& fields);
+
+    ~UrlFetch();
+    UrlFetch(const UrlFetch&) = delete;
+    UrlFetch& operator=(const UrlFetch&) = delete;
+
+    const std::string& url() const { return url_; }
+    bool isDone() const { return done_; }
+    // Runs when the request completes; at once when it already has.
+    void OnComplete(std::function<void()> callback);
+    // Stops the transfer; the request completes on the next PollAll with
+    // the error "aborted". No effect once done.
+    void Abort();
+
+    long responseCode() const { return responseCode_; }
+    const std::string& error() const { return error_; }
+    const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+    std::string text() const { return std::string(bytes_.begin(), bytes_.end()); }
+    // Response headers of the final response, names as sent.
+    const std::vector<std::pair<std::string, std::string>>& headers() const { return headers_; }
+    // The first header of that name (case-insensitive), "" when absent.
+    std::string GetResponseHeader(std::string_view name) const;
+
+    std::uint64_t downloadedBytes() const { return downloaded_; }
+    std::optional<std::uint64_t> totalBytes() const { return total_; }  // when the size is known
+    // downloaded / total in [0, 1]; 1 once done; 0 while the size is unknown.
+    float progress() const;
+
+    struct Impl;  // transfer machinery, in the .cpp
+
+private:
+    enum class Kind { Http, Local, Failed };
+    UrlFetch(std::string url, Kind kind);
+    friend struct Impl;
+
+    std::string url_;                                           // As given.
+    Kind kind_;                                                 // How the request is carried out.
+    bool done_ = false;                                         // Delivered by PollAll.
+    bool finished_ = false;                                     // Result complete, waiting for delivery.
+                                                                // Abort was called before completion.
+    long responseCode_ = 0;                                     // HTTP status, or 200/0 for local reads.
+    std::string error_;                                         // Empty on success.
+    std::vector<std::uint8_t> bytes_;                           // The body.
+    std::vector<std::pair<std::string, std::string>> headers_;  // Final response's headers.
+    std::uint64_t downloaded_ = 0;                              // Body bytes so far.
+    std::optional<std::uint64_t> total_;                        // Body size when announced.
+    std::vector<std::function<void()>> callbacks_;              // Run at delivery.
+    void* easy_ = nullptr;                                      // The libcurl easy handle while in flight.
+    std::string postBody_;                                      // Kept alive for libcurl.
+    char errorBuffer_[256] = {};                                // libcurl's detailed error text.
+};
+
+}  // namespace engine

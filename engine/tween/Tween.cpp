@@ -1,0 +1,225 @@
+#include "engine/tween/Tween.h"
+
+#include <cmath>
+
+#include "engine/tween/TweenManager.h"
+
+namespace engine {
+
+// --- TweenCore -------------------------------------------------------------
+
+void TweenCore::StartIfNeeded() {
+    if (started) return;
+    started = true;
+    Begin();
+    Fire(onStart);
+}
+
+void TweenCore::ApplyAt(std::int64_t cycle, double cycleFraction) {
+    float t = static_cast<float>(cycleFraction);
+    if (loopType == LoopType::Yoyo && (cycle % 2) == 1) t = 1.0f - t;
+    const float e = (ease == Ease::INTERNAL_Custom && easeCurve) ? easeCurve->Evaluate(t)
+                                                                 : ApplyEase(ease, t, easeParam, easePeriod);
+    Apply(e);
+}
+
+bool TweenCore::Advance(double dt) {
+    if (killed || paused) return false;
+    if (!started) {
+        delayElapsed += dt;
+        if (delayElapsed < delay) return false;
+        dt = delayElapsed - delay;  // the part of this step after the delay
+        StartIfNeeded();
+        if (killed || paused) return false;
+    }
+    const bool endless = loops < 0;
+    const std::int64_t cycles = endless ? 0 : std::max(loops, 1);
+    if (!(duration > 0.0f)) {
+        // Nothing to animate over: the end state at once (also for endless
+        // loops, which would otherwise spin for ever).
+        ApplyAt(endless ? 0 : cycles - 1, 1.0);
+        Fire(onUpdate);
+        if (killed) return false;
+        completedLoops = endless ? 1 : cycles;
+        Fire(onStepComplete);
+        return !killed;
+    }
+    elapsed += dt;
+    const double full = static_cast<double>(duration) * static_cast<double>(cycles);
+    const bool finished = !endless && elapsed >= full;
+    std::int64_t done;  // cycles completed after this step
+    if (finished) {
+        elapsed = full;
+        done = cycles;
+        ApplyAt(cycles - 1, 1.0);
+    } else {
+        done = static_cast<std::int64_t>(std::floor(elapsed / duration));
+        const double fraction = (elapsed - static_cast<double>(done) * duration) / duration;
+        ApplyAt(done, fraction);
+    }
+    Fire(onUpdate);
+    if (killed) return false;
+    while (completedLoops < done) {
+        ++completedLoops;
+        Fire(onStepComplete);
+        if (killed) return false;
+    }
+    return finished;
+}
+
+void TweenCore::GoToEnd() {
+    if (!started) {
+        delayElapsed = delay;
+        StartIfNeeded();
+    }
+    const std::int64_t cycles = loops < 0 ? 1 : std::max(loops, 1);
+    elapsed = static_cast<double>(duration) * static_cast<double>(cycles);
+    completedLoops = cycles;
+    ApplyAt(cycles - 1, 1.0);
+}
+
+float TweenCore::Progress() const {
+    if (loops < 0) return 0.0f;
+    const double full = static_cast<double>(duration) * std::max(loops, 1);
+    if (!(full > 0.0)) return started ? 1.0f : 0.0f;
+    return static_cast<float>(std::min(elapsed / full, 1.0));
+}
+
+// --- Tween handle ------------------------------------------------------------
+
+TweenCore* Tween::Core() const {
+    if (handle_ == 0) return nullptr;
+    const auto state = state_.lock();
+    return state ? state->Find(handle_) : nullptr;
+}
+
+bool Tween::IsActive() const {
+    return Core() != nullptr;
+}
+
+bool Tween::IsPlaying() const {
+    const TweenCore* c = Core();
+    return c && !c->paused;
+}
+
+Tween& Tween::SetEase(Ease ease) {
+    return SetEase(ease, kEaseDefaultParam, 0.0f);
+}
+
+Tween& Tween::SetEase(Ease ease, float overshootOrAmplitude, float period) {
+    if (TweenCore* c = Core()) {
+        c->ease = ease == Ease::Unset ? kDefaultEase : ease;
+        c->easeParam = overshootOrAmplitude;
+        c->easePeriod = period;
+        if (ease != Ease::INTERNAL_Custom) c->easeCurve.reset();
+    }
+    return *this;
+}
+
+Tween& Tween::SetEase(AnimationCurve curve) {
+    if (TweenCore* c = Core()) {
+        c->ease = Ease::INTERNAL_Custom;
+        c->easeCurve = std::move(curve);
+    }
+    return *this;
+}
+
+Tween& Tween::SetDelay(float seconds) {
+    if (TweenCore* c = Core()) c->delay = seconds > 0.0f ? seconds : 0.0f;
+    return *this;
+}
+
+Tween& Tween::SetLoops(int loops, LoopType type) {
+    if (TweenCore* c = Core()) {
+        c->loops = loops == 0 ? 1 : loops;
+        c->loopType = type;
+    }
+    return *this;
+}
+
+Tween& Tween::SetUnscaledTime(bool unscaled) {
+    if (TweenCore* c = Core()) c->unscaledTime = unscaled;
+    return *this;
+}
+
+Tween& Tween::SetTarget(const void* target) {
+    if (TweenCore* c = Core()) c->target = target;
+    return *this;
+}
+
+Tween& Tween::SetId(std::string id) {
+    if (TweenCore* c = Core()) c->id = std::move(id);
+    return *this;
+}
+
+namespace {
+std::shared_ptr<TweenCallback> Share(TweenCallback cb) {
+    return cb ? std::make_shared<TweenCallback>(std::move(cb)) : nullptr;
+}
+}  // namespace
+
+Tween& Tween::OnStart(TweenCallback cb) {
+    if (TweenCore* c = Core()) c->onStart = Share(std::move(cb));
+    return *this;
+}
+Tween& Tween::OnUpdate(TweenCallback cb) {
+    if (TweenCore* c = Core()) c->onUpdate = Share(std::move(cb));
+    return *this;
+}
+Tween& Tween::OnStepComplete(TweenCallback cb) {
+    if (TweenCore* c = Core()) c->onStepComplete = Share(std::move(cb));
+    return *this;
+}
+Tween& Tween::OnComplete(TweenCallback cb) {
+    if (TweenCore* c = Core()) c->onComplete = Share(std::move(cb));
+    return *this;
+}
+Tween& Tween::OnKill(TweenCallback cb) {
+    if (TweenCore* c = Core()) c->onKill = Share(std::move(cb));
+    return *this;
+}
+
+void Tween::Pause() {
+    if (TweenCore* c = Core()) c->paused = true;
+}
+
+void Tween::Play() {
+    if (TweenCore* c = Core()) c->paused = false;
+}
+
+void Tween::Kill(bool complete) {
+    const auto state = state_.lock();
+    if (!state) return;
+    if (TweenCore* c = state->Find(handle_)) {
+        ++state->busy;
+        state->Kill(*c, complete);
+        if (--state->busy == 0) state->Compact();
+    }
+}
+
+float Tween::Duration() const {
+    const TweenCore* c = Core();
+    return c ? c->duration : 0.0f;
+}
+
+float Tween::Elapsed() const {
+    const TweenCore* c = Core();
+    return c ? static_cast<float>(c->elapsed) : 0.0f;
+}
+
+std::int64_t Tween::CompletedLoops() const {
+    const TweenCore* c = Core();
+    return c ? c->completedLoops : 0;
+}
+
+const void* Tween::target() const {
+    const TweenCore* c = Core();
+    return c ? c->target : nullptr;
+}
+
+std::string Tween::id() const {
+    const TweenCore* c = Core();
+    return c ? c->id : std::string();
+}
+
+}  // namespace engine

@@ -1,0 +1,140 @@
+#pragma once
+// A tween animates one value over time through a setter. TweenCore holds a
+// tween's settings and progress (owned by a TweenManager); Tween is the
+// caller's handle to it: copyable, cheap, and safe to use after the tween has
+// finished or its manager is gone (every call then does nothing).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/math/AnimationCurve.h"
+#include "engine/tween/Ease.h"
+
+namespace engine {
+
+enum class LoopType {
+    Restart,  // each cycle runs from start to end again
+    Yoyo,     // cycles alternate forwards and backwards
+};
+
+using TweenCallback = std::function<void()>;
+
+class TweenCore {
+public:
+    virtual ~TweenCore() = default;
+
+    // --- settings -------------------------------------------------------
+    float duration = 0.0f;                    // Seconds per cycle; 0 jumps to the end at the first step.
+    float delay = 0.0f;                       // Seconds to wait before the first cycle starts.
+    int loops = 1;                            // Number of cycles; negative repeats for ever.
+    LoopType loopType = LoopType::Restart;    // How cycles after the first run.
+    bool unscaledTime = false;                // Advance on unscaled instead of scaled time.
+    Ease ease = kDefaultEase;                 // Easing of each cycle's progress.
+    float easeParam = kEaseDefaultParam;      // Back overshoot or Elastic amplitude.
+    float easePeriod = 0.0f;                  // Elastic period (0: the ease's default).
+    std::optional<AnimationCurve> easeCurve;  // Custom ease (ease is INTERNAL_Custom).
+    const void* target = nullptr;             // Opaque owner id for kill/pause/play by target.
+    std::string id;                           // Optional caller-chosen name.
+
+    // Callbacks; each is shared so that replacing one from inside itself is safe.
+    std::shared_ptr<TweenCallback> onStart;         // once, when the first cycle starts (after the delay)
+    std::shared_ptr<TweenCallback> onUpdate;        // after every value change
+    std::shared_ptr<TweenCallback> onStepComplete;  // each time one cycle completes
+    std::shared_ptr<TweenCallback> onComplete;      // once, when the last cycle completes
+    std::shared_ptr<TweenCallback> onKill;          // once, when the tween is removed for any reason
+
+    // --- state ----------------------------------------------------------
+    std::uint64_t handle = 0;         // Id the handles refer to; unique per manager.
+    bool killed = false;              // Removed: never stepped again.
+    bool paused = false;              // Kept but not advancing.
+    bool started = false;             // The delay has passed and Begin ran.
+    double delayElapsed = 0.0;        // Time spent waiting so far.
+    double elapsed = 0.0;             // Time since the first cycle started, all cycles together.
+    std::int64_t completedLoops = 0;  // Cycles completed so far.
+
+    // Steps by dt seconds. Returns true when the last cycle completed in this
+    // step (the caller then completes and removes the tween). Callbacks run
+    // inside; if one of them kills the tween the step stops there.
+    bool Advance(double dt);
+    // Jumps to the end state (starting the tween first if needed). For a tween
+    // that loops for ever the end state is the end of a forward cycle.
+    void GoToEnd();
+    float Progress() const;  // fraction of the whole tween done, 0..1 (0 for endless tweens)
+
+    static void Fire(const std::shared_ptr<TweenCallback>& cb) {
+        if (cb && *cb) {
+            auto keep = cb;  // the callback may replace itself
+            (*keep)();
+        }
+    }
+
+protected:
+    // Called once when the first cycle starts: capture start values here.
+    virtual void Begin() {}
+    // Sets the animated value for eased progress e (0 = start, 1 = end; may
+    // leave [0, 1] for overshooting eases).
+    virtual void Apply(float easedProgress) = 0;
+
+private:
+    void StartIfNeeded();
+    void ApplyAt(std::int64_t cycle, double cycleFraction);
+};
+
+class TweenManager;
+struct TweenManagerState;
+
+class Tween {
+public:
+    Tween() = default;
+
+    // True until the tween completes or is killed.
+    bool IsActive() const;
+    // Active and not paused (a tween still in its delay counts as playing).
+    bool IsPlaying() const;
+
+    Tween& SetEase(Ease ease);
+    Tween& SetEase(Ease ease, float overshootOrAmplitude, float period = 0.0f);
+    Tween& SetEase(AnimationCurve curve);  // INTERNAL_Custom
+    Tween& SetDelay(float seconds);
+    Tween& SetLoops(int loops, LoopType type = LoopType::Restart);  // negative: for ever; 0 counts as 1
+    Tween& SetUnscaledTime(bool unscaled = true);
+    Tween& SetTarget(const void* target);
+    Tween& SetId(std::string id);
+
+    Tween& OnStart(TweenCallback cb);
+    Tween& OnUpdate(TweenCallback cb);
+    Tween& OnStepComplete(TweenCallback cb);
+    Tween& OnComplete(TweenCallback cb);
+    Tween& OnKill(TweenCallback cb);
+
+    void Pause();
+    void Play();
+    // Removes the tween. With complete = true it is first set to its end
+    // state and its completion callback runs.
+    void Kill(bool complete = false);
+    // Sets the end state, runs the completion callback and removes the tween.
+    void Complete() { Kill(true); }
+
+    float Duration() const;  // seconds per cycle (a speed-based path knows it once started)
+    float Elapsed() const;   // seconds since the first cycle started
+    std::int64_t CompletedLoops() const;
+    const void* target() const;
+    std::string id() const;
+    std::uint64_t handle() const { return handle_; }
+
+    friend bool operator==(const Tween& a, const Tween& b) { return a.handle_ == b.handle_; }
+
+private:
+    friend class TweenManager;
+    Tween(std::weak_ptr<TweenManagerState> state, std::uint64_t handle)
+        : state_(std::move(state)), handle_(handle) {}
+    TweenCore* Core() const;
+
+    std::weak_ptr<TweenManagerState> state_;  // The owning manager's state.
+    std::uint64_t handle_ = 0;                // Which tween; 0 for an empty handle.
+};
+
+}  // namespace engine

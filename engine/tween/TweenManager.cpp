@@ -1,0 +1,164 @@
+#include "engine/tween/TweenManager.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "engine/log/Log.h"
+
+namespace engine {
+
+namespace {
+// Counts an operation that may run callbacks; killed tweens are freed only
+// when the outermost one ends, so indices and pointers stay valid inside.
+struct BusyScope {
+    TweenManagerState& state;
+    explicit BusyScope(TweenManagerState& s) : state(s) { ++state.busy; }
+    ~BusyScope() {
+        if (--state.busy == 0) state.Compact();
+    }
+};
+}  // namespace
+
+TweenCore* TweenManagerState::Find(std::uint64_t handle) const {
+    const auto it = byHandle.find(handle);
+    return it == byHandle.end() ? nullptr : it->second;
+}
+
+void TweenManagerState::Kill(TweenCore& core, bool complete) {
+    if (core.killed) return;
+    if (complete) core.GoToEnd();
+    // Inactive before any callback runs: a callback that kills or completes
+    // the same tween again finds nothing to do.
+    core.killed = true;
+    byHandle.erase(core.handle);
+    if (complete) TweenCore::Fire(core.onComplete);
+    TweenCore::Fire(core.onKill);
+}
+
+void TweenManagerState::Compact() {
+    if (busy > 0) return;
+    std::erase_if(tweens, [](const std::unique_ptr<TweenCore>& t) { return t->killed; });
+}
+
+TweenManager::TweenManager() : state_(std::make_shared<TweenManagerState>()) {}
+
+TweenManager::~TweenManager() = default;
+
+TweenManager& TweenManager::Default() {
+    static TweenManager manager;
+    return manager;
+}
+
+Tween TweenManager::Add(std::unique_ptr<TweenCore> core, float duration) {
+    core->duration = duration > 0.0f ? duration : 0.0f;
+    core->handle = state_->nextHandle++;
+    state_->byHandle[core->handle] = core.get();
+    const std::uint64_t handle = core->handle;
+    state_->tweens.push_back(std::move(core));
+    return Tween(state_, handle);
+}
+
+Tween TweenManager::Path(std::function<void(Vec3)> setPosition, std::vector<Vec3> waypoints,
+                         float durationOrSpeed, PathOptions options) {
+    const bool speedBased = options.speedBased;
+    auto core = std::make_unique<PathTween>(std::move(setPosition), std::move(waypoints), durationOrSpeed,
+                                            std::move(options));
+    core->ease = Ease::Linear;
+    // A speed-based duration is only known once the path is built at the start.
+    return Add(std::move(core), speedBased ? 0.0f : durationOrSpeed);
+}
+
+void TweenManager::Step(float scaledDt, float unscaledDt) {
+    TweenManagerState& st = *state_;
+    if (st.stepping) {
+        Log::Warning("TweenManager::Step called from inside a tween callback; ignored");
+        return;
+    }
+    st.stepping = true;
+    BusyScope busy(st);
+    // Tweens added during the step sit beyond `count` and wait for the next one.
+    const std::size_t count = st.tweens.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        TweenCore& core = *st.tweens[i];
+        if (core.killed || core.paused) continue;
+        // Time never runs backwards for a tween.
+        const double dt = std::max(0.0f, core.unscaledTime ? unscaledDt : scaledDt);
+        try {
+            if (core.Advance(dt) && !core.killed) {
+                core.killed = true;
+                st.byHandle.erase(core.handle);
+                TweenCore::Fire(core.onComplete);
+                TweenCore::Fire(core.onKill);
+            }
+        } catch (const std::exception& e) {
+            // A throwing setter or callback would throw again every frame: log
+            // it once and drop the tween so the other tweens keep running.
+            Log::Exception(std::string("Tween callback failed: ") + e.what());
+            st.Kill(core, false);
+        }
+    }
+    st.stepping = false;
+}
+
+int TweenManager::Kill(const void* target, bool complete) {
+    TweenManagerState& st = *state_;
+    BusyScope busy(st);
+    int n = 0;
+    // Tweens that callbacks add while this runs are not affected.
+    const std::size_t count = st.tweens.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        TweenCore& core = *st.tweens[i];
+        if (core.killed || core.target != target) continue;
+        st.Kill(core, complete);
+        ++n;
+    }
+    return n;
+}
+
+int TweenManager::KillAll(bool complete) {
+    TweenManagerState& st = *state_;
+    BusyScope busy(st);
+    int n = 0;
+    const std::size_t count = st.tweens.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        TweenCore& core = *st.tweens[i];
+        if (core.killed) continue;
+        st.Kill(core, complete);
+        ++n;
+    }
+    return n;
+}
+
+int TweenManager::Pause(const void* target) {
+    int n = 0;
+    for (auto& t : state_->tweens)
+        if (!t->killed && t->target == target && !t->paused) {
+            t->paused = true;
+            ++n;
+        }
+    return n;
+}
+
+int TweenManager::Play(const void* target) {
+    int n = 0;
+    for (auto& t : state_->tweens)
+        if (!t->killed && t->target == target && t->paused) {
+            t->paused = false;
+            ++n;
+        }
+    return n;
+}
+
+bool TweenManager::IsTweening(const void* target, bool onlyPlaying) const {
+    return std::any_of(state_->tweens.begin(), state_->tweens.end(),
+                       [&](const std::unique_ptr<TweenCore>& t) {
+                           return !t->killed && t->target == target && (!onlyPlaying || !t->paused);
+                       });
+}
+
+int TweenManager::ActiveCount() const {
+    return static_cast<int>(state_->byHandle.size());
+}
+
+}  // namespace engine

@@ -1,0 +1,118 @@
+#include "engine/ui/RectTransform.h"
+
+#include <stdexcept>
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+GameObject* RectTransform::CreateObject(std::string name, Transform* parent) {
+    World* world = World::Current();
+    if (!world) throw std::logic_error("RectTransform::CreateObject needs a current World");
+    GameObject* go = world->CreateGameObject(std::move(name), std::make_unique<RectTransform>());
+    if (parent) go->transform()->SetParent(parent, false);
+    return go;
+}
+
+RectTransform::Rect RectTransform::ParentRect() const {
+    if (auto* p = dynamic_cast<const RectTransform*>(parent())) return p->rect();
+    return {};
+}
+
+Vec2 RectTransform::AnchorReference() const {
+    Rect pr = ParentRect();
+    Vec2 anchor = anchorMin_ + (anchorMax_ - anchorMin_) * pivot_;
+    return pr.min() + pr.size() * anchor;
+}
+
+RectTransform::Rect RectTransform::rect() const {
+    Vec2 size = ParentRect().size() * (anchorMax_ - anchorMin_) + sizeDelta_;
+    return Rect{-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+}
+
+void RectTransform::Relayout() {
+    Vec2 p = AnchorReference() + anchoredPosition_;
+    SetLocalPositionRaw(Vec3(p, localPosition().z));
+    RelayoutChildren();
+}
+
+void RectTransform::RelayoutChildren() {
+    for (Transform* c : children())
+        if (auto* r = dynamic_cast<RectTransform*>(c)) r->Relayout();
+}
+
+void RectTransform::LocalPositionChanged() {
+    anchoredPosition_ = Vec2(localPosition()) - AnchorReference();
+}
+
+void RectTransform::ParentChanged(bool keepWorld) {
+    if (keepWorld) {
+        anchoredPosition_ = Vec2(localPosition()) - AnchorReference();
+        RelayoutChildren();  // the own size may have changed with the parent
+    } else {
+        Relayout();
+    }
+}
+
+void RectTransform::SetAnchorMin(const Vec2& v) {
+    anchorMin_ = v;
+    Relayout();
+}
+void RectTransform::SetAnchorMax(const Vec2& v) {
+    anchorMax_ = v;
+    Relayout();
+}
+void RectTransform::SetPivot(const Vec2& v) {
+    pivot_ = v;
+    Relayout();
+}
+void RectTransform::SetAnchoredPosition(const Vec2& v) {
+    anchoredPosition_ = v;
+    Relayout();
+}
+void RectTransform::SetAnchoredPosition3D(const Vec3& v) {
+    anchoredPosition_ = Vec2(v);
+    SetLocalPositionRaw(Vec3(Vec2(localPosition()), v.z));
+    Relayout();
+}
+void RectTransform::SetSizeDelta(const Vec2& v) {
+    sizeDelta_ = v;
+    Relayout();
+}
+
+void RectTransform::SetOffsetMin(const Vec2& v) {
+    // Moves the min edge and keeps the max edge.
+    Vec2 d = v - offsetMin();
+    sizeDelta_ -= d;
+    anchoredPosition_ += d * (Vec2(1.0f) - pivot_);
+    Relayout();
+}
+
+void RectTransform::SetOffsetMax(const Vec2& v) {
+    Vec2 d = v - offsetMax();
+    sizeDelta_ += d;
+    anchoredPosition_ += d * pivot_;
+    Relayout();
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+    int i = static_cast<int>(axis);
+    sizeDelta_[i] = size - ParentRect().size()[i] * (anchorMax_[i] - anchorMin_[i]);
+    Relayout();
+}
+
+std::array<Vec3, 4> RectTransform::GetLocalCorners() const {
+    Rect r = rect();
+    return {Vec3(r.x, r.y, 0), Vec3(r.x, r.y + r.height, 0), Vec3(r.x + r.width, r.y + r.height, 0),
+            Vec3(r.x + r.width, r.y, 0)};
+}
+
+std::array<Vec3, 4> RectTransform::GetWorldCorners() const {
+    auto corners = GetLocalCorners();
+    for (auto& c : corners)
+        c = TransformPoint(c);
+    return corners;
+}
+
+}  // namespace engine

@@ -1,0 +1,95 @@
+#pragma once
+// The transform of UI objects: a rectangle placed by anchors in its parent's
+// rectangle.
+//
+//   rect size      = parent size * (anchorMax - anchorMin) + sizeDelta
+//   rect.x, rect.y = -pivot * size        (the rect is relative to the pivot)
+//   local position = parent rect min + parent size * lerp(anchorMin, anchorMax, pivot)
+//                    + anchoredPosition
+//
+// A parent without a rect counts as a zero-sized rect at its origin.
+// Setting the pivot keeps anchoredPosition, so the rect visibly shifts.
+// Re-parenting that keeps the world pose recomputes anchoredPosition; one that
+// does not keeps the anchored values, so the rect lays out in the new parent.
+
+#include <array>
+#include <string>
+
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+class GameObject;
+
+class RectTransform : public Transform {
+public:
+    enum class Axis { Horizontal = 0, Vertical = 1 };
+
+    // A rectangle in local units.
+    struct Rect {
+        float x = 0;       // Left edge.
+        float y = 0;       // Bottom edge.
+        float width = 0;   // Width.
+        float height = 0;  // Height.
+        Vec2 min() const { return {x, y}; }
+        Vec2 max() const { return {x + width, y + height}; }
+        Vec2 size() const { return {width, height}; }
+        Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+    };
+
+    RectTransform() = default;
+    RectTransform(const RectTransform&) = default;
+
+    // A new UI object (its transform is a RectTransform) in the current world,
+    // optionally under `parent` (local values kept).
+    static GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+
+    const Vec2& anchorMin() const { return anchorMin_; }
+    void SetAnchorMin(const Vec2& v);
+    const Vec2& anchorMax() const { return anchorMax_; }
+    void SetAnchorMax(const Vec2& v);
+    const Vec2& pivot() const { return pivot_; }
+    void SetPivot(const Vec2& v);
+    const Vec2& anchoredPosition() const { return anchoredPosition_; }
+    void SetAnchoredPosition(const Vec2& v);
+    Vec3 anchoredPosition3D() const { return Vec3(anchoredPosition_, localPosition().z); }
+    void SetAnchoredPosition3D(const Vec3& v);
+    const Vec2& sizeDelta() const { return sizeDelta_; }
+    void SetSizeDelta(const Vec2& v);
+    Vec2 offsetMin() const { return anchoredPosition_ - sizeDelta_ * pivot_; }
+    void SetOffsetMin(const Vec2& v);
+    Vec2 offsetMax() const { return anchoredPosition_ + sizeDelta_ * (Vec2(1.0f) - pivot_); }
+    void SetOffsetMax(const Vec2& v);
+
+    Rect rect() const;
+    // Makes the rect `size` long along `axis`, keeping the anchors.
+    void SetSizeWithCurrentAnchors(Axis axis, float size);
+
+    // Corners in local units and in world space, ordered bottom-left,
+    // top-left, top-right, bottom-right.
+    std::array<Vec3, 4> GetLocalCorners() const;
+    std::array<Vec3, 4> GetWorldCorners() const;
+
+    std::unique_ptr<Transform> CloneTransform() const override {
+        return std::make_unique<RectTransform>(*this);
+    }
+
+protected:
+    void LocalPositionChanged() override;
+    void ParentChanged(bool keepWorld) override;
+
+private:
+    Rect ParentRect() const;
+    Vec2 AnchorReference() const;
+    // Local position from anchoredPosition; then the children follow.
+    void Relayout();
+    void RelayoutChildren();
+
+    Vec2 anchorMin_{0.5f};         // Anchor of the min corner, as a fraction of the parent rect.
+    Vec2 anchorMax_{0.5f};         // Anchor of the max corner.
+    Vec2 pivot_{0.5f};             // Pivot as a fraction of the own rect.
+    Vec2 anchoredPosition_{0.0f};  // Pivot position relative to the anchor reference point.
+    Vec2 sizeDelta_{100.0f};       // Size beyond the anchored span.
+};
+
+}  // namespace engine

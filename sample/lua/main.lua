@@ -1,0 +1,16 @@
+-- Entry module of the bundled sample: the host runs it with
+--   brisel --data sample --lua-dir sample/lua --entry main
+-- and calls Update every frame.
+local frames = 0
+
+local M = {}
+
+function M.Update()
+    frames = frames + 1
+    if frames <= 3 then
+        print(string.format("sample script: frame %d", frames))
+    end
+end
+
+print("sample script: loaded")
+return M
