@@ -371,8 +371,8 @@ TEST(Link, OnlyTheLastConnectReachesTheCallbacks) {
     link->Connect();
     link->Connect();
     ASSERT_TRUE(Pump(*link, [&] { return rec.connected == 1; }));
-    // Give the stale connection every chance to show up.
-    ASSERT_TRUE(server.WaitForConnections(2, 5000));
+    // Give the stale connection's result every chance to show up (the first
+    // socket may or may not have reached the server before it was dropped).
     for (int i = 0; i < 20; ++i) {
         link->Process(10);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
