@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <system_error>
 #include <thread>
 
@@ -204,6 +205,8 @@ void Link::Close() {
         _socket.reset();
     }
     _protocolStrs.clear();
+    _protocolBytes.clear();
+    _deadBytes = 0;
     _inputBuf.SetCount(0);
     _outputBuf.SetCount(0);
     _inputSecurity = NullSecurity::Instance;
@@ -276,16 +279,21 @@ void Link::InputStep() {
         if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error != 0) ThrowErrno(error);
         throw LinkException(fmt::format("Socket.Available = {}", available));
     }
-    _recvo.SetCount(0);
-    _recvo.Reserve(InputSize);
-    const ssize_t n = ::recv(fd, _recvo.Data(), InputSize, MSG_DONTWAIT);
+    // The identity transform would hand back the same bytes: receive them
+    // straight into the input buffer then.
+    const bool plain = _inputSecurity == NullSecurity::Instance;
+    Octets& target = plain ? _inputBuf : _recvo;
+    const int base = plain ? _inputBuf.Count() : 0;
+    if (!plain) _recvo.SetCount(0);
+    target.Reserve(base + InputSize);
+    const ssize_t n = ::recv(fd, target.Data() + base, InputSize, MSG_DONTWAIT);
     if (n < 0) {
         if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
         ThrowErrno(errno);
     }
     if (n == 0) throw LinkException("Socket.Receive received = 0");
-    _recvo.SetCount(static_cast<int>(n));
-    _inputBuf.Append(_inputSecurity->Update(_recvo));
+    target.SetCount(base + static_cast<int>(n));
+    if (!plain) _inputBuf.Append(_inputSecurity->Update(_recvo));
     CutFrames();
 }
 
@@ -304,48 +312,104 @@ void Link::CutFrames() {
             throw LinkException(
                 fmt::format("Frame length {} is outside 0..MaxFrameLength ({})", length, MaxFrameLength));
         if (count - pos < length) break;
-        _protocolStrs.push_back(ProtocolStruct{type, Bytes(data + pos, data + pos + length)});
+        _protocolStrs.push_back(PendingFrame{type, _protocolBytes.size(), static_cast<std::size_t>(length)});
+        _protocolBytes.insert(_protocolBytes.end(), data + pos, data + pos + length);
         pos += length;
         last = pos;
     }
     if (last > 0) _inputBuf.EraseAndCompact(last, ReserveInputBufSize);
 }
 
+// The budget test runs before every frame. Reading the precise clock each
+// time would cost more than a small frame, so the coarse clock answers
+// whenever it proves the budget is not yet spent: it lags the precise one by
+// at most its resolution, on the same time base.
 void Link::DispatchStep(long long maxMilliseconds) {
     if (_processMode == NetMode::ProcessPause) return;
-    const auto start = std::chrono::steady_clock::now();
-    auto elapsed = [&start] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
-            .count();
+    static const long long coarseResolution = [] {
+        timespec r{};
+        if (::clock_getres(CLOCK_MONOTONIC_COARSE, &r) != 0) return 1000000000LL;
+        return static_cast<long long>(r.tv_sec) * 1000000000LL + r.tv_nsec;
+    }();
+    auto coarseNow = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+        return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
     };
-    while (elapsed() < maxMilliseconds) {
-        auto frame = FetchOne();
-        if (!frame) break;
-        if (!OnRecvProtocol) continue;
-        const int size = static_cast<int>(frame->Data.size());
-        OctetsStream stream(std::make_shared<Octets>(std::move(frame->Data), size));
+    const auto start = std::chrono::steady_clock::now();
+    const long long coarseStart = coarseNow();
+    const long long budgetNs = maxMilliseconds > 0 ? maxMilliseconds * 1000000LL : 0;
+    for (;;) {
+        if (coarseNow() - coarseStart + 2 * coarseResolution >= budgetNs) {
+            const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - start);
+            if (elapsed.count() >= maxMilliseconds) break;
+        }
+        const auto it = NextFrame();
+        if (it == _protocolStrs.end()) break;
+        if (!OnRecvProtocol) {
+            TakeFrame(it);
+            continue;
+        }
+        // The callback gets a buffer of its own; the previous one is reused
+        // unless someone kept it.
+        if (!_dispatchData || _dispatchData.use_count() != 1 || _dispatchData->Capacity() > (1 << 20))
+            _dispatchData = std::make_shared<Octets>();
+        _dispatchData->SetCount(0);
+        _dispatchData->Append(std::span<const std::uint8_t>(_protocolBytes.data() + it->offset, it->length));
+        const int type = it->type;
+        TakeFrame(it);
+        OctetsStream stream(_dispatchData);
         // A copy: the callback may replace itself while it runs.
         auto callback = OnRecvProtocol;
-        callback(frame->Type, stream);
+        callback(type, stream);
+    }
+}
+
+std::deque<Link::PendingFrame>::iterator Link::NextFrame() {
+    switch (_processMode) {
+        case NetMode::ProcessAll:
+            return _protocolStrs.begin();
+        case NetMode::ProcessOnly:
+            return std::find_if(_protocolStrs.begin(), _protocolStrs.end(),
+                                [this](const PendingFrame& p) { return p.type == _processOnlyProtocolType; });
+        default:
+            return _protocolStrs.end();
+    }
+}
+
+void Link::TakeFrame(std::deque<PendingFrame>::iterator it) {
+    _deadBytes += it->length;
+    if (it == _protocolStrs.begin()) {
+        _protocolStrs.pop_front();
+    } else {
+        _protocolStrs.erase(it);
+    }
+    if (_protocolStrs.empty()) {
+        _protocolBytes.clear();
+        _deadBytes = 0;
+        if (_protocolBytes.capacity() > (4u << 20)) Bytes().swap(_protocolBytes);
+    } else if (_deadBytes > 65536 && _deadBytes > _protocolBytes.size() / 2) {
+        // Frames left waiting in ProcessOnly mode: move them together.
+        Bytes live;
+        live.reserve(_protocolBytes.size() - _deadBytes);
+        for (PendingFrame& f : _protocolStrs) {
+            const std::size_t at = live.size();
+            live.insert(live.end(), _protocolBytes.begin() + static_cast<long>(f.offset),
+                        _protocolBytes.begin() + static_cast<long>(f.offset + f.length));
+            f.offset = at;
+        }
+        _protocolBytes.swap(live);
+        _deadBytes = 0;
     }
 }
 
 std::optional<ProtocolStruct> Link::FetchOne() {
-    std::deque<ProtocolStruct>::iterator it;
-    switch (_processMode) {
-        case NetMode::ProcessAll:
-            it = _protocolStrs.begin();
-            break;
-        case NetMode::ProcessOnly:
-            it = std::find_if(_protocolStrs.begin(), _protocolStrs.end(),
-                              [this](const ProtocolStruct& p) { return p.Type == _processOnlyProtocolType; });
-            break;
-        default:
-            return std::nullopt;
-    }
+    const auto it = NextFrame();
     if (it == _protocolStrs.end()) return std::nullopt;
-    ProtocolStruct frame = std::move(*it);
-    _protocolStrs.erase(it);
+    const auto* p = _protocolBytes.data() + it->offset;
+    ProtocolStruct frame{it->type, Bytes(p, p + it->length)};
+    TakeFrame(it);
     return frame;
 }
 

@@ -119,7 +119,21 @@ private:
     std::shared_ptr<Connection> _socket;    // Current socket, or none.
     ConnectState _connectState = ConnectState::Unconnected;
     std::shared_ptr<ConcurrentQueue<ConnectResult>> _connActionQueue;  // Shared with connect threads.
-    std::deque<ProtocolStruct> _protocolStrs;                          // Received, not yet dispatched.
+    // Received frames not yet dispatched, in arrival order. Payloads live
+    // back to back in one arena, so cutting a frame allocates nothing.
+    struct PendingFrame {
+        int type;            // Protocol type.
+        std::size_t offset;  // Payload start in _protocolBytes.
+        std::size_t length;  // Payload length.
+    };
+    std::deque<PendingFrame> _protocolStrs;
+    Bytes _protocolBytes;                   // Payload arena of _protocolStrs.
+    std::size_t _deadBytes = 0;             // Arena bytes of frames already taken out.
+    std::shared_ptr<Octets> _dispatchData;  // Reused for the callback while nobody keeps it.
+
+    // Position of the next frame by the current mode, or end().
+    std::deque<PendingFrame>::iterator NextFrame();
+    void TakeFrame(std::deque<PendingFrame>::iterator it);
     NetMode _processMode = NetMode::ProcessAll;
     int _processOnlyProtocolType = 0;  // Awaited type in ProcessOnly.
     Octets _inputBuf;                  // Transformed bytes not yet cut.

@@ -472,3 +472,45 @@ TEST(Link, FrameLengthGuard) {
         EXPECT_LE(link->InputBufferCapacity(), Link::ReserveInputBufSize);
     }
 }
+
+TEST(Link, FramesWaitingInProcessOnlyKeepTheirBytesAndOrder) {
+    // Many awaited frames taken out from between waiting ones: the waiting
+    // frames' payloads must survive whatever the link does with its storage.
+    auto body = [](int i) {
+        Bytes b(1024);
+        for (std::size_t j = 0; j < b.size(); ++j)
+            b[j] = static_cast<std::uint8_t>(i * 31 + static_cast<int>(j));
+        return b;
+    };
+    std::vector<Server::Step> steps;
+    for (int i = 0; i < 150; ++i)
+        steps.push_back(Server::SendFrame(i % 3 == 2 ? 3 : 7, body(i)));
+    Server server(Script(steps));
+    auto link = MakeLink(server.Port());
+    Recorder rec;
+    rec.Attach(*link);
+    link->SetProcessOnly(7);
+    link->Connect();
+    ASSERT_TRUE(Pump(*link, [&] { return rec.frames.size() == 100 && link->PendingProtocolCount() == 50; }));
+    link->SetProcessAll();
+    link->Process(1000);
+    ASSERT_EQ(rec.frames.size(), 150u);
+    for (int k = 0; k < 50; ++k) {
+        const auto& f = rec.frames[static_cast<std::size_t>(100 + k)];
+        EXPECT_EQ(f.type, 3);
+        EXPECT_EQ(f.payload, body(3 * k + 2)) << "waiting frame " << k;
+    }
+    for (int k = 0; k < 100; ++k)
+        ASSERT_EQ(rec.frames[static_cast<std::size_t>(k)].payload, body(k / 2 * 3 + k % 2));
+}
+
+TEST(Link, AStreamKeptByTheCallbackIsNotReused) {
+    Server server(Script({Server::SendFrame(1, Text("first")), Server::SendFrame(2, Text("second"))}));
+    auto link = MakeLink(server.Port());
+    std::vector<Aio::OctetsStream> kept;
+    link->OnRecvProtocol = [&kept](int, Aio::OctetsStream& s) { kept.push_back(s); };
+    link->Connect();
+    ASSERT_TRUE(Pump(*link, [&] { return kept.size() == 2; }));
+    EXPECT_EQ(kept[0].Data()->GetBytes(), Text("first"));
+    EXPECT_EQ(kept[1].Data()->GetBytes(), Text("second"));
+}
