@@ -514,3 +514,25 @@ TEST(Link, AStreamKeptByTheCallbackIsNotReused) {
     EXPECT_EQ(kept[0].Data()->GetBytes(), Text("first"));
     EXPECT_EQ(kept[1].Data()->GetBytes(), Text("second"));
 }
+
+TEST(Link, WritingToAClosedPeerClosesWithoutASignal) {
+    Server server(Script({Server::Close()}));
+    auto link = MakeLink(server.Port());
+    Recorder rec;
+    rec.Attach(*link);
+    link->Connect();
+    ASSERT_TRUE(Pump(
+        *link, [&] { return rec.connected == 1; }, 5000, 0));
+    ASSERT_TRUE(server.WaitForFinished(1, 5000));
+    // Only the output step runs in LateProcess: the first write draws the
+    // peer's reset, a later one fails. The process must not get SIGPIPE.
+    for (int i = 0; i < 200 && rec.errors.empty(); ++i) {
+        link->SendProtocol(1, Payload(Bytes(1000, 'w')));
+        link->LateProcess();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(rec.errors.size(), 1u);
+    EXPECT_EQ(rec.errors[0].detail, "ExceptionOnLateUpdate");
+    EXPECT_TRUE(rec.errors[0].message == "Broken pipe" || rec.errors[0].message == "Connection reset by peer")
+        << rec.errors[0].message;
+}
