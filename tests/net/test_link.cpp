@@ -516,13 +516,15 @@ TEST(Link, AStreamKeptByTheCallbackIsNotReused) {
 }
 
 TEST(Link, WritingToAClosedPeerClosesWithoutASignal) {
-    Server server(Script({Server::Close()}));
+    // The server hangs up only after the link is connected and has written.
+    Server server(Script({Server::ReadFrames(1), Server::Close()}));
     auto link = MakeLink(server.Port());
     Recorder rec;
     rec.Attach(*link);
     link->Connect();
-    ASSERT_TRUE(Pump(
-        *link, [&] { return rec.connected == 1; }, 5000, 0));
+    ASSERT_TRUE(Pump(*link, [&] { return rec.connected == 1; }));
+    ASSERT_EQ(link->SendProtocol(1, Payload(Text("last"))), 0);
+    link->LateProcess();
     ASSERT_TRUE(server.WaitForFinished(1, 5000));
     // Only the output step runs in LateProcess: the first write draws the
     // peer's reset, a later one fails. The process must not get SIGPIPE.
