@@ -205,6 +205,7 @@ void Link::Close() {
         _socket.reset();
     }
     _protocolStrs.clear();
+    _protocolHead = 0;
     _protocolBytes.clear();
     _deadBytes = 0;
     _inputBuf.SetCount(0);
@@ -305,7 +306,14 @@ void Link::CutFrames() {
     while (pos < count) {
         int type = 0;
         int length = 0;
-        if (!ReadCompactSize(data, count, pos, type) || !ReadCompactSize(data, count, pos, length)) break;
+        if (pos + 2 <= count && data[pos] < 0x80 && data[pos + 1] < 0x80) {
+            // The common small frame: one-byte type and one-byte length.
+            type = data[pos];
+            length = data[pos + 1];
+            pos += 2;
+        } else if (!ReadCompactSize(data, count, pos, type) || !ReadCompactSize(data, count, pos, length)) {
+            break;
+        }
         // Checked as soon as the header is complete, so an absurd length can
         // never make the buffer grow while waiting for the payload.
         if (length < 0 || length > MaxFrameLength)
@@ -345,71 +353,107 @@ void Link::DispatchStep(long long maxMilliseconds) {
                 std::chrono::steady_clock::now() - start);
             if (elapsed.count() >= maxMilliseconds) break;
         }
-        const auto it = NextFrame();
-        if (it == _protocolStrs.end()) break;
+        const std::size_t index = NextFrame();
+        if (index == NoFrame) break;
         if (!OnRecvProtocol) {
-            TakeFrame(it);
+            TakeFrame(index);
             continue;
         }
-        // The callback gets a buffer of its own; the previous one is reused
-        // unless someone kept it.
-        if (!_dispatchData || _dispatchData.use_count() != 1 || _dispatchData->Capacity() > (1 << 20))
-            _dispatchData = std::make_shared<Octets>();
-        _dispatchData->SetCount(0);
-        _dispatchData->Append(std::span<const std::uint8_t>(_protocolBytes.data() + it->offset, it->length));
-        const int type = it->type;
-        TakeFrame(it);
-        OctetsStream stream(_dispatchData);
+        const PendingFrame frame = _protocolStrs[index];
+        const std::span<const std::uint8_t> payload(_protocolBytes.data() + frame.offset, frame.length);
         // A copy: the callback may replace itself while it runs.
         auto callback = OnRecvProtocol;
-        callback(type, stream);
+        if (_dispatchDepth > 0) {
+            // Process called from inside a callback: the outer call still
+            // uses the shared stream, so this one gets its own.
+            auto data = std::make_shared<Octets>();
+            data->Append(payload);
+            TakeFrame(index);
+            OctetsStream stream(std::move(data));
+            struct Depth {
+                int& d;
+                ~Depth() { --d; }
+            } depth{++_dispatchDepth};
+            callback(frame.type, stream);
+            continue;
+        }
+        // The callback sees a stream at position 0 over a buffer of its own.
+        // Stream and buffer are reused while nobody kept them: a kept copy
+        // of either shares the buffer, which raises its use count.
+        if (!_dispatchData || _dispatchData.use_count() != 2 || _recvStream.Data() != _dispatchData ||
+            _dispatchData->Capacity() > (1 << 20)) {
+            _dispatchData = std::make_shared<Octets>();
+            _recvStream.SetData(_dispatchData);
+        }
+        _dispatchData->SetCount(0);
+        _dispatchData->Append(payload);
+        _recvStream.SetPosition(0);
+        TakeFrame(index);
+        struct Depth {
+            int& d;
+            ~Depth() { --d; }
+        } depth{++_dispatchDepth};
+        callback(frame.type, _recvStream);
     }
 }
 
-std::deque<Link::PendingFrame>::iterator Link::NextFrame() {
+std::size_t Link::NextFrame() const {
     switch (_processMode) {
         case NetMode::ProcessAll:
-            return _protocolStrs.begin();
+            return _protocolHead < _protocolStrs.size() ? _protocolHead : NoFrame;
         case NetMode::ProcessOnly:
-            return std::find_if(_protocolStrs.begin(), _protocolStrs.end(),
-                                [this](const PendingFrame& p) { return p.type == _processOnlyProtocolType; });
+            for (std::size_t i = _protocolHead; i < _protocolStrs.size(); ++i)
+                if (_protocolStrs[i].type == _processOnlyProtocolType) return i;
+            return NoFrame;
         default:
-            return _protocolStrs.end();
+            return NoFrame;
     }
 }
 
-void Link::TakeFrame(std::deque<PendingFrame>::iterator it) {
-    _deadBytes += it->length;
-    if (it == _protocolStrs.begin()) {
-        _protocolStrs.pop_front();
+void Link::TakeFrame(std::size_t index) {
+    _deadBytes += _protocolStrs[index].length;
+    if (index == _protocolHead) {
+        ++_protocolHead;
     } else {
-        _protocolStrs.erase(it);
+        _protocolStrs.erase(_protocolStrs.begin() + static_cast<long>(index));
     }
-    if (_protocolStrs.empty()) {
+    if (_protocolHead == _protocolStrs.size()) {
+        _protocolStrs.clear();
+        _protocolHead = 0;
         _protocolBytes.clear();
         _deadBytes = 0;
         if (_protocolBytes.capacity() > (4u << 20)) Bytes().swap(_protocolBytes);
     } else if (_deadBytes > 65536 && _deadBytes > _protocolBytes.size() / 2) {
-        // Frames left waiting in ProcessOnly mode: move them together.
-        Bytes live;
-        live.reserve(_protocolBytes.size() - _deadBytes);
-        for (PendingFrame& f : _protocolStrs) {
-            const std::size_t at = live.size();
-            live.insert(live.end(), _protocolBytes.begin() + static_cast<long>(f.offset),
-                        _protocolBytes.begin() + static_cast<long>(f.offset + f.length));
-            f.offset = at;
-        }
-        _protocolBytes.swap(live);
-        _deadBytes = 0;
+        CompactPending();
     }
 }
 
+// Frames left waiting (ProcessOnly, or the budget ran out): move them
+// together so the arena does not grow with what was taken out.
+void Link::CompactPending() {
+    Bytes live;
+    live.reserve(_protocolBytes.size() - _deadBytes);
+    std::vector<PendingFrame> frames(_protocolStrs.begin() + static_cast<long>(_protocolHead),
+                                     _protocolStrs.end());
+    for (PendingFrame& f : frames) {
+        const std::size_t at = live.size();
+        live.insert(live.end(), _protocolBytes.begin() + static_cast<long>(f.offset),
+                    _protocolBytes.begin() + static_cast<long>(f.offset + f.length));
+        f.offset = at;
+    }
+    _protocolBytes.swap(live);
+    _protocolStrs.swap(frames);
+    _protocolHead = 0;
+    _deadBytes = 0;
+}
+
 std::optional<ProtocolStruct> Link::FetchOne() {
-    const auto it = NextFrame();
-    if (it == _protocolStrs.end()) return std::nullopt;
-    const auto* p = _protocolBytes.data() + it->offset;
-    ProtocolStruct frame{it->type, Bytes(p, p + it->length)};
-    TakeFrame(it);
+    const std::size_t index = NextFrame();
+    if (index == NoFrame) return std::nullopt;
+    const PendingFrame& f = _protocolStrs[index];
+    const auto* p = _protocolBytes.data() + f.offset;
+    ProtocolStruct frame{f.type, Bytes(p, p + f.length)};
+    TakeFrame(index);
     return frame;
 }
 

@@ -10,11 +10,11 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "net/ConcurrentQueue.h"
 #include "net/IPAddress.h"
@@ -93,7 +93,7 @@ public:
     std::optional<ProtocolStruct> FetchOne();
 
     // Read-outs for tests and diagnostics.
-    int PendingProtocolCount() const { return static_cast<int>(_protocolStrs.size()); }
+    int PendingProtocolCount() const { return static_cast<int>(_protocolStrs.size() - _protocolHead); }
     int InputBufferCount() const { return _inputBuf.Count(); }
     int InputBufferCapacity() const { return _inputBuf.Capacity(); }
     int OutputBufferCount() const { return _outputBuf.Count(); }
@@ -126,14 +126,19 @@ private:
         std::size_t offset;  // Payload start in _protocolBytes.
         std::size_t length;  // Payload length.
     };
-    std::deque<PendingFrame> _protocolStrs;
-    Bytes _protocolBytes;                   // Payload arena of _protocolStrs.
-    std::size_t _deadBytes = 0;             // Arena bytes of frames already taken out.
-    std::shared_ptr<Octets> _dispatchData;  // Reused for the callback while nobody keeps it.
+    std::vector<PendingFrame> _protocolStrs;  // From _protocolHead on.
+    std::size_t _protocolHead = 0;            // First frame not yet taken out.
+    Bytes _protocolBytes;                     // Payload arena of _protocolStrs.
+    std::size_t _deadBytes = 0;               // Arena bytes of frames already taken out.
+    std::shared_ptr<Octets> _dispatchData;    // Reused for the callback while nobody keeps it.
+    OctetsStream _recvStream;                 // The stream handed to the callback, over _dispatchData.
 
-    // Position of the next frame by the current mode, or end().
-    std::deque<PendingFrame>::iterator NextFrame();
-    void TakeFrame(std::deque<PendingFrame>::iterator it);
+    static constexpr std::size_t NoFrame = static_cast<std::size_t>(-1);
+    // Index of the next frame by the current mode, or NoFrame.
+    std::size_t NextFrame() const;
+    void TakeFrame(std::size_t index);
+    void CompactPending();
+    int _dispatchDepth = 0;  // Dispatch loops running (a callback may call Process).
     NetMode _processMode = NetMode::ProcessAll;
     int _processOnlyProtocolType = 0;  // Awaited type in ProcessOnly.
     Octets _inputBuf;                  // Transformed bytes not yet cut.

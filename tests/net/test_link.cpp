@@ -538,3 +538,24 @@ TEST(Link, WritingToAClosedPeerClosesWithoutASignal) {
     EXPECT_TRUE(rec.errors[0].message == "Broken pipe" || rec.errors[0].message == "Connection reset by peer")
         << rec.errors[0].message;
 }
+
+TEST(Link, ProcessCalledFromACallbackKeepsEveryPayloadIntact) {
+    Server server(Script(
+        {Server::SendRaw(Join({Frame(1, Text("one")), Frame(2, Text("two")), Frame(3, Text("three"))}))}));
+    auto link = MakeLink(server.Port());
+    std::vector<std::pair<int, Bytes>> seen;
+    link->OnRecvProtocol = [&](int type, Aio::OctetsStream& s) {
+        if (type == 1) link->Process(100);  // dispatches the rest from inside
+        // Read after the nested call: this frame's stream must be unchanged.
+        seen.emplace_back(type, s.UnmarshalFixedSizeBytes(s.Remaining()));
+    };
+    link->SetProcessPause();
+    link->Connect();
+    ASSERT_TRUE(Pump(*link, [&] { return link->PendingProtocolCount() == 3; }));
+    link->SetProcessAll();
+    link->Process(100);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], std::make_pair(2, Text("two")));
+    EXPECT_EQ(seen[1], std::make_pair(3, Text("three")));
+    EXPECT_EQ(seen[2], std::make_pair(1, Text("one")));
+}
