@@ -269,17 +269,11 @@ void Link::OutputStep() {
     if (sent > 0) _outputBuf.EraseAndCompact(sent, ReserveOutputBufSize);
 }
 
+// One non-blocking receive is the zero-wait readiness test and the
+// available-count check at once: "nothing to read" comes back as EAGAIN, a
+// peer that has closed as 0 (its available count).
 void Link::InputStep() {
     const int fd = _socket->fd;
-    if (!Ready(fd, POLLIN)) return;
-    int available = 0;
-    if (::ioctl(fd, FIONREAD, &available) != 0) ThrowErrno(errno);
-    if (available <= 0) {
-        int error = 0;
-        socklen_t size = sizeof error;
-        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error != 0) ThrowErrno(error);
-        throw LinkException(fmt::format("Socket.Available = {}", available));
-    }
     // The identity transform would hand back the same bytes: receive them
     // straight into the input buffer then.
     const bool plain = _inputSecurity == NullSecurity::Instance;
@@ -292,7 +286,7 @@ void Link::InputStep() {
         if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
         ThrowErrno(errno);
     }
-    if (n == 0) throw LinkException("Socket.Receive received = 0");
+    if (n == 0) throw LinkException("Socket.Available = 0");
     target.SetCount(base + static_cast<int>(n));
     if (!plain) _inputBuf.Append(_inputSecurity->Update(_recvo));
     CutFrames();
