@@ -153,7 +153,8 @@ struct FakeGameServer::Conn {
             const int count = inbuf.Count();
             if (ReadCompact(inbuf.Data(), count, pos, type) &&
                 ReadCompact(inbuf.Data(), count, pos, length)) {
-                if (length < 0 || length > (64 << 20)) throw ConnectionEnded("unusable frame length from the client");
+                if (length < 0 || length > (64 << 20))
+                    throw ConnectionEnded("unusable frame length from the client");
                 if (count - pos >= length) {
                     FakeFrame f{type, Bytes(inbuf.Data() + pos, inbuf.Data() + pos + length)};
                     inbuf.Erase(0, pos + length);
