@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "app/HostBindings.h"
 #include "app/Options.h"
 #include "app/SampleScene.h"
 #include "engine/app/Application.h"
@@ -20,6 +21,7 @@
 #include "engine/log/Log.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/World.h"
+#include "net/PingHelp.h"
 
 namespace {
 
@@ -72,6 +74,8 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
+    Utils::InstallIcmpPingProber();
+
     engine::World world;
     app::RegisterSampleScene(world);
     if (!world.LoadScene("Sample")) return Fail("cannot load the first scene");
@@ -81,6 +85,7 @@ int main(int argc, char** argv) {
     if (!opt.luaDir.empty()) {
         if (!std::filesystem::is_directory(opt.luaDir, ec)) return Fail("script folder '" + opt.luaDir + "' does not exist");
         scripts = std::make_unique<engine::lua::LooseScriptGame>(world, opt.luaDir);
+        engine::lua::RegisterNow(scripts->Runtime().State(), app::HostBindList());
         if (!scripts->Start(opt.entry)) return Fail("cannot run the entry module '" + opt.entry + "'");
     }
 
