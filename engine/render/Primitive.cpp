@@ -1,0 +1,16 @@
+#include "engine/render/Primitive.h"
+
+#include "engine/render/Renderer.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+GameObject* Primitive::Create(PrimitiveType type) {
+    (void)type;  // only the cube exists so far
+    GameObject* go = GameObject::Create("Cube");
+    auto* renderer = go->AddComponent<MeshRenderer>();
+    renderer->SetSharedMaterial(std::make_shared<Material>(DefaultMaterialName()));
+    return go;
+}
+
+}  // namespace engine
