@@ -4,6 +4,8 @@
 #include <string>
 
 #include "core/IgnoreShadow.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/tween/TweenManager.h"
@@ -165,6 +167,21 @@ void TransformUtils::ResetRectTransform(RectTransform* rt, Transform* parent) {
     rt->SetParent(parent, false);
 }
 
+void TransformUtils::CopyTransform(Transform* newTrans, Transform* oldTrans) {
+    Need(newTrans, "CopyTransform");
+    Need(oldTrans, "CopyTransform");
+    newTrans->SetName(oldTrans->name());
+    newTrans->SetLocalPosition(oldTrans->localPosition());
+    newTrans->SetLocalScale(oldTrans->localScale());
+    newTrans->SetLocalRotation(oldTrans->localRotation());
+    if (auto* box = oldTrans->gameObject()->GetComponent<engine::BoxCollider>()) {
+        auto* copy = newTrans->gameObject()->AddComponent<engine::BoxCollider>();
+        copy->SetCenter(box->center());
+        copy->SetSize(box->size());
+        copy->SetIsTrigger(true);
+    }
+}
+
 void TransformUtils::SetPositionByTransformPoint(Transform* rt, Transform* basert, float wx, float wy,
                                                  float wz) {
     if (Missing(rt) || Missing(basert)) return;
@@ -314,6 +331,20 @@ void TransformUtils::GetWorldCorners2(RectTransform* rt, float& x1, float& y1, f
     y3 = c[2].y;
     x4 = c[3].x;
     y4 = c[3].y;
+}
+
+void TransformUtils::GetUIRange(RectTransform* rt, engine::Camera* uiCamera, float& left, float& right,
+                                float& up, float& down) {
+    Need(rt, "GetUIRange");
+    if (Missing(uiCamera)) throw std::invalid_argument("TransformUtils.GetUIRange: the camera is missing");
+    const auto rect = rt->rect();
+    const float z = rt->position().z;
+    const Vec3 min = uiCamera->WorldToScreenPoint(rt->TransformPoint(Vec3(rect.min(), z)));
+    const Vec3 max = uiCamera->WorldToScreenPoint(rt->TransformPoint(Vec3(rect.max(), z)));
+    left = min.x;
+    down = min.y;
+    right = max.x;
+    up = max.y;
 }
 
 // ---- Tweens ----

@@ -1,5 +1,6 @@
 #include "engine/render/Primitive.h"
 
+#include "engine/physics/Collider.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 
@@ -10,6 +11,7 @@ GameObject* Primitive::Create(PrimitiveType type) {
     GameObject* go = GameObject::Create("Cube");
     auto* renderer = go->AddComponent<MeshRenderer>();
     renderer->SetSharedMaterial(std::make_shared<Material>(DefaultMaterialName()));
+    go->AddComponent<BoxCollider>();
     return go;
 }
 
