@@ -61,5 +61,7 @@ std::string LogModule::ByteToString(const std::vector<std::uint8_t>& byteData, i
 engine::Task LogModule::SendLog(std::string strLogUrl, std::string logData) {
     engine::UrlFetchHandle fetch =
         engine::UrlFetch::Post(std::move(strLogUrl), {{"data", std::move(logData)}});
-    co_await engine::Until{[fetch] { return fetch->isDone(); }};
+    // A named awaitable: GCC 12 destroys a temporary one twice.
+    engine::Until done{[fetch] { return fetch->isDone(); }};
+    co_await done;
 }
