@@ -1,5 +1,6 @@
 #include "core/EngineUtils.h"
 
+#include <algorithm>
 #include <ctime>
 #include <stdexcept>
 
@@ -139,6 +140,24 @@ void EngineUtils::EnableLightmap() {
     engine::LightmapData entry;
     entry.lightmapColor = texture2D;
     engine::LightmapSettings::SetLightmaps({entry});
+}
+
+}  // namespace Utils
+
+namespace Utils {
+
+std::u16string EngineUtils::TransCharsWithDot(const std::u16string& data, int replacenum, bool isname) {
+    std::u16string text(data);
+    if (isname) {
+        const std::size_t cut = std::min<std::size_t>(6, text.size());
+        text.resize(cut);
+        replacenum += static_cast<int>(cut) - 6;
+    }
+    if (replacenum > 0) {
+        const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(replacenum), text.size());
+        std::fill(text.end() - static_cast<std::ptrdiff_t>(n), text.end(), u'.');
+    }
+    return text;
 }
 
 }  // namespace Utils

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
@@ -82,7 +83,7 @@ public:
     // With isname the text is first cut to 6 characters (the dot count
     // shrinks with a shorter name); then the last `replacenum` characters
     // become ".". Characters are 16-bit units.
-    static std::string TransCharsWithDot(const std::string& data, int replacenum, bool isname);
+    static std::u16string TransCharsWithDot(const std::u16string& data, int replacenum, bool isname);
 };
 
 }  // namespace Utils

@@ -291,6 +291,30 @@ TEST_F(EngineUtilsTest, CollectionAndTotalsGoThroughTheScriptHeap) {
     EXPECT_EQ(0, engine::ProcessMemory::ScriptHeapBytes());
 }
 
+TEST_F(EngineUtilsTest, DotsReplaceTheEndOfTextsAndShortNames) {
+    struct Case {
+        std::u16string data;
+        int replacenum;
+        bool isname;
+        std::u16string expected;
+    };
+    for (const Case& c : std::vector<Case>{
+             {u"abcdefgh", 2, true, u"abcd.."},
+             {u"abc", 2, true, u"abc"},  // 2 + 3 - 6 leaves no dot
+             {u"abcde", 2, true, u"abcd."},
+             {u"abcdef", 2, false, u"abcd.."},
+             {u"abcdefgh", 2, false, u"abcdef.."},
+             {u"abc", 0, false, u"abc"},
+             {u"abc", -3, false, u"abc"},
+             {u"abc", 5, false, u"..."},  // at least the length: all dots
+             {u"", 2, true, u""},
+             {u"张三丰大侠客人", 3, true, u"张三丰..."},  // characters, not bytes
+         }) {
+        EXPECT_EQ(c.expected, EU::TransCharsWithDot(c.data, c.replacenum, c.isname))
+            << c.replacenum << (c.isname ? " name" : " text");
+    }
+}
+
 TEST_F(EngineUtilsTest, DeltaTimeIsTheLastFrame) {
     world.Tick(0.04f);
     EXPECT_FLOAT_EQ(0.04f, EU::GetDeltaTime());
