@@ -45,6 +45,8 @@ struct ScriptForms {
 
 void BindEngineUtils(lua_State* L) {
     using namespace engine::lua;
+    // The state the scripts' helpers are registered on is the one they collect.
+    InstallScriptHeap(L);
     Class<EU>(L, "Utils.EngineUtils")
         .ctor<Args<>>()
         .staticMethod<&EU::RuntimeGc>("RuntimeGc")

@@ -6,6 +6,7 @@
 
 namespace Utils {
 
+// Also installs the state's heap for collection and totals (InstallScriptHeap).
 void BindEngineUtils(lua_State* L);
 void BindPlayableHelper(lua_State* L);
 // PlayableGraph, Playable and AnimationPlayableOutput as script values.

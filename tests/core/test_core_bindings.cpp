@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/DrawCurveUtils.h"
+#include "core/EngineUtils.h"
 #include "core/wrap_DrawCurveUtils.h"
 #include "core/wrap_EngineUtils.h"
 #include "core/wrap_TransformUtils.h"
@@ -175,7 +176,6 @@ TEST_F(CoreBindingsTest, LivenessCallbacksReceiversAndText) {
 }
 
 TEST_F(CoreBindingsTest, CollectionAndTotalsReachTheScriptHeap) {
-    Utils::InstallScriptHeap(rt.State());
     Run(R"(
         junk = {}
         for i = 1, 20000 do junk[i] = {i} end
@@ -189,6 +189,16 @@ TEST_F(CoreBindingsTest, CollectionAndTotalsReachTheScriptHeap) {
     EXPECT_EQ("true", Eval("after < before / 2"));
     EXPECT_EQ("true", Eval("total >= before * 1024"));
     EXPECT_GT(engine::ProcessMemory::ScriptHeapBytes(), 0);
+
+    // A closed runtime is never touched: its heap reads empty.
+    {
+        engine::lua::ScriptRuntime other;
+        engine::lua::RegisterNow(other.State(), engine::lua::GetEngineBindList());
+        engine::lua::RegisterNow(other.State(), {&Utils::BindEngineUtils});
+        EXPECT_GT(engine::ProcessMemory::ScriptHeapBytes(), 0);
+    }
+    EXPECT_EQ(0, engine::ProcessMemory::ScriptHeapBytes());
+    Utils::EngineUtils::RuntimeGc();
 }
 
 TEST_F(CoreBindingsTest, MixerHelpersTakeGraphValues) {
