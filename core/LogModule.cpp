@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/TextEncoding.h"
 #include "engine/net/UrlFetch.h"
 
 namespace {
@@ -46,6 +47,24 @@ void LogModule::LogError(std::string_view message, const engine::Object*) {
 
 void LogModule::LogException(const std::exception& e) {
     engine::Log::Exception(e.what());
+}
+
+namespace {
+std::string Format(std::string_view format, const std::vector<Utils::FormatArg>& args) {
+    return Utils::Utf16ToUtf8(Utils::StringUtils::FormatString(Utils::Utf8ToUtf16(format), args));
+}
+}  // namespace
+
+void LogModule::LogFormat(std::string_view format, const std::vector<Utils::FormatArg>& args) {
+    engine::Log::Info(Format(format, args));
+}
+
+void LogModule::LogWarningFormat(std::string_view format, const std::vector<Utils::FormatArg>& args) {
+    engine::Log::Warning(Format(format, args));
+}
+
+void LogModule::LogErrorFormat(std::string_view format, const std::vector<Utils::FormatArg>& args) {
+    engine::Log::Error(Format(format, args));
 }
 
 std::string LogModule::ByteToString(const std::vector<std::uint8_t>& byteData, int nStartIndex, int nCount) {

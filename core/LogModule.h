@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/StringUtils.h"
 #include "engine/log/Log.h"
 #include "engine/tasks/Task.h"
 
@@ -56,6 +57,11 @@ public:
     static void LogWarning(std::string_view message, const engine::Object* context = nullptr);
     static void LogError(std::string_view message, const engine::Object* context = nullptr);
     static void LogException(const std::exception& e);
+    // Composite formatting ("{0}") as Utils::StringUtils::FormatString does
+    // it; a bad format throws Utils::FormatError.
+    static void LogFormat(std::string_view format, const std::vector<Utils::FormatArg>& args);
+    static void LogWarningFormat(std::string_view format, const std::vector<Utils::FormatArg>& args);
+    static void LogErrorFormat(std::string_view format, const std::vector<Utils::FormatArg>& args);
 
     // Decimal texts of bytes[nStartIndex .. nCount) (an end index, clipped to
     // the array) joined without separators; empty when the start is negative,

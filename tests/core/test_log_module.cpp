@@ -38,6 +38,17 @@ TEST(LogModuleTest, ForwardersWriteAtTheirSeverity) {
     }
 }
 
+TEST(LogModuleTest, FormattedForwarders) {
+    engine::LogCapture log;
+    LogModule::LogFormat("{0} has {1} items", {std::u16string(u"bag"), std::int64_t{3}});
+    LogModule::LogWarningFormat("{0:F2}", {2.5});
+    LogModule::LogErrorFormat("{{{0}}}", {std::u16string(u"x")});
+    EXPECT_EQ((std::vector<std::string>{"bag has 3 items"}), log.Texts(LogType::Log));
+    EXPECT_EQ((std::vector<std::string>{"2.50"}), log.Texts(LogType::Warning));
+    EXPECT_EQ((std::vector<std::string>{"{x}"}), log.Texts(LogType::Error));
+    EXPECT_THROW(LogModule::LogFormat("{1}", {std::int64_t{1}}), Utils::FormatError);
+}
+
 TEST(LogModuleTest, HookSubscribesOnceAndLeavesTheLogAsItIs) {
     EXPECT_EQ(std::vector<std::string>{"on a NavMesh"}, LogModule::sendFilter);
     LogModule::InitLogSet();
