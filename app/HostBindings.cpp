@@ -1,6 +1,9 @@
 #include "app/HostBindings.h"
 
 #include "core/wrap_Core.h"
+#include "core/wrap_DrawCurveUtils.h"
+#include "core/wrap_EngineUtils.h"
+#include "core/wrap_TransformUtils.h"
 #include "net/LinkBindings.h"
 #include "net/wrap_Net.h"
 
@@ -8,11 +11,25 @@ namespace app {
 
 engine::lua::BindList HostBindList() {
     engine::lua::BindList list = {
-        BindFileUtils,  BindFileAttr,     BindDeviceClassify, BindAESUtil,
-        BindGameLogger, BindMemoryHolder, BindStringUtils,    BindTimeUtils,
+        BindFileUtils,
+        BindFileAttr,
+        BindDeviceClassify,
+        BindAESUtil,
+        BindGameLogger,
+        BindMemoryHolder,
+        BindStringUtils,
+        BindTimeUtils,
+        Utils::BindTransformUtils,
+        Utils::BindIgnoreShadow,
+        Utils::BindDrawCurveUtils,
+        Utils::BindDrawPointType,
+        Utils::BindEngineUtils,
+        Utils::BindPlayableHelper,
+        Utils::BindAnimationGraphTypes,
     };
     for (auto* source : {&Aio::GetNetBindList, &Aio::GetLinkBindList})
-        for (auto& op : source()) list.push_back(std::move(op));
+        for (auto& op : source())
+            list.push_back(std::move(op));
     return list;
 }
 
