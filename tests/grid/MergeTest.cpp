@@ -158,8 +158,8 @@ TEST_F(MergeTest, PoolsAreBoundedAndLogCreationsWhenAsked) {
     EXPECT_EQ(pool.Get(), got[1]);  // a stack
     pool.Release(got[1]);
     engine::LogCapture capture;
-    pool.Get();
-    pool.Get();
+    CompositedCube* idle1 = pool.Get();
+    CompositedCube* idle0 = pool.Get();
     CompositedCube* quiet = pool.Get();
     EXPECT_TRUE(capture.Texts().empty());
     GridLog::SetIsPool(true);
@@ -167,8 +167,7 @@ TEST_F(MergeTest, PoolsAreBoundedAndLogCreationsWhenAsked) {
     GridLog::SetIsPool(false);
     EXPECT_EQ(capture.Texts(engine::LogType::Log),
               (std::vector<std::string>{"[pool]: Create CompositedCube 5"}));
-    delete quiet;
-    delete loud;
+    for (CompositedCube* c : {idle1, idle0, quiet, loud}) delete c;
     pool.Clear();
     EXPECT_EQ(ObjectPool<int>().capacity, 16);
     EXPECT_EQ(CubeArray::cubePool().capacity, 16);
