@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/Input.h"
+#include "engine/scene/ComponentTypes.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/tween/TweenManager.h"
 
@@ -30,4 +32,14 @@ TEST(FrameWiring, KeyDownLastsOneFrame) {
     EXPECT_TRUE(Input::GetKey("space"));
     Input::SetKey("space", false);
     world.Tick(0.02f);
+}
+
+TEST(FrameWiring, EngineComponentsAreKnownByName) {
+    World world;
+    GameObject* go = world.CreateGameObject("named");
+    for (const char* name : {"BoxCollider", "SphereCollider", "CapsuleCollider", "MeshCollider", "Camera"}) {
+        Component* c = go->AddComponent(name);
+        ASSERT_NE(c, nullptr) << name;
+        EXPECT_EQ(ComponentTypes::NameOf(*c), name);
+    }
 }
