@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/net/UrlFetch.h"
 #include "grid/ColliderFile.h"
 #include "grid/GridLog.h"
 #include "grid/StaticMapLoader.h"
@@ -119,6 +120,62 @@ void GridLoader::ApplyPrivateColliderArchive(std::span<const std::uint8_t> zipBy
         ByteReader br(bytes, fmt::format("{}/{}", archiveName, name));
         privateColliderMap->emplace(name, readDynamicCollider(br, name));
     });
+}
+
+namespace {
+
+// Waits for a fetch of the archive; true with the bytes in `fetch` on success,
+// false (logged) on a fetch error.
+struct ArchiveFetch {
+    engine::UrlFetchHandle fetch;
+    explicit ArchiveFetch(const std::string& name)
+        : fetch(engine::UrlFetch::Get(GridLoader::ResolvePath(name))) {}
+    engine::Until Done() const {
+        auto f = fetch;
+        return engine::Until{[f] { return f->isDone(); }};
+    }
+    bool Ok(const std::string& name) const {
+        if (fetch->error().empty()) return true;
+        GridLoader::LogColliderFetchError(name, fetch->error());
+        return false;
+    }
+};
+
+engine::Task RunThenCall(engine::Task task, std::function<void()> done) {
+    co_await std::move(task);
+    if (done) done();
+}
+
+}  // namespace
+
+engine::Task GridLoader::LoadDynamicColliderIf(std::string dynamicColliderFileName) {
+    if (colliderMap) co_await engine::NextFrame{};
+    ArchiveFetch archive(dynamicColliderFileName);
+    co_await archive.Done();
+    if (!archive.Ok(dynamicColliderFileName)) co_return;
+    ApplySharedColliderArchive(archive.fetch->bytes(), dynamicColliderFileName);
+}
+
+engine::Task GridLoader::LoadPrivateColliderIf(PrivateColliderSetting setting) {
+    if (setting.requiredColliderNames.empty()) {
+        privateColliderMap.reset();
+        co_await engine::NextFrame{};
+    }
+    const std::vector<std::string> toLoad = BeginPrivateLoad(setting);
+    if (!toLoad.empty()) {
+        ArchiveFetch archive(setting.colliderFileName);
+        co_await archive.Done();
+        if (archive.Ok(setting.colliderFileName))
+            ApplyPrivateColliderArchive(archive.fetch->bytes(), setting.colliderFileName, toLoad);
+    }
+    co_await engine::NextFrame{};
+}
+
+engine::TaskHandle GridLoader::LoadPrivateCollider(engine::GameBehaviour* behaviour,
+                                                   PrivateColliderSetting setting,
+                                                   std::function<void()> done) {
+    if (!behaviour) return {};
+    return behaviour->StartCoroutine(RunThenCall(LoadPrivateColliderIf(std::move(setting)), std::move(done)));
 }
 
 }  // namespace Brisel

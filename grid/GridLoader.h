@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/scene/GameBehaviour.h"
+#include "engine/tasks/Task.h"
 #include "grid/ByteReader.h"
 #include "grid/DynamicCollider.h"
 #include "grid/StaticMap.h"
@@ -70,6 +72,22 @@ public:
     static void ApplyPrivateColliderArchive(std::span<const std::uint8_t> zipBytes,
                                             std::string_view archiveName,
                                             const std::vector<std::string>& toLoad);
+    // ---- Frame-sliced loads (fetch by URL, then the readers above) ----
+    // Where an archive name is fetched from. The resource registry's path
+    // lookup plugs in here; until then a name is fetched as given.
+    static inline std::function<std::string(std::string_view)> ResolvePath = [](std::string_view name) {
+        return std::string(name);
+    };
+    // The shared load: waits a frame first when a shared map is held, reads
+    // the archive again, and makes its shapes the shared map. A failed fetch
+    // is logged and leaves the map as it was.
+    static engine::Task LoadDynamicColliderIf(std::string dynamicColliderFileName);
+    // The private load of the shapes a scene requires.
+    static engine::Task LoadPrivateColliderIf(PrivateColliderSetting setting);
+    // Runs the private load on a component, then calls done (when set).
+    static engine::TaskHandle LoadPrivateCollider(engine::GameBehaviour* behaviour,
+                                                  PrivateColliderSetting setting, std::function<void()> done);
+
     // Drops the private map (as a grid unload does).
     static void DropPrivateColliders() { privateColliderMap.reset(); }
 };

@@ -9,6 +9,12 @@
 
 #include "GridFixtures.h"
 #include "engine/log/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
 
 using namespace Brisel;
 using engine::Vec3;
@@ -270,4 +276,88 @@ TEST(ColliderMaps, EntriesAreVisitedInArchiveOrderAndReadOnlyOnDemand) {
     });
     EXPECT_EQ(names, (std::vector<std::string>{"b", "a", "c"}));
     EXPECT_EQ(bytesRead, ColliderFile::Write(DoorShape()).size());
+}
+
+namespace {
+
+struct Host : engine::GameBehaviour {};
+
+// Archives written to a temporary folder and fetched from there by name.
+struct ArchiveFolder {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("grid_colliders_" + std::to_string(::getpid()));
+    ArchiveFolder() {
+        std::filesystem::create_directories(dir);
+        GridLoader::ResolvePath = [d = dir](std::string_view name) {
+            return (d / std::string(name)).string();
+        };
+    }
+    ~ArchiveFolder() {
+        GridLoader::ResolvePath = [](std::string_view name) { return std::string(name); };
+        std::filesystem::remove_all(dir);
+    }
+    void Put(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+        std::ofstream(dir / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+};
+
+// Ticks until the task ends; the number of frames it took.
+int RunToEnd(engine::World& world, const engine::TaskHandle& handle) {
+    int frames = 0;
+    while (handle.IsRunning() && frames < 20) {
+        world.Tick(0.02f);
+        ++frames;
+    }
+    return frames;
+}
+
+}  // namespace
+
+TEST(ColliderLoads, SharedLoadFetchesAndReplacesTheSharedMap) {
+    gridtest::ColliderMapsReset reset;
+    ArchiveFolder folder;
+    folder.Put("dynamic.colliders", Archive({{"cart", DoorShape(2)}}));
+    engine::World world;
+    Host* host = world.CreateGameObject("loader")->AddComponent<Host>();
+    auto handle = host->StartCoroutine(GridLoader::LoadDynamicColliderIf("dynamic.colliders"));
+    EXPECT_LT(RunToEnd(world, handle), 20);
+    ASSERT_NE(GridLoader::GetDynamicCollider("cart"), nullptr);
+    EXPECT_FLOAT_EQ(GridLoader::GetDynamicCollider("cart")->anchor.y, 2);
+    // A failed fetch is logged and keeps the map.
+    const auto before = GridLoader::colliderMap;
+    engine::LogCapture capture;
+    handle = host->StartCoroutine(GridLoader::LoadDynamicColliderIf("missing.colliders"));
+    RunToEnd(world, handle);
+    EXPECT_EQ(GridLoader::colliderMap, before);
+    const auto errors = capture.Texts(engine::LogType::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("[err]: Load File [missing.colliders] Error. ", 0), 0u) << errors[0];
+}
+
+TEST(ColliderLoads, PrivateLoadReadsOnlyWhatTheSceneRequires) {
+    gridtest::ColliderMapsReset reset;
+    ArchiveFolder folder;
+    folder.Put("private.colliders", Archive({{"a", DoorShape(1)}, {"b", DoorShape(2)}, {"c", DoorShape(3)}}));
+    engine::World world;
+    Host* host = world.CreateGameObject("loader")->AddComponent<Host>();
+    int called = 0;
+    auto handle = GridLoader::LoadPrivateCollider(host, {"private.colliders", {"a", "c"}}, [&] { ++called; });
+    EXPECT_LT(RunToEnd(world, handle), 20);
+    EXPECT_EQ(called, 1);
+    ASSERT_NE(GridLoader::privateColliderMap, nullptr);
+    EXPECT_EQ(GridLoader::privateColliderMap->size(), 2u);
+    EXPECT_EQ(GridLoader::GetDynamicCollider("b"), nullptr);
+    // Nothing new to read: no fetch (the archive may even be gone), one frame.
+    std::filesystem::remove(folder.dir / "private.colliders");
+    const auto a = GridLoader::GetDynamicCollider("a");
+    handle = GridLoader::LoadPrivateCollider(host, {"private.colliders", {"a"}}, nullptr);
+    EXPECT_EQ(RunToEnd(world, handle), 1);
+    EXPECT_EQ(GridLoader::GetDynamicCollider("a"), a);
+    EXPECT_EQ(GridLoader::GetDynamicCollider("c"), nullptr);
+    // An empty list leaves an empty private map.
+    handle = GridLoader::LoadPrivateCollider(host, {"private.colliders", {}}, nullptr);
+    EXPECT_EQ(RunToEnd(world, handle), 2);
+    ASSERT_NE(GridLoader::privateColliderMap, nullptr);
+    EXPECT_TRUE(GridLoader::privateColliderMap->empty());
 }
