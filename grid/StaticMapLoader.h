@@ -28,6 +28,9 @@ public:
     // The same without pauses, for tools and tests.
     std::unique_ptr<StaticMap> LoadNow(ByteReader br, std::span<const int> hitTypeArray);
 
+    // One unsigned 16-bit height in hundredths, as a height.
+    static float ReadUShortFromFloat(ByteReader& br) { return BlockFile::ReadUShortFromFloat(br); }
+
     // The result, empty until the reading has completed.
     StaticMap* GetResult() const { return staticMap.get(); }
     std::unique_ptr<StaticMap> TakeResult() { return std::move(staticMap); }
