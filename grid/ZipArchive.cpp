@@ -28,7 +28,7 @@ Archive Open(std::span<const std::uint8_t> bytes, std::string_view archiveName) 
         zip_error_fini(&error);
         throw GridLoadError(fmt::format("{}: cannot open the archive: {}", archiveName, text));
     }
-    zip_t* za = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    zip_t* za = zip_open_from_source(src, ZIP_RDONLY, &error);
     if (!za) {
         std::string text = zip_error_strerror(&error);
         zip_source_free(src);
@@ -63,6 +63,15 @@ std::vector<std::uint8_t> Inflate(zip_t* za, zip_uint64_t index, std::string_vie
                                             entryName, got, out.size(), text));
         }
         got += static_cast<std::size_t>(n);
+    }
+    // One more read lets the stream reach its end, where the checksum is
+    // verified: a stored entry whose sizes were stretched past its data
+    // reads neighbouring bytes and fails here.
+    std::uint8_t probe;
+    if (zip_fread(f, &probe, 1) < 0) {
+        std::string text = zip_file_strerror(f);
+        zip_fclose(f);
+        throw GridLoadError(fmt::format("{}: entry [{}] is damaged: {}", archiveName, entryName, text));
     }
     zip_fclose(f);
     return out;

@@ -278,21 +278,37 @@ TEST(BlockFileContainer, DeclaredSizeAboveTheCapIsRefusedBeforeInflating) {
 }
 
 TEST(BlockFileContainer, EntryShorterThanItsDeclaredSizeIsAnError) {
-    // A stored entry whose local and central sizes claim more bytes than the
-    // data holds: patch both size fields of a one-entry archive.
-    const std::vector<std::uint8_t> data(50, 0);
-    auto zip = Zip::Write({{"town", data, false}});
-    auto patch32 = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            zip[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-    };
-    // Local header: sizes at 18 and 22. Central directory entry follows the data.
-    const std::size_t local = 30 + 4 + 50;  // header + name + data
-    ASSERT_EQ(zip[local], 0x50);
-    ASSERT_EQ(zip[local + 1], 0x4B);
-    patch32(18, 60);
-    patch32(22, 60);
-    patch32(local + 20, 60);
-    patch32(local + 24, 60);
-    EXPECT_THROW(Zip::ReadEntry(zip, "town", "blockcfg/town"), GridLoadError);
+    // One-entry archives whose local and central headers claim more
+    // uncompressed bytes than the entry holds. Stored: the sizes of the data
+    // are stretched too, so the read runs into the next header.
+    const std::vector<std::uint8_t> data(50, 7);
+    for (bool deflate : {false, true}) {
+        auto zip = Zip::Write({{"town", data, deflate}});
+        auto read32 = [&](std::size_t at) {
+            std::uint32_t v = 0;
+            for (int i = 0; i < 4; ++i)
+                v |= static_cast<std::uint32_t>(zip[at + i]) << (8 * i);
+            return v;
+        };
+        auto patch32 = [&](std::size_t at, std::uint32_t v) {
+            for (int i = 0; i < 4; ++i)
+                zip[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+        };
+        // Local header: compressed size at 18, uncompressed at 22; the central
+        // directory entry follows the data, with the same fields at 20 and 24.
+        const std::size_t central = 30 + 4 + read32(18);
+        ASSERT_EQ(read32(central), 0x02014B50u) << deflate;
+        if (!deflate) {
+            patch32(18, 60);
+            patch32(central + 20, 60);
+        }
+        patch32(22, 60);
+        patch32(central + 24, 60);
+        try {
+            Zip::ReadEntry(zip, "town", "blockcfg/town");
+            ADD_FAILURE() << "no error, deflate " << deflate;
+        } catch (const GridLoadError& e) {
+            EXPECT_NE(std::string(e.what()).find("blockcfg/town"), std::string::npos) << e.what();
+        }
+    }
 }
