@@ -275,6 +275,23 @@ TEST(GridRaycastClick, BacktraceReturnsTheRememberedCandidate) {
     }
 }
 
+TEST(GridRaycastClick, BacktraceReturnsACandidateFromAnEarlierCell) {
+    // A rising tap (slope 1) from cell 0: cell 2's lowest slab [0, 3] is
+    // entered with the span 1.3 -> 2.3 and keeps a candidate at 1.3; cell 3's
+    // lowest slab [2.5, 5] then answers Backtrace. Without the candidate the
+    // result is the ray's point at that slab's bottom.
+    const Vec3 player(0.5f, 0.5f, 0.5f), start(0.2f, 0.5f, 0.5f), dir(1, 1, 0);
+    for (bool candidate : {true, false}) {
+        std::vector<BlockFile::Slab> cell2;
+        if (candidate) cell2.push_back({Mask(0), 3, 0, 1});
+        auto scene = gridtest::MakeScene(
+            Row({{{Mask(0, kMainland), 0.5f, 0, 1}}, {}, cell2, {{Mask(0), 5, 2.5f, 1}}, {}}));
+        scene->raycast->SetIngoreDynamicObjWhenClickGround(true);
+        const Vec3 p = scene->raycast->GetRaycastPointByClickGround(start, dir, player, 5);
+        ExpectNear(p, candidate ? Vec3(1.0f, 1.3f, 0.5f) : Vec3(2.2f, 2.5f, 0.5f));
+    }
+}
+
 TEST(GridRaycastClick, ClickRulesOfTheSlabTest) {
     // Direct slab tests with onlyMainland set (static slabs).
     auto scene = gridtest::MakeScene(Row({{}}));
