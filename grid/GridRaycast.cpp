@@ -69,6 +69,14 @@ long long WalkBound(int gx0, int gz0, int gx1, int gz1) {
     return std::llabs(static_cast<long long>(gx1) - gx0) + std::llabs(static_cast<long long>(gz1) - gz0) + 2;
 }
 
+// Cells of a segment lie between its two end cells on both axes; a walk
+// that rounding carried beyond the end cell would only test cells past the
+// ray's end, so it stops there.
+bool PastTarget(const BorderPoint& b, int gx1, int gz1, const Vec3& d) {  // d: end minus start
+    return (d.x > 0 && b.gridX > gx1) || (d.x < 0 && b.gridX < gx1) || (d.z > 0 && b.gridZ > gz1) ||
+           (d.z < 0 && b.gridZ < gz1);
+}
+
 }  // namespace
 
 GridRaycast::GridRaycast(GridScene& scene_) : scene(scene_) {}
@@ -221,7 +229,7 @@ std::pair<bool, Vec3> GridRaycast::GetRaycastPoint(const Vec3& start, const Vec3
     for (long long left = WalkBound(gx0, gz0, gx1, gz1); left > 0 && walk.MoveNext(); --left) {
         const BorderPoint b = walk.Current();
         if ((b.gridX < 0 && d.x < 0) || (b.gridX >= countX && d.x > 0) || (b.gridZ < 0 && d.z < 0) ||
-            (b.gridZ >= countZ && d.z > 0))
+            (b.gridZ >= countZ && d.z > 0) || PastTarget(b, gx1, gz1, end - start))
             return {false, answers.point};
         const float y = yp + slope * (alongX ? b.localX - px : b.localZ - pz);
         if (debugDrawCurve)
@@ -281,7 +289,7 @@ std::pair<bool, Vec3> GridRaycast::GetRaycastPointWithDynamicObj(std::int64_t uu
     for (long long left = WalkBound(gx0, gz0, gx1, gz1); left > 0 && walk.MoveNext(); --left) {
         const BorderPoint b = walk.Current();
         if ((b.gridX < 0 && d.x < 0) || (b.gridX >= countX && d.x > 0) || (b.gridZ < 0 && d.z < 0) ||
-            (b.gridZ >= countZ && d.z > 0))
+            (b.gridZ >= countZ && d.z > 0) || PastTarget(b, gx1, gz1, end - start))
             return {false, answers.point};
         const float y = yp + slope * (alongX ? b.localX - px : b.localZ - pz);
         if (debugDrawCurve)

@@ -240,6 +240,29 @@ TEST(GridRaycastGuards, BadRaysMissAndLongRaysRaise) {
     EXPECT_TRUE(rc.GetRaycastPointByCamera(Vec3(0.5f, 5, 0.5f), Vec3(0, -1, 0), 1000, false, false).first);
 }
 
+TEST(GridRaycastGuards, WalkIsBoundedWhenRoundingCarriesItPastTheTarget) {
+    // With a step of 0.3 this segment, passing close to cell corners, is
+    // carried past its target cell by rounding: the bare walk never meets the
+    // target again.
+    const Vec3 s(-0.900000155f, 1, 7.80000019f), t(17.1000004f, 1, 4.19999886f);
+    Line2DIterator it(0.3f, s.x, s.z, t.x, t.z);
+    int steps = 0;
+    while (steps < 200 && it.MoveNext())
+        ++steps;
+    ASSERT_GT(it.currentGridX, it.targetGridX) << "this segment no longer overshoots";
+    // A wall just beyond the ray's end must not be hit: the walker stops once
+    // it is past the end cell, and after at most as many cells as lie between
+    // the two ends (plus a corner's slack) in any case.
+    auto m = BlockFile::Map::Make(100, 40, 0.3f, 0.87f);
+    for (int x = 59; x < 100; ++x)
+        for (int z = 0; z < 40; ++z)
+            m.Column(x, z) = {{Mask(0), 5, 0, 1}};
+    auto scene = gridtest::MakeScene(m);
+    const Vec3 dir = t - s;
+    EXPECT_FALSE(scene->raycast->GetRaycastPointByCamera(s, dir, glm::length(dir), false, false).first);
+    EXPECT_FALSE(scene->raycast->GetRaycastPointBySkill(s, 0, t).first);
+}
+
 TEST(GridRaycastClick, FallingTapLandsOnMainland) {
     gridtest::PoolCounts pools;
     auto flat = std::vector<BlockFile::Slab>{{Mask(0, kMainland), 3, 0, 1}};
