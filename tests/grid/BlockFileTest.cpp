@@ -168,6 +168,24 @@ TEST(BlockFileReader, ReadsInSlicesOfColumnsOneSlicePerFrame) {
     EXPECT_EQ(StaticMapLoader(0).pieceX, 1);
 }
 
+TEST(BlockFileReader, AnErrorEndsTheSlicedReadWithoutAResult) {
+    engine::World world;
+    Host* host = world.CreateGameObject("loader")->AddComponent<Host>();
+    auto m = BlockFile::Map::Make(12, 2, 0.5f, 1);
+    for (auto& column : m.columns)
+        column.push_back({0, 1, 0, 1});
+    auto bytes = BlockFile::Write(m);
+    bytes.resize(bytes.size() - 3);  // the last column is cut short
+    engine::LogCapture capture;
+    StaticMapLoader loader(5);
+    auto handle = host->StartCoroutine(loader.LoadStaticMap(ByteReader(bytes, "blockcfg/cut"), {}));
+    for (int i = 0; i < 5 && handle.IsRunning(); ++i)
+        world.Tick(0.02f);
+    EXPECT_FALSE(handle.IsRunning());
+    EXPECT_EQ(loader.GetResult(), nullptr);
+    EXPECT_TRUE(capture.Contains("blockcfg/cut: unexpected end of data"));
+}
+
 TEST(BlockFileReader, BadHeadersAreLoadErrorsNamingTheFile) {
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
