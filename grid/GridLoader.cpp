@@ -6,9 +6,9 @@
 
 #include <fmt/format.h>
 
+#include "core/GameLogger.h"
 #include "engine/net/UrlFetch.h"
 #include "grid/ColliderFile.h"
-#include "grid/GridLog.h"
 #include "grid/StaticMapLoader.h"
 
 namespace Brisel {
@@ -91,7 +91,7 @@ void GridLoader::ApplySharedColliderArchive(std::span<const std::uint8_t> zipByt
 }
 
 void GridLoader::LogColliderFetchError(std::string_view archiveName, std::string_view errorText) {
-    GridLog::LogError(fmt::format("Load File [{}] Error. {}", archiveName, errorText));
+    Utils::GameLogger::LogError(fmt::format("Load File [{}] Error. {}", archiveName, errorText));
 }
 
 std::vector<std::string> GridLoader::BeginPrivateLoad(const PrivateColliderSetting& setting) {

@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "grid/GridLog.h"
+#include "core/GameLogger.h"
 
 namespace Brisel {
 
@@ -29,7 +29,8 @@ public:
         }
         T* obj = new T();
         ++createCnt;
-        if (GridLog::IsPool()) GridLog::LogInfo("pool", fmt::format("Create {} {}", typeName_, createCnt));
+        if (Utils::GameLogger::IsPool())
+            Utils::GameLogger::LogInfo("pool", fmt::format("Create {} {}", typeName_, createCnt));
         return obj;
     }
 

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "GridFixtures.h"
+#include "core/GameLog.h"
+#include "core/GameLogger.h"
 #include "engine/log/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 
 using namespace Brisel;
 using engine::Vec3;
@@ -162,12 +166,15 @@ TEST_F(MergeTest, PoolsAreBoundedAndLogCreationsWhenAsked) {
     CompositedCube* idle0 = pool.Get();
     CompositedCube* quiet = pool.Get();
     EXPECT_TRUE(capture.Texts().empty());
-    GridLog::SetIsPool(true);
+    engine::World world;
+    world.CreateGameObject("log")->AddComponent<Utils::GameLog>();
+    Utils::GameLogger::IsPool(true);
     CompositedCube* loud = pool.Get();
-    GridLog::SetIsPool(false);
+    Utils::GameLogger::IsPool(false);
     EXPECT_EQ(capture.Texts(engine::LogType::Log),
               (std::vector<std::string>{"[pool]: Create CompositedCube 5"}));
-    for (CompositedCube* c : {idle1, idle0, quiet, loud}) delete c;
+    for (CompositedCube* c : {idle1, idle0, quiet, loud})
+        delete c;
     pool.Clear();
     EXPECT_EQ(ObjectPool<int>().capacity, 16);
     EXPECT_EQ(CubeArray::cubePool().capacity, 16);
