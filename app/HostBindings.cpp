@@ -4,6 +4,7 @@
 #include "core/wrap_DrawCurveUtils.h"
 #include "core/wrap_EngineUtils.h"
 #include "core/wrap_TransformUtils.h"
+#include "grid/wrap_GridLoader.h"
 #include "net/LinkBindings.h"
 #include "net/wrap_Net.h"
 
@@ -27,7 +28,7 @@ engine::lua::BindList HostBindList() {
         Utils::BindPlayableHelper,
         Utils::BindAnimationGraphTypes,
     };
-    for (auto* source : {&Aio::GetNetBindList, &Aio::GetLinkBindList})
+    for (auto* source : {&Aio::GetNetBindList, &Aio::GetLinkBindList, &Brisel::GetGridBindList})
         for (auto& op : source())
             list.push_back(std::move(op));
     return list;
