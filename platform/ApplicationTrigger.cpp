@@ -1,0 +1,32 @@
+#include "platform/ApplicationTrigger.h"
+
+#include "engine/log/Log.h"
+
+void ApplicationTrigger::Start() {
+    curScreenOrientation = engine::Screen::orientation;
+}
+
+void ApplicationTrigger::Update() {
+    if (engine::Screen::orientation == curScreenOrientation) return;
+    curScreenOrientation = engine::Screen::orientation;
+    if (onScreenOrientationChange) onScreenOrientationChange(curScreenOrientation);
+}
+
+void ApplicationTrigger::OnApplicationPause(bool paused) {
+    engine::Log::Info(std::string("ApplicationTrigger.OnApplicationPause ") + (paused ? "True" : "False"));
+    if (onApplicationPause) onApplicationPause(paused);
+}
+
+void ApplicationTrigger::OnApplicationQuit() {
+    if (onApplicationQuit) onApplicationQuit();
+}
+
+std::uint32_t ApplicationTrigger::SwitchedMask(std::uint32_t mask, bool isShow) {
+    const std::uint32_t layers = (1u << kHiddenLayerA) | (1u << kHiddenLayerB);
+    return isShow ? (mask & ~layers) : (mask | layers);
+}
+
+void ApplicationTrigger::SetMainCameraCullingMask(bool) {
+    // The engine's camera component is not part of this build yet; without
+    // a main camera the switch does nothing.
+}
