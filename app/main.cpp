@@ -1,1 +1,102 @@
-int main() { return 0; }
+// brisel: the host executable. Sets up the application paths and settings,
+// creates the world, loads the first scene and runs the frame loop.
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "app/Options.h"
+#include "app/SampleScene.h"
+#include "engine/app/Application.h"
+#include "engine/app/Settings.h"
+#include "engine/log/Log.h"
+#include "engine/scene/Time.h"
+#include "engine/scene/World.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+void OnSignal(int) { g_interrupted = 1; }
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "brisel: %s\n(see brisel --help)\n", message.c_str());
+    return 2;
+}
+
+// Frames per second of a real-time run: the target frame rate when one is set.
+double RealTimeRate() {
+    const int target = engine::FrameSettings::targetFrameRate;
+    return target > 0 ? target : 60.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const app::ParseResult parsed = app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.options) return Fail(parsed.error);
+    const app::Options& opt = *parsed.options;
+    if (opt.help) {
+        std::fputs(app::UsageText().c_str(), stdout);
+        return 0;
+    }
+
+    engine::Application::dataPath = opt.dataPath;
+    engine::Application::streamingAssetsPath = opt.streamingAssetsPath;
+    engine::Application::persistentDataPath = opt.persistentDataPath;
+    engine::Application::temporaryCachePath = opt.temporaryCachePath;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(opt.dataPath, ec)) return Fail("data folder '" + opt.dataPath + "' does not exist");
+    std::filesystem::create_directories(opt.persistentDataPath, ec);
+    if (ec) return Fail("cannot create the persistent folder '" + opt.persistentDataPath + "': " + ec.message());
+    std::filesystem::create_directories(opt.temporaryCachePath, ec);
+
+    try {
+        if (!opt.configFile.empty()) engine::Settings::LoadFile(opt.configFile);
+        for (const std::string& assignment : opt.overrides) engine::Settings::ApplyOverride(assignment);
+    } catch (const std::exception& e) {
+        return Fail(e.what());
+    }
+    engine::Log::SetFile(std::filesystem::path(opt.persistentDataPath) / "brisel.log");
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
+    engine::World world;
+    app::RegisterSampleScene(world);
+    if (!world.LoadScene("Sample")) return Fail("cannot load the first scene");
+
+    const bool fixedStep = opt.fps > 0;
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    long frames = 0;
+    while (!engine::Application::quitRequested && !g_interrupted && (opt.frames < 0 || frames < opt.frames)) {
+        float dt;
+        if (fixedStep) {
+            dt = static_cast<float>(1.0 / opt.fps);
+        } else {
+            const auto frameTime = std::chrono::duration<double>(1.0 / RealTimeRate());
+            std::this_thread::sleep_until(last + std::chrono::duration_cast<Clock::duration>(frameTime));
+            const auto now = Clock::now();
+            dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+        }
+        world.Tick(dt);
+        ++frames;
+    }
+    world.ApplicationQuit();
+    if (g_interrupted)
+        engine::Log::Info(fmt::format("brisel: interrupted after {} frames", frames));
+    else if (engine::Application::quitRequested)
+        engine::Log::Info(fmt::format("brisel: the application quit after {} frames", frames));
+    else
+        engine::Log::Info(fmt::format("brisel: quit after {} frames", frames));
+    engine::Log::SetFile({});
+    return engine::Application::quitRequested ? engine::Application::quitExitCode : 0;
+}

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/RectTransform.h"
 
@@ -25,6 +27,9 @@ void RegisterBuiltins() {
         ComponentTypes::Register<GameBehaviour>("GameBehaviour");
         ComponentTypes::Register<Transform>("Transform");
         ComponentTypes::Register<RectTransform>("RectTransform");
+        // The other engine components that scripts name.
+        RegisterColliderTypes();
+        RegisterCameraType();
     });
 }
 

@@ -22,18 +22,6 @@ Mat4 Trs(const Vec3& p, const Quat& q, const Vec3& s) {
     return m;
 }
 
-// Rotation whose forward is `dir` and whose up leans towards `up`; when the
-// two are parallel the shortest rotation from +Z is used.
-Quat LookRotationOf(const Vec3& dir, const Vec3& up) {
-    Vec3 f = glm::normalize(dir);
-    Vec3 r = glm::cross(up, f);
-    if (glm::length(r) < 1e-6f) return glm::rotation(Vec3(0, 0, 1), f);
-    r = glm::normalize(r);
-    Vec3 u = glm::cross(f, r);
-    glm::mat3 m(r, u, f);
-    return glm::normalize(glm::quat_cast(m));
-}
-
 }  // namespace
 
 Transform::Transform() = default;
@@ -290,7 +278,7 @@ void Transform::Translate(const Vec3& v, Space space) {
 void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
     Vec3 dir = target - position();
     if (glm::length(dir) <= kEpsilonLength) return;
-    SetRotation(LookRotationOf(dir, worldUp));
+    SetRotation(LookRotation(dir, worldUp));
 }
 
 }  // namespace engine

@@ -4,10 +4,13 @@
 #include <chrono>
 #include <exception>
 
+#include "engine/app/Input.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/log/Log.h"
+#include "engine/net/UrlFetch.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/tween/TweenManager.h"
 
 namespace engine {
 
@@ -165,6 +168,7 @@ void World::Tick(float dt) {
 
     // 1a. work from other threads, pollers, script runtime
     MainThreadQueue::Instance().Drain();
+    Guarded("url fetch", [] { UrlFetch::PollAll(); });
     RunHooks(hooks_.poll);
     if (scriptTick_) Guarded("script tick", [&] { scriptTick_(clock_.deltaTime); });
 
@@ -184,6 +188,7 @@ void World::Tick(float dt) {
     RunTasks();
 
     // 7.-10.
+    TweenManager::Default().Step(clock_.deltaTime, clock_.unscaledDeltaTime);
     RunHooks(hooks_.tween);
     Dispatch(2, [](GameBehaviour* b) { b->LateUpdate(); });
     RunHooks(hooks_.canvas);
@@ -192,6 +197,7 @@ void World::Tick(float dt) {
     // 11.-12.
     RunEndOfFrame();
     RunDeferredDestroys();
+    Input::EndFrame();  // key and button edges last one frame
 
     ticking_ = false;
     auto ops = std::move(pendingScenes_);

@@ -5,19 +5,21 @@
 //
 // Order of one frame, World::Tick(dt):
 //   1.  clocks advance;
-//   1a. the main-thread queue drains, poll hooks run, the script tick hook runs;
+//   1a. the main-thread queue drains, URL fetches deliver their completions,
+//       poll hooks run, the script tick hook runs;
 //   2.  fixed steps of fixedDeltaTime: FixedUpdate, then the fixed-step hooks
 //       (trigger dispatch) per step;
 //   3.  pending Start calls;
 //   4.  Update;
 //   5.  due named delayed calls (Invoke / InvokeRepeating);
 //   6.  tasks waiting for a frame, seconds, a condition or a completion;
-//   7.  tween hooks;
+//   7.  the shared tween manager steps, then the tween hooks;
 //   8.  LateUpdate;
 //   9.  canvas-update hooks (layout, then graphics);
 //   10. render hooks;
 //   11. end-of-frame tasks;
-//   12. deferred destruction; then a scene load requested during the frame.
+//   12. deferred destruction; input edges (key/button down and up) end;
+//       then a scene load requested during the frame.
 
 #include <cstdint>
 #include <functional>

@@ -1,0 +1,106 @@
+#include "engine/physics/Collider.h"
+
+#include <mutex>
+
+#include "engine/physics/PhysicsScene.h"
+#include "engine/scene/ComponentTypes.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+// Colliders are made for the current world; joining its physics scene now
+// also installs the fixed-step trigger dispatch before the first step.
+Collider::Collider() {
+    PhysicsScene::Adopt(this);
+}
+
+Collider::Collider(const Collider& other) : Behaviour(other), isTrigger_(other.isTrigger_) {
+    PhysicsScene::Adopt(this);
+}
+
+Collider::~Collider() {
+    if (auto scene = scene_.lock()) scene->Forget(id_);
+}
+
+void Collider::SetIsTrigger(bool trigger) {
+    if (isTrigger_ == trigger) return;
+    isTrigger_ = trigger;
+    Changed();
+}
+
+void BoxCollider::SetCenter(const Vec3& center) {
+    center_ = center;
+    Changed();
+}
+
+void BoxCollider::SetSize(const Vec3& size) {
+    size_ = size;
+    Changed();
+}
+
+ColliderShape BoxCollider::Shape() const {
+    return ColliderShape::Box(size_, center_);
+}
+
+void SphereCollider::SetCenter(const Vec3& center) {
+    center_ = center;
+    Changed();
+}
+
+void SphereCollider::SetRadius(float radius) {
+    radius_ = radius;
+    Changed();
+}
+
+ColliderShape SphereCollider::Shape() const {
+    return ColliderShape::Sphere(radius_, center_);
+}
+
+void CapsuleCollider::SetCenter(const Vec3& center) {
+    center_ = center;
+    Changed();
+}
+
+void CapsuleCollider::SetRadius(float radius) {
+    radius_ = radius;
+    Changed();
+}
+
+void CapsuleCollider::SetHeight(float height) {
+    height_ = height;
+    Changed();
+}
+
+ColliderShape CapsuleCollider::Shape() const {
+    return ColliderShape::Capsule(radius_, height_, center_);
+}
+
+void MeshCollider::SetSharedMesh(std::shared_ptr<const Mesh> mesh) {
+    mesh_ = std::move(mesh);
+    Changed();
+}
+
+void MeshCollider::SetConvex(bool convex) {
+    if (convex_ == convex) return;
+    convex_ = convex;
+    Changed();
+}
+
+ColliderShape MeshCollider::Shape() const {
+    if (!mesh_) return convex_ ? ColliderShape::ConvexMesh({}) : ColliderShape::TriangleMesh({}, {});
+    if (convex_) return ColliderShape::ConvexMesh(mesh_->vertices);
+    return ColliderShape::TriangleMesh(mesh_->vertices, mesh_->triangles);
+}
+
+void RegisterColliderTypes() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        ComponentTypes::Register<Collider>("Collider");
+        ComponentTypes::Register<BoxCollider>("BoxCollider");
+        ComponentTypes::Register<SphereCollider>("SphereCollider");
+        ComponentTypes::Register<CapsuleCollider>("CapsuleCollider");
+        ComponentTypes::Register<MeshCollider>("MeshCollider");
+    });
+}
+
+}  // namespace engine
