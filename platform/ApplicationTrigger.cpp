@@ -1,6 +1,7 @@
 #include "platform/ApplicationTrigger.h"
 
 #include "engine/log/Log.h"
+#include "engine/render/Camera.h"
 
 void ApplicationTrigger::Start() {
     curScreenOrientation = engine::Screen::orientation;
@@ -26,7 +27,8 @@ std::uint32_t ApplicationTrigger::SwitchedMask(std::uint32_t mask, bool isShow) 
     return isShow ? (mask & ~layers) : (mask | layers);
 }
 
-void ApplicationTrigger::SetMainCameraCullingMask(bool) {
-    // The engine's camera component is not part of this build yet; without
-    // a main camera the switch does nothing.
+void ApplicationTrigger::SetMainCameraCullingMask(bool isShow) {
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) return;
+    camera->SetCullingMask(SwitchedMask(camera->cullingMask(), isShow));
 }

@@ -122,7 +122,9 @@ std::optional<std::string> EditorHelper::_callPlatformInterface(const std::strin
     } catch (const std::exception& e) {
         std::string typeName = target[0] ? target[0]->DispatchTypeName() : std::string("null");
         LogError("_callPlatformInterface exception = " + typeName + ", funcStr = " + funcName);
-        LogError(e.what());
+        // A parse error would quote the envelope, which can carry payment data.
+        auto* parse = dynamic_cast<const Json::parse_error*>(&e);
+        LogError(parse ? "the envelope is not JSON (byte " + std::to_string(parse->byte) + ")" : e.what());
         return std::nullopt;
     }
     if (answer.empty()) return std::nullopt;
