@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "PlatformFixture.h"
 #include "engine/app/Application.h"
 #include "engine/app/Screen.h"
@@ -199,4 +201,25 @@ TEST_F(PlatformTest, ShellAnswersArriveAsMessagesOnALaterFrame) {
     EXPECT_TRUE(relayed.empty());  // not within the call
     world.Tick(0.02f);
     EXPECT_EQ(relayed, (std::vector<Relay>{{"OnSdkLoginSucceed", "{\"uid\":1}"}}));
+}
+
+TEST_F(PlatformTest, ShellAnswersFromAnotherThreadArriveInOrderOnTheMainThread) {
+    MakePlatform<AndroidHelper>();
+    const std::thread::id mainThread = std::this_thread::get_id();
+    bool allOnMain = true;
+    auto* f = PlatformHelper::GetHelper();
+    f->callback = [&](const std::string& func, const std::string& param) {
+        allOnMain = allOnMain && std::this_thread::get_id() == mainThread;
+        relayed.emplace_back(func, param);
+    };
+    std::thread shellThread([] {
+        for (int i = 0; i < 50; ++i)
+            AndroidShell::SendToPlatform("OnReceiveLowMemory", std::to_string(i));
+    });
+    shellThread.join();
+    world.Tick(0.02f);
+    ASSERT_EQ(relayed.size(), 50u);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(relayed[static_cast<std::size_t>(i)].second, std::to_string(i));
+    EXPECT_TRUE(allOnMain);
 }
