@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "app/SampleScene.h"
 #include "engine/app/Application.h"
 #include "engine/app/Settings.h"
+#include "engine/lua/LooseFileRunner.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/World.h"
@@ -65,12 +67,22 @@ int main(int argc, char** argv) {
     }
     engine::Log::SetFile(std::filesystem::path(opt.persistentDataPath) / "brisel.log");
 
+    // Script output (print) shares the terminal with the log: keep the order.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
     engine::World world;
     app::RegisterSampleScene(world);
     if (!world.LoadScene("Sample")) return Fail("cannot load the first scene");
+
+    // The editor path of the start-up: loose script files instead of packages.
+    std::unique_ptr<engine::lua::LooseScriptGame> scripts;
+    if (!opt.luaDir.empty()) {
+        if (!std::filesystem::is_directory(opt.luaDir, ec)) return Fail("script folder '" + opt.luaDir + "' does not exist");
+        scripts = std::make_unique<engine::lua::LooseScriptGame>(world, opt.luaDir);
+        if (!scripts->Start(opt.entry)) return Fail("cannot run the entry module '" + opt.entry + "'");
+    }
 
     const bool fixedStep = opt.fps > 0;
     using Clock = std::chrono::steady_clock;

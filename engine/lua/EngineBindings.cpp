@@ -1,0 +1,92 @@
+#include "engine/lua/EngineBindings.h"
+
+#include "engine/app/Preferences.h"
+#include "engine/log/Log.h"
+#include "engine/lua/Class.h"
+#include "engine/lua/DateTime.h"
+#include "engine/lua/SceneBindings.h"
+
+namespace engine::lua {
+
+namespace {
+
+// The engine log as scripts call it.
+struct DebugLog {
+    static void Info(const std::string& text) { Log::Info(text); }
+    static void Warning(const std::string& text) { Log::Warning(text); }
+    static void Error(const std::string& text) { Log::Error(text); }
+};
+
+void BindDebug(lua_State* L) {
+    Class<DebugLog>(L, "Debug")
+        .staticMethod<&DebugLog::Info>("Log")
+        .staticMethod<&DebugLog::Warning>("LogWarning")
+        .staticMethod<&DebugLog::Error>("LogError")
+        .finish();
+}
+
+// Persistent preferences; the getters take an optional default.
+struct Prefs {
+    static int GetInt(std::string_view key) { return Preferences::GetInt(key); }
+    static int GetIntOr(std::string_view key, int d) { return Preferences::GetInt(key, d); }
+    static float GetFloat(std::string_view key) { return Preferences::GetFloat(key); }
+    static float GetFloatOr(std::string_view key, float d) { return Preferences::GetFloat(key, d); }
+    static std::string GetString(std::string_view key) { return Preferences::GetString(key); }
+    static std::string GetStringOr(std::string_view key, std::string_view d) {
+        return Preferences::GetString(key, d);
+    }
+};
+
+void BindPreferences(lua_State* L) {
+    Class<Preferences>(L, "Preferences")
+        .staticOverloads<&Prefs::GetInt, &Prefs::GetIntOr>("GetInt")
+        .staticOverloads<&Prefs::GetFloat, &Prefs::GetFloatOr>("GetFloat")
+        .staticOverloads<&Prefs::GetString, &Prefs::GetStringOr>("GetString")
+        .staticMethod<&Preferences::SetInt>("SetInt")
+        .staticMethod<&Preferences::SetFloat>("SetFloat")
+        .staticMethod<&Preferences::SetString>("SetString")
+        .staticMethod<&Preferences::HasKey>("HasKey")
+        .staticMethod<&Preferences::DeleteKey>("DeleteKey")
+        .staticMethod<&Preferences::DeleteAll>("DeleteAll")
+        .staticMethod<&Preferences::Save>("Save")
+        .finish();
+}
+
+void BindDateTime(lua_State* L) {
+    Class<DateTime>(L, "DateTime")
+        .record()
+        .ctor<Args<>, Args<int, int, int>, Args<int, int, int, int, int, int>,
+              Args<int, int, int, int, int, int, int>>()
+        .staticProperty<&DateTime::Now>("Now")
+        .staticProperty<&DateTime::UtcNow>("UtcNow")
+        .staticMethod<&DateTime::FromUnixSeconds>("FromUnixSeconds")
+        .staticMethod<&DateTime::IsLeapYear>("IsLeapYear")
+        .staticMethod<&DateTime::DaysInMonth>("DaysInMonth")
+        .property<&DateTime::Year>("Year")
+        .property<&DateTime::Month>("Month")
+        .property<&DateTime::Day>("Day")
+        .property<&DateTime::Hour>("Hour")
+        .property<&DateTime::Minute>("Minute")
+        .property<&DateTime::Second>("Second")
+        .property<&DateTime::Millisecond>("Millisecond")
+        .property<&DateTime::DayOfWeek>("DayOfWeek")
+        .property<&DateTime::DayOfYear>("DayOfYear")
+        .property<&DateTime::Ticks>("Ticks")
+        .field<&DateTime::kind>("Kind")
+        .method<&DateTime::ToUnixSeconds>("ToUnixSeconds")
+        .method<&DateTime::AddSeconds>("AddSeconds")
+        .method<&DateTime::AddMilliseconds>("AddMilliseconds")
+        .method<&DateTime::AddMinutes>("AddMinutes")
+        .method<&DateTime::AddHours>("AddHours")
+        .method<&DateTime::AddDays>("AddDays")
+        .method<&DateTime::SecondsSince>("SecondsSince")
+        .finish();
+}
+
+}  // namespace
+
+BindList GetEngineBindList() {
+    return {&BindSceneTypes, &BindDebug, &BindPreferences, &BindDateTime};
+}
+
+}  // namespace engine::lua

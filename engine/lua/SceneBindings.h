@@ -1,0 +1,11 @@
+#pragma once
+// Script-visible scene types of the engine: object root, scene object,
+// component, transform, behaviour, game-code component base, and the clocks.
+
+#include "engine/lua/LuaApi.h"
+
+namespace engine::lua {
+
+void BindSceneTypes(lua_State* L);
+
+}  // namespace engine::lua
