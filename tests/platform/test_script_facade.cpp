@@ -1,0 +1,105 @@
+// The facade from a script: the scripts set the platform callback, call
+// the envelope with a callback function and get the shell's answer on a
+// later frame; JSON values cross as plain tables.
+
+#include <gtest/gtest.h>
+
+#include "PlatformFixture.h"
+#include "engine/lua/ScriptRuntime.h"
+#include "platform/AndroidHelper.h"
+#include "platform/MessageVoice.h"
+#include "platform/wrap_Platform.h"
+
+using namespace Platform;
+
+namespace {
+
+class ScriptFacadeTest : public PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        BindPlatform(runtime.State());
+        facade = MakePlatform<AndroidHelper>();
+        facade->callback = nullptr;  // the script sets its own
+    }
+    bool Run(const std::string& chunk) { return runtime.RunChunk(chunk); }
+
+    engine::lua::ScriptRuntime runtime;
+    AndroidHelper* facade = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ScriptFacadeTest, AScriptCallReceivesTheAsynchronousReplyThroughItsCallback) {
+    ASSERT_TRUE(Run(R"(
+        local helper = Platform.PlatformHelper.GetHelper()
+        messages = {}
+        helper.callback = function(func, param) messages[#messages + 1] = func .. "|" .. param end
+        Platform.PlatformHelper.CSCallPlatformInterface("fatigueModule.OpenUserTerm", {page = 2, tags = {"a", "b"}},
+            function(reply) answer = reply end)
+    )"));
+    ASSERT_EQ(shell->calls().size(), 1u);
+    EXPECT_EQ(shell->calls()[0].name(), "CallPlatformInterface");
+    EXPECT_EQ(
+        shell->calls()[0].json(),
+        R"({"_FUNC_NAME_":"fatigueModule.OpenUserTerm","_CALL_BACK_":"fatigueModule.OpenUserTerm_CS_0","_PARAMS_":{"page":2,"tags":["a","b"]}})");
+
+    AndroidShell::SendToPlatform(
+        "OnCallbackFromPlatform",
+        R"({"_FUNC_NAME_":"OnInvokeCallBack","_CALL_BACK_":"fatigueModule.OpenUserTerm_CS_0","_PARAMS_":"{\"accepted\":true,\"list\":[1,2]}"})");
+    AndroidShell::SendToPlatform("OnSdkLoginSucceed", "{\"uid\":7}");
+    ASSERT_TRUE(Run("assert(answer == nil)"));  // not within the call
+    world.Tick(0.02f);
+    EXPECT_TRUE(Run(R"(
+        assert(answer.accepted == true)
+        assert(answer.list[1] == 1 and answer.list[2] == 2)
+        assert(#messages == 1 and messages[1] == 'OnSdkLoginSucceed|{"uid":7}', messages[1])
+    )"));
+    EXPECT_TRUE(PlatformHelper::resultCallBackMap.empty());
+}
+
+TEST_F(ScriptFacadeTest, ScriptsReachTheFacadeStaticsAndTheBackEnd) {
+    shell->Answer("CallPlatformInterface", R"({"_RESULT_":{"ok":1}})");
+    shell->Answer("getBrightness", "51");
+    EXPECT_TRUE(Run(R"(
+        local P = Platform.PlatformHelper
+        assert(P.BUNDLE_RES_VERSION == "999.999.999")
+        P.PATCH_RES_VERSION = "12"
+        local helper = P.GetHelper()
+        assert(helper:GetVersion() == "999.999.999.12")
+        assert(math.abs(helper:GetBrightness() - 0.2) < 1e-6)
+        local result = P.CSCallPlatformInterfaceWithReturnValue("m.F", {})
+        assert(result.ok == 1)
+        helper:RecordEvent("login", {server = "s1"})
+        assert(Platform.AndroidHelper.PLATFORM_CLASS == "com.Tovu.Stavo.Brisel.PlatformHelper")
+        Platform.PushNotification.NotifyMessage("n", "0-0-0-9-0-0", "2026-1-1-0-0-0", "", 1, "UTC")
+    )"));
+    EXPECT_EQ(PlatformHelper::PATCH_RES_VERSION, "12");
+    ASSERT_GE(shell->calls().size(), 3u);
+    EXPECT_EQ(shell->calls()[shell->calls().size() - 2].json(), R"({"event":"login","server":"s1"})");
+    EXPECT_EQ(shell->calls().back().name(), "notification");
+}
+
+TEST_F(ScriptFacadeTest, HostRepliesAndVoiceNotificationsReachScriptFunctions) {
+    auto engineObject = std::make_shared<RecordingVoiceMessageEngine>();
+    MessageVoice::instance.reset();
+    MessageVoice::engineProvider = [engineObject] { return engineObject; };
+    EXPECT_TRUE(Run(R"(
+        local helper = Platform.PlatformHelper.GetHelper()
+        replies = {}
+        helper.callback = function(func, param) replies[#replies + 1] = param end
+        Platform.EditorHelper.OnCallbackFromCS("h5guide.OpenH5Guide", {h5guideid = 12})
+        Platform.EditorHelper.OnInvokeCallBackByNotification("Ready")
+        local voice = Platform.MessageVoice.getMessageVoiceEngine()
+        voice.callback = function(name, values) voiceName = name; voiceValues = values end
+    )"));
+    engineObject->handlers.OnJoinRoomComplete(1, "room-a", 11);
+    EXPECT_TRUE(Run(R"(
+        assert(replies[1] == [[{"_PARAMS_":"{\"h5guideid\":12}","_FUNC_NAME_":"h5guide.OpenH5Guide","_USE_PLATFORM_PARAMS_":false}]], replies[1])
+        assert(#replies == 2)
+        assert(voiceName == "OnJoinRoomComplete")
+        assert(voiceValues[1] == 1 and voiceValues[2] == "room-a" and voiceValues[3] == 11)
+    )"));
+    MessageVoice::instance.reset();
+    MessageVoice::engineProvider = nullptr;
+}
