@@ -103,3 +103,34 @@ TEST_F(ScriptFacadeTest, HostRepliesAndVoiceNotificationsReachScriptFunctions) {
     MessageVoice::instance.reset();
     MessageVoice::engineProvider = nullptr;
 }
+
+TEST_F(ScriptFacadeTest, ScriptTablesBecomeJsonValues) {
+    struct Case {
+        const char* lua;     // The parameters as a script writes them.
+        const char* params;  // The "_PARAMS_" member sent.
+    } cases[] = {
+        {"nil", "{}"},
+        {"{}", "{}"},
+        {"{1, 2, 'x'}", R"([1,2,"x"])"},
+        {"{b = 1, a = {true, false}}", R"({"a":[true,false],"b":1})"},
+        {"{[1] = 'a', [3] = 'c'}", R"({"1":"a","3":"c"})"},
+        {"{1.5, -2}", "[1.5,-2]"},
+        {"{x = {y = {}}}", R"({"x":{"y":{}}})"},
+        {"'text'", R"("text")"},
+    };
+    for (const auto& c : cases) {
+        shell->ClearCalls();
+        ASSERT_TRUE(Run(std::string("Platform.PlatformHelper.CSCallPlatformInterface('t', ") + c.lua + ")"))
+            << c.lua;
+        ASSERT_EQ(shell->calls().size(), 1u) << c.lua;
+        EXPECT_EQ(Json::parse(shell->calls()[0].json())["_PARAMS_"].dump(), c.params) << c.lua;
+    }
+    // Values JSON has no form for are script errors, and nothing is sent.
+    shell->ClearCalls();
+    for (const char* bad : {"{[true] = 1}", "{f = print}",
+                            "(function() local t = {} local top = t for i = 1, 40 do t.n = {} t = t.n end "
+                            "return top end)()"})
+        EXPECT_FALSE(Run(std::string("Platform.PlatformHelper.CSCallPlatformInterface('t', ") + bad + ")"))
+            << bad;
+    EXPECT_TRUE(shell->calls().empty());
+}
