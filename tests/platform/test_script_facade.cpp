@@ -8,6 +8,7 @@
 #include "engine/lua/ScriptRuntime.h"
 #include "platform/AndroidHelper.h"
 #include "platform/MessageVoice.h"
+#include "platform/RealtimeVoice.h"
 #include "platform/wrap_Platform.h"
 
 using namespace Platform;
@@ -92,6 +93,13 @@ TEST_F(ScriptFacadeTest, HostRepliesAndVoiceNotificationsReachScriptFunctions) {
         Platform.EditorHelper.OnInvokeCallBackByNotification("Ready")
         local voice = Platform.MessageVoice.getMessageVoiceEngine()
         voice.callback = function(name, values) voiceName = name; voiceValues = values end
+        assert(voice.mVoiceEngine ~= nil and Platform.MessageVoice.instance == voice)
+        local rtc = Platform.RealtimeVoice.getRealtimeVoice()
+        assert(rtc.mRtcEngine == nil)
+        rtc:createEngine()
+        assert(rtc.mRtcEngine ~= nil and rtc.mAudioEffectManager ~= nil)
+        rtc:destroyEngine()
+        assert(rtc.mRtcEngine == nil)
     )"));
     engineObject->handlers.OnJoinRoomComplete(1, "room-a", 11);
     EXPECT_TRUE(Run(R"(
@@ -102,6 +110,8 @@ TEST_F(ScriptFacadeTest, HostRepliesAndVoiceNotificationsReachScriptFunctions) {
     )"));
     MessageVoice::instance.reset();
     MessageVoice::engineProvider = nullptr;
+    RealtimeVoice::instance.reset();
+    RealtimeVoice::client = nullptr;
 }
 
 TEST_F(ScriptFacadeTest, ScriptTablesBecomeJsonValues) {
