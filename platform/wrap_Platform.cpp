@@ -260,6 +260,8 @@ void BindHelper(lua_State* L) {
 }  // namespace
 
 void BindPlatform(lua_State* L) {
+    // Scripts add the switcher and the trigger components by type name.
+    RegisterComponentTypes();
     engine::lua::NameCallback<ResultCallBackFn>("Platform.PlatformHelper.ResultCallBack");
     BindHelper(L);
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "PlatformFixture.h"
+#include "engine/lua/EngineBindings.h"
 #include "engine/lua/ScriptRuntime.h"
 #include "platform/AndroidHelper.h"
 #include "platform/MessageVoice.h"
@@ -19,6 +20,7 @@ class ScriptFacadeTest : public PlatformTest {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
+        engine::lua::RegisterNow(runtime.State(), engine::lua::GetEngineBindList());
         BindPlatform(runtime.State());
         facade = MakePlatform<AndroidHelper>();
         facade->callback = nullptr;  // the script sets its own
@@ -143,4 +145,20 @@ TEST_F(ScriptFacadeTest, ScriptTablesBecomeJsonValues) {
         EXPECT_FALSE(Run(std::string("Platform.PlatformHelper.CSCallPlatformInterface('t', ") + bad + ")"))
             << bad;
     EXPECT_TRUE(shell->calls().empty());
+}
+
+TEST_F(ScriptFacadeTest, AScriptBuildsThePlatformObjectWithTheSwitcher) {
+    engine::Object::DestroyImmediate(facade->gameObject());
+    EXPECT_TRUE(Run(R"(
+        local go = GameObject("Platform")
+        local switcher = go:AddComponent("PlatformSwitcher")
+        assert(switcher ~= nil)
+        local helper = Platform.PlatformHelper.GetHelper()
+        assert(helper ~= nil and helper:GetChannelId() == "4")
+        assert(go:GetComponent("Platform.AndroidHelper") ~= nil)
+        local trigger = go:AddComponent("ApplicationTrigger")
+        trigger.onApplicationPause = function(paused) pausedSeen = paused end
+    )"));
+    world.ApplicationPause(true);
+    EXPECT_TRUE(Run("assert(pausedSeen == true)"));
 }
