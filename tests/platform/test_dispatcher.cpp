@@ -104,7 +104,15 @@ TEST_F(DispatcherTest, SampleServicesAnswerThroughTheirResults) {
 }
 
 TEST_F(DispatcherTest, ACallbackMethodAnswersThroughTheReplyBeforeItReturns) {
+    bool returned = false;
+    bool repliedBeforeReturn = false;
+    editor->callback = [&](const std::string& f, const std::string& p) {
+        repliedBeforeReturn = !returned;
+        relayed.emplace_back(f, p);
+    };
     EXPECT_EQ(Dispatch(Envelope("test2", Json::object(), "script_CS_3")), R"({"_RESULT_":false})");
+    returned = true;
+    EXPECT_TRUE(repliedBeforeReturn);
     // The key is the scripts' own, so the reply went to them.
     EXPECT_EQ(
         relayed,
