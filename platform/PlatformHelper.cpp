@@ -285,8 +285,14 @@ void PlatformHelper::OnCallbackFromPlatform(const std::string& platformJsonStr) 
             if (auto p = message.find("_PARAMS_"); p != message.end()) {
                 if (!p->is_string())
                     params = *p;
-                else if (!p->get<std::string>().empty())
-                    params = Json::parse(p->get<std::string>());
+                else if (!p->get<std::string>().empty()) {
+                    try {
+                        params = Json::parse(p->get<std::string>());
+                    } catch (const Json::parse_error& e) {
+                        throw PlatformError("parameters of the answer to " + key + " are not JSON (byte " +
+                                            std::to_string(e.byte) + ")");
+                    }
+                }
             }
             // Copied: the callback may make new requests, which touch the map.
             ResultCallBack answer = entry->second;

@@ -170,6 +170,11 @@ TEST_F(PlatformTest, TokensAndPaymentTextsNeverReachTheLog) {
     go->SendMessage("OnCallbackFromPlatform",
                     "{\"_FUNC_NAME_\":\"login\",\"_PARAMS_\":\"{\\\"token\\\":\\\"" + token + "\\\"}\"}");
     go->SendMessage("OnCallbackFromPlatform", "{\"token\":\"" + token + "\" broken");  // not JSON
+    PlatformHelper::CSCallPlatformInterface("login.Refresh", Json(), [](const Json&) {});
+    go->SendMessage(
+        "OnCallbackFromPlatform",
+        "{\"_FUNC_NAME_\":\"OnInvokeCallBack\",\"_CALL_BACK_\":\"login.Refresh_CS_0\",\"_PARAMS_\":\"{" +
+            token + "\"}");  // parameters not JSON
     f->DoPay("{\"sign\":\"" + token + "\"}");
     f->SetWeiXinKey("key", token);
 
