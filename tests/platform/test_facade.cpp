@@ -228,3 +228,20 @@ TEST_F(PlatformTest, ShellAnswersFromAnotherThreadArriveInOrderOnTheMainThread) 
         EXPECT_EQ(relayed[static_cast<std::size_t>(i)].second, std::to_string(i));
     EXPECT_TRUE(allOnMain);
 }
+
+TEST_F(PlatformTest, EngineSendMessageReachesEveryComponentOfThePlatformObject) {
+    struct Listener : engine::GameBehaviour {
+        Listener() {
+            RegisterMessage("OnSdkLoginSucceed", [](engine::Component& self, const engine::MessageArg& arg) {
+                static_cast<Listener&>(self).got.push_back(std::any_cast<std::string>(arg));
+            });
+        }
+        std::vector<std::string> got;
+    };
+    PlatformHelper::EngineSendMessage("OnSdkLoginSucceed", "lost");  // no facade: nothing happens
+    auto* f = MakePlatform<AndroidHelper>();
+    auto* listener = f->gameObject()->AddComponent<Listener>();
+    PlatformHelper::EngineSendMessage("OnSdkLoginSucceed", "{\"uid\":3}");
+    EXPECT_EQ(relayed, (std::vector<Relay>{{"OnSdkLoginSucceed", "{\"uid\":3}"}}));
+    EXPECT_EQ(listener->got, std::vector<std::string>{"{\"uid\":3}"});
+}
