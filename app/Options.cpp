@@ -1,8 +1,8 @@
 #include "app/Options.h"
 
 #include <charconv>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 
 namespace app {
 
@@ -21,7 +21,8 @@ bool ParseDouble(const std::string& text, double& out) {
 }
 
 std::string DefaultPersistentPath() {
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/brisel";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/brisel";
     return "./persistent";
 }
 
@@ -52,10 +53,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.help = true;
             continue;
         }
-        static const char* const kWithValue[] = {"--data", "--streaming", "--persistent", "--cache", "--frames",
-                                                 "--fps",  "--config",    "--set",        "--lua-dir", "--entry"};
+        static const char* const kWithValue[] = {"--data",    "--streaming", "--persistent", "--cache",
+                                                 "--frames",  "--fps",       "--config",     "--set",
+                                                 "--lua-dir", "--entry"};
         bool known = false;
-        for (const char* name : kWithValue) known = known || a == name;
+        for (const char* name : kWithValue)
+            known = known || a == name;
         if (!known) return {std::nullopt, "unknown option '" + a + "'"};
         if (i + 1 >= args.size()) return {std::nullopt, "option " + a + " needs a value"};
         const std::string& v = args[++i];
@@ -81,7 +84,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.configFile = v;
         } else if (a == "--set") {
             const auto eq = v.find('=');
-            if (eq == std::string::npos || eq == 0) return {std::nullopt, "--set needs KEY=VALUE, got '" + v + "'"};
+            if (eq == std::string::npos || eq == 0)
+                return {std::nullopt, "--set needs KEY=VALUE, got '" + v + "'"};
             o.overrides.push_back(v);
         } else if (a == "--lua-dir") {
             o.luaDir = v;
@@ -89,7 +93,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.entry = v;
         }
     }
-    if (!streamingSet || o.streamingAssetsPath.empty()) o.streamingAssetsPath = o.dataPath + "/StreamingAssets";
+    if (!streamingSet || o.streamingAssetsPath.empty())
+        o.streamingAssetsPath = o.dataPath + "/StreamingAssets";
     if (!persistentSet || o.persistentDataPath.empty()) o.persistentDataPath = DefaultPersistentPath();
     if (!cacheSet || o.temporaryCachePath.empty()) o.temporaryCachePath = o.persistentDataPath + "/cache";
     if (!o.entry.empty() && o.luaDir.empty()) return {std::nullopt, "--entry needs --lua-dir"};

@@ -8,17 +8,17 @@
 namespace app {
 
 struct Options {
-    std::string dataPath = ".";            // --data DIR
-    std::string streamingAssetsPath;       // --streaming DIR (default: DATA/StreamingAssets)
-    std::string persistentDataPath;        // --persistent DIR (default: ~/.local/share/brisel)
-    std::string temporaryCachePath;        // --cache DIR (default: PERSISTENT/cache)
-    long frames = -1;                      // --frames N; -1 runs until the application quits
-    double fps = 0;                        // --fps F; 0 uses the target frame rate
-    std::string configFile;                // --config FILE
-    std::vector<std::string> overrides;    // --set key=value, in order
-    std::string luaDir;                    // --lua-dir DIR: run loose script files from DIR
-    std::string entry;                     // --entry NAME: the entry module of --lua-dir
-    bool help = false;                     // --help
+    std::string dataPath = ".";          // --data DIR
+    std::string streamingAssetsPath;     // --streaming DIR (default: DATA/StreamingAssets)
+    std::string persistentDataPath;      // --persistent DIR (default: ~/.local/share/brisel)
+    std::string temporaryCachePath;      // --cache DIR (default: PERSISTENT/cache)
+    long frames = -1;                    // --frames N; -1 runs until the application quits
+    double fps = 0;                      // --fps F; 0 uses the target frame rate
+    std::string configFile;              // --config FILE
+    std::vector<std::string> overrides;  // --set key=value, in order
+    std::string luaDir;                  // --lua-dir DIR: run loose script files from DIR
+    std::string entry;                   // --entry NAME: the entry module of --lua-dir
+    bool help = false;                   // --help
 };
 
 struct ParseResult {

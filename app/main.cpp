@@ -12,20 +12,24 @@
 
 #include <fmt/format.h>
 
+#include "app/HostBindings.h"
 #include "app/Options.h"
 #include "app/SampleScene.h"
 #include "engine/app/Application.h"
 #include "engine/app/Settings.h"
-#include "engine/lua/LooseFileRunner.h"
 #include "engine/log/Log.h"
+#include "engine/lua/LooseFileRunner.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/World.h"
+#include "net/PingHelp.h"
 
 namespace {
 
 volatile std::sig_atomic_t g_interrupted = 0;
 
-void OnSignal(int) { g_interrupted = 1; }
+void OnSignal(int) {
+    g_interrupted = 1;
+}
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "brisel: %s\n(see brisel --help)\n", message.c_str());
@@ -54,14 +58,17 @@ int main(int argc, char** argv) {
     engine::Application::persistentDataPath = opt.persistentDataPath;
     engine::Application::temporaryCachePath = opt.temporaryCachePath;
     std::error_code ec;
-    if (!std::filesystem::is_directory(opt.dataPath, ec)) return Fail("data folder '" + opt.dataPath + "' does not exist");
+    if (!std::filesystem::is_directory(opt.dataPath, ec))
+        return Fail("data folder '" + opt.dataPath + "' does not exist");
     std::filesystem::create_directories(opt.persistentDataPath, ec);
-    if (ec) return Fail("cannot create the persistent folder '" + opt.persistentDataPath + "': " + ec.message());
+    if (ec)
+        return Fail("cannot create the persistent folder '" + opt.persistentDataPath + "': " + ec.message());
     std::filesystem::create_directories(opt.temporaryCachePath, ec);
 
     try {
         if (!opt.configFile.empty()) engine::Settings::LoadFile(opt.configFile);
-        for (const std::string& assignment : opt.overrides) engine::Settings::ApplyOverride(assignment);
+        for (const std::string& assignment : opt.overrides)
+            engine::Settings::ApplyOverride(assignment);
     } catch (const std::exception& e) {
         return Fail(e.what());
     }
@@ -72,6 +79,8 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
+    Utils::InstallIcmpPingProber();
+
     engine::World world;
     app::RegisterSampleScene(world);
     if (!world.LoadScene("Sample")) return Fail("cannot load the first scene");
@@ -79,8 +88,10 @@ int main(int argc, char** argv) {
     // The editor path of the start-up: loose script files instead of packages.
     std::unique_ptr<engine::lua::LooseScriptGame> scripts;
     if (!opt.luaDir.empty()) {
-        if (!std::filesystem::is_directory(opt.luaDir, ec)) return Fail("script folder '" + opt.luaDir + "' does not exist");
+        if (!std::filesystem::is_directory(opt.luaDir, ec))
+            return Fail("script folder '" + opt.luaDir + "' does not exist");
         scripts = std::make_unique<engine::lua::LooseScriptGame>(world, opt.luaDir);
+        engine::lua::RegisterNow(scripts->Runtime().State(), app::HostBindList());
         if (!scripts->Start(opt.entry)) return Fail("cannot run the entry module '" + opt.entry + "'");
     }
 

@@ -2,8 +2,11 @@
 
 #include <mutex>
 
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/RectTransform.h"
 
@@ -30,6 +33,9 @@ void RegisterBuiltins() {
         // The other engine components that scripts name.
         RegisterColliderTypes();
         RegisterCameraType();
+        RegisterRendererTypes();
+        RegisterAnimatorType();
+        RegisterAudioSourceType();
     });
 }
 

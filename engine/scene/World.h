@@ -56,6 +56,9 @@ public:
 
     void Tick(float dt);
     bool ticking() const { return ticking_; }
+    // The editor's gizmo pass (engine/gizmo/Gizmos.h); does nothing outside
+    // the editor and is never part of Tick.
+    void DrawGizmos();
 
     // ---- Objects ----
     GameObject* CreateGameObject(std::string name = "GameObject");

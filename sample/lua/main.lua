@@ -13,4 +13,6 @@ function M.Update()
 end
 
 print("sample script: loaded")
+-- Host classes are reachable by their script names.
+print("sample script: " .. Utils.StringUtils.SubString("brisel host", 6))
 return M

@@ -34,6 +34,7 @@ expect bad-set nonzero "--set needs KEY=VALUE" -- --set novalue
 expect missing-config nonzero "settings file" -- --config "$tmp/none.json" --frames 1
 expect sample-runs 0 "quit after 3 frames" -- --data "$sample" --persistent "$tmp/p" --frames 3 --fps 30
 expect lua-update-runs 0 "sample script: frame 3" -- --data "$sample" --persistent "$tmp/p" --lua-dir "$sample/lua" --entry main --frames 3 --fps 30
+expect lua-host-classes 0 "sample script: brisel" -- --data "$sample" --persistent "$tmp/p" --lua-dir "$sample/lua" --frames 1 --fps 30
 expect lua-entry-missing nonzero "cannot run the entry module 'nothere'" -- --data "$sample" --persistent "$tmp/p" --lua-dir "$sample/lua" --entry nothere --frames 1
 expect lua-dir-missing nonzero "script folder" -- --data "$sample" --persistent "$tmp/p" --lua-dir "$tmp/none" --frames 1
 expect entry-without-dir nonzero "--entry needs --lua-dir" -- --entry main

@@ -1,0 +1,37 @@
+#include "app/HostBindings.h"
+
+#include "core/wrap_Core.h"
+#include "core/wrap_DrawCurveUtils.h"
+#include "core/wrap_EngineUtils.h"
+#include "core/wrap_TransformUtils.h"
+#include "grid/wrap_GridLoader.h"
+#include "net/LinkBindings.h"
+#include "net/wrap_Net.h"
+
+namespace app {
+
+engine::lua::BindList HostBindList() {
+    engine::lua::BindList list = {
+        BindFileUtils,
+        BindFileAttr,
+        BindDeviceClassify,
+        BindAESUtil,
+        BindGameLogger,
+        BindMemoryHolder,
+        BindStringUtils,
+        BindTimeUtils,
+        Utils::BindTransformUtils,
+        Utils::BindIgnoreShadow,
+        Utils::BindDrawCurveUtils,
+        Utils::BindDrawPointType,
+        Utils::BindEngineUtils,
+        Utils::BindPlayableHelper,
+        Utils::BindAnimationGraphTypes,
+    };
+    for (auto* source : {&Aio::GetNetBindList, &Aio::GetLinkBindList, &Brisel::GetGridBindList})
+        for (auto& op : source())
+            list.push_back(std::move(op));
+    return list;
+}
+
+}  // namespace app

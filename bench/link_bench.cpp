@@ -1,0 +1,208 @@
+// Frames per second delivered to the link's received-protocol callback over
+// loopback, plain and keyed (RC4 then MPPC inbound, as after the key
+// exchange), against a bare loop that reads the same plain stream with
+// recv(8192) and cuts frames. The server sends a stream built in advance.
+
+#include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <thread>
+
+#include "net/Link.h"
+#include "net/OctetsStream.h"
+#include "net/Security.h"
+
+using Aio::Bytes;
+
+namespace {
+
+const Bytes kKey = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+
+Bytes PayloadOf(std::size_t size, unsigned seed) {
+    // Half text-like, half random: realistic for compression.
+    std::mt19937 rng(seed);
+    Bytes b(size);
+    for (std::size_t i = 0; i < size; ++i)
+        b[i] = i % 2 ? static_cast<std::uint8_t>("role_move pos speed "[i % 20])
+                     : static_cast<std::uint8_t>(rng());
+    return b;
+}
+
+// The whole stream of `frames` frames, plain or as the server side of a
+// keyed link writes it (each frame compressed and ciphered in turn).
+Bytes Stream(int frames, std::size_t size, bool keyed) {
+    Aio::CompressArc4Security out;
+    out.SetParameter(Aio::Octets(kKey));
+    const Bytes payload = PayloadOf(size, 1);
+    Bytes stream;
+    for (int i = 0; i < frames; ++i) {
+        Aio::OctetsStream os;
+        os.MarshalSize(i & 0x7F);
+        os.MarshalBytes(payload);
+        Aio::Octets& o = keyed ? out.Update(*os.Data()) : *os.Data();
+        stream.insert(stream.end(), o.Data(), o.Data() + o.Count());
+    }
+    return stream;
+}
+
+// Accepts one connection on 127.0.0.1 and writes the stream with blocking
+// sends as fast as the socket takes it, so the reader is what is measured.
+class Sender {
+public:
+    explicit Sender(const Bytes& stream) {
+        listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listen_, 1) != 0)
+            throw std::runtime_error("listen");
+        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this, &stream] {
+            const int fd = ::accept(listen_, nullptr, nullptr);
+            if (fd < 0) return;
+            std::size_t at = 0;
+            while (at < stream.size()) {
+                const ssize_t n = ::send(fd, stream.data() + at, stream.size() - at, MSG_NOSIGNAL);
+                if (n <= 0) break;
+                at += static_cast<std::size_t>(n);
+            }
+            char c;
+            ::recv(fd, &c, 1, 0);  // until the reader closes
+            ::close(fd);
+        });
+    }
+    ~Sender() {
+        thread_.join();
+        ::close(listen_);
+    }
+    int Port() const { return port_; }
+
+private:
+    int listen_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+void LinkFrames(benchmark::State& state, int frames, std::size_t size, bool keyed) {
+    const Bytes stream = Stream(frames, size, keyed);
+    std::int64_t delivered = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Sender server(stream);
+        Aio::Link link("127.0.0.1", server.Port(), 1 << 20, 0, 1 << 20);
+        int got = 0;
+        bool connected = false;
+        link.OnConnected = [&] {
+            connected = true;
+            if (keyed) link.SetInputSecurity(kKey);  // what the key exchange installs
+        };
+        link.OnRecvProtocol = [&got](int, Aio::OctetsStream& s) {
+            benchmark::DoNotOptimize(s.Data()->Data());
+            ++got;
+        };
+        link.OnNetException = [](const std::string& m, const std::string&) { throw std::runtime_error(m); };
+        link.Connect();
+        while (!connected)
+            link.Process(1000);
+        state.ResumeTiming();
+        while (got < frames)
+            link.Process(1000);
+        delivered += got;
+    }
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(delivered), benchmark::Counter::kIsRate);
+}
+
+int ConnectTo(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) throw std::runtime_error("connect");
+    const int rcv = 1 << 20;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &rcv, sizeof rcv);
+    return fd;
+}
+
+// The floor: recv(8192), cut frames by their compact sizes, hand out a view.
+void BareFrames(benchmark::State& state, int frames, std::size_t size) {
+    const Bytes stream = Stream(frames, size, false);
+    std::int64_t delivered = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Sender server(stream);
+        const int fd = ConnectTo(server.Port());
+        Bytes buf;
+        buf.reserve(1 << 20);
+        std::size_t start = 0;
+        int got = 0;
+        state.ResumeTiming();
+        std::uint8_t chunk[8192];
+        while (got < frames) {
+            const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+            if (n <= 0) throw std::runtime_error("recv");
+            buf.insert(buf.end(), chunk, chunk + n);
+            for (;;) {
+                std::size_t p = start;
+                auto compact = [&](std::uint32_t& v) {
+                    if (p >= buf.size()) return false;
+                    const std::uint8_t b = buf[p];
+                    const std::size_t need = (b & 0xE0) == 0xE0   ? 5
+                                             : (b & 0xC0) == 0xC0 ? 4
+                                             : (b & 0x80)         ? 2
+                                                                  : 1;
+                    if (buf.size() - p < need) return false;
+                    v = need == 1 ? b : 0;
+                    for (std::size_t i = need == 5 ? 1 : 0; need > 1 && i < need; ++i)
+                        v = v << 8 | buf[p + i];
+                    if (need == 2) v &= 0x7FFF;
+                    if (need == 4) v &= 0x3FFFFFFF;
+                    p += need;
+                    return true;
+                };
+                std::uint32_t type = 0, length = 0;
+                if (!compact(type) || !compact(length) || buf.size() - p < length) break;
+                benchmark::DoNotOptimize(buf.data() + p);
+                start = p + length;
+                ++got;
+            }
+            if (start > 0) {
+                buf.erase(buf.begin(), buf.begin() + static_cast<long>(start));
+                start = 0;
+            }
+        }
+        delivered += got;
+        state.PauseTiming();
+        ::close(fd);
+        state.ResumeTiming();
+    }
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(delivered), benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(BareFrames, small_32B, 100000, 32)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(LinkFrames, plain_small_32B, 100000, 32, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(LinkFrames, keyed_small_32B, 100000, 32, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BareFrames, large_64KiB, 1000, 65536)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(LinkFrames, plain_large_64KiB, 1000, 65536, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(LinkFrames, keyed_large_64KiB, 1000, 65536, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+BENCHMARK_MAIN();

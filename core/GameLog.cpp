@@ -1,0 +1,19 @@
+#include "core/GameLog.h"
+
+namespace Utils {
+
+GameLog::GameLog() : switches_(std::make_shared<GameLogSwitches>()) {}
+
+GameLog::GameLog(const GameLog& other)
+    : engine::GameBehaviour(other), switches_(std::make_shared<GameLogSwitches>(*other.switches_)) {}
+
+void GameLog::Awake() {
+    _instance = engine::Ref<GameLog>(this);
+    GameLogRegistry::Register(switches_);
+}
+
+GameLog* GameLog::GetInstance() {
+    return _instance.Get();
+}
+
+}  // namespace Utils

@@ -1,0 +1,75 @@
+#include "engine/gizmo/Gizmos.h"
+
+#include "engine/app/Application.h"
+#include "engine/log/Log.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+namespace {
+std::vector<GizmoCommand>& Recorded() {
+    static std::vector<GizmoCommand> commands;
+    return commands;
+}
+void Record(GizmoShape shape, const Vec3& a, const Vec3& b, float radius) {
+    Recorded().push_back({shape, Gizmos::color, a, b, radius});
+}
+}  // namespace
+
+void Gizmos::DrawCube(const Vec3& center, const Vec3& size) {
+    Record(GizmoShape::Cube, center, size, 0);
+}
+void Gizmos::DrawWireCube(const Vec3& center, const Vec3& size) {
+    Record(GizmoShape::WireCube, center, size, 0);
+}
+void Gizmos::DrawLine(const Vec3& from, const Vec3& to) {
+    Record(GizmoShape::Line, from, to, 0);
+}
+void Gizmos::DrawSphere(const Vec3& center, float radius) {
+    Record(GizmoShape::Sphere, center, Vec3(0), radius);
+}
+void Gizmos::DrawWireSphere(const Vec3& center, float radius) {
+    Record(GizmoShape::WireSphere, center, Vec3(0), radius);
+}
+
+const std::vector<GizmoCommand>& Gizmos::Commands() {
+    return Recorded();
+}
+void Gizmos::Clear() {
+    Recorded().clear();
+}
+
+// The editor's gizmo pass: every gizmo drawer on an active object (and, for
+// behaviours, enabled) draws, in scene order. A drawer that throws is logged
+// and the pass goes on.
+void World::DrawGizmos() {
+    if (!Application::isEditor) return;
+    Gizmos::Clear();
+    std::vector<Ref<Component>> drawers;
+    VisitObjects(
+        [&](GameObject* go) {
+            for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
+                Component* c = go->GetComponentAt(i);
+                if (!dynamic_cast<GizmoDrawer*>(c)) continue;
+                if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->enabled()) continue;
+                drawers.emplace_back(c);
+            }
+            return true;
+        },
+        false);
+    for (auto& ref : drawers) {
+        Component* c = ref.Get();
+        if (!c) continue;
+        Gizmos::color = Color::white();
+        try {
+            dynamic_cast<GizmoDrawer*>(c)->OnDrawGizmos();
+        } catch (const std::exception& e) {
+            Log::Exception(std::string("gizmo drawing failed: ") + e.what());
+        }
+    }
+    Gizmos::color = Color::white();
+}
+
+}  // namespace engine

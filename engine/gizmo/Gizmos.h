@@ -1,0 +1,47 @@
+#pragma once
+// Editor gizmos: what developer components draw into the editor's scene view.
+// Headless, the drawing is recorded (shape, colour, placement) so that tests
+// and tools can read it back. Components opt in by implementing GizmoDrawer;
+// World::DrawGizmos runs them, and only in the editor (never inside Tick).
+
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/math/Math.h"
+
+namespace engine {
+
+enum class GizmoShape { Cube, WireCube, Line, Sphere, WireSphere };
+
+struct GizmoCommand {
+    GizmoShape shape;  // What was drawn.
+    Color color;       // Gizmos::color at the time of the call.
+    Vec3 a;            // Centre (boxes, spheres) or start (lines).
+    Vec3 b;            // Size (boxes) or end (lines); unused for spheres.
+    float radius;      // Sphere radius; 0 otherwise.
+};
+
+class Gizmos {
+public:
+    // Colour of the next shapes; reset to white before each component draws.
+    static inline Color color = Color::white();
+
+    static void DrawCube(const Vec3& center, const Vec3& size);
+    static void DrawWireCube(const Vec3& center, const Vec3& size);
+    static void DrawLine(const Vec3& from, const Vec3& to);
+    static void DrawSphere(const Vec3& center, float radius);
+    static void DrawWireSphere(const Vec3& center, float radius);
+
+    // Everything drawn since the last Clear (World::DrawGizmos clears first).
+    static const std::vector<GizmoCommand>& Commands();
+    static void Clear();
+};
+
+// The gizmo hook of a component.
+class GizmoDrawer {
+public:
+    virtual ~GizmoDrawer() = default;
+    virtual void OnDrawGizmos() = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,494 @@
+#include "net/Link.h"
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <system_error>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "engine/app/Settings.h"
+#include "net/NameResolver.h"
+
+namespace Aio {
+
+// One socket. Its identity is the object, never the descriptor number: the
+// number can be reused by the system as soon as it is closed. The descriptor
+// is closed exactly once, when the last owner (the link, a connect thread or
+// a queued connect result) lets go.
+struct Link::Connection {
+    explicit Connection(int f) : fd(f) {}
+    ~Connection() {
+        if (fd >= 0) ::close(fd);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Ends the conversation at once (the peer sees it, a pending connect
+    // gives up) without giving the number back to the system.
+    void Shutdown() const { ::shutdown(fd, SHUT_RDWR); }
+
+    const int fd;  // Owned descriptor.
+};
+
+namespace {
+
+std::string ErrorText(int error) {
+    return std::system_category().message(error);
+}
+
+[[noreturn]] void ThrowErrno(int error) {
+    throw SocketException(error, ErrorText(error));
+}
+
+// One compact size from data[pos..count); false when the bytes are not all
+// there yet. The same reading as OctetsStream::UnmarshalSize.
+bool ReadCompactSize(const std::uint8_t* data, int count, int& pos, int& value) {
+    if (pos >= count) return false;
+    const std::uint8_t b = data[pos];
+    switch (b & 0xE0) {
+        case 0xE0:
+            if (count - pos < 5) return false;
+            value =
+                static_cast<int>((std::uint32_t{data[pos + 1]} << 24) | (std::uint32_t{data[pos + 2]} << 16) |
+                                 (std::uint32_t{data[pos + 3]} << 8) | data[pos + 4]);
+            pos += 5;
+            return true;
+        case 0xC0:
+            if (count - pos < 4) return false;
+            value =
+                static_cast<int>(((std::uint32_t{data[pos]} << 24) | (std::uint32_t{data[pos + 1]} << 16) |
+                                  (std::uint32_t{data[pos + 2]} << 8) | data[pos + 3]) &
+                                 0x3FFFFFFF);
+            pos += 4;
+            return true;
+        case 0xA0:
+        case 0x80:
+            if (count - pos < 2) return false;
+            value = ((data[pos] << 8) | data[pos + 1]) & 0x7FFF;
+            pos += 2;
+            return true;
+        default:
+            value = b;
+            pos += 1;
+            return true;
+    }
+}
+
+// Zero-wait readiness test; false also when interrupted.
+bool Ready(int fd, short events) {
+    pollfd p{fd, events, 0};
+    const int r = ::poll(&p, 1, 0);
+    if (r < 0) {
+        if (errno == EINTR) return false;
+        ThrowErrno(errno);
+    }
+    return r > 0;
+}
+
+// The blocking connect of the connect thread; gives 0 or the errno.
+int BlockingConnect(int fd, const sockaddr_storage& address, socklen_t length) {
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0) return 0;
+    if (errno != EINTR) return errno;
+    // Interrupted: the connection goes on by itself; wait for its outcome.
+    pollfd p{fd, POLLOUT, 0};
+    while (::poll(&p, 1, -1) < 0)
+        if (errno != EINTR) return errno;
+    int error = 0;
+    socklen_t size = sizeof error;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0) return errno;
+    return error;
+}
+
+}  // namespace
+
+int Link::ConfiguredMaxFrameLength() {
+    const std::int64_t v = engine::Settings::GetInt("net.maxFrameLength", DefaultMaxFrameLength);
+    return static_cast<int>(std::clamp<std::int64_t>(v, 0, Octets::MaxCapacity));
+}
+
+Link::Link(std::string host, int port, int receiveBufferSize, int sendBufferSize, int outputBufferSize)
+    : Host(std::move(host)),
+      Port(port),
+      ReceiveBufferSize(receiveBufferSize),
+      SendBufferSize(sendBufferSize),
+      OutputBufferSize(outputBufferSize),
+      MaxFrameLength(ConfiguredMaxFrameLength()),
+      _connActionQueue(std::make_shared<ConcurrentQueue<ConnectResult>>()),
+      _inputBuf(ReserveInputBufSize),
+      _outputBuf(ReserveOutputBufSize),
+      _recvo(InputSize),
+      _inputSecurity(NullSecurity::Instance),
+      _outputSecurity(NullSecurity::Instance) {}
+
+Link::Link(const IPAddress& address, int port, int receiveBufferSize, int sendBufferSize,
+           int outputBufferSize)
+    : Link(address.ToString(), port, receiveBufferSize, sendBufferSize, outputBufferSize) {
+    _hostAddress = address;
+}
+
+Link::~Link() {
+    Close();
+}
+
+void Link::Connect() {
+    Close();
+    try {
+        IPAddress address;
+        if (_hostAddress) {
+            address = *_hostAddress;
+        } else {
+            const auto found = NameResolver::Resolve(Host);
+            if (found.empty()) throw LinkException("can not get ipaddress by host, host is " + Host);
+            address = found.front();
+        }
+        sockaddr_storage target{};
+        const auto length = static_cast<socklen_t>(address.ToSockaddr(Port, target));
+
+        const int fd = ::socket(target.ss_family, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+        if (fd < 0) ThrowErrno(errno);
+        auto connection = std::make_shared<Connection>(fd);
+        _socket = connection;
+        const int one = 1;
+        if (ReceiveBufferSize > 0)
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &ReceiveBufferSize, sizeof ReceiveBufferSize);
+        if (SendBufferSize > 0)
+            ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &SendBufferSize, sizeof SendBufferSize);
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+
+        // The thread owns a share of the socket and of the queue, so neither
+        // can go away under it; after enqueueing it touches nothing.
+        std::thread([connection, queue = _connActionQueue, target, length]() mutable {
+            const int error = BlockingConnect(connection->fd, target, length);
+            queue->Enqueue(ConnectResult{std::move(connection), error});
+        }).detach();
+        _connectState = ConnectState::Connecting;
+    } catch (const std::exception& e) {
+        CloseWithReason("ConnectFailed", &e);
+    }
+}
+
+void Link::RunConnectResult(ConnectResult& result) {
+    if (!result.connection || result.connection != _socket) {
+        result.connection.reset();  // stale: only its socket goes
+        return;
+    }
+    try {
+        if (result.error != 0) ThrowErrno(result.error);
+        // Non-blocking from here on: no send or receive may stall the frame.
+        const int flags = ::fcntl(_socket->fd, F_GETFL, 0);
+        if (flags < 0 || ::fcntl(_socket->fd, F_SETFL, flags | O_NONBLOCK) < 0) ThrowErrno(errno);
+    } catch (const std::exception& e) {
+        CloseWithReason("ConnectFailed", &e);
+        return;
+    }
+    _connectState = ConnectState::Connected;
+    if (OnConnected) {
+        auto callback = OnConnected;
+        callback();
+    }
+}
+
+void Link::Close() {
+    _connectState = ConnectState::Unconnected;
+    if (_socket) {
+        _socket->Shutdown();
+        _socket.reset();
+    }
+    _protocolStrs.clear();
+    _protocolHead = 0;
+    _protocolBytes.clear();
+    _deadBytes = 0;
+    _inputBuf.SetCount(0);
+    _outputBuf.SetCount(0);
+    _inputSecurity = NullSecurity::Instance;
+    _outputSecurity = NullSecurity::Instance;
+}
+
+void Link::CloseWithReason(const std::string& detail, const std::exception* error) {
+    // Take the text first: the error may belong to state that Close drops.
+    std::string message = error ? error->what() : (detail.empty() ? "unknow" : detail);
+    Close();
+    if (OnNetException) {
+        auto callback = OnNetException;
+        callback(message, detail);
+    }
+}
+
+void Link::Process(long long maxMilliseconds) {
+    try {
+        if (_connectState == ConnectState::Connecting) {
+            ConnectResult result;
+            while (_connActionQueue->TryDequeue(result))
+                RunConnectResult(result);
+        }
+        if (_connectState != ConnectState::Connected) return;
+        OutputStep();
+        InputStep();
+        DispatchStep(maxMilliseconds);
+    } catch (const std::exception& e) {
+        CloseWithReason("ExceptionOnUpdate", &e);
+    }
+}
+
+void Link::LateProcess() {
+    if (_connectState != ConnectState::Connected) return;
+    try {
+        OutputStep();
+    } catch (const std::exception& e) {
+        CloseWithReason("ExceptionOnLateUpdate", &e);
+    }
+}
+
+void Link::OutputStep() {
+    const int count = _outputBuf.Count();
+    if (count == 0) return;
+    if (count > OutputBufferSize)
+        throw LinkException(
+            fmt::format("Exceed OutputBufferSize. curr = {}, max = {}", count, OutputBufferSize));
+    const int fd = _socket->fd;
+    int sent = 0;
+    while (sent < count && Ready(fd, POLLOUT)) {
+        const ssize_t n = ::send(fd, _outputBuf.Data() + sent, count - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) break;
+            ThrowErrno(errno);
+        }
+        if (n == 0) break;
+        sent += static_cast<int>(n);
+    }
+    if (sent > 0) _outputBuf.EraseAndCompact(sent, ReserveOutputBufSize);
+}
+
+// One non-blocking receive is the zero-wait readiness test and the
+// available-count check at once: "nothing to read" comes back as EAGAIN, a
+// peer that has closed as 0 (its available count).
+void Link::InputStep() {
+    const int fd = _socket->fd;
+    // The identity transform would hand back the same bytes: receive them
+    // straight into the input buffer then.
+    const bool plain = _inputSecurity == NullSecurity::Instance;
+    Octets& target = plain ? _inputBuf : _recvo;
+    const int base = plain ? _inputBuf.Count() : 0;
+    if (!plain) _recvo.SetCount(0);
+    target.Reserve(base + InputSize);
+    const ssize_t n = ::recv(fd, target.Data() + base, InputSize, MSG_DONTWAIT);
+    if (n < 0) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
+        ThrowErrno(errno);
+    }
+    if (n == 0) throw LinkException("Socket.Available = 0");
+    target.SetCount(base + static_cast<int>(n));
+    if (!plain) _inputBuf.Append(_inputSecurity->Update(_recvo));
+    CutFrames();
+}
+
+void Link::CutFrames() {
+    const std::uint8_t* data = _inputBuf.Data();
+    const int count = _inputBuf.Count();
+    int pos = 0;
+    int last = 0;  // just after the last complete frame
+    while (pos < count) {
+        int type = 0;
+        int length = 0;
+        if (pos + 2 <= count && data[pos] < 0x80 && data[pos + 1] < 0x80) {
+            // The common small frame: one-byte type and one-byte length.
+            type = data[pos];
+            length = data[pos + 1];
+            pos += 2;
+        } else if (!ReadCompactSize(data, count, pos, type) || !ReadCompactSize(data, count, pos, length)) {
+            break;
+        }
+        // Checked as soon as the header is complete, so an absurd length can
+        // never make the buffer grow while waiting for the payload.
+        if (length < 0 || length > MaxFrameLength)
+            throw LinkException(
+                fmt::format("Frame length {} is outside 0..MaxFrameLength ({})", length, MaxFrameLength));
+        if (count - pos < length) break;
+        _protocolStrs.push_back(PendingFrame{type, _protocolBytes.size(), static_cast<std::size_t>(length)});
+        _protocolBytes.insert(_protocolBytes.end(), data + pos, data + pos + length);
+        pos += length;
+        last = pos;
+    }
+    if (last > 0) _inputBuf.EraseAndCompact(last, ReserveInputBufSize);
+}
+
+// The budget test runs before every frame. Reading the precise clock each
+// time would cost more than a small frame, so the coarse clock answers
+// whenever it proves the budget is not yet spent: it lags the precise one by
+// at most its resolution, on the same time base.
+void Link::DispatchStep(long long maxMilliseconds) {
+    if (_processMode == NetMode::ProcessPause) return;
+    static const long long coarseResolution = [] {
+        timespec r{};
+        if (::clock_getres(CLOCK_MONOTONIC_COARSE, &r) != 0) return 1000000000LL;
+        return static_cast<long long>(r.tv_sec) * 1000000000LL + r.tv_nsec;
+    }();
+    auto coarseNow = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+        return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+    };
+    const auto start = std::chrono::steady_clock::now();
+    const long long coarseStart = coarseNow();
+    const long long budgetNs = maxMilliseconds > 0 ? maxMilliseconds * 1000000LL : 0;
+    for (;;) {
+        if (coarseNow() - coarseStart + 2 * coarseResolution >= budgetNs) {
+            const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - start);
+            if (elapsed.count() >= maxMilliseconds) break;
+        }
+        const std::size_t index = NextFrame();
+        if (index == NoFrame) break;
+        if (!OnRecvProtocol) {
+            TakeFrame(index);
+            continue;
+        }
+        const PendingFrame frame = _protocolStrs[index];
+        const std::span<const std::uint8_t> payload(_protocolBytes.data() + frame.offset, frame.length);
+        // A copy: the callback may replace itself while it runs.
+        auto callback = OnRecvProtocol;
+        if (_dispatchDepth > 0) {
+            // Process called from inside a callback: the outer call still
+            // uses the shared stream, so this one gets its own.
+            auto data = std::make_shared<Octets>();
+            data->Append(payload);
+            TakeFrame(index);
+            OctetsStream stream(std::move(data));
+            struct Depth {
+                int& d;
+                ~Depth() { --d; }
+            } depth{++_dispatchDepth};
+            callback(frame.type, stream);
+            continue;
+        }
+        // The callback sees a stream at position 0 over a buffer of its own.
+        // Stream and buffer are reused while nobody kept them: a kept copy
+        // of either shares the buffer, which raises its use count.
+        if (!_dispatchData || _dispatchData.use_count() != 2 || _recvStream.Data() != _dispatchData ||
+            _dispatchData->Capacity() > (1 << 20)) {
+            _dispatchData = std::make_shared<Octets>();
+            _recvStream.SetData(_dispatchData);
+        }
+        _dispatchData->SetCount(0);
+        _dispatchData->Append(payload);
+        _recvStream.SetPosition(0);
+        TakeFrame(index);
+        struct Depth {
+            int& d;
+            ~Depth() { --d; }
+        } depth{++_dispatchDepth};
+        callback(frame.type, _recvStream);
+    }
+}
+
+std::size_t Link::NextFrame() const {
+    switch (_processMode) {
+        case NetMode::ProcessAll:
+            return _protocolHead < _protocolStrs.size() ? _protocolHead : NoFrame;
+        case NetMode::ProcessOnly:
+            for (std::size_t i = _protocolHead; i < _protocolStrs.size(); ++i)
+                if (_protocolStrs[i].type == _processOnlyProtocolType) return i;
+            return NoFrame;
+        default:
+            return NoFrame;
+    }
+}
+
+void Link::TakeFrame(std::size_t index) {
+    _deadBytes += _protocolStrs[index].length;
+    if (index == _protocolHead) {
+        ++_protocolHead;
+    } else {
+        _protocolStrs.erase(_protocolStrs.begin() + static_cast<long>(index));
+    }
+    if (_protocolHead == _protocolStrs.size()) {
+        _protocolStrs.clear();
+        _protocolHead = 0;
+        _protocolBytes.clear();
+        _deadBytes = 0;
+        if (_protocolBytes.capacity() > (4u << 20)) Bytes().swap(_protocolBytes);
+    } else if (_deadBytes > 65536 && _deadBytes > _protocolBytes.size() / 2) {
+        CompactPending();
+    }
+}
+
+// Frames left waiting (ProcessOnly, or the budget ran out): move them
+// together so the arena does not grow with what was taken out.
+void Link::CompactPending() {
+    Bytes live;
+    live.reserve(_protocolBytes.size() - _deadBytes);
+    std::vector<PendingFrame> frames(_protocolStrs.begin() + static_cast<long>(_protocolHead),
+                                     _protocolStrs.end());
+    for (PendingFrame& f : frames) {
+        const std::size_t at = live.size();
+        live.insert(live.end(), _protocolBytes.begin() + static_cast<long>(f.offset),
+                    _protocolBytes.begin() + static_cast<long>(f.offset + f.length));
+        f.offset = at;
+    }
+    _protocolBytes.swap(live);
+    _protocolStrs.swap(frames);
+    _protocolHead = 0;
+    _deadBytes = 0;
+}
+
+std::optional<ProtocolStruct> Link::FetchOne() {
+    const std::size_t index = NextFrame();
+    if (index == NoFrame) return std::nullopt;
+    const PendingFrame& f = _protocolStrs[index];
+    const auto* p = _protocolBytes.data() + f.offset;
+    ProtocolStruct frame{f.type, Bytes(p, p + f.length)};
+    TakeFrame(index);
+    return frame;
+}
+
+void Link::SetProcessAll() {
+    _processMode = NetMode::ProcessAll;
+}
+
+void Link::SetProcessOnly(int ptype) {
+    _processMode = NetMode::ProcessOnly;
+    _processOnlyProtocolType = ptype;
+}
+
+void Link::SetProcessPause() {
+    _processMode = NetMode::ProcessPause;
+}
+
+int Link::SendProtocol(int type, const OctetsStream& octetsStream) {
+    if (_connectState != ConnectState::Connected) return 1;
+    if (_outputBuf.Count() >= OutputBufferSize) return 2;
+    struct ResetScratch {
+        OctetsStream& s;
+        ~ResetScratch() { s.ResetWithSize(ReserveOutputBufSize); }
+    } guard{_sendos};
+    const Octets& payload = *octetsStream.Data();
+    _sendos.MarshalSize(type);
+    _sendos.MarshalSize(payload.Count());
+    _sendos.Data()->Append(payload);
+    _outputBuf.Append(_outputSecurity->Update(*_sendos.Data()));
+    return 0;
+}
+
+void Link::SetOutputSecurity(const Bytes& key) {
+    auto security = std::make_shared<Arc4Security>();
+    security->SetParameter(Octets(key));
+    _outputSecurity = std::move(security);
+}
+
+void Link::SetInputSecurity(const Bytes& key) {
+    auto security = std::make_shared<DecompressArc4Security>();
+    security->SetParameter(Octets(key));
+    _inputSecurity = std::move(security);
+}
+
+}  // namespace Aio

@@ -1,0 +1,55 @@
+// Script side of Aio.LinkHelper: the link settings and the key helpers.
+// The exchange that keys a link is registered with the link itself.
+
+#include "engine/lua/Class.h"
+#include "engine/lua/DateTime.h"
+#include "net/Errors.h"
+#include "net/LinkHelper.h"
+#include "net/wrap_Net.h"
+
+namespace Aio {
+
+namespace {
+
+using ArrayRef = std::shared_ptr<Bytes>;
+
+const Bytes& Need(const ArrayRef& array, const char* name) {
+    if (!array) throw ArgumentNullException(name);
+    return *array;
+}
+
+std::shared_ptr<LinkHelper> New() {
+    return std::make_shared<LinkHelper>();
+}
+engine::lua::DateTime DateStart() {
+    engine::lua::DateTime epoch(1970, 1, 1);
+    epoch.kind = engine::lua::DateTime::Utc;
+    return epoch;
+}
+Bytes Concat(ArrayRef a, ArrayRef b) {
+    return LinkHelper::Concat(Need(a, "a"), Need(b, "b"));
+}
+Bytes GenerateKeyByPassword(ArrayRef identity, ArrayRef password, ArrayRef nonce) {
+    return LinkHelper::GenerateKeyByPassword(Need(identity, "identity"), Need(password, "password"),
+                                             Need(nonce, "nonce"));
+}
+
+}  // namespace
+
+void BindLinkHelper(lua_State* L) {
+    using namespace engine::lua;
+    Class<LinkHelper>(L, "Aio.LinkHelper")
+        .factory<&New>()
+        .staticProperty<&DateStart>("DateStart")
+        .staticField<&LinkHelper::linkIp>("linkIp")
+        .staticField<&LinkHelper::linkIpv6>("linkIpv6")
+        .staticField<&LinkHelper::linkPort>("linkPort")
+        .staticField<&LinkHelper::userNamePrefix>("userNamePrefix")
+        .staticField<&LinkHelper::userNameOverride>("userNameOverride")
+        .staticMethod<&LinkHelper::CurrentTimeMillis>("CurrentTimeMillis")
+        .staticMethod<&Concat>("Concat")
+        .staticMethod<&GenerateKeyByPassword>("GenerateKeyByPassword")
+        .finish();
+}
+
+}  // namespace Aio

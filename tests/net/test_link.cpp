@@ -1,0 +1,561 @@
+// The link end to end against the loopback test server: connecting, frame
+// cutting across receives, dispatch modes and budget, send results, closing
+// with reasons, stale connect results and the frame-length guard.
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <regex>
+
+#include "engine/app/Settings.h"
+#include "net/NameResolver.h"
+#include "tests/net/link_fixture.h"
+
+using namespace linktest;
+using Aio::ConnectState;
+using Aio::Link;
+
+namespace {
+
+// Restores the system resolver after a test replaced it.
+struct ResolverGuard {
+    ~ResolverGuard() { Aio::NameResolver::SetResolver({}); }
+};
+
+// A loopback port with a bound socket that does not listen: connecting to it
+// is refused, and nothing else can take the port while the test runs.
+struct RefusingPort {
+    int fd = -1;
+    int port = 0;
+    RefusingPort() {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        socklen_t len = sizeof a;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+    }
+    ~RefusingPort() { ::close(fd); }
+};
+
+Server::Options Script(std::vector<Server::Step> steps) {
+    Server::Options o;
+    o.steps = std::move(steps);
+    o.timeLimitMs = 15000;
+    return o;
+}
+
+}  // namespace
+
+TEST(Link, ConnectedCallbackComesFromTheNextProcess) {
+    Server server;
+    auto link = MakeLink(server.Port());
+    Recorder rec;
+    rec.Attach(*link);
+    EXPECT_EQ(link->GetConnectState(), ConnectState::Unconnected);
+    link->Connect();
+    EXPECT_EQ(link->GetConnectState(), ConnectState::Connecting);
+    EXPECT_EQ(link->SendProtocol(1, Payload(Text("x"))), 1);  // nothing queued before the connection
+    ASSERT_TRUE(server.WaitForConnections(1, 5000));
+    EXPECT_EQ(rec.connected, 0);  // only Process raises it
+    ASSERT_TRUE(Pump(*link, [&] { return rec.connected == 1; }));
+    EXPECT_EQ(link->GetConnectState(), ConnectState::Connected);
+    EXPECT_TRUE(rec.errors.empty());
+}
+
+TEST(Link, EchoSendsTheWholeBufferWhateverTheReadPosition) {
+    Server server;
+    auto link = MakeLink(server.Port());
+    Recorder rec;
+    rec.Attach(*link);
+    link->Connect();
+    ASSERT_TRUE(Pump(*link, [&] { return rec.connected == 1; }));
+
+    auto stream = Payload(Text("hello world"));
+    stream.SetPosition(6);
+    EXPECT_EQ(link->SendProtocol(300, stream), 0);
+    EXPECT_EQ(link->SendProtocol(0, Payload({})), 0);
+    EXPECT_EQ(link->SendProtocol(0x12345678, Payload(Text("big type"))), 0);
+    ASSERT_TRUE(Pump(*link, [&] { return rec.frames.size() == 3; }));
+    EXPECT_EQ(rec.frames[0].type, 300);
+    EXPECT_EQ(rec.frames[0].payload, Text("hello world"));
+    EXPECT_EQ(rec.frames[1].type, 0);
+    EXPECT_TRUE(rec.frames[1].payload.empty());
+    EXPECT_EQ(rec.frames[2].type, 0x12345678);
+    EXPECT_EQ(server.Received().size(), 3u);
+}
+
+TEST(Link, LateProcessWritesTheOutputAlone) {
+    Server server(Script({Server::ReadFrames(1)}));
+    auto link = MakeLink(server.Port());
+    Recorder rec;
+    rec.Attach(*link);
+    link->Connect();
+    ASSERT_TRUE(Pump(*link, [&] { return rec.connected == 1; }));
+    ASSERT_EQ(link->SendProtocol(4, Payload(Text("late"))), 0);
+    EXPECT_GT(link->OutputBufferCount(), 0);
+    link->LateProcess();
+    EXPECT_EQ(link->OutputBufferCount(), 0);
+    ASSERT_TRUE(server.WaitForReceived(1, 5000));
+    EXPECT_EQ(server.Received()[0].payload, Text("late"));
+}
+
+// Frames cut at a chosen point: the first piece is delivered and looked at
+// before the server sends the rest (it waits for a frame from the client).
+TEST(Link, FramesSplitAndMergedAcrossReceives) {
+    const Bytes a = Frame(1, Text("first"));
+    const Bytes b = Frame(2, Bytes(200, 'b'));    // two-byte compact length
+    const Bytes c = Frame(3, Bytes(20000, 'c'));  // four-byte compact length, more than one receive
+    const Bytes all = Join({a, b, c});
+    struct Case {
+        const char* name;
+        std::size_t cut;          // bytes in the first piece
+        std::size_t framesFirst;  // frames complete after the first piece
+    };
+    const Case cases[] = {
+        {"two frames and half of a third", a.size() + b.size() + 10, 2},
+        {"cut after the type", 1, 0},
+        {"cut inside a two-byte length", a.size() + 2, 1},
+        {"cut inside a four-byte length", a.size() + b.size() + 3, 2},
+        {"cut right after a header", a.size() + 3, 1},
+        {"cut at a frame boundary", a.size(), 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const Bytes first(all.begin(), all.begin() + static_cast<long>(k.cut));
+        const Bytes rest(all.begin() + static_cast<long>(k.cut), all.end());
+        Server server(
+            Script({Server::SendRaw(first), Server::ReadFrames(1), Server::SendRaw(rest, {1, 2, 3, 700})}));
+        auto link = MakeLink(server.Port());
+        Recorder rec;
+        rec.Attach(*link);
+        link->Connect();
+        ASSERT_TRUE(Pump(*link, [&] { return rec.connected == 1; }));
+        const std::size_t partial = k.cut - (k.framesFirst == 0   ? 0
+                                             : k.framesFirst == 1 ? a.size()
+                                                                  : a.size() + b.size());
+        ASSERT_TRUE(Pump(*link, [&] {
+            return rec.frames.size() == k.framesFirst &&
+                   link->InputBufferCount() == static_cast<int>(partial);
+        }));
+        // The incomplete rest waits at the front of the buffer, not lost.
+        ASSERT_EQ(link->SendProtocol(9, Payload(Text("go"))), 0);
+        ASSERT_TRUE(Pump(*link, [&] { return rec.frames.size() == 3; }));
+        EXPECT_EQ(rec.frames[0].payload, Text("first"));
+        EXPECT_EQ(rec.frames[1].type, 2);
+        EXPECT_EQ(rec.frames[1].payload, Bytes(200, 'b'));
+        EXPECT_EQ(rec.frames[2].type, 3);
+        EXPECT_EQ(rec.frames[2].payload, Bytes(20000, 'c'));
+        EXPECT_EQ(link->InputBufferCount(), 0);
+        EXPECT_TRUE(rec.errors.empty());
+    }
+}
+
+TEST(Link, ManySmallFramesInOneReceiveComeOutInOrder) {
+    Bytes stream;
+    for (int i = 0; i < 500; ++i) {
+        const Bytes f = Frame(i, Bytes(static_cast<std::size_t>(i % 7), static_cast<std::uint8_t>(i)));
+        stream.insert(stream.end(), f.begin(), f.end());
+    }
+    Server server(Script({Server::SendRaw(stream)}));
+    auto link = MakeLink(server.Port());
+    Recorder rec;
+    rec.Attach(*link);
+    link->Connect();
+    ASSERT_TRUE(Pump(*link, [&] { return rec.frames.size() == 500; }));
+    for (int i = 0; i < 500; ++i) {
+        ASSERT_EQ(rec.frames[static_cast<std::size_t>(i)].type, i);
+        ASSERT_EQ(rec.frames[static_cast<std::size_t>(i)].payload.size(), static_cast<std::size_t>(i % 7));
+    }
+}
+
+TEST(Link, ProcessOnlyPauseAndAllChooseWhatIsDispatched) {
+    Server server(Script({Server::SendFrame(3, Text("three")), Server::SendFrame(7, Text("seven")),
+                          Server::SendFrame(5, Text("five"))}));
+    auto link = MakeLink(server.Port());
+    Recorder rec;
+    rec.Attach(*link);
+    link->SetProcessOnly(7);  // the mode survives connecting
+    link->Connect();
+    ASSERT_TRUE(Pump(*link, [&] { return rec.frames.size() == 1 && link->PendingProtocolCount() == 2; }));
+    EXPECT_EQ(rec.frames[0].type, 7);
+
+    link->SetProcessPause();
+    for (int i = 0; i < 5; ++i)
+        link->Process(100);
+    EXPECT_EQ(rec.frames.size(), 1u);
+    EXPECT_FALSE(link->FetchOne().has_value());
+
+    link->SetProcessAll();
+    link->Process(100);
+    ASSERT_EQ(rec.frames.size(), 3u);
+    EXPECT_EQ(rec.frames[1].type, 3);
+    EXPECT_EQ(rec.frames[2].type, 5);
+}
+
+TEST(Link, BudgetOfZeroDoesSocketWorkButDispatchesNothing) {
+    Server server(Script({Server::SendFrame(1, Text("a")), Server::SendFrame(2, Text("b"))}));
+    auto link = MakeLink(server.Port());
+    Recorder rec;
+    rec.Attach(*link);
+    link->Connect();
+    ASSERT_TRUE(Pump(
+        *link, [&] { return link->PendingProtocolCount() == 2; }, 5000, 0));
+    EXPECT_TRUE(rec.frames.empty());
+    link->Process(-5);
+    EXPECT_TRUE(rec.frames.empty());
+    link->Process(1);  // any positive budget dispatches at least one
+    EXPECT_GE(rec.frames.size(), 1u);
+}
+
+TEST(Link, TheBudgetBoundsTheTimeSpentInCallbacks) {
+    Server server(Script({Server::SendFrame(1, {}), Server::SendFrame(1, {}), Server::SendFrame(1, {}),
+                          Server::SendFrame(1, {})}));
+    auto link = MakeLink(server.Port());
+    Recorder rec;
+    rec.Attach(*link);
+    link->SetProcessPause();
+    link->Connect();
+    ASSERT_TRUE(Pump(*link, [&] { return link->PendingProtocolCount() == 4; }));
+    rec.onFrame = [](int, Aio::OctetsStream&) { std::this_thread::sleep_for(std::chrono::milliseconds(30)); };
+    link->SetProcessAll();
+    link->Process(20);
+    EXPECT_EQ(rec.frames.size(), 1u);  // the first one used the whole budget
+    EXPECT_EQ(link->PendingProtocolCount(), 3);
+}
+
+TEST(Link, SendResultsAtTheOutputLimit) {
+    struct Case {
+        int pending;  // bytes left in the output buffer by a first frame
+        int expected;
+    };
+    for (const Case k : {Case{8191, 0}, Case{8192, 2}}) {
+        SCOPED_TRACE(k.pending);
+        Server server(Script({Server::StopReading()}));
+        auto link = MakeLink(server.Port(), 8192);
+        Recorder rec;
+        rec.Attach(*link);
+        link->Connect();
+        ASSERT_TRUE(Pump(*link, [&] { return rec.connected == 1; }));
+        // One byte of type, two of length: the frame is exactly `pending` long.
+        ASSERT_EQ(link->SendProtocol(1, Payload(Bytes(static_cast<std::size_t>(k.pending - 3), 'p'))), 0);
+        ASSERT_EQ(link->OutputBufferCount(), k.pending);
+        EXPECT_EQ(link->SendProtocol(1, Payload(Text("next"))), k.expected);
+    }
+}
+
+TEST(Link, OutputThatCannotDrainClosesTheLink) {
+    Server::Options o = Script({Server::StopReading()});
+    o.receiveBufferSize = 4096;
+    Server server(o);
+    Aio::Link link("127.0.0.1", server.Port(), 4096, 4096, 65536);
+    Recorder rec;
+    rec.Attach(link);
+    link.Connect();
+    ASSERT_TRUE(Pump(link, [&] { return rec.connected == 1; }));
+    const Bytes block(16384, 'o');
+    // Until the socket stops taking bytes, the output step drains the
+    // buffer; Process never blocks although the peer does not read.
+    for (int i = 0; i < 10000 && link.OutputBufferCount() < 40000; ++i) {
+        ASSERT_EQ(link.SendProtocol(1, Payload(block)), 0);
+        link.Process(0);
+    }
+    ASSERT_TRUE(rec.errors.empty());
+    int result = 0;
+    for (int i = 0; i < 10 && result == 0; ++i)
+        result = link.SendProtocol(1, Payload(block));
+    ASSERT_EQ(result, 2);
+    ASSERT_GT(link.OutputBufferCount(), 65536);
+    link.Process(0);
+    ASSERT_EQ(rec.errors.size(), 1u);
+    EXPECT_TRUE(std::regex_match(rec.errors[0].message,
+                                 std::regex("Exceed OutputBufferSize\\. curr = \\d+, max = 65536")))
+        << rec.errors[0].message;
+    EXPECT_EQ(rec.errors[0].detail, "ExceptionOnUpdate");
+    EXPECT_EQ(link.GetConnectState(), ConnectState::Unconnected);
+    EXPECT_EQ(link.OutputBufferCount(), 0);
+}
+
+TEST(Link, PeerCloseEndsTheLinkOnceWithTheAvailableCount) {
+    Server server(Script({Server::SendFrame(1, Text("bye")), Server::Close()}));
+    auto link = MakeLink(server.Port());
+    Recorder rec;
+    rec.Attach(*link);
+    link->Connect();
+    ASSERT_TRUE(Pump(*link, [&] { return !rec.errors.empty(); }));
+    for (int i = 0; i < 5; ++i)
+        link->Process(100);
+    ASSERT_EQ(rec.errors.size(), 1u);
+    EXPECT_EQ(rec.errors[0].message, "Socket.Available = 0");
+    EXPECT_EQ(rec.errors[0].detail, "ExceptionOnUpdate");
+    EXPECT_EQ(link->GetConnectState(), ConnectState::Unconnected);
+    ASSERT_EQ(rec.frames.size(), 1u);              // what came before the close was delivered
+    EXPECT_TRUE(link->OnNetException != nullptr);  // callbacks stay installed
+}
+
+TEST(Link, PeerCloseWithoutAHandlerRaisesNothing) {
+    Server server(Script({Server::Close()}));
+    auto link = MakeLink(server.Port());
+    int connected = 0;
+    link->OnConnected = [&] { ++connected; };
+    link->Connect();
+    ASSERT_TRUE(
+        Pump(*link, [&] { return connected == 1 && link->GetConnectState() == ConnectState::Unconnected; }));
+}
+
+TEST(Link, ConnectFailuresCloseWithConnectFailed) {
+    ResolverGuard guard;
+    RefusingPort refusing;
+    struct Case {
+        const char* name;
+        std::string host;
+        Aio::NameResolver::Function resolver;
+        bool synchronous;  // reported inside Connect itself
+        std::string message;
+    };
+    const Case cases[] = {
+        {"refused", "127.0.0.1", {}, false, "Connection refused"},
+        {"name without addresses", "game.example",
+         [](const std::string&) { return std::vector<IPAddress>{}; }, true,
+         "can not get ipaddress by host, host is game.example"},
+        {"failed look-up", "game.example",
+         [](const std::string&) -> std::vector<IPAddress> {
+             throw Aio::ResolveException("No such host is known");
+         },
+         true, "No such host is known"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Aio::NameResolver::SetResolver(k.resolver);
+        Aio::Link link(k.host, refusing.port, 0, 0, 8192);
+        Recorder rec;
+        rec.Attach(link);
+        link.Connect();
+        if (k.synchronous) {
+            EXPECT_EQ(rec.errors.size(), 1u);
+        } else {
+            ASSERT_TRUE(Pump(link, [&] { return !rec.errors.empty(); }));
+        }
+        ASSERT_EQ(rec.errors.size(), 1u);
+        EXPECT_EQ(rec.errors[0].message, k.message);
+        EXPECT_EQ(rec.errors[0].detail, "ConnectFailed");
+        EXPECT_EQ(link.GetConnectState(), ConnectState::Unconnected);
+        EXPECT_EQ(rec.connected, 0);
+    }
+}
+
+TEST(Link, AddressFormNeedsNoLookUp) {
+    ResolverGuard guard;
+    Aio::NameResolver::SetResolver([](const std::string&) -> std::vector<IPAddress> {
+        throw Aio::ResolveException("no look-up expected");
+    });
+    Server server;
+    Aio::Link link(IPAddress::Loopback(), server.Port(), 0, 0, 8192);
+    EXPECT_EQ(link.Host, "127.0.0.1");
+    ASSERT_TRUE(link.HostAddress().has_value());
+    Recorder rec;
+    rec.Attach(link);
+    link.Connect();
+    ASSERT_TRUE(Pump(link, [&] { return rec.connected == 1; }));
+    EXPECT_TRUE(rec.errors.empty());
+}
+
+TEST(Link, OnlyTheLastConnectReachesTheCallbacks) {
+    Server server;
+    auto link = MakeLink(server.Port());
+    Recorder rec;
+    rec.Attach(*link);
+    link->Connect();
+    link->Connect();
+    ASSERT_TRUE(Pump(*link, [&] { return rec.connected == 1; }));
+    // Give the stale connection's result every chance to show up (the first
+    // socket may or may not have reached the server before it was dropped).
+    for (int i = 0; i < 20; ++i) {
+        link->Process(10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(rec.connected, 1);
+    EXPECT_TRUE(rec.errors.empty());
+    ASSERT_EQ(link->SendProtocol(1, Payload(Text("ping"))), 0);
+    ASSERT_TRUE(Pump(*link, [&] { return rec.frames.size() == 1; }));
+    EXPECT_EQ(rec.frames[0].payload, Text("ping"));
+}
+
+TEST(Link, CloseRaisesNoCallbackAndIsIdempotent) {
+    Server server(Script({Server::SendFrame(1, Text("x")), Server::StopReading()}));
+    auto link = MakeLink(server.Port());
+    Recorder rec;
+    rec.Attach(*link);
+    link->Connect();
+    ASSERT_TRUE(Pump(
+        *link, [&] { return rec.connected == 1 && link->PendingProtocolCount() + rec.frames.size() == 1; },
+        5000, 0));
+    ASSERT_EQ(link->SendProtocol(1, Payload(Text("unsent"))), 0);
+    link->Close();
+    link->Close();
+    EXPECT_EQ(link->GetConnectState(), ConnectState::Unconnected);
+    EXPECT_EQ(link->PendingProtocolCount(), 0);
+    EXPECT_EQ(link->OutputBufferCount(), 0);
+    EXPECT_EQ(link->InputBufferCount(), 0);
+    EXPECT_TRUE(rec.errors.empty());
+    EXPECT_TRUE(server.WaitForFinished(1, 5000));  // the peer saw the close
+}
+
+TEST(Link, ClosingWhileConnectingDropsTheResult) {
+    Server server;
+    for (int i = 0; i < 20; ++i) {
+        auto link = MakeLink(server.Port());
+        Recorder rec;
+        rec.Attach(*link);
+        link->Connect();
+        link->Close();
+        for (int j = 0; j < 5; ++j)
+            link->Process(10);
+        EXPECT_EQ(rec.connected, 0);
+        EXPECT_TRUE(rec.errors.empty());
+        // Dropped while its connect thread may still run: the thread owns
+        // what it touches.
+    }
+}
+
+TEST(Link, ErrorInACallbackClosesWithExceptionOnUpdate) {
+    Server server(Script({Server::SendFrame(1, Text("x"))}));
+    auto link = MakeLink(server.Port());
+    Recorder rec;
+    rec.Attach(*link);
+    rec.onFrame = [](int, Aio::OctetsStream& s) { s.UnmarshalInt(); };  // payload too short
+    link->Connect();
+    ASSERT_TRUE(Pump(*link, [&] { return !rec.errors.empty(); }));
+    EXPECT_EQ(rec.errors[0].message, "Exception of type 'Aio.MarshalException' was thrown.");
+    EXPECT_EQ(rec.errors[0].detail, "ExceptionOnUpdate");
+}
+
+TEST(Link, FrameLengthGuard) {
+    EXPECT_EQ(MakeLink(1)->MaxFrameLength, 64 * 1024 * 1024);
+    engine::Settings::Set("net.maxFrameLength", 4096);
+    EXPECT_EQ(MakeLink(1)->MaxFrameLength, 4096);
+    engine::Settings::Remove("net.maxFrameLength");
+    struct Case {
+        const char* name;
+        Bytes header;  // type and length as sent
+        int limit;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"at the limit", {0x01, 0x83, 0xE8}, 1000, false},             // length 1000
+        {"one above", {0x01, 0x83, 0xE9}, 1000, true},                 // length 1001
+        {"far above", {0x01, 0xDF, 0xFF, 0xFF, 0xFF}, 1 << 20, true},  // 512 MiB - 1
+        {"negative five-byte form", {0x01, 0xE0, 0xFF, 0xFF, 0xFF, 0xFE}, 1 << 20, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        // Only the header: the payload never comes.
+        Server server(Script({Server::SendRaw(k.header), Server::StopReading()}));
+        auto link = MakeLink(server.Port());
+        link->MaxFrameLength = k.limit;
+        Recorder rec;
+        rec.Attach(*link);
+        link->Connect();
+        if (k.closes) {
+            ASSERT_TRUE(Pump(*link, [&] { return !rec.errors.empty(); }));
+            EXPECT_NE(rec.errors[0].message.find("MaxFrameLength"), std::string::npos)
+                << rec.errors[0].message;
+            EXPECT_EQ(rec.errors[0].detail, "ExceptionOnUpdate");
+        } else {
+            ASSERT_TRUE(
+                Pump(*link, [&] { return link->InputBufferCount() == static_cast<int>(k.header.size()); }));
+            EXPECT_TRUE(rec.errors.empty());
+        }
+        EXPECT_LE(link->InputBufferCapacity(), Link::ReserveInputBufSize);
+    }
+}
+
+TEST(Link, FramesWaitingInProcessOnlyKeepTheirBytesAndOrder) {
+    // Many awaited frames taken out from between waiting ones: the waiting
+    // frames' payloads must survive whatever the link does with its storage.
+    auto body = [](int i) {
+        Bytes b(1024);
+        for (std::size_t j = 0; j < b.size(); ++j)
+            b[j] = static_cast<std::uint8_t>(i * 31 + static_cast<int>(j));
+        return b;
+    };
+    std::vector<Server::Step> steps;
+    for (int i = 0; i < 150; ++i)
+        steps.push_back(Server::SendFrame(i % 3 == 2 ? 3 : 7, body(i)));
+    Server server(Script(steps));
+    auto link = MakeLink(server.Port());
+    Recorder rec;
+    rec.Attach(*link);
+    link->SetProcessOnly(7);
+    link->Connect();
+    ASSERT_TRUE(Pump(*link, [&] { return rec.frames.size() == 100 && link->PendingProtocolCount() == 50; }));
+    link->SetProcessAll();
+    link->Process(1000);
+    ASSERT_EQ(rec.frames.size(), 150u);
+    for (int k = 0; k < 50; ++k) {
+        const auto& f = rec.frames[static_cast<std::size_t>(100 + k)];
+        EXPECT_EQ(f.type, 3);
+        EXPECT_EQ(f.payload, body(3 * k + 2)) << "waiting frame " << k;
+    }
+    for (int k = 0; k < 100; ++k)
+        ASSERT_EQ(rec.frames[static_cast<std::size_t>(k)].payload, body(k / 2 * 3 + k % 2));
+}
+
+TEST(Link, AStreamKeptByTheCallbackIsNotReused) {
+    Server server(Script({Server::SendFrame(1, Text("first")), Server::SendFrame(2, Text("second"))}));
+    auto link = MakeLink(server.Port());
+    std::vector<Aio::OctetsStream> kept;
+    link->OnRecvProtocol = [&kept](int, Aio::OctetsStream& s) { kept.push_back(s); };
+    link->Connect();
+    ASSERT_TRUE(Pump(*link, [&] { return kept.size() == 2; }));
+    EXPECT_EQ(kept[0].Data()->GetBytes(), Text("first"));
+    EXPECT_EQ(kept[1].Data()->GetBytes(), Text("second"));
+}
+
+TEST(Link, WritingToAClosedPeerClosesWithoutASignal) {
+    // The server hangs up only after the link is connected and has written.
+    Server server(Script({Server::ReadFrames(1), Server::Close()}));
+    auto link = MakeLink(server.Port());
+    Recorder rec;
+    rec.Attach(*link);
+    link->Connect();
+    ASSERT_TRUE(Pump(*link, [&] { return rec.connected == 1; }));
+    ASSERT_EQ(link->SendProtocol(1, Payload(Text("last"))), 0);
+    link->LateProcess();
+    ASSERT_TRUE(server.WaitForFinished(1, 5000));
+    // Only the output step runs in LateProcess: the first write draws the
+    // peer's reset, a later one fails. The process must not get SIGPIPE.
+    for (int i = 0; i < 200 && rec.errors.empty(); ++i) {
+        link->SendProtocol(1, Payload(Bytes(1000, 'w')));
+        link->LateProcess();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(rec.errors.size(), 1u);
+    EXPECT_EQ(rec.errors[0].detail, "ExceptionOnLateUpdate");
+    EXPECT_TRUE(rec.errors[0].message == "Broken pipe" || rec.errors[0].message == "Connection reset by peer")
+        << rec.errors[0].message;
+}
+
+TEST(Link, ProcessCalledFromACallbackKeepsEveryPayloadIntact) {
+    Server server(Script(
+        {Server::SendRaw(Join({Frame(1, Text("one")), Frame(2, Text("two")), Frame(3, Text("three"))}))}));
+    auto link = MakeLink(server.Port());
+    std::vector<std::pair<int, Bytes>> seen;
+    link->OnRecvProtocol = [&](int type, Aio::OctetsStream& s) {
+        if (type == 1) link->Process(100);  // dispatches the rest from inside
+        // Read after the nested call: this frame's stream must be unchanged.
+        seen.emplace_back(type, s.UnmarshalFixedSizeBytes(s.Remaining()));
+    };
+    link->SetProcessPause();
+    link->Connect();
+    ASSERT_TRUE(Pump(*link, [&] { return link->PendingProtocolCount() == 3; }));
+    link->SetProcessAll();
+    link->Process(100);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], std::make_pair(2, Text("two")));
+    EXPECT_EQ(seen[1], std::make_pair(3, Text("three")));
+    EXPECT_EQ(seen[2], std::make_pair(1, Text("one")));
+}

@@ -1,0 +1,181 @@
+// The script surface of the link, the log sender and the probes, driven from
+// Lua against the loopback test server.
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/log/Log.h"
+#include "engine/lua/Class.h"
+#include "engine/lua/EngineBindings.h"
+#include "engine/lua/ScriptRuntime.h"
+#include "engine/scene/World.h"
+#include "net/LinkBindings.h"
+#include "net/NameResolver.h"
+#include "net/OctetsStream.h"
+#include "tests/support/FakeGameServer.h"
+
+namespace {
+
+// Enough of the marshalling stream for these scripts; the stream's full
+// surface is registered with the byte buffers.
+void WriteInt(Aio::OctetsStream& s, int v) {
+    s.MarshalInt(v);
+}
+int ReadInt(Aio::OctetsStream& s) {
+    return s.UnmarshalInt();
+}
+void BindTestStream(lua_State* L) {
+    using namespace engine::lua;
+    Class<Aio::OctetsStream>(L, "Aio.OctetsStream")
+        .ctor<Args<>>()
+        .method<&WriteInt>("MarshalInt")
+        .method<&ReadInt>("UnmarshalInt")
+        .finish();
+}
+
+class LinkScript : public ::testing::Test {
+protected:
+    LinkScript() {
+        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
+        BindTestStream(rt.State());
+        engine::lua::RegisterNow(rt.State(), Aio::GetLinkBindList());
+    }
+    ~LinkScript() override { Aio::NameResolver::SetResolver({}); }
+
+    void Run(const std::string& code) {
+        engine::LogCapture log;
+        ASSERT_TRUE(rt.RunChunk(code, "=test")) << (log.Texts().empty() ? "?" : log.Texts().back());
+    }
+    std::string Eval(const std::string& expr) {
+        Run("__result = tostring(" + expr + ")");
+        lua_getglobal(rt.State(), "__result");
+        std::string out = lua_tostring(rt.State(), -1);
+        lua_pop(rt.State(), 1);
+        return out;
+    }
+    // Runs `step` until `expr` evaluates to `want`, bounded.
+    bool PumpUntil(const std::string& step, const std::string& expr, const std::string& want) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (Eval(expr) != want) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            Run(step);
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+        return true;
+    }
+
+    engine::World world;
+    engine::lua::ScriptRuntime rt;
+};
+
+}  // namespace
+
+TEST_F(LinkScript, ConnectSendAndReceiveFromScripts) {
+    testsupport::FakeGameServer server;
+    Run("port = " + std::to_string(server.Port()) + R"(
+        link = Aio.Link("127.0.0.1", port, 0, 0, 65536)
+        connected, got, errors = 0, {}, {}
+        link.OnConnected = function() connected = connected + 1 end
+        link.OnNetException = function(m, d) errors[#errors + 1] = m .. "|" .. d end
+        link.OnRecvProtocol = function(t, s) got[#got + 1] = t .. ":" .. s:UnmarshalInt() end
+        state0 = link.ConnectState
+        link:Connect()
+        state1 = link.ConnectState
+        early = link:SendProtocol(1, Aio.OctetsStream())
+    )");
+    EXPECT_EQ(Eval("state0"), "0");
+    EXPECT_EQ(Eval("state1"), "1");
+    EXPECT_EQ(Eval("early"), "1");
+    EXPECT_EQ(Eval("Aio.ConnectState.Connected"), "2");
+    EXPECT_EQ(Eval("Aio.NetMode.ProcessOnly"), "1");
+    EXPECT_EQ(Eval("link.MaxFrameLength"), std::to_string(64 << 20));
+    ASSERT_TRUE(PumpUntil("link:Process(100) link:LateProcess()", "connected", "1"));
+    Run(R"(
+        local s = Aio.OctetsStream()
+        s:MarshalInt(42)
+        sent = link:SendProtocol(5, s)
+    )");
+    EXPECT_EQ(Eval("sent"), "0");
+    ASSERT_TRUE(PumpUntil("link:Process(100) link:LateProcess()", "#got", "1"));
+    EXPECT_EQ(Eval("got[1]"), "5:42");
+    Run("link:Close()");
+    EXPECT_EQ(Eval("link.ConnectState"), "0");
+    EXPECT_EQ(Eval("#errors"), "0");
+}
+
+TEST_F(LinkScript, FailuresReachTheScriptHandler) {
+    Aio::NameResolver::SetResolver([](const std::string&) { return std::vector<IPAddress>{}; });
+    Run(R"(
+        link = Aio.Link("game.example", 1, 0, 0, 8192)
+        link.OnNetException = function(m, d) msg, detail = m, d end
+        link:Connect()
+    )");
+    EXPECT_EQ(Eval("msg"), "can not get ipaddress by host, host is game.example");
+    EXPECT_EQ(Eval("detail"), "ConnectFailed");
+}
+
+TEST_F(LinkScript, AddressesAndProbes) {
+    Aio::NameResolver::SetResolver([](const std::string& name) -> std::vector<IPAddress> {
+        if (auto ip = IPAddress::TryParse(name)) return {*ip};
+        return {};
+    });
+    Run(R"(
+        a = IPAddress.Parse("127.0.0.1")
+        link = Aio.Link(a, 9, 0, 0, 8192)
+        codes = {}
+        Utils.EnginePing.CreatePing("nowhere", function(c) codes[#codes + 1] = c end)
+        Utils.EnginePing.CreatePing("nowhere", 3, function(c) codes[#codes + 1] = c end)
+    )");
+    EXPECT_EQ(Eval("a:ToString()"), "127.0.0.1");
+    EXPECT_EQ(Eval("a.AddressFamily == AddressFamily.InterNetwork"), "true");
+    EXPECT_EQ(Eval("AddressFamily.InterNetworkV6"), "23");
+    EXPECT_EQ(Eval("link.Host"), "127.0.0.1");
+    EXPECT_EQ(Eval("link.HostAddress:ToString()"), "127.0.0.1");
+    EXPECT_EQ(Eval("Utils.PingHelp.GetHostAddress('nowhere')"), "nil");
+    EXPECT_EQ(Eval("Utils.PingHelp.GetHostAddress('::1', AddressFamily.InterNetworkV6):ToString()"), "::1");
+    EXPECT_EQ(Eval("Utils.PingHelp.Ping('nowhere')"), "false");
+    EXPECT_EQ(Eval("Utils.PingHelp.ICMP_ECHO"), "8");
+    EXPECT_EQ(Eval("#codes .. ' ' .. codes[1] .. ' ' .. codes[2]"), "2 -3 -3");
+}
+
+TEST_F(LinkScript, LoggerFromScripts) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    Run("port = " + std::to_string(ntohs(a.sin_port)) + R"(
+        logger = Aio.Logger("127.0.0.1", port, true)
+        logger:SetIdentification("script")
+        logger:Log("hello", nil)
+        logger:Log("bad", "the error")
+        logger:Process(100)
+        ep = logger.RemoteEp:ToString()
+        reported = {}
+        bad = Aio.Logger("127.0.0.1", port, true)
+        bad.OnError = function(m, e) reported[#reported + 1] = m end
+        for i = 1, Aio.Logger.ActionCapacity + 1 do bad:Log("x" .. i, nil) end
+    )");
+    EXPECT_EQ(Eval("ep"), "127.0.0.1:" + std::to_string(ntohs(a.sin_port)));
+    EXPECT_EQ(Eval("#reported"), "1");
+    std::vector<std::string> lines;
+    for (int i = 0; i < 2; ++i) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 2000) <= 0) break;
+        char buf[512];
+        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        lines.emplace_back(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[0].starts_with("script@") && lines[0].ends_with("@hello")) << lines[0];
+    EXPECT_TRUE(lines[1].ends_with("@bad@the error")) << lines[1];
+}
