@@ -6,6 +6,7 @@
 
 #include "engine/lua/Callback.h"
 #include "engine/lua/Class.h"
+#include "engine/lua/Registration.h"
 #include "platform/AndroidHelper.h"
 #include "platform/ApplicationTrigger.h"
 #include "platform/EditorHelper.h"
@@ -259,12 +260,14 @@ void BindHelper(lua_State* L) {
 
 }  // namespace
 
-void BindPlatform(lua_State* L) {
+void BindPlatformHelper(lua_State* L) {
     // Scripts add the switcher and the trigger components by type name.
     RegisterComponentTypes();
     engine::lua::NameCallback<ResultCallBackFn>("Platform.PlatformHelper.ResultCallBack");
     BindHelper(L);
+}
 
+void BindAndroidHelper(lua_State* L) {
     engine::lua::Class<AndroidHelper, PlatformHelper>(L, "Platform.AndroidHelper")
         .component()
         .constant("PLATFORM_CLASS", std::string(AndroidHelper::PLATFORM_CLASS))
@@ -273,7 +276,9 @@ void BindPlatform(lua_State* L) {
         .staticMethod<&AndroidHelper::doSdk>("doSdk")
         .staticMethod<&AndroidHelper::onFuncCall>("onFuncCall")
         .finish();
+}
 
+void BindEditorHelper(lua_State* L) {
     engine::lua::Class<EditorHelper, PlatformHelper>(L, "Platform.EditorHelper")
         .component()
         .method<&EditorHelper::OnInit>("OnInit")
@@ -282,9 +287,13 @@ void BindPlatform(lua_State* L) {
         .staticOverloads<&FromCS1, &FromCSText, &FromCSMap, &FromCSJson, &FromCSFull>("OnCallbackFromCS")
         .staticOverloads<&Notify1, &NotifyText, &NotifyMap, &NotifyJson>("OnInvokeCallBackByNotification")
         .finish();
+}
 
+void BindIOSHelper(lua_State* L) {
     engine::lua::Class<IOSHelper, PlatformHelper>(L, "Platform.IOSHelper").component().finish();
+}
 
+void BindMessageVoice(lua_State* L) {
     engine::lua::Class<MessageVoice>(L, "Platform.MessageVoice")
         .staticMethod<&GetMessageVoice>("getMessageVoiceEngine")
         .staticProperty<&MessageVoiceInstance>("instance")
@@ -296,15 +305,21 @@ void BindPlatform(lua_State* L) {
         .method<&MessageVoice::SetAppInfo>("SetAppInfo")
         .method<&MessageVoice::CallLua>("CallLua")
         .finish();
+}
 
+void BindNonHelper(lua_State* L) {
     engine::lua::Class<NonHelper, PlatformHelper>(L, "Platform.NonHelper").component().finish();
+}
 
+void BindPushNotification(lua_State* L) {
     engine::lua::Class<PushNotification>(L, "Platform.PushNotification")
         .ctor<engine::lua::Args<>>()
         .staticMethod<&PushNotification::NotifyMessage>("NotifyMessage")
         .staticMethod<&PushNotification::CleanNotification>("CleanNotification")
         .finish();
+}
 
+void BindRealtimeVoice(lua_State* L) {
     engine::lua::Class<RealtimeVoice>(L, "Platform.RealtimeVoice")
         .staticMethod<&GetRealtimeVoice>("getRealtimeVoice")
         .staticProperty<&RealtimeVoiceInstance>("instance")
@@ -316,7 +331,9 @@ void BindPlatform(lua_State* L) {
         .method<&RealtimeVoice::createEngine>("createEngine")
         .method<&RealtimeVoice::destroyEngine>("destroyEngine")
         .finish();
+}
 
+void BindApplicationTrigger(lua_State* L) {
     engine::lua::Class<ApplicationTrigger>(L, "ApplicationTrigger")
         .component()
         .property<nullptr, &SetPause>("onApplicationPause")
@@ -324,21 +341,37 @@ void BindPlatform(lua_State* L) {
         .property<nullptr, &SetQuit>("onApplicationQuit")
         .method<&ApplicationTrigger::SetMainCameraCullingMask>("SetMainCameraCullingMask")
         .finish();
+}
 
+void BindNotchScreenAdapt(lua_State* L) {
     engine::lua::Class<NotchScreenAdapt>(L, "NotchScreenAdapt")
         .component()
         .property<&GetScreenSide, &SetScreenSide>("screenSide")
         .finish();
+}
 
+void BindForEditorUseWrapper(lua_State* L) {
     engine::lua::Class<ForEditorUseWrapper>(L, "ForEditorUseWrapper")
         .ctor<engine::lua::Args<>>()
         .staticMethod<&LoadAssetAtPath>("LoadAssetAtPath")
         .finish();
+}
 
+void BindPlayMovie(lua_State* L) {
     engine::lua::Class<PlayMovie>(L, "PlayMovie")
         .staticMethod<&PlayMovie::playmovie>("playmovie")
         .staticMethod<&PlayMovie::vibrate>("vibrate")
         .finish();
+}
+
+engine::lua::BindList GetPlatformBindList() {
+    return {BindApplicationTrigger, BindNotchScreenAdapt, BindForEditorUseWrapper, BindPlayMovie,
+            BindPlatformHelper,     BindAndroidHelper,    BindEditorHelper,        BindIOSHelper,
+            BindMessageVoice,       BindNonHelper,        BindPushNotification,    BindRealtimeVoice};
+}
+
+void BindPlatform(lua_State* L) {
+    engine::lua::RegisterNow(L, GetPlatformBindList());
 }
 
 }  // namespace Platform

@@ -6,6 +6,7 @@
 
 #include "PlatformFixture.h"
 #include "engine/lua/EngineBindings.h"
+#include "engine/lua/Registration.h"
 #include "engine/lua/ScriptRuntime.h"
 #include "platform/AndroidHelper.h"
 #include "platform/MessageVoice.h"
@@ -161,4 +162,16 @@ TEST_F(ScriptFacadeTest, AScriptBuildsThePlatformObjectWithTheSwitcher) {
     )"));
     world.ApplicationPause(true);
     EXPECT_TRUE(Run("assert(pausedSeen == true)"));
+}
+
+TEST_F(ScriptFacadeTest, RegistrationsAreSound) {
+    const engine::lua::SelfCheckReport report = engine::lua::CheckRegistry(runtime.State());
+    EXPECT_TRUE(report.Ok()) << (report.problems.empty() ? "" : report.problems.front());
+    // The sample services and the builders' plumbing stay out of reach.
+    EXPECT_TRUE(Run(R"(
+        assert(Platform.EditorHelper.test1 == nil)
+        assert(Platform.PlatformHelper.GenerateCallPlatformInterfacePlatformJsonStr == nil)
+        local ok = pcall(function() return Platform.MessageVoice() end)
+        assert(not ok)
+    )"));
 }
