@@ -5,8 +5,8 @@
 #include <fmt/format.h>
 
 #include "boot/API.h"
-#include "core/GameLogger.h"
 #include "boot/ScriptPackage.h"
+#include "core/GameLogger.h"
 #include "engine/log/Log.h"
 #include "engine/lua/Errors.h"
 #include "engine/lua/ScriptRuntime.h"

@@ -17,6 +17,8 @@
 #include "engine/net/UrlFetch.h"
 #include "engine/scene/GameBehaviour.h"
 #include "engine/scene/World.h"
+#include "platform/AndroidShell.h"
+#include "platform/PlatformHelper.h"
 
 namespace ResUpdater {
 
@@ -66,10 +68,23 @@ std::string Res::GetDLCVersion() {
     return DLC_VERSION;
 }
 
+std::string Res::GetBundleVersion() {
+    Platform::AndroidShell& shell = Platform::AndroidShell::Current();
+    Platform::ShellClass bridge(shell, Platform::kShellPlatformClass);  // released on every way out
+    if (bridge.handle() == 0)
+        throw Platform::ShellError(std::string("no shell class ") + Platform::kShellPlatformClass);
+    std::optional<std::string> answer =
+        shell.CallStaticString(bridge.handle(), "jniCall", {"getAndroidVersion", ""});
+    return answer.value_or("");
+}
+
 void Res::SetCDNPath() {
     std::string host = engine::Settings::GetString(kCdnHostSetting, kDefaultCdnHost);
     CDN_MAIN = {"https://" + host + "/Zelmora/Android/" + RES_BUNDLE_ID + "/"};
     CDN_CONF = {"https://" + host + "/Zelmoraserverlist/zs/"};
+    // The facade answers its path operations from its own copy.
+    Platform::PlatformHelper::CDN_MAIN = CDN_MAIN;
+    Platform::PlatformHelper::CDN_CONF = CDN_CONF;
 }
 
 // ---- Paths ----

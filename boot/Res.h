@@ -69,6 +69,9 @@ public:
     static inline constexpr std::string_view kDefaultCdnHost = "cdn.brisel.invalid";
 
     // ---- Ids and versions ----
+    // The application's bundle version from the Android shell's synchronous
+    // bridge ("getAndroidVersion"); a failing call raises Platform::ShellError.
+    static std::string GetBundleVersion();
     static std::string GetDLCVersion();
     static int IsSmallApp() { return 1; }
     static void SetCDNPath();

@@ -1,5 +1,6 @@
 #include "boot/wrap_Boot.h"
 
+#include "boot/ClientLogger.h"
 #include "boot/LuaBehaviour.h"
 #include "boot/Res.h"
 #include "boot/ResTipsString.h"
@@ -275,10 +276,39 @@ void BindRes(lua_State* L) {
         .finish();
 }
 
+void NewLog(const std::string& name) {
+    Utils::ClientLogger::newlog(name);
+}
+void AppendKV(const std::string& k, const std::string& v) {
+    Utils::ClientLogger::appendKV(k, v);
+}
+
+void BindClientLogger(lua_State* L) {
+    using Utils::ClientLogger;
+    Class<ClientLogger>(L, "Utils.ClientLogger")
+        .staticMethod<&NewLog>("newlog")
+        .staticMethod<&AppendKV>("appendKV")
+        .staticMethod<&ClientLogger::sendLog>("sendLog")
+        .staticMethod<&ClientLogger::StartGameLog>("StartGameLog")
+        .staticMethod<&ClientLogger::LuaInitLog>("LuaInitLog")
+        .staticMethod<&ClientLogger::ServerListLog>("ServerListLog")
+        .staticMethod<&ClientLogger::AppResEnd>("AppResEnd")
+        .staticMethod<&ClientLogger::AppResOk>("AppResOk")
+        .staticMethod<&ClientLogger::updateStart>("updateStart")
+        .staticMethod<&ClientLogger::acceptResUpdate>("acceptResUpdate")
+        .staticMethod<&ClientLogger::updateConfirm>("updateConfirm")
+        .staticMethod<&ClientLogger::updateCompleted>("updateCompleted")
+        .staticMethod<&ClientLogger::GameAppResOk>("GameAppResOk")
+        .staticMethod<&ClientLogger::LuaZipEndOne>("LuaZipEndOne")
+        .staticMethod<&ClientLogger::LuaZipEndTwo>("LuaZipEndTwo")
+        .staticMethod<&ClientLogger::LuaZipEndThree>("LuaZipEndThree")
+        .finish();
+}
+
 }  // namespace
 
 engine::lua::BindList GetBootBindList() {
-    return {&BindAssets, &BindLuaBehaviour, &BindLuaModule, &BindTips, &BindRes};
+    return {&BindAssets, &BindLuaBehaviour, &BindLuaModule, &BindTips, &BindRes, &BindClientLogger};
 }
 
 }  // namespace boot

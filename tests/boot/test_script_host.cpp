@@ -18,6 +18,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
+#include "platform/PlatformHelper.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -292,6 +293,40 @@ TEST_F(ScriptRegistry, ScriptsReachTheRegistryAndItsLoads) {
     ResUpdater::Res::Reset();
     Utils::ResTipsString::tipsDic.clear();
     engine::Settings::Clear();
+}
+
+}  // namespace
+
+namespace {
+
+class EventFacade : public Platform::PlatformHelper {
+public:
+    void RecordEvent(const std::string& evt, const Platform::TextMap& table) override {
+        std::string line = evt;
+        for (const auto& [k, v] : table)
+            line += " " + k + "=" + v;
+        events.push_back(line);
+    }
+    std::vector<std::string> events;
+};
+
+TEST_F(ScriptHost, ScriptsBuildTheirOwnMilestoneEvents) {
+    Platform::PlatformHelper::helper.Reset();
+    auto* facade = engine::GameObject::Create("Platform")->AddComponent<EventFacade>();
+    Run(R"(
+      Utils.ClientLogger.newlog('mine')
+      Utils.ClientLogger.appendKV('level', '3')
+      Utils.ClientLogger.sendLog()
+      ok, err = pcall(function()
+        Utils.ClientLogger.newlog('twice')
+        Utils.ClientLogger.appendKV('a', '1')
+        Utils.ClientLogger.appendKV('a', '2')
+      end)
+      Utils.ClientLogger.updateConfirm(false)
+    )");
+    EXPECT_EQ(facade->events, (std::vector<std::string>{"mine level=3", "updateconfirm operation=0"}));
+    EXPECT_EQ(Eval("ok"), "false");
+    EXPECT_NE(Eval("err").find("same key"), std::string::npos);
 }
 
 }  // namespace
