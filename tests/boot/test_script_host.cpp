@@ -330,3 +330,15 @@ TEST_F(ScriptHost, ScriptsBuildTheirOwnMilestoneEvents) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScriptHost, BootRegistrationsPassTheRegistryCheck) {
+    engine::lua::SelfCheckReport report = engine::lua::CheckRegistry(rt.State());
+    EXPECT_TRUE(report.Ok()) << (report.problems.empty() ? "" : report.problems.front());
+    for (const char* name : {"LuaBehaviour", "LuaModule", "Utils.ResTipsString", "ResUpdater.Res",
+                             "Utils.ClientLogger", "WaitForSeconds", "WaitForEndOfFrame", "UrlFetch"})
+        EXPECT_EQ(Eval("type(" + std::string(name) + ")"), "table") << name;
+}
+
+}  // namespace
