@@ -7,6 +7,7 @@
 #include "grid/wrap_GridLoader.h"
 #include "net/LinkBindings.h"
 #include "net/wrap_Net.h"
+#include "platform/wrap_Platform.h"
 
 namespace app {
 
@@ -28,7 +29,7 @@ engine::lua::BindList HostBindList() {
         Utils::BindPlayableHelper,
         Utils::BindAnimationGraphTypes,
     };
-    for (auto* source : {&Aio::GetNetBindList, &Aio::GetLinkBindList, &Brisel::GetGridBindList})
+    for (auto* source : {&Aio::GetNetBindList, &Aio::GetLinkBindList, &Platform::GetPlatformBindList, &Brisel::GetGridBindList})
         for (auto& op : source())
             list.push_back(std::move(op));
     return list;
