@@ -1,8 +1,11 @@
 #include "boot/LuaBehaviour.h"
 
+#include <mutex>
 #include "boot/API.h"
 #include "engine/lua/Class.h"
 #include "engine/lua/ScriptRuntime.h"
+
+#include "engine/scene/ComponentTypes.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
@@ -102,4 +105,9 @@ void LuaBehaviour::LateUpdate() {
 void LuaBehaviour::OnDestroy() {
     CallMethod("OnDestroy");
     if (luaModule) luaModule->Dispose();
+}
+
+void RegisterLuaBehaviourType() {
+    static std::once_flag once;
+    std::call_once(once, [] { engine::ComponentTypes::Register<LuaBehaviour>("LuaBehaviour"); });
 }

@@ -22,6 +22,11 @@ public:
     using LuaRef = engine::lua::LuaRef;
     using Args = std::optional<std::vector<LuaRef>>;
 
+    LuaBehaviour() = default;
+    // A copy (object templates) names the same module and loads it afresh
+    // when it is created.
+    LuaBehaviour(const LuaBehaviour& other) : GameBehaviour(other), luaFileName(other.luaFileName) {}
+
     std::string luaFileName;               // Module to run; set before the component is created.
     std::unique_ptr<LuaModule> luaModule;  // Made anew by each load.
 
@@ -47,3 +52,6 @@ public:
     void LateUpdate() override;
     void OnDestroy() override;
 };
+
+// Registers "LuaBehaviour" for AddComponent by name. Safe to call more than once.
+void RegisterLuaBehaviourType();

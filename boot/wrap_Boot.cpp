@@ -70,6 +70,7 @@ void SetModuleTable(LuaModule& m, LuaRef t) {
 }
 
 void BindLuaBehaviour(lua_State* L) {
+    RegisterLuaBehaviourType();
     Class<LuaBehaviour, engine::GameBehaviour>(L, "LuaBehaviour")
         .property<&FileName, &SetFileName>("luaFileName")
         .overloads<&DoFileDefault, &DoFileNamed>("DoFile")

@@ -342,3 +342,23 @@ TEST_F(ScriptHost, BootRegistrationsPassTheRegistryCheck) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScriptHost, CopiesOfATemplateLoadTheirModuleWhenCreated) {
+    Load({{"game.counter",
+           "created = (created or 0) return { Awake = function() created = created + 1 end }"}});
+    LuaBehaviour* original = MakeComponent("game.counter", "template");
+    EXPECT_EQ(Eval("created"), "1");
+    engine::GameObject* copy = world.Instantiate(original->gameObject());
+    auto* clone = copy->GetComponent<LuaBehaviour>();
+    ASSERT_NE(clone, nullptr);
+    EXPECT_NE(clone, original);
+    EXPECT_EQ(clone->luaFileName, "game.counter");
+    EXPECT_EQ(Eval("created"), "2");  // the cached table, its Awake run again
+    EXPECT_TRUE(clone->GetLuaTable() == original->GetLuaTable());
+    // Scripts can add the component by name.
+    EXPECT_EQ(Eval("GameObject('added'):AddComponent('LuaBehaviour') ~= nil"), "true");
+}
+
+}  // namespace
