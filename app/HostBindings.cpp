@@ -1,5 +1,6 @@
 #include "app/HostBindings.h"
 
+#include "boot/wrap_Boot.h"
 #include "core/wrap_Core.h"
 #include "core/wrap_DrawCurveUtils.h"
 #include "core/wrap_EngineUtils.h"
@@ -29,7 +30,8 @@ engine::lua::BindList HostBindList() {
         Utils::BindPlayableHelper,
         Utils::BindAnimationGraphTypes,
     };
-    for (auto* source : {&Aio::GetNetBindList, &Aio::GetLinkBindList, &Platform::GetPlatformBindList, &Brisel::GetGridBindList})
+    for (auto* source : {&Aio::GetNetBindList, &Aio::GetLinkBindList, &Platform::GetPlatformBindList, &boot::GetBootBindList,
+                          &Brisel::GetGridBindList})
         for (auto& op : source())
             list.push_back(std::move(op));
     return list;
