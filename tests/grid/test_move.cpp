@@ -286,8 +286,7 @@ TEST_F(MoveTest, LineWalkableOverPlacedObjects) {
     m.Column(3, 0) = {};  // a hole past the wall
     auto scene = gridtest::MakeScene(m);
     const GridMove& move = *scene->move;
-    // A slab 0.8 above the ground on (1, 0) is walked over; 2 high it is a wall, unless it is the agent's
-    // own.
+    // A top 0.8 above the ground on (1, 0) is walked over; raised to 2.1 it is a wall, except for its owner.
     scene->dynamicObjects.Add(3, "step", Vec3(1, 0, 0), Vec3(0, 0, 1));
     EXPECT_TRUE(move.IsLineWalkableIncludeDynamicCollider(0, 2, {0.5f, 1, 0.5f}, {1.5f, 1, 1.5f}));
     scene->dynamicObjects.setPosition(3, "step", Vec3(1, 0.3f, 0), Vec3(0, 0, 1));
