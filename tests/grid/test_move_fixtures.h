@@ -29,14 +29,20 @@ protected:
 
 // A shape of countX x countZ cells of size step, anchored at the origin, each
 // cell holding the same (bottom, top) slabs in the shape's height frame.
-inline std::vector<std::uint8_t> ShapeArchive(const std::string& name, std::uint16_t countX,
-                                              std::uint16_t countZ, float step,
-                                              std::vector<std::pair<float, float>> slabs) {
+inline std::vector<std::uint8_t> ShapeBytes(std::uint16_t countX, std::uint16_t countZ, float step,
+                                            std::vector<std::pair<float, float>> slabs) {
     auto s = Brisel::ColliderFile::Shape::Make(countX, countZ, step, 0, 0, 0);
     for (auto& column : s.columns)
         for (auto [bottom, top] : slabs)
             column.push_back({top, bottom});
-    return Brisel::Zip::Write({{name, Brisel::ColliderFile::Write(s), true}});
+    return Brisel::ColliderFile::Write(s);
+}
+
+// An archive holding that one shape.
+inline std::vector<std::uint8_t> ShapeArchive(const std::string& name, std::uint16_t countX,
+                                              std::uint16_t countZ, float step,
+                                              std::vector<std::pair<float, float>> slabs) {
+    return Brisel::Zip::Write({{name, ShapeBytes(countX, countZ, step, std::move(slabs)), true}});
 }
 
 }  // namespace gridtest
