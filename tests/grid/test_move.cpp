@@ -197,6 +197,25 @@ TEST_F(MoveTest, DetourSlidesAlongXThenZAtMostTwice) {
     EXPECT_NEAR(end.z, 0.5f, 1e-5f);
 }
 
+TEST_F(MoveTest, ADropDuringASlideEndsTheMoveAsADrop) {
+    // Ground top 3 on a 3 x 3 map, a wall along x = 1 and a pit of water at (0, 1).
+    auto m = BlockFile::Map::Make(3, 3, 1.0f, 1.0f);
+    for (int x = 0; x < 3; ++x)
+        for (int z = 0; z < 3; ++z)
+            m.Column(x, z) = {{Mask(GROUND), x == 1 ? 8.0f : 3.0f, 2, 1}};
+    m.Column(0, 1) = {{Mask(WATER), 0.5f, 0, 1}};
+    auto scene = gridtest::MakeScene(m);
+    Vec3 end;
+    int terrain = 0;
+    // Blocked at (0.999, 0.85), the X slide meets the wall again, the Z slide falls into the pit.
+    EXPECT_EQ(scene->move->MoveTo(0, 2, 1, {0.5f, 3, 0.5f}, {1.5f, 3, 1.2f}, true, end, terrain),
+              EMoveResult::DROP);
+    EXPECT_NEAR(end.x, 0.999f, 1e-5f);
+    EXPECT_NEAR(end.y, 3, 1e-5f);
+    EXPECT_NEAR(end.z, 0.999f, 1e-5f);
+    EXPECT_EQ(terrain, WATER);
+}
+
 TEST_F(MoveTest, PlacedObjectsAreGroundAndWallsExceptTheAgentsOwn) {
     GridLoader::ApplySharedColliderArchive(gridtest::ShapeArchive("crate", 1, 1, 1.0f, {{0, 2}}), "shared");
     auto scene = gridtest::MakeScene(Yard(false));
