@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "grid/GridLoader.h"
 #include "grid/GridMove.h"
 #include "test_move_fixtures.h"
@@ -143,6 +145,13 @@ TEST_F(MoveTest, WalksStepsClampsAndDrops) {
          1,
          EMoveResult::BLOCK,
          {6.999f, 3, 1.5f},
+         GROUND},
+        {"a target that is not a number is not walked",
+         {0.5f, 3, 0.5f},
+         {std::nanf(""), 3, 0.5f},
+         1,
+         EMoveResult::BLOCK,
+         {0.5f, 3, 0.5f},
          GROUND},
     };
     for (const Case& c : cases) {
