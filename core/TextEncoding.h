@@ -1,27 +1,29 @@
 #pragma once
 // Conversions between host text (UTF-8) and the 16-bit code units that the
-// string helpers count. Malformed input never fails: invalid UTF-8 sequences
-// and lone surrogates become U+FFFD, so text handed to a script is always
-// valid UTF-8.
+// string helpers count, over the engine's converter. Malformed input never
+// fails: a malformed UTF-8 sequence becomes one U+FFFD and lone surrogates
+// become U+FFFD, so text handed to a script is always valid UTF-8.
 
 #include <string>
 #include <string_view>
 
+#include "engine/text/Utf.h"
+
 namespace Utils {
 
-std::u16string Utf8ToUtf16(std::string_view text);
-std::string Utf16ToUtf8(std::u16string_view text);
+inline std::u16string Utf8ToUtf16(std::string_view text) {
+    return engine::Utf8ToUtf16(text, engine::Utf8Repair::EachSequence);
+}
+inline std::string Utf16ToUtf8(std::u16string_view text) {
+    return engine::Utf16ToUtf8(text);
+}
 // Valid UTF-8 with every malformed sequence replaced by U+FFFD.
-std::string SanitizeUtf8(std::string_view text);
+inline std::string SanitizeUtf8(std::string_view text) {
+    return engine::SanitizeUtf8(text, engine::Utf8Repair::EachSequence);
+}
 
-inline bool IsHighSurrogate(char16_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-inline bool IsLowSurrogate(char16_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-inline bool IsSurrogate(char16_t unit) {
-    return unit >= 0xD800 && unit <= 0xDFFF;
-}
+using engine::IsHighSurrogate;
+using engine::IsLowSurrogate;
+using engine::IsSurrogate;
 
 }  // namespace Utils

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <system_error>
 #include <thread>
@@ -295,8 +296,14 @@ void Link::InputStep() {
 void Link::CutFrames() {
     const std::uint8_t* data = _inputBuf.Data();
     const int count = _inputBuf.Count();
+    // The complete frames are copied into the arena in one piece, headers
+    // and all: the frames point at their payloads inside it.
+    const std::size_t arenaBase = _protocolBytes.size();
     int pos = 0;
     int last = 0;  // just after the last complete frame
+    std::size_t payloads = 0;
+    long long badLength = 0;
+    bool bad = false;
     while (pos < count) {
         int type = 0;
         int length = 0;
@@ -310,16 +317,27 @@ void Link::CutFrames() {
         }
         // Checked as soon as the header is complete, so an absurd length can
         // never make the buffer grow while waiting for the payload.
-        if (length < 0 || length > MaxFrameLength)
-            throw LinkException(
-                fmt::format("Frame length {} is outside 0..MaxFrameLength ({})", length, MaxFrameLength));
+        if (length < 0 || length > MaxFrameLength) {
+            bad = true;
+            badLength = length;
+            break;
+        }
         if (count - pos < length) break;
-        _protocolStrs.push_back(PendingFrame{type, _protocolBytes.size(), static_cast<std::size_t>(length)});
-        _protocolBytes.insert(_protocolBytes.end(), data + pos, data + pos + length);
+        _protocolStrs.push_back(
+            PendingFrame{type, arenaBase + static_cast<std::size_t>(pos), static_cast<std::size_t>(length)});
+        payloads += static_cast<std::size_t>(length);
         pos += length;
         last = pos;
     }
-    if (last > 0) _inputBuf.EraseAndCompact(last, ReserveInputBufSize);
+    if (last > 0) {
+        _protocolBytes.insert(_protocolBytes.end(), data, data + last);
+        _deadBytes += static_cast<std::size_t>(last) - payloads;  // the headers
+        _inputBuf.EraseAndCompact(last, ReserveInputBufSize);
+    }
+    // The frames before it stay whole; the close that follows drops them.
+    if (bad)
+        throw LinkException(
+            fmt::format("Frame length {} is outside 0..MaxFrameLength ({})", badLength, MaxFrameLength));
 }
 
 // The budget test runs before every frame. Reading the precise clock each
@@ -341,27 +359,36 @@ void Link::DispatchStep(long long maxMilliseconds) {
     const auto start = std::chrono::steady_clock::now();
     const long long coarseStart = coarseNow();
     const long long budgetNs = maxMilliseconds > 0 ? maxMilliseconds * 1000000LL : 0;
+    // The loop's own copy of the callback, taken again only after the slot
+    // was assigned: the callback may replace itself while it runs.
+    RecvProtocolHandler callback;
+    std::uint64_t callbackGeneration = OnRecvProtocol.Generation() - 1;
     for (;;) {
         if (coarseNow() - coarseStart + 2 * coarseResolution >= budgetNs) {
             const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                 std::chrono::steady_clock::now() - start);
             if (elapsed.count() >= maxMilliseconds) break;
         }
-        const std::size_t index = NextFrame();
+        const std::size_t index = _processMode == NetMode::ProcessAll
+                                      ? (_protocolHead < _protocolStrs.size() ? _protocolHead : NoFrame)
+                                      : NextFrame();
         if (index == NoFrame) break;
         if (!OnRecvProtocol) {
             TakeFrame(index);
             continue;
         }
+        if (callbackGeneration != OnRecvProtocol.Generation()) {
+            callback = OnRecvProtocol.Function();
+            callbackGeneration = OnRecvProtocol.Generation();
+        }
         const PendingFrame frame = _protocolStrs[index];
-        const std::span<const std::uint8_t> payload(_protocolBytes.data() + frame.offset, frame.length);
-        // A copy: the callback may replace itself while it runs.
-        auto callback = OnRecvProtocol;
+        const std::uint8_t* payload = _protocolBytes.data() + frame.offset;
+        const int length = static_cast<int>(frame.length);
         if (_dispatchDepth > 0) {
             // Process called from inside a callback: the outer call still
             // uses the shared stream, so this one gets its own.
             auto data = std::make_shared<Octets>();
-            data->Append(payload);
+            data->Append(std::span(payload, frame.length));
             TakeFrame(index);
             OctetsStream stream(std::move(data));
             struct Depth {
@@ -379,10 +406,22 @@ void Link::DispatchStep(long long maxMilliseconds) {
             _dispatchData = std::make_shared<Octets>();
             _recvStream.SetData(_dispatchData);
         }
-        _dispatchData->SetCount(0);
-        _dispatchData->Append(payload);
+        Octets& data = *_dispatchData;
+        if (data.Capacity() < length) {
+            data.SetCount(0);
+            data.Reserve(length);
+        }
+        if (length > 0) std::memcpy(data.Data(), payload, frame.length);
+        data.SetCount(length);
         _recvStream.SetPosition(0);
-        TakeFrame(index);
+        if (index == _protocolHead && index + 1 < _protocolStrs.size() &&
+            _deadBytes + frame.length <= 65536) {
+            // The oldest of several: TakeFrame would only step past it.
+            ++_protocolHead;
+            _deadBytes += frame.length;
+        } else {
+            TakeFrame(index);
+        }
         struct Depth {
             int& d;
             ~Depth() { --d; }

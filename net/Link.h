@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "net/ConcurrentQueue.h"
@@ -31,6 +33,38 @@ enum class NetMode { ProcessAll = 0, ProcessOnly = 1, ProcessPause = 2 };
 using ConnectedHandler = std::function<void()>;
 using NetExceptionHandler = std::function<void(const std::string& message, const std::string& detail)>;
 using RecvProtocolHandler = std::function<void(int type, OctetsStream& data)>;
+
+// A callback member that counts its assignments, so a loop calling it for
+// every frame can hold a copy of its own (safe when the callback replaces
+// itself while it runs) and copy again only after a replacement.
+template <class Fn>
+class CallbackSlot {
+public:
+    CallbackSlot() = default;
+    CallbackSlot(const CallbackSlot& other) : fn_(other.fn_) {}
+    CallbackSlot& operator=(const CallbackSlot& other) {
+        fn_ = other.fn_;
+        ++generation_;
+        return *this;
+    }
+    template <class F>
+    requires(!std::is_same_v<std::decay_t<F>, CallbackSlot>) CallbackSlot& operator=(F&& f) {
+        fn_ = std::forward<F>(f);
+        ++generation_;
+        return *this;
+    }
+    explicit operator bool() const { return static_cast<bool>(fn_); }
+    template <class... A>
+    void operator()(A&&... args) const {
+        fn_(std::forward<A>(args)...);
+    }
+    const Fn& Function() const { return fn_; }
+    std::uint64_t Generation() const { return generation_; }  // changes with every assignment
+
+private:
+    Fn fn_;
+    std::uint64_t generation_ = 0;
+};
 
 // A socket error with the platform's message.
 class SocketException : public std::runtime_error {
@@ -59,14 +93,14 @@ public:
     Link& operator=(const Link&) = delete;
 
     const std::optional<IPAddress>& HostAddress() const { return _hostAddress; }
-    std::string Host;                    // Host name or address text.
-    int Port;                            // Server port.
-    int ReceiveBufferSize;               // Socket receive buffer applied at connect.
-    int SendBufferSize;                  // Socket send buffer applied at connect.
-    int OutputBufferSize;                // Limit of the output buffer in bytes.
-    ConnectedHandler OnConnected;        // May be unset.
-    NetExceptionHandler OnNetException;  // May be unset.
-    RecvProtocolHandler OnRecvProtocol;  // May be unset.
+    std::string Host;                                  // Host name or address text.
+    int Port;                                          // Server port.
+    int ReceiveBufferSize;                             // Socket receive buffer applied at connect.
+    int SendBufferSize;                                // Socket send buffer applied at connect.
+    int OutputBufferSize;                              // Limit of the output buffer in bytes.
+    ConnectedHandler OnConnected;                      // May be unset.
+    NetExceptionHandler OnNetException;                // May be unset.
+    CallbackSlot<RecvProtocolHandler> OnRecvProtocol;  // May be unset.
     // Longest payload a received frame may announce; a longer (or negative)
     // length closes the link instead of growing the input buffer.
     int MaxFrameLength;

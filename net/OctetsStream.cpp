@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/text/Utf.h"
 #include "net/Errors.h"
 
 namespace Aio {
@@ -25,95 +26,28 @@ T LoadBig(const std::uint8_t* in) {
     return value;
 }
 
-constexpr char32_t Replacement = 0xFFFD;
-
-void PutUnit(Bytes& out, char32_t unit) {
-    out.push_back(static_cast<std::uint8_t>(unit & 0xFF));
-    out.push_back(static_cast<std::uint8_t>(unit >> 8));
-}
-
-void PutUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | cp >> 6);
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | cp >> 12);
-        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | cp >> 18);
-        out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 }  // namespace
 
+// The wire carries UTF-16 code units little-endian; the conversion itself is
+// the engine's.
 Bytes OctetsStream::Utf8ToUtf16Le(const std::string& utf8) {
+    const std::u16string units = engine::Utf8ToUtf16(utf8);
     Bytes out;
-    out.reserve(utf8.size() * 2);
-    const auto* s = reinterpret_cast<const std::uint8_t*>(utf8.data());
-    const std::size_t n = utf8.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const std::uint8_t b = s[i];
-        if (b < 0x80) {
-            PutUnit(out, b);
-            ++i;
-            continue;
-        }
-        // Length and smallest value of the sequence this lead byte opens.
-        std::size_t len = 0;
-        char32_t cp = 0, min = 0;
-        if (b >= 0xC2 && b <= 0xDF) {
-            len = 2, cp = b & 0x1F, min = 0x80;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            len = 3, cp = b & 0x0F, min = 0x800;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            len = 4, cp = b & 0x07, min = 0x10000;
-        }
-        std::size_t k = 1;
-        if (len != 0) {
-            for (; k < len && i + k < n && (s[i + k] & 0xC0) == 0x80; ++k)
-                cp = cp << 6 | (s[i + k] & 0x3F);
-        }
-        if (len == 0 || k < len || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            PutUnit(out, Replacement);
-            i += (len == 0 || k == 1) ? 1 : k;
-            continue;
-        }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            PutUnit(out, 0xD800 + (cp >> 10));
-            PutUnit(out, 0xDC00 + (cp & 0x3FF));
-        } else {
-            PutUnit(out, cp);
-        }
-        i += len;
+    out.reserve(units.size() * 2);
+    for (const char16_t unit : units) {
+        out.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+        out.push_back(static_cast<std::uint8_t>(unit >> 8));
     }
     return out;
 }
 
 std::string OctetsStream::Utf16LeToUtf8(const std::uint8_t* data, std::size_t size) {
-    std::string out;
-    out.reserve(size);
-    const std::size_t units = size / 2;
-    for (std::size_t i = 0; i < units; ++i) {
-        const char32_t u = data[2 * i] | data[2 * i + 1] << 8;
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
-            const char32_t low = data[2 * i + 2] | data[2 * i + 3] << 8;
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                PutUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
-                ++i;
-                continue;
-            }
-        }
-        PutUtf8(out, (u >= 0xD800 && u <= 0xDFFF) ? Replacement : u);
-    }
-    if (size % 2 != 0) PutUtf8(out, Replacement);
+    std::u16string units(size / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i)
+        units[i] = static_cast<char16_t>(data[2 * i] | data[2 * i + 1] << 8);
+    std::string out = engine::Utf16ToUtf8(units);
+    // A dangling half unit cannot be text.
+    if (size % 2 != 0) engine::AppendUtf8(out, engine::ReplacementCharacter);
     return out;
 }
 

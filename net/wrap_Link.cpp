@@ -111,9 +111,9 @@ void ProcessOf(Link& link, double maxMilliseconds) {
 }
 
 void BindLink(lua_State* L) {
-    engine::lua::NameCallback<ConnectedHandlerFn>("Aio.ConnectedHandler");
-    engine::lua::NameCallback<NetExceptionHandlerFn>("Aio.NetExceptionHandler");
-    engine::lua::NameCallback<RecvProtocolHandlerFn>("Aio.RecvProtocolHandler");
+    engine::lua::NameCallback<ConnectedHandlerFn>("Aio.Link.ConnectedHandler");
+    engine::lua::NameCallback<NetExceptionHandlerFn>("Aio.Link.NetExceptionHandler");
+    engine::lua::NameCallback<RecvProtocolHandlerFn>("Aio.Link.RecvProtocolHandler");
     Enum(L, "Aio.ConnectState")
         .value("Unconnected", ConnectState::Unconnected)
         .value("Connecting", ConnectState::Connecting)
@@ -148,6 +148,7 @@ void BindLink(lua_State* L) {
         .method<&Link::SetProcessOnly>("SetProcessOnly")
         .method<&Link::SetProcessPause>("SetProcessPause")
         .method<&SendProtocolOf>("SendProtocol")
+        .method<&Link::FetchOne>("FetchOne")
         .constant("InputSize", Link::InputSize)
         .constant("ReserveInputBufSize", Link::ReserveInputBufSize)
         .constant("ReserveOutputBufSize", Link::ReserveOutputBufSize)

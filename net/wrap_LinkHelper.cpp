@@ -1,9 +1,10 @@
-// Script side of Aio.LinkHelper: the link settings and the key helpers.
-// The exchange that keys a link is registered with the link itself.
+// Script side of Aio.LinkHelper: the link settings, the key helpers and the
+// exchange that keys a link.
 
 #include "engine/lua/Class.h"
 #include "engine/lua/DateTime.h"
 #include "net/Errors.h"
+#include "net/Link.h"
 #include "net/LinkHelper.h"
 #include "net/wrap_Net.h"
 
@@ -33,6 +34,11 @@ Bytes GenerateKeyByPassword(ArrayRef identity, ArrayRef password, ArrayRef nonce
     return LinkHelper::GenerateKeyByPassword(Need(identity, "identity"), Need(password, "password"),
                                              Need(nonce, "nonce"));
 }
+Bytes GenKeyExchange(std::shared_ptr<Link> link, ArrayRef userName, ArrayRef token, ArrayRef nonce) {
+    if (!link) throw ArgumentNullException("link");
+    return LinkHelper::GenKeyExchangeNonceAndSetInOutSecurity(*link, Need(userName, "userName"),
+                                                              Need(token, "token"), Need(nonce, "nonce"));
+}
 
 }  // namespace
 
@@ -49,6 +55,7 @@ void BindLinkHelper(lua_State* L) {
         .staticMethod<&LinkHelper::CurrentTimeMillis>("CurrentTimeMillis")
         .staticMethod<&Concat>("Concat")
         .staticMethod<&GenerateKeyByPassword>("GenerateKeyByPassword")
+        .staticMethod<&GenKeyExchange>("GenKeyExchangeNonceAndSetInOutSecurity")
         .finish();
 }
 

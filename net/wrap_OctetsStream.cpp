@@ -51,6 +51,12 @@ std::shared_ptr<Octets> UnmarshalOctets(OctetsStream& s) {
 
 void BindOctetsStream(lua_State* L) {
     using namespace engine::lua;
+    // One received frame, as the link's FetchOne hands it out.
+    Class<ProtocolStruct>(L, "Aio.ProtocolStruct")
+        .record()
+        .field<&ProtocolStruct::Type>("Type")
+        .field<&ProtocolStruct::Data>("Data")
+        .finish();
     Class<OctetsStream>(L, "Aio.OctetsStream")
         .factory<&New, &NewSized, &NewOver>()
         .property<&GetData, &SetData>("Data")

@@ -23,6 +23,7 @@
 #include "engine/math/Math.h"
 #include "engine/math/Rect.h"
 #include "engine/scene/Object.h"
+#include "engine/text/Utf.h"
 
 namespace engine::lua {
 
@@ -179,9 +180,14 @@ struct Value<const char*> {
 };
 
 // UTF-16 text (UI text counts 16-bit units): converted from and to UTF-8;
-// invalid UTF-8 becomes U+FFFD, as do unpaired surrogates going out.
-std::u16string Utf8ToUtf16(std::string_view utf8);
-std::string Utf16ToUtf8(std::u16string_view utf16);
+// every unusable byte of invalid UTF-8 becomes U+FFFD, as do unpaired
+// surrogates going out.
+inline std::u16string Utf8ToUtf16(std::string_view utf8) {
+    return engine::Utf8ToUtf16(utf8, engine::Utf8Repair::EachByte);
+}
+inline std::string Utf16ToUtf8(std::u16string_view utf16) {
+    return engine::Utf16ToUtf8(utf16);
+}
 
 template <>
 struct IsSpecialValue<std::u16string> : std::true_type {};

@@ -559,3 +559,30 @@ TEST(Link, ProcessCalledFromACallbackKeepsEveryPayloadIntact) {
     EXPECT_EQ(seen[1], std::make_pair(3, Text("three")));
     EXPECT_EQ(seen[2], std::make_pair(1, Text("one")));
 }
+
+TEST(Link, ACallbackReplacedWhileItRunsTakesEffectAtTheNextFrame) {
+    Server server(Script({Server::SendRaw(
+        Join({Frame(1, Text("a")), Frame(2, Text("b")), Frame(3, Text("c")), Frame(4, Text("d"))}))}));
+    auto link = MakeLink(server.Port());
+    std::vector<std::string> seen;
+    // Each callback owns state on the heap, so running one after it was
+    // replaced (and destroyed) would be caught by the address sanitizer.
+    auto second = [&seen, &link, tag = std::make_shared<std::string>("second")](int type,
+                                                                                Aio::OctetsStream&) {
+        seen.push_back(*tag + ":" + std::to_string(type));
+        if (type == 3) link->OnRecvProtocol = nullptr;  // the rest is dropped
+    };
+    link->OnRecvProtocol = [&seen, &link, second, tag = std::make_shared<std::string>("first")](
+                               int type, Aio::OctetsStream&) {
+        seen.push_back(*tag + ":" + std::to_string(type));
+        link->OnRecvProtocol = second;
+        seen.push_back(*tag + " still alive");
+    };
+    link->SetProcessPause();
+    link->Connect();
+    ASSERT_TRUE(Pump(*link, [&] { return link->PendingProtocolCount() == 4; }));
+    link->SetProcessAll();
+    link->Process(100);
+    EXPECT_EQ(seen, (std::vector<std::string>{"first:1", "first still alive", "second:2", "second:3"}));
+    EXPECT_EQ(link->PendingProtocolCount(), 0);
+}

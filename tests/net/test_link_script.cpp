@@ -13,37 +13,22 @@
 #include "engine/log/Log.h"
 #include "engine/lua/Class.h"
 #include "engine/lua/EngineBindings.h"
+#include "engine/lua/Registration.h"
 #include "engine/lua/ScriptRuntime.h"
 #include "engine/scene/World.h"
 #include "net/LinkBindings.h"
 #include "net/NameResolver.h"
 #include "net/OctetsStream.h"
+#include "net/wrap_Net.h"
 #include "tests/support/FakeGameServer.h"
 
 namespace {
-
-// Enough of the marshalling stream for these scripts; the stream's full
-// surface is registered with the byte buffers.
-void WriteInt(Aio::OctetsStream& s, int v) {
-    s.MarshalInt(v);
-}
-int ReadInt(Aio::OctetsStream& s) {
-    return s.UnmarshalInt();
-}
-void BindTestStream(lua_State* L) {
-    using namespace engine::lua;
-    Class<Aio::OctetsStream>(L, "Aio.OctetsStream")
-        .ctor<Args<>>()
-        .method<&WriteInt>("MarshalInt")
-        .method<&ReadInt>("UnmarshalInt")
-        .finish();
-}
 
 class LinkScript : public ::testing::Test {
 protected:
     LinkScript() {
         engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
-        BindTestStream(rt.State());
+        engine::lua::RegisterNow(rt.State(), Aio::GetNetBindList());
         engine::lua::RegisterNow(rt.State(), Aio::GetLinkBindList());
     }
     ~LinkScript() override { Aio::NameResolver::SetResolver({}); }
@@ -107,6 +92,79 @@ TEST_F(LinkScript, ConnectSendAndReceiveFromScripts) {
     Run("link:Close()");
     EXPECT_EQ(Eval("link.ConnectState"), "0");
     EXPECT_EQ(Eval("#errors"), "0");
+}
+
+// The scripts run the key exchange themselves: they answer the server's
+// nonce frame, key the link and then talk ciphered and compressed.
+TEST_F(LinkScript, KeyExchangeThenCipheredEchoAndFetchOne) {
+    testsupport::FakeGameServer::Options options;
+    options.steps = {testsupport::FakeGameServer::KeyExchange(), testsupport::FakeGameServer::Echo()};
+    testsupport::FakeGameServer server(options);
+    Run("port = " + std::to_string(server.Port()) + R"(
+        link = Aio.Link("127.0.0.1", port, 0, 0, 65536)
+        got, errors = {}, {}
+        link.OnNetException = function(m, d) errors[#errors + 1] = m .. "|" .. d end
+        function send(t, text)
+            local s = Aio.OctetsStream()
+            s:MarshalString(text)
+            return link:SendProtocol(t, s)
+        end
+        link.OnRecvProtocol = function(t, s)
+            if t ~= 1 then
+                got[#got + 1] = t .. ":" .. s:UnmarshalString()
+                return
+            end
+            local user = {0x75, 0x73, 0x65, 0x72}
+            local token = {0x74, 0x6F, 0x6B, 0x65, 0x6E}
+            local nonce = Aio.LinkHelper.GenKeyExchangeNonceAndSetInOutSecurity(link, user, token, s:UnmarshalBytes())
+            nonceLength = nonce.Length
+            local reply = Aio.OctetsStream()
+            reply:MarshalBytes(user):MarshalBytes(nonce)
+            replied = link:SendProtocol(2, reply)
+            echoed = send(8, string.rep("ciphered echo ", 40))
+        end
+        link:Connect()
+    )");
+    ASSERT_TRUE(PumpUntil("link:Process(100) link:LateProcess()", "#got + #errors", "1"));
+    EXPECT_EQ(Eval("#errors"), "0");
+    EXPECT_EQ(Eval("nonceLength"), "16");
+    EXPECT_EQ(Eval("replied .. echoed"), "00");
+    EXPECT_EQ(Eval("got[1] == '8:' .. string.rep('ciphered echo ', 40)"), "true");
+
+    // Frames taken by hand: a budget of 0 receives but dispatches nothing, so
+    // the awaited type 9 is fetched past the waiting 3, which then follows.
+    Run(R"(
+        link:SetProcessOnly(9)
+        send(3, "three")
+        send(9, "nine")
+    )");
+    ASSERT_TRUE(PumpUntil("link:LateProcess() link:Process(0) fetched = fetched or link:FetchOne()",
+                          "fetched ~= nil", "true"));
+    Run(R"(
+        nine = fetched
+        link:SetProcessPause()
+        paused = link:FetchOne()
+        link:SetProcessAll()
+        three = link:FetchOne()
+        none = link:FetchOne()
+    )");
+    EXPECT_EQ(Eval("nine.Type"), "9");
+    EXPECT_EQ(Eval("Aio.OctetsStream(Aio.Octets(nine.Data)):UnmarshalString()"), "nine");
+    EXPECT_EQ(Eval("paused"), "nil");
+    EXPECT_EQ(Eval("three.Type .. ':' .. Aio.OctetsStream(Aio.Octets(three.Data)):UnmarshalString()"),
+              "3:three");
+    EXPECT_EQ(Eval("none"), "nil");
+    EXPECT_EQ(Eval("#got .. #errors"), "10");
+    Run("link:Close()");
+}
+
+TEST_F(LinkScript, RegistrationsAreSound) {
+    const engine::lua::SelfCheckReport report = engine::lua::CheckRegistry(rt.State());
+    EXPECT_TRUE(report.Ok()) << (report.problems.empty() ? "" : report.problems.front());
+    EXPECT_EQ(Eval("type(Aio.LinkHelper.GenKeyExchangeNonceAndSetInOutSecurity)"), "function");
+    Run("ok, err = pcall(Aio.LinkHelper.GenKeyExchangeNonceAndSetInOutSecurity, nil, {}, {}, {})");
+    EXPECT_EQ(Eval("ok"), "false");
+    EXPECT_NE(Eval("err").find("Value cannot be null"), std::string::npos) << Eval("err");
 }
 
 TEST_F(LinkScript, FailuresReachTheScriptHandler) {

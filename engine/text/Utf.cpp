@@ -1,17 +1,10 @@
-#include "core/TextEncoding.h"
+#include "engine/text/Utf.h"
 
 #include <cstdint>
 
-namespace Utils {
+namespace engine {
 
-namespace {
-
-constexpr char32_t kReplacement = 0xFFFD;
-
-// Decodes one code point at text[i], advancing i; malformed input (bad lead,
-// truncated, overlong, surrogate, above U+10FFFF) yields U+FFFD and consumes
-// the maximal invalid prefix of one byte, as the usual decoders do.
-char32_t DecodeUtf8(std::string_view text, std::size_t& i) {
+char32_t DecodeUtf8(std::string_view text, std::size_t& i, Utf8Repair repair) {
     const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[k]); };
     const std::uint8_t lead = byte(i);
     if (lead < 0x80) {
@@ -29,18 +22,23 @@ char32_t DecodeUtf8(std::string_view text, std::size_t& i) {
         extra = 3, cp = lead & 0x07, min = 0x10000;
     } else {
         ++i;
-        return kReplacement;
+        return ReplacementCharacter;
     }
+    const std::size_t start = i;
     std::size_t k = i + 1;
     for (int n = 0; n < extra; ++n, ++k) {
         if (k >= text.size() || (byte(k) & 0xC0) != 0x80) {
-            i = k;
-            return kReplacement;
+            i = repair == Utf8Repair::EachByte ? start + 1 : k;
+            return ReplacementCharacter;
         }
         cp = (cp << 6) | (byte(k) & 0x3F);
     }
+    // Overlong forms, encoded surrogates and values past U+10FFFF.
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        i = repair == Utf8Repair::EachByte ? start + 1 : k;
+        return ReplacementCharacter;
+    }
     i = k;
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kReplacement;
     return cp;
 }
 
@@ -62,13 +60,11 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-}  // namespace
-
-std::u16string Utf8ToUtf16(std::string_view text) {
+std::u16string Utf8ToUtf16(std::string_view text, Utf8Repair repair) {
     std::u16string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const char32_t cp = DecodeUtf8(text, i);
+        const char32_t cp = DecodeUtf8(text, i, repair);
         if (cp < 0x10000) {
             out += static_cast<char16_t>(cp);
         } else {
@@ -86,10 +82,10 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
         if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-            AppendUtf8(out, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00));
+            AppendUtf8(out, CombineSurrogates(unit, text[i + 1]));
             ++i;
         } else if (IsSurrogate(unit)) {
-            AppendUtf8(out, kReplacement);
+            AppendUtf8(out, ReplacementCharacter);
         } else {
             AppendUtf8(out, unit);
         }
@@ -97,12 +93,12 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     return out;
 }
 
-std::string SanitizeUtf8(std::string_view text) {
+std::string SanitizeUtf8(std::string_view text, Utf8Repair repair) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();)
-        AppendUtf8(out, DecodeUtf8(text, i));
+        AppendUtf8(out, DecodeUtf8(text, i, repair));
     return out;
 }
 
-}  // namespace Utils
+}  // namespace engine
