@@ -7,11 +7,9 @@
 #include <string_view>
 
 #include "engine/scene/Component.h"
+#include "engine/text/Utf.h"
 
 namespace engine {
-
-std::u16string Utf8ToUtf16(std::string_view text);
-std::string Utf16ToUtf8(std::u16string_view text);
 
 class Text : public Behaviour {
 public:
