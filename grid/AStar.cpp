@@ -280,7 +280,8 @@ std::vector<Vec3> Pathfinding::RetracePath(GridScene& scene, AStarNode* startNod
                                            const Vec3& start, const Vec3& end, bool& jumpAtEnd,
                                            const PathfindingSetting& s, const SearchOptions& options) {
     const Brisel::StaticMap& map = *scene.staticMap;
-    std::vector<AStarNode*> nodes;
+    std::vector<AStarNode*>& nodes = retraced_;
+    nodes.clear();
     Vec3 endPoint = end;
     jumpAtEnd = false;
     for (AStarNode* cur = endNode; cur != startNode; cur = cur->parent) {
@@ -304,11 +305,12 @@ std::vector<Vec3> Pathfinding::RetracePath(GridScene& scene, AStarNode* startNod
     return Floyd(scene, nodes, start, endPoint, s, options);
 }
 
-std::vector<AStarNode*> Pathfinding::ReverseAndSimplifyPath(const std::vector<AStarNode*>& nodes,
-                                                            const PathfindingSetting& s) const {
-    std::vector<AStarNode*> out;
-    if (nodes.empty()) return out;
-    const std::vector<AStarNode*> forward(nodes.rbegin(), nodes.rend());
+void Pathfinding::ReverseAndSimplifyPath(const std::vector<AStarNode*>& nodes, const PathfindingSetting& s,
+                                         std::vector<AStarNode*>& out) {
+    out.clear();
+    if (nodes.empty()) return;
+    std::vector<AStarNode*>& forward = forward_;
+    forward.assign(nodes.rbegin(), nodes.rend());
     int prevDx = 0, prevDz = 0;
     for (std::size_t k = 0; k + 1 < forward.size(); ++k) {
         const int dirX = forward[k]->gridX - forward[k + 1]->gridX;
@@ -321,7 +323,6 @@ std::vector<AStarNode*> Pathfinding::ReverseAndSimplifyPath(const std::vector<AS
         prevDz = dirZ;
     }
     out.push_back(forward.back());
-    return out;
 }
 
 std::vector<Vec3> Pathfinding::Floyd(GridScene& scene, const std::vector<AStarNode*>& nodes,
@@ -329,7 +330,8 @@ std::vector<Vec3> Pathfinding::Floyd(GridScene& scene, const std::vector<AStarNo
                                      const SearchOptions& options) {
     const auto started = std::chrono::steady_clock::now();
     const Brisel::StaticMap& map = *scene.staticMap;
-    const std::vector<AStarNode*> S = ReverseAndSimplifyPath(nodes, s);
+    ReverseAndSimplifyPath(nodes, s, simplified_);
+    const std::vector<AStarNode*>& S = simplified_;
     std::vector<Vec3> result;
     const int m = static_cast<int>(S.size());
     if (m < 2) return result;

@@ -245,13 +245,17 @@ private:
     std::vector<engine::Vec3> RetracePath(Brisel::GridScene& scene, AStarNode* startNode, AStarNode* endNode,
                                           const engine::Vec3& start, const engine::Vec3& end, bool& jumpAtEnd,
                                           const PathfindingSetting& setting, const SearchOptions& options);
-    std::vector<AStarNode*> ReverseAndSimplifyPath(const std::vector<AStarNode*>& nodes,
-                                                   const PathfindingSetting& setting) const;
+    // nodes end first → out start first, turning points only.
+    void ReverseAndSimplifyPath(const std::vector<AStarNode*>& nodes, const PathfindingSetting& setting,
+                                std::vector<AStarNode*>& out);
     std::vector<engine::Vec3> Floyd(Brisel::GridScene& scene, const std::vector<AStarNode*>& nodes,
                                     const engine::Vec3& start, const engine::Vec3& end,
                                     const PathfindingSetting& setting, const SearchOptions& options);
 
     AStarNodeSet<AStarNode> nodeSet_{NODE_SET_PIECE};                   // Nodes of the running search.
+    std::vector<AStarNode*> retraced_;                                  // Path nodes, end first (reused).
+    std::vector<AStarNode*> forward_;                                   // Path nodes, start first (reused).
+    std::vector<AStarNode*> simplified_;                                // Turning points (reused).
     FastPriorityQueue<AStarNode> openSet_{OPEN_SET_MIN, OPEN_SET_MIN};  // Reused across searches.
 };
 

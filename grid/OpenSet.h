@@ -89,11 +89,14 @@ public:
         _nodes.resize(static_cast<std::size_t>(std::max(initalCapacity, 0)) + 1, nullptr);
     }
 
+    // The first min(maxNodes, Count) + 1 slots are kept. The storage is
+    // reused when it is large enough, so a queue reset between searches
+    // stops allocating once it has grown to the largest search.
     void Resize(int maxNodes) {
-        const std::size_t keep = static_cast<std::size_t>(std::min(maxNodes, _numNodes)) + 1;
-        std::vector<T*> grown(static_cast<std::size_t>(maxNodes) + 1, nullptr);
-        std::copy(_nodes.begin(), _nodes.begin() + static_cast<std::ptrdiff_t>(keep), grown.begin());
-        _nodes.swap(grown);
+        for (int i = maxNodes + 1; i <= _numNodes; ++i)
+            _nodes[static_cast<std::size_t>(i)] = nullptr;
+        _numNodes = std::min(_numNodes, maxNodes);
+        _nodes.resize(static_cast<std::size_t>(maxNodes) + 1, nullptr);
     }
 
     void EnsureCapacity() {
