@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "core/GameLogger.h"
+#include "engine/gizmo/Gizmos.h"
 #include "grid/GridMarkers.h"
 #include "grid/GridScene.h"
 #include "grid/Penalty.h"
@@ -103,6 +104,25 @@ Pathfinding::~Pathfinding() = default;
 void Pathfinding::Dispose() {
     if (nodePool) nodePool->Clear();
     nodePool.reset();
+}
+
+void Pathfinding::DrawGizmos(const GridScene& scene) const {
+    const Brisel::StaticMap& map = *scene.staticMap;
+    const float step = map.step();
+    const float span = static_cast<float>(penaltyMax) - static_cast<float>(penaltyMin);
+    for (int x = 0; x < map.collider.gridCountX; ++x)
+        for (int z = 0; z < map.collider.gridCountZ; ++z) {
+            auto column = map.GetCubeArray(x, z);
+            if (column.empty()) continue;
+            const GridCube& cube = column[0];
+            if (cube.regionID != 1)
+                engine::Gizmos::color = engine::Color::red();
+            else
+                engine::Gizmos::color = engine::Lerp(
+                    engine::Color::white(), engine::Color::black(),
+                    span > 0 ? (static_cast<float>(cube.movementPenalty) - penaltyMin) / span : 0.0f);
+            engine::Gizmos::DrawCube(map.GetCubePosition(x, z, cube), Vec3(step, step, step));
+        }
 }
 
 void Pathfinding::Initialize(GridScene& scene) {
@@ -235,8 +255,15 @@ PathResult Pathfinding::FindPath(GridScene& scene, const PathRequest& request, c
             found = true;
             break;
         }
-        FillWalkableNeighbours(scene, from->gridX, from->gridZ, from->cube->topY, neighbours);
+        // The mask holds exactly the directions that have a walkable
+        // neighbour (Initialize found them with the same query), so only
+        // those are looked up.
         const std::uint8_t fromMask = from->cube->neighbourWalkableMask;
+        for (int i = 0; i < 8; ++i)
+            neighbours[i] = HasBit(fromMask, i) ? const_cast<GridCube*>(map.GetWalkableNeighbourCube(
+                                                      from->cube->topY, from->gridX + kDirX[i],
+                                                      from->gridZ + kDirZ[i], map.maxHeightThatCanWalk))
+                                                : nullptr;
         for (int i = 0; i < 8; ++i) {
             GridCube* n = neighbours[i];
             if (!n || (n->astarNode && n->astarNode->isClosed)) continue;
@@ -335,6 +362,7 @@ std::vector<Vec3> Pathfinding::Floyd(GridScene& scene, const std::vector<AStarNo
     std::vector<Vec3> result;
     const int m = static_cast<int>(S.size());
     if (m < 2) return result;
+    result.reserve(S.size() - 1);
     const int last = m - 1;
     auto pointOf = [&](int c) {
         return c == last ? end : map.GetCubePosition(S[c]->gridX, S[c]->gridZ, *S[c]->cube);

@@ -221,6 +221,11 @@ public:
 
     void Dispose();
 
+    // Debug view of the penalties: a cell-sized box at each cell's lowest
+    // slab, white at penaltyMin to black at penaltyMax, red off region 1.
+    // Empty cells draw nothing.
+    void DrawGizmos(const Brisel::GridScene& scene) const;
+
     // Helpers, exposed for tests.
     static std::int64_t GetHeuristicCost(const AStarNode& a, const AStarNode& b);
     static std::int64_t GetNeighbourCost(const AStarNode& from, const AStarNode& to,
