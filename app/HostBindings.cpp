@@ -1,12 +1,15 @@
 #include "app/HostBindings.h"
 
+#include "boot/wrap_Boot.h"
 #include "core/wrap_Core.h"
 #include "core/wrap_DrawCurveUtils.h"
 #include "core/wrap_EngineUtils.h"
 #include "core/wrap_TransformUtils.h"
 #include "grid/wrap_GridLoader.h"
+#include "grid/wrap_GridMove.h"
 #include "net/LinkBindings.h"
 #include "net/wrap_Net.h"
+#include "platform/wrap_Platform.h"
 
 namespace app {
 
@@ -28,7 +31,8 @@ engine::lua::BindList HostBindList() {
         Utils::BindPlayableHelper,
         Utils::BindAnimationGraphTypes,
     };
-    for (auto* source : {&Aio::GetNetBindList, &Aio::GetLinkBindList, &Brisel::GetGridBindList})
+    for (auto* source : {&Aio::GetNetBindList, &Aio::GetLinkBindList, &Platform::GetPlatformBindList,
+                         &boot::GetBootBindList, &Brisel::GetGridBindList, &Brisel::GetGridMoveBindList})
         for (auto& op : source())
             list.push_back(std::move(op));
     return list;

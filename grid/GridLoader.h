@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "boot/Res.h"
 #include "engine/scene/GameBehaviour.h"
 #include "engine/tasks/Task.h"
 #include "grid/ByteReader.h"
@@ -73,10 +74,11 @@ public:
                                             std::string_view archiveName,
                                             const std::vector<std::string>& toLoad);
     // ---- Frame-sliced loads (fetch by URL, then the readers above) ----
-    // Where an archive name is fetched from. The resource registry's path
-    // lookup plugs in here; until then a name is fetched as given.
+    // Where an archive name is fetched from: the resource registry's path
+    // (persistent copy when the hot update brought one, else the shipped
+    // one). Tests point it at a folder of their own.
     static inline std::function<std::string(std::string_view)> ResolvePath = [](std::string_view name) {
-        return std::string(name);
+        return ResUpdater::Res::GetResPath(name);
     };
     // The shared load: waits a frame first when a shared map is held, reads
     // the archive again, and makes its shapes the shared map. A failed fetch

@@ -2,12 +2,19 @@
 
 #include <cmath>
 
+#include "grid/GridMove.h"
 #include "grid/GridRaycast.h"
+#include "grid/JumpLink.h"
+#include "grid/Placement.h"
 
 namespace Brisel {
 
 GridScene::GridScene(std::unique_ptr<StaticMap> map)
-    : staticMap(std::move(map)), raycast(std::make_unique<GridRaycast>(*this)) {}
+    : staticMap(std::move(map)),
+      raycast(std::make_unique<GridRaycast>(*this)),
+      move(std::make_unique<GridMove>(*this)),
+      jointGraph(std::make_unique<JointGraph>(*this)),
+      arrange(std::make_unique<GridArrange>(*this)) {}
 
 GridScene::~GridScene() = default;
 
@@ -72,6 +79,10 @@ void GridScene::Dispose() {
     staticMap.reset();
     dynamicObjects.Clear();
     raycast.reset();
+    if (jointGraph) {
+        jointGraph->joinpointMap.clear();
+        jointGraph->joinRegionMap.clear();
+    }
 }
 
 float GridScene::AdjustMargin(int gridX, float localX) const {

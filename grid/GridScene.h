@@ -15,6 +15,9 @@
 namespace Brisel {
 
 class GridRaycast;
+class GridMove;
+class JointGraph;
+class GridArrange;
 
 // Which placed object a merged column leaves out; nullopt leaves none out.
 // The exclusion compares ids only.
@@ -51,9 +54,12 @@ public:
     // Keeps a coordinate inside cell gridX, 0.001 from its border.
     float AdjustMargin(int gridX, float localX) const;
 
-    std::unique_ptr<StaticMap> staticMap;  // The baked columns.
-    DynamicObjects dynamicObjects;         // Objects the scripts placed.
-    std::unique_ptr<GridRaycast> raycast;  // Ray casts over this scene.
+    std::unique_ptr<StaticMap> staticMap;    // The baked columns.
+    DynamicObjects dynamicObjects;           // Objects the scripts placed.
+    std::unique_ptr<GridRaycast> raycast;    // Ray casts over this scene.
+    std::unique_ptr<GridMove> move;          // Movement, walkability and airborne segments.
+    std::unique_ptr<JointGraph> jointGraph;  // Jump links and region reachability.
+    std::unique_ptr<GridArrange> arrange;    // Placement checks.
 };
 
 }  // namespace Brisel

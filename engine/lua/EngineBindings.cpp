@@ -1,4 +1,5 @@
 #include "engine/lua/EngineBindings.h"
+#include "engine/lua/WaitBindings.h"
 
 #include "engine/app/Preferences.h"
 #include "engine/log/Log.h"
@@ -86,7 +87,7 @@ void BindDateTime(lua_State* L) {
 }  // namespace
 
 BindList GetEngineBindList() {
-    return {&BindSceneTypes, &BindDebug, &BindPreferences, &BindDateTime};
+    return {&BindSceneTypes, &BindDebug, &BindPreferences, &BindDateTime, &BindWaitInstructions};
 }
 
 }  // namespace engine::lua

@@ -125,6 +125,9 @@ struct RealSeconds {
 };
 
 // Checked at the task step of each later frame until it returns true.
+// With g++ 12, await a named Until (`Until done{...}; co_await done;`): in
+// some coroutines the compiler destroys a braced temporary awaitable twice,
+// which releases whatever the predicate captured twice.
 struct Until {
     std::function<bool()> predicate;
     bool await_ready() const noexcept { return false; }

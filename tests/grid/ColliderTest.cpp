@@ -286,14 +286,16 @@ struct Host : engine::GameBehaviour {};
 struct ArchiveFolder {
     std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("grid_colliders_" + std::to_string(::getpid()));
+    std::function<std::string(std::string_view)> previousResolve;  // Restored afterwards.
     ArchiveFolder() {
         std::filesystem::create_directories(dir);
+        previousResolve = GridLoader::ResolvePath;
         GridLoader::ResolvePath = [d = dir](std::string_view name) {
             return (d / std::string(name)).string();
         };
     }
     ~ArchiveFolder() {
-        GridLoader::ResolvePath = [](std::string_view name) { return std::string(name); };
+        GridLoader::ResolvePath = previousResolve;
         std::filesystem::remove_all(dir);
     }
     void Put(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
@@ -313,6 +315,10 @@ int RunToEnd(engine::World& world, const engine::TaskHandle& handle) {
 }
 
 }  // namespace
+
+TEST(ColliderLoads, ArchivesAreFetchedFromTheResourceRegistryPath) {
+    EXPECT_EQ(GridLoader::ResolvePath("scene.collider"), ResUpdater::Res::GetResPath("scene.collider"));
+}
 
 TEST(ColliderLoads, SharedLoadFetchesAndReplacesTheSharedMap) {
     gridtest::ColliderMapsReset reset;

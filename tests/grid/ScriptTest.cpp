@@ -31,12 +31,14 @@ protected:
         engine::lua::Class<LoaderHost, engine::GameBehaviour>(rt.State(), "GridTest.LoaderHost").finish();
         world.SetScriptTickHook([this](float dt) { rt.Tick(dt); });
         std::filesystem::create_directories(dir);
+        previousResolve = GridLoader::ResolvePath;
         GridLoader::ResolvePath = [d = dir](std::string_view name) {
             return (d / std::string(name)).string();
         };
     }
+    std::function<std::string(std::string_view)> previousResolve;  // Restored afterwards.
     ~GridScriptTest() override {
-        GridLoader::ResolvePath = [](std::string_view name) { return std::string(name); };
+        GridLoader::ResolvePath = previousResolve;
         std::filesystem::remove_all(dir);
     }
     void Run(const std::string& code) {

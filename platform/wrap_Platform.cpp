@@ -1,0 +1,377 @@
+// The platform classes as the scripts see them. Host callbacks that the
+// scripts set are held as functions of the host; these setters adapt the
+// script function to them.
+
+#include "platform/wrap_Platform.h"
+
+#include "engine/lua/Callback.h"
+#include "engine/lua/Class.h"
+#include "engine/lua/Registration.h"
+#include "platform/AndroidHelper.h"
+#include "platform/ApplicationTrigger.h"
+#include "platform/EditorHelper.h"
+#include "platform/ForEditorUseWrapper.h"
+#include "platform/MessageVoice.h"
+#include "platform/NotchScreenAdapt.h"
+#include "platform/PlatformVariants.h"
+#include "platform/PlayMovie.h"
+#include "platform/PushNotification.h"
+#include "platform/RealtimeVoice.h"
+#include "platform/wrap_JsonValue.h"
+
+namespace Platform {
+
+namespace {
+
+using engine::lua::Delegate;
+using ScriptCallbackFn = Delegate<struct PlatformCallbackTag, void(const std::string&, const std::string&)>;
+using ResultCallBackFn = Delegate<struct ResultCallBackTag, void(const Json&)>;
+using VoiceCallbackFn = Delegate<struct VoiceCallbackTag, void(const std::string&, const Json&)>;
+using PauseFn = Delegate<struct PauseTag, void(bool)>;
+using OrientationFn = Delegate<struct OrientationTag, void(int)>;
+using QuitFn = Delegate<struct QuitTag, void()>;
+
+PlatformHelper::ResultCallBack ToHost(const ResultCallBackFn& fn) {
+    if (!fn) return {};
+    return [fn](const Json& params) { fn(params); };
+}
+
+void SetHelperCallback(PlatformHelper& self, ScriptCallbackFn fn) {
+    if (!fn) {
+        self.callback = nullptr;
+        return;
+    }
+    self.callback = [fn](const std::string& func, const std::string& param) { fn(func, param); };
+}
+
+void SetVoiceCallback(MessageVoice& self, VoiceCallbackFn fn) {
+    if (!fn) {
+        self.callback = nullptr;
+        return;
+    }
+    self.callback = [fn](const std::string& name, const Json& values) { fn(name, values); };
+}
+
+void SetPause(ApplicationTrigger& self, PauseFn fn) {
+    self.onApplicationPause = fn ? std::function<void(bool)>([fn](bool paused) { fn(paused); }) : nullptr;
+}
+void SetOrientation(ApplicationTrigger& self, OrientationFn fn) {
+    self.onScreenOrientationChange = fn ? std::function<void(engine::ScreenOrientation)>(
+                                              [fn](engine::ScreenOrientation o) { fn(static_cast<int>(o)); })
+                                        : nullptr;
+}
+void SetQuit(ApplicationTrigger& self, QuitFn fn) {
+    self.onApplicationQuit = fn ? std::function<void()>([fn] { fn(); }) : nullptr;
+}
+
+void CSCall(const std::string& funcName, Json params, ResultCallBackFn cb) {
+    PlatformHelper::CSCallPlatformInterface(funcName, params, ToHost(cb));
+}
+std::optional<Json> CSCallWithReturn(const std::string& funcName, Json params, ResultCallBackFn cb) {
+    return PlatformHelper::CSCallPlatformInterfaceWithReturnValue(funcName, params, ToHost(cb));
+}
+void OpenUserTerm(PlatformHelper& self, ResultCallBackFn cb) {
+    self.OpenUserTerm(ToHost(cb));
+}
+void RecordEvent(PlatformHelper& self, const std::string& evt, TextMap table) {
+    self.RecordEvent(evt, table);
+}
+PlatformHelper* GetHelper() {
+    return PlatformHelper::GetHelper();
+}
+bool GetDebug(PlatformHelper& self) {
+    return self.debug;
+}
+void SetDebugField(PlatformHelper& self, bool v) {
+    self.debug = v;
+}
+
+// Reply and notification builders; two-argument forms are told apart by
+// the argument: a string is JSON text, a table a map of values, anything
+// else a JSON value.
+void FromCS1(const std::string& name) {
+    EditorHelper::OnCallbackFromCS(name);
+}
+void FromCSText(const std::string& name, const std::string& text) {
+    EditorHelper::OnCallbackFromCS(name, text);
+}
+void FromCSMap(const std::string& name, ValueMap map) {
+    EditorHelper::OnCallbackFromCS(name, map);
+}
+void FromCSJson(const std::string& name, Json value) {
+    EditorHelper::OnCallbackFromCS(name, value);
+}
+void FromCSFull(const std::string& name, Json params, Json platform, bool use) {
+    EditorHelper::OnCallbackFromCS(name, params, platform, use);
+}
+void Notify1(const std::string& name) {
+    EditorHelper::OnInvokeCallBackByNotification(name);
+}
+void NotifyText(const std::string& name, const std::string& text) {
+    EditorHelper::OnInvokeCallBackByNotification(name, text);
+}
+void NotifyMap(const std::string& name, ValueMap map) {
+    EditorHelper::OnInvokeCallBackByNotification(name, map);
+}
+void NotifyJson(const std::string& name, Json value) {
+    EditorHelper::OnInvokeCallBackByNotification(name, value);
+}
+
+MessageVoice* GetMessageVoice() {
+    return &MessageVoice::getMessageVoiceEngine();
+}
+MessageVoice* MessageVoiceInstance() {
+    return MessageVoice::instance.get();
+}
+RealtimeVoice* GetRealtimeVoice() {
+    return &RealtimeVoice::getRealtimeVoice();
+}
+RealtimeVoice* RealtimeVoiceInstance() {
+    return RealtimeVoice::instance.get();
+}
+bool MessageVoiceDebug() {
+    return MessageVoice::isDebug;
+}
+bool RealtimeVoiceDebug() {
+    return RealtimeVoice::isDebug;
+}
+void RealtimeVoiceSetDebug(bool v) {
+    RealtimeVoice::isDebug = v;
+}
+int GetScreenSide(NotchScreenAdapt& self) {
+    return static_cast<int>(self.screenSide);
+}
+void SetScreenSide(NotchScreenAdapt& self, int side) {
+    self.screenSide = static_cast<NotchScreenAdapt::ScrceenSide>(side);
+}
+engine::Object* LoadAssetAtPath(const std::string& path) {
+    return ForEditorUseWrapper::LoadAssetAtPath(path);
+}
+
+void BindHelper(lua_State* L) {
+    using P = PlatformHelper;
+    engine::lua::Class<P>(L, "Platform.PlatformHelper")
+        .component()
+        .staticField<&P::BUNDLE_RES_VERSION>("BUNDLE_RES_VERSION")
+        .staticField<&P::PATCH_RES_VERSION>("PATCH_RES_VERSION")
+        .staticField<&P::IS_SUBMIT_AUDIT>("IS_SUBMIT_AUDIT")
+        .property<nullptr, &SetHelperCallback>("callback")
+        .property<&GetDebug, &SetDebugField>("debug")
+        .method<&P::SetDebug>("SetDebug")
+        .method<&P::CallLua>("CallLua")
+        .staticMethod<&GetHelper>("GetHelper")
+        .staticMethod<&P::EngineSendMessage>("EngineSendMessage")
+        .staticMethod<&CSCall>("CSCallPlatformInterface")
+        .staticMethod<&CSCallWithReturn>("CSCallPlatformInterfaceWithReturnValue")
+        .staticMethod<&P::GetIOSVersion>("GetIOSVersion")
+        .staticMethod<&P::GetChannelIdInt>("GetChannelIdInt")
+        .method<&P::OnInit>("OnInit")
+        .method<&P::GetSDKOSInt>("GetSDKOSInt")
+        .method<&P::GetPlatformVersion>("GetPlatformVersion")
+        .method<&P::GetCDN_MAINPath>("GetCDN_MAINPath")
+        .method<&P::GetCDN_CONFPath>("GetCDN_CONFPath")
+        .method<&P::CallPlatformInterface>("CallPlatformInterface")
+        .method<&P::CallPlatformInterfaceWithReturnValue>("CallPlatformInterfaceWithReturnValue")
+        .method<&P::AccountManager>("AccountManager")
+        .method<&P::Invite>("Invite")
+        .method<&P::InitFloatButton>("InitFloatButton")
+        .method<&P::ShowFloatButton>("ShowFloatButton")
+        .method<&P::OpenSdkService>("OpenSdkService")
+        .method<&P::SdkRestart>("SdkRestart")
+        .method<&P::SdkLogin>("SdkLogin")
+        .method<&P::SdkIsHasLogin>("SdkIsHasLogin")
+        .method<&P::SdkLogout>("SdkLogout")
+        .method<&P::SdkIsDuringAppCheck>("SdkIsDuringAppCheck")
+        .method<&P::SdkRoleCreate>("SdkRoleCreate")
+        .method<&P::SdkRoleLogin>("SdkRoleLogin")
+        .method<&P::SdkRoleLevelUp>("SdkRoleLevelUp")
+        .method<&P::SdkRoleLogout>("SdkRoleLogout")
+        .method<&P::PickImage>("PickImage")
+        .method<&P::CosUpload>("CosUpload")
+        .method<&P::ResetAudioCategory>("ResetAudioCategory")
+        .method<&P::SetGameInfoWithRoleId>("SetGameInfoWithRoleId")
+        .method<&P::GetVersion>("GetVersion")
+        .method<&RecordEvent>("RecordEvent")
+        .method<&P::OpenUrl>("OpenUrl")
+        .method<&P::GetChannelId>("GetChannelId")
+        .method<&P::IsFromGameCenter>("IsFromGameCenter")
+        .method<&P::LaunchGameCenter>("LaunchGameCenter")
+        .method<&P::GetSafeArea>("GetSafeArea")
+        .method<&P::GetSafeAreaX>("GetSafeAreaX")
+        .method<&P::GetSafeAreaY>("GetSafeAreaY")
+        .method<&P::CopyToPasteboard>("CopyToPasteboard")
+        .method<&P::GetBrightness>("GetBrightness")
+        .method<&P::GetManualScreenBrightness>("GetManualScreenBrightness")
+        .method<&P::GetAutoScreenBrightness>("GetAutoScreenBrightness")
+        .method<&P::GetAutoScreenBrightnessOrg>("GetAutoScreenBrightnessOrg")
+        .method<&P::SetBrightness>("SetBrightness")
+        .method<&P::UpdateBrightness>("UpdateBrightness")
+        .method<&P::IsAutoBrightness>("IsAutoBrightness")
+        .method<&P::GetMediaID>("GetMediaID")
+        .method<&P::GetRegionID>("GetRegionID")
+        .method<&P::SeeQRCode>("SeeQRCode")
+        .method<&P::GetDeviceToken>("GetDeviceToken")
+        .method<&P::SetCrashReportVersionInfo>("SetCrashReportVersionInfo")
+        .method<&P::SetCrashReportUid>("SetCrashReportUid")
+        .method<&P::DoPay>("DoPay")
+        .method<&P::GetPhoneTail>("GetPhoneTail")
+        .method<&P::GetPhoneBrand>("GetPhoneBrand")
+        .method<&P::BindOrChangeBindPhone>("BindOrChangeBindPhone")
+        .method<&P::VerifyPhoneState>("VerifyPhoneState")
+        .method<&P::GetDefaultTimeZone>("GetDefaultTimeZone")
+        .method<&P::GetTimeZoneOffset>("GetTimeZoneOffset")
+        .method<&P::GetTimeZoneRawOffset>("GetTimeZoneRawOffset")
+        .method<&P::IsDaylightTime>("IsDaylightTime")
+        .method<&P::GameResReqEvent>("GameResReqEvent")
+        .method<&P::GameUpdateAssetEvent>("GameUpdateAssetEvent")
+        .method<&P::GameResDecEvent>("GameResDecEvent")
+        .method<&OpenUserTerm>("OpenUserTerm")
+        .method<&P::SDKInit>("SDKInit")
+        .method<&P::StartRecordScreen>("StartRecordScreen")
+        .method<&P::StopRecordScreen>("StopRecordScreen")
+        .method<&P::CancelRecordScreen>("CancelRecordScreen")
+        .method<&P::IsSystemSupportScreenRecord>("IsSystemSupportScreenRecord")
+        .method<&P::IsScreenRecording>("IsScreenRecording")
+        .method<&P::AddAFEvent>("AddAFEvent")
+        .method<&P::SetAvatarUrl>("SetAvatarUrl")
+        .method<&P::ShowSprite>("ShowSprite")
+        .method<&P::HideSprite>("HideSprite")
+        .method<&P::CloseSprite>("CloseSprite")
+        .method<&P::SetWeiXinKey>("SetWeiXinKey")
+        .method<&P::SaveImageToGallery>("SaveImageToGallery")
+        .method<&P::ShareWeChat>("ShareWeChat")
+        .method<&P::ShareWeChatWeb>("ShareWeChatWeb")
+        .method<&P::ShareMoments>("ShareMoments")
+        .method<&P::ShareMomentsWeb>("ShareMomentsWeb")
+        .method<&P::ShareWeiBo>("ShareWeiBo")
+        .method<&P::ShareWeiBoWeb>("ShareWeiBoWeb")
+        .method<&P::ShareContent>("ShareContent")
+        .method<&P::ShareWebContent>("ShareWebContent")
+        .method<&P::OnShare>("OnShare")
+        .method<&P::ShouldShareWithType>("ShouldShareWithType")
+        .method<&P::OnBackPressed>("OnBackPressed")
+        .method<&P::CheckPermissions>("CheckPermissions")
+        .method<&P::IosQuestionTabReq>("IosQuestionTabReq")
+        .method<&P::OnSendAccurateKeyword>("OnSendAccurateKeyword")
+        .method<&P::OnReqCollectQues>("OnReqCollectQues")
+        .method<&P::OnSpriteAction>("OnSpriteAction")
+        .finish();
+}
+
+}  // namespace
+
+void BindPlatformHelper(lua_State* L) {
+    // Scripts add the switcher and the trigger components by type name.
+    RegisterComponentTypes();
+    engine::lua::NameCallback<ResultCallBackFn>("Platform.PlatformHelper.ResultCallBack");
+    BindHelper(L);
+}
+
+void BindAndroidHelper(lua_State* L) {
+    engine::lua::Class<AndroidHelper, PlatformHelper>(L, "Platform.AndroidHelper")
+        .component()
+        .constant("PLATFORM_CLASS", std::string(AndroidHelper::PLATFORM_CLASS))
+        .constant("SDK_JAVA_CLASS", std::string(AndroidHelper::SDK_JAVA_CLASS))
+        .staticMethod<&AndroidHelper::JavaMethodCall>("JavaMethodCall")
+        .staticMethod<&AndroidHelper::doSdk>("doSdk")
+        .staticMethod<&AndroidHelper::onFuncCall>("onFuncCall")
+        .finish();
+}
+
+void BindEditorHelper(lua_State* L) {
+    engine::lua::Class<EditorHelper, PlatformHelper>(L, "Platform.EditorHelper")
+        .component()
+        .method<&EditorHelper::OnInit>("OnInit")
+        .method<&EditorHelper::CallPlatformInterface>("CallPlatformInterface")
+        .method<&EditorHelper::CallPlatformInterfaceWithReturnValue>("CallPlatformInterfaceWithReturnValue")
+        .staticOverloads<&FromCS1, &FromCSText, &FromCSMap, &FromCSJson, &FromCSFull>("OnCallbackFromCS")
+        .staticOverloads<&Notify1, &NotifyText, &NotifyMap, &NotifyJson>("OnInvokeCallBackByNotification")
+        .finish();
+}
+
+void BindIOSHelper(lua_State* L) {
+    engine::lua::Class<IOSHelper, PlatformHelper>(L, "Platform.IOSHelper").component().finish();
+}
+
+void BindMessageVoice(lua_State* L) {
+    engine::lua::Class<MessageVoice>(L, "Platform.MessageVoice")
+        .staticMethod<&GetMessageVoice>("getMessageVoiceEngine")
+        .staticProperty<&MessageVoiceInstance>("instance")
+        .staticProperty<&MessageVoiceDebug>("isDebug")
+        .staticMethod<&MessageVoice::setDebug>("setDebug")
+        .field<&MessageVoice::mVoiceEngine>("mVoiceEngine")
+        .property<nullptr, &SetVoiceCallback>("callback")
+        .method<&MessageVoice::RegisterCallback>("RegisterCallback")
+        .method<&MessageVoice::SetAppInfo>("SetAppInfo")
+        .method<&MessageVoice::CallLua>("CallLua")
+        .finish();
+}
+
+void BindNonHelper(lua_State* L) {
+    engine::lua::Class<NonHelper, PlatformHelper>(L, "Platform.NonHelper").component().finish();
+}
+
+void BindPushNotification(lua_State* L) {
+    engine::lua::Class<PushNotification>(L, "Platform.PushNotification")
+        .ctor<engine::lua::Args<>>()
+        .staticMethod<&PushNotification::NotifyMessage>("NotifyMessage")
+        .staticMethod<&PushNotification::CleanNotification>("CleanNotification")
+        .finish();
+}
+
+void BindRealtimeVoice(lua_State* L) {
+    engine::lua::Class<RealtimeVoice>(L, "Platform.RealtimeVoice")
+        .staticMethod<&GetRealtimeVoice>("getRealtimeVoice")
+        .staticProperty<&RealtimeVoiceInstance>("instance")
+        .staticProperty<&RealtimeVoiceDebug, &RealtimeVoiceSetDebug>("isDebug")
+        .staticMethod<&RealtimeVoice::setDebug>("setDebug")
+        .field<&RealtimeVoice::mRtcEngine>("mRtcEngine")
+        .field<&RealtimeVoice::mAudioEffectManager>("mAudioEffectManager")
+        .method<&RealtimeVoice::setAppId>("setAppId")
+        .method<&RealtimeVoice::createEngine>("createEngine")
+        .method<&RealtimeVoice::destroyEngine>("destroyEngine")
+        .finish();
+}
+
+void BindApplicationTrigger(lua_State* L) {
+    engine::lua::Class<ApplicationTrigger>(L, "ApplicationTrigger")
+        .component()
+        .property<nullptr, &SetPause>("onApplicationPause")
+        .property<nullptr, &SetOrientation>("onScreenOrientationChange")
+        .property<nullptr, &SetQuit>("onApplicationQuit")
+        .method<&ApplicationTrigger::SetMainCameraCullingMask>("SetMainCameraCullingMask")
+        .finish();
+}
+
+void BindNotchScreenAdapt(lua_State* L) {
+    engine::lua::Class<NotchScreenAdapt>(L, "NotchScreenAdapt")
+        .component()
+        .property<&GetScreenSide, &SetScreenSide>("screenSide")
+        .finish();
+}
+
+void BindForEditorUseWrapper(lua_State* L) {
+    engine::lua::Class<ForEditorUseWrapper>(L, "ForEditorUseWrapper")
+        .ctor<engine::lua::Args<>>()
+        .staticMethod<&LoadAssetAtPath>("LoadAssetAtPath")
+        .finish();
+}
+
+void BindPlayMovie(lua_State* L) {
+    engine::lua::Class<PlayMovie>(L, "PlayMovie")
+        .staticMethod<&PlayMovie::playmovie>("playmovie")
+        .staticMethod<&PlayMovie::vibrate>("vibrate")
+        .finish();
+}
+
+engine::lua::BindList GetPlatformBindList() {
+    return {BindApplicationTrigger, BindNotchScreenAdapt, BindForEditorUseWrapper, BindPlayMovie,
+            BindPlatformHelper,     BindAndroidHelper,    BindEditorHelper,        BindIOSHelper,
+            BindMessageVoice,       BindNonHelper,        BindPushNotification,    BindRealtimeVoice};
+}
+
+void BindPlatform(lua_State* L) {
+    engine::lua::RegisterNow(L, GetPlatformBindList());
+}
+
+}  // namespace Platform

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The package writer: folders and single files, names, refusals.
+set -euo pipefail
+luapack="$1"
+dir="$(mktemp -d)"
+trap 'rm -rf "$dir"' EXIT
+mkdir -p "$dir/src/UI"
+printf 'return 1\n' > "$dir/src/main.lua"
+printf 'return 2\n' > "$dir/src/UI/Panel.lua"
+printf 'not lua\n' > "$dir/src/notes.txt"
+
+"$luapack" "$dir/out.z" "$dir/src" | grep -q "2 modules"
+test -s "$dir/out.z"
+# Count 2, then the first entry name (sorted): "main".
+[ "$(od -An -tx1 -N9 "$dir/out.z" | tr -d ' \n')" = "02000000046d61696e" ]
+grep -q "ui.panel" "$dir/out.z"
+
+"$luapack" "$dir/one.z" "$dir/src/UI/Panel.lua" | grep -q "1 modules"
+[ "$(od -An -tx1 -N10 "$dir/one.z" | tr -d ' \n')" = "010000000570616e656c" ]
+
+# Another key gives other bytes.
+"$luapack" --set boot.encryptSeed=0000000000000000 "$dir/plain.z" "$dir/src/main.lua" >/dev/null
+"$luapack" "$dir/keyed.z" "$dir/src/main.lua" >/dev/null
+! cmp -s "$dir/plain.z" "$dir/keyed.z"
+
+# Two files giving one name are refused and nothing is written.
+printf 'return 3\n' > "$dir/src/ui.lua"
+mkdir -p "$dir/dup"
+printf 'x\n' > "$dir/dup/Main.lua"
+if "$luapack" "$dir/dup.z" "$dir/src/main.lua" "$dir/dup/Main.lua" 2>/dev/null; then exit 1; fi
+test ! -e "$dir/dup.z"
+# Missing arguments: usage.
+if "$luapack" "$dir/x.z" 2>/dev/null; then exit 1; fi
+echo "luapack: ok"

@@ -1,0 +1,60 @@
+// What the scripts see of movement, jump links and placement: the result
+// enumerations as tables of integers and the records they fill.
+
+#include <gtest/gtest.h>
+
+#include "engine/log/Log.h"
+#include "engine/lua/EngineBindings.h"
+#include "engine/lua/ScriptRuntime.h"
+#include "grid/wrap_GridMove.h"
+
+namespace {
+
+class MoveScriptTest : public ::testing::Test {
+protected:
+    MoveScriptTest() {
+        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
+        engine::lua::RegisterNow(rt.State(), Brisel::GetGridMoveBindList());
+    }
+    std::string Eval(const std::string& expr) {
+        engine::LogCapture log;
+        EXPECT_TRUE(rt.RunChunk("__result = tostring(" + expr + ")", "=test"))
+            << (log.Texts().empty() ? std::string("?") : log.Texts().back());
+        lua_State* L = rt.State();
+        lua_getglobal(L, "__result");
+        std::string out = lua_isstring(L, -1) ? lua_tostring(L, -1) : "?";
+        lua_pop(L, 1);
+        return out;
+    }
+    engine::lua::ScriptRuntime rt;
+};
+
+}  // namespace
+
+TEST_F(MoveScriptTest, ResultTablesAndRecords) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Brisel.EMoveResult.PASS", "0"},
+        {"Brisel.EMoveResult.EDGE", "1"},
+        {"Brisel.EMoveResult.BLOCK", "2"},
+        {"Brisel.EMoveResult.DROP", "3"},
+        {"Brisel.EMoveResult.INVALID", "4"},
+        {"Brisel.EMoveResult.STUCK", "5"},
+        {"Brisel.ECurveResult.PASS", "0"},
+        {"Brisel.ECurveResult.BLOCK", "1"},
+        {"Brisel.ECurveResult.GROUND", "2"},
+        {"Brisel.ECurveResult.INVALID", "3"},
+        {"Brisel.ECurveResult.STUCK", "4"},
+        {"(function() local s = Brisel.GridArrangeSetting() return tostring(s.checkCubeArrange) .. ' ' .. "
+         "s.allowableErrorHeightDifference end)()",
+         "false 0"},
+        {"(function() local s = Brisel.GridArrangeSetting() s.checkCubeArrange = true "
+         "s.allowableErrorHeightDifference = 0.25 return tostring(s.checkCubeArrange) .. ' ' .. "
+         "s.allowableErrorHeightDifference end)()",
+         "true 0.25"},
+        {"(function() local j = AStarPathfinding.JumpJoinpoint(7, Vector3(1, 2, 3), Vector3(4, 5, 6), 30) "
+         "return j.Jumpid .. ' ' .. j.Start.y .. ' ' .. j.End.z .. ' ' .. j.JumpCost end)()",
+         "7 2 6 30"},
+    };
+    for (auto [expr, want] : cases)
+        EXPECT_EQ(Eval(expr), want) << expr;
+}

@@ -1,0 +1,122 @@
+// luapack OUT.z (DIR | file.lua...): writes a script package.
+//
+// A folder is packed with every ".lua" file below it, each named by its path
+// relative to the folder; a file given by itself is named by its own file
+// name. Names lose ".lua", have "/" turned into "." and are lower-cased; two
+// files that end up with one name are refused. The scrambler key is the
+// same setting the host reads, so "--config FILE" and "--set key=value"
+// work as they do for the host.
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "boot/ScriptPackage.h"
+#include "engine/app/Settings.h"
+#include "engine/io/AtomicFile.h"
+#include "engine/log/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int Usage() {
+    std::fputs("usage: luapack [--config FILE] [--set key=value]... OUT.z (DIR | file.lua...)\n", stderr);
+    return 2;
+}
+
+bool ReadFile(const fs::path& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return static_cast<bool>(in) || in.eof();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::Log::SetStderr(true);
+    std::vector<std::string> positional;
+    try {
+        for (int i = 1; i < argc; ++i) {
+            std::string arg = argv[i];
+            if ((arg == "--config" || arg == "--set") && i + 1 < argc) {
+                if (arg == "--config")
+                    engine::Settings::LoadFile(argv[++i]);
+                else
+                    engine::Settings::ApplyOverride(argv[++i]);
+            } else if (arg.starts_with("--")) {
+                return Usage();
+            } else {
+                positional.push_back(arg);
+            }
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "luapack: %s\n", e.what());
+        return 2;
+    }
+    if (positional.size() < 2) return Usage();
+
+    // (module name -> source file), kept sorted so a package is reproducible.
+    std::map<std::string, fs::path> files;
+    auto add = [&](const std::string& name, const fs::path& file) {
+        auto [it, inserted] = files.emplace(name, file);
+        if (!inserted) {
+            std::fprintf(stderr, "luapack: %s and %s both give the module name %s\n",
+                         it->second.string().c_str(), file.string().c_str(), name.c_str());
+            return false;
+        }
+        return true;
+    };
+    std::error_code ec;
+    if (positional.size() == 2 && fs::is_directory(positional[1], ec)) {
+        fs::path root = positional[1];
+        for (auto it = fs::recursive_directory_iterator(root, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            if (!it->is_regular_file() || it->path().extension() != ".lua") continue;
+            std::string rel = it->path().lexically_relative(root).generic_string();
+            if (!add(ScriptPackage::ModuleNameForPath(rel), it->path())) return 1;
+        }
+        if (ec) {
+            std::fprintf(stderr, "luapack: cannot list %s: %s\n", root.string().c_str(),
+                         ec.message().c_str());
+            return 1;
+        }
+    } else {
+        for (std::size_t i = 1; i < positional.size(); ++i) {
+            fs::path file = positional[i];
+            if (!add(ScriptPackage::ModuleNameForPath(file.filename().string()), file)) return 1;
+        }
+    }
+
+    std::vector<ScriptPackage::Source> sources;
+    for (const auto& [name, file] : files) {
+        ScriptPackage::Source s{name, {}};
+        if (!ReadFile(file, s.text)) {
+            std::fprintf(stderr, "luapack: cannot read %s\n", file.string().c_str());
+            return 1;
+        }
+        if (s.text.size() > static_cast<std::size_t>(ScriptPackage::MaxModuleSize())) {
+            std::fprintf(stderr, "luapack: %s is larger than the module size cap\n", file.string().c_str());
+            return 1;
+        }
+        sources.push_back(std::move(s));
+    }
+    try {
+        engine::WriteFileAtomic(positional[0], ScriptPackage::Write(sources));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "luapack: %s\n", e.what());
+        return 1;
+    }
+    std::printf("luapack: %zu modules written to %s\n", sources.size(), positional[0].c_str());
+    return 0;
+}
