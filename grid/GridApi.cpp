@@ -46,7 +46,10 @@ void GridApi::Dispose() {
     ayncPathfinding.reset();
     if (!searching) {
         if (scene) scene->Dispose();
-        if (pathfinding) pathfinding->Dispose();
+        if (pathfinding) {
+            pathfinding->Dispose();
+            pathfinding->hooks = {};  // they point at the scene
+        }
     }
     scene.reset();
     pathfinding.reset();
