@@ -21,7 +21,11 @@ public:
     ObjectPool(const ObjectPool&) = delete;
     ObjectPool& operator=(const ObjectPool&) = delete;
 
-    T* Get() {
+    T* Get() { return Get(Utils::GameLogger::IsPool()); }
+
+    // logCreation: whether a new object is logged (a caller off the main
+    // thread passes the switch it read there).
+    T* Get(bool logCreation) {
         if (!objects.empty()) {
             T* obj = objects.back();
             objects.pop_back();
@@ -29,7 +33,7 @@ public:
         }
         T* obj = new T();
         ++createCnt;
-        if (Utils::GameLogger::IsPool())
+        if (logCreation)
             Utils::GameLogger::LogInfo("pool", fmt::format("Create {} {}", typeName_, createCnt));
         return obj;
     }

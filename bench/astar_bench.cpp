@@ -1,0 +1,348 @@
+// Path search on a generated 1024 x 1024 world (walls, holes, a second slab
+// layer of raised platforms, several terrains): FindPath against the
+// general-purpose A* of Boost.Graph over the same 8-neighbour graph (same
+// step costs, entry penalties, corner rule and heuristic; no smoothing on
+// either side). Also counts heap allocations per search and times an
+// unreachable goal, which the region pre-check answers without searching.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <deque>
+#include <new>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include <boost/graph/astar_search.hpp>
+#include <boost/graph/compressed_sparse_row_graph.hpp>
+
+#include "grid/AStar.h"
+#include "grid/GridScene.h"
+#include "grid/StaticMap.h"
+
+// ---- Allocation counter ------------------------------------------------------
+// The replaced operators pair malloc with free; GCC cannot see that through
+// inlining and warns at every delete in this file.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+std::atomic<long long> g_allocations{0};
+}
+void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+using namespace AStarPathfinding;
+using Brisel::GridCube;
+
+namespace {
+
+constexpr int N = 1024;
+constexpr int kDirX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+constexpr int kDirZ[8] = {1, 1, 0, -1, -1, -1, 0, 1};
+
+struct World {
+    std::shared_ptr<Brisel::GridScene> scene;
+    std::unique_ptr<Pathfinding> pf;
+    std::vector<std::pair<engine::Vec3, engine::Vec3>> pairs;  // Reachable start/goal pairs.
+    engine::Vec3 walledIn;                                     // A goal inside a closed box.
+    // The same graph for Boost: one vertex per slab.
+    std::vector<const GridCube*> slabs;
+    std::vector<int> vx, vz;
+    std::vector<float> vtop;
+};
+
+World& TheWorld() {
+    static World w = [] {
+        World w;
+        std::mt19937 rng(12345);
+        std::vector<GridCube> cubes;
+        std::vector<std::uint32_t> offsets;
+        offsets.reserve(N * N + 1);
+        auto mask = [](int terrain) { return static_cast<std::uint8_t>(terrain << 4); };
+        for (int x = 0; x < N; ++x)
+            for (int z = 0; z < N; ++z) {
+                offsets.push_back(static_cast<std::uint32_t>(cubes.size()));
+                const int r = static_cast<int>(rng() % 100);
+                const bool wallLine = (x % 64 == 32 && z % 128 > 16) || (z % 96 == 48 && x % 80 > 20);
+                // A closed box around (900, 900).
+                const bool box = (std::abs(x - 900) == 6 && std::abs(z - 900) <= 6) ||
+                                 (std::abs(z - 900) == 6 && std::abs(x - 900) <= 6);
+                if (r < 3) continue;  // hole
+                const int terrain = ((x / 40) + (z / 56)) % 4;
+                if (wallLine || box || r < 6) {
+                    cubes.emplace_back(mask(terrain), 0, 5.0f, 0.0f, x, z, 0);  // too high to step on
+                    continue;
+                }
+                cubes.emplace_back(mask(terrain), 1, 1.0f, 0.0f, x, z, 0);
+                // Raised platforms: a second walkable layer over some blocks.
+                if ((x / 16) % 5 == 2 && (z / 16) % 7 == 3)
+                    cubes.emplace_back(mask((terrain + 1) % 4), 2, 4.0f, 3.5f, x, z, 1);
+            }
+        offsets.push_back(static_cast<std::uint32_t>(cubes.size()));
+        const int total = static_cast<int>(cubes.size());
+        Brisel::ColliderShape<GridCube> shape(N, N, 1.0f, std::move(cubes), std::move(offsets));
+        w.scene = std::make_shared<Brisel::GridScene>(
+            std::make_unique<Brisel::StaticMap>(std::move(shape), 0.6f, 0, total));
+        Brisel::StaticMap& map = *w.scene->staticMap;
+
+        PathfindingSettingArg arg;
+        arg.obstacleProximityPenalty = 10;
+        arg.blurKernelSize = 2;
+        arg.terrainTypeCount = 4;
+        arg.penaltyCoefficientListList = {1, 2, 1, 3, 1, 1, 2, 1, 2, 1, 1, 1, 1, 3, 1, 1};
+        arg.allowSmoothListList.assign(16, true);
+        w.pf = std::make_unique<Pathfinding>(arg, total);
+        w.pf->Initialize(*w.scene);
+
+        // Regions by 4-connected flood fill (orthogonal steps have no corner
+        // rule, so this is exactly what the search can reach).
+        std::vector<int> region(static_cast<std::size_t>(total), 0);
+        const GridCube* base = map.GetCubeArray(0, 0).data();
+        auto indexOf = [&](const GridCube* c) { return static_cast<std::size_t>(c - base); };
+        w.slabs.resize(static_cast<std::size_t>(total));
+        w.vx.resize(w.slabs.size());
+        w.vz.resize(w.slabs.size());
+        w.vtop.resize(w.slabs.size());
+        for (int x = 0; x < N; ++x)
+            for (int z = 0; z < N; ++z)
+                for (const GridCube& c : map.GetCubeArray(x, z)) {
+                    const std::size_t i = indexOf(&c);
+                    w.slabs[i] = &c;
+                    w.vx[i] = x;
+                    w.vz[i] = z;
+                    w.vtop[i] = c.topY;
+                }
+        int next = 0;
+        std::deque<std::size_t> queue;
+        for (std::size_t s = 0; s < w.slabs.size(); ++s) {
+            if (region[s]) continue;
+            region[s] = ++next;
+            queue.push_back(s);
+            while (!queue.empty()) {
+                const std::size_t i = queue.front();
+                queue.pop_front();
+                for (int d = 0; d < 8; d += 2) {
+                    const GridCube* n =
+                        map.GetWalkableNeighbourCube(w.vtop[i], w.vx[i] + kDirX[d], w.vz[i] + kDirZ[d], 0.6f);
+                    if (n && !region[indexOf(n)]) {
+                        region[indexOf(n)] = next;
+                        queue.push_back(indexOf(n));
+                    }
+                }
+            }
+        }
+        for (std::size_t i = 0; i < w.slabs.size(); ++i)
+            const_cast<GridCube*>(w.slabs[i])->regionID =
+                static_cast<std::uint16_t>(std::min(region[i], 65535));
+        w.pf->hooks.checkReachable = [](const GridCube& a, const GridCube& b, bool) {
+            return a.regionID == b.regionID;
+        };
+
+        // Random pairs on the ground layer of the same region.
+        const GridCube* walled =
+            map.GetCubeArray(900, 900).empty() ? nullptr : &map.GetCubeArray(900, 900)[0];
+        w.walledIn = engine::Vec3(900.5f, 1.0f, 900.5f);
+        (void)walled;
+        while (w.pairs.size() < 64) {
+            const int x0 = static_cast<int>(rng() % N), z0 = static_cast<int>(rng() % N);
+            const int x1 = static_cast<int>(rng() % N), z1 = static_cast<int>(rng() % N);
+            auto a = map.GetCubeArray(x0, z0), b = map.GetCubeArray(x1, z1);
+            if (a.empty() || b.empty() || a[0].topY > 2 || b[0].topY > 2) continue;
+            if (a[0].regionID != b[0].regionID) continue;
+            w.pairs.push_back({engine::Vec3(x0 + 0.5f, 1, z0 + 0.5f), engine::Vec3(x1 + 0.5f, 1, z1 + 0.5f)});
+        }
+        return w;
+    }();
+    return w;
+}
+
+// ---- Our search --------------------------------------------------------------
+
+void BM_FindPath(benchmark::State& state) {
+    World& w = TheWorld();
+    SearchOptions options;
+    std::size_t k = 0;
+    long long searches = 0;
+    // Warm the pool, open set and node-set chunks once.
+    for (const auto& p : w.pairs)
+        w.pf->FindPath(*w.scene, PathRequest(p.first, p.second, false), w.pf->setting, options);
+    const long long allocBefore = g_allocations.load();
+    const int createdBefore = w.pf->nodePool->createCnt;
+    for (auto _ : state) {
+        const auto& p = w.pairs[k++ % w.pairs.size()];
+        PathResult r =
+            w.pf->FindPath(*w.scene, PathRequest(p.first, p.second, false), w.pf->setting, options);
+        benchmark::DoNotOptimize(r.path.data());
+        ++searches;
+    }
+    state.counters["searches/s"] =
+        benchmark::Counter(static_cast<double>(searches), benchmark::Counter::kIsRate);
+    // Allocations besides the returned path (at most one block per path).
+    state.counters["allocs/search"] =
+        static_cast<double>(g_allocations.load() - allocBefore) / static_cast<double>(searches);
+    state.counters["nodesCreated"] = w.pf->nodePool->createCnt - createdBefore;
+}
+BENCHMARK(BM_FindPath)->Unit(benchmark::kMillisecond);
+
+// Nodes expanded per second, counted with our own search's node set size
+// through the info log line.
+void BM_FindPathExpanded(benchmark::State& state) {
+    World& w = TheWorld();
+    long long nodes = 0;
+    SearchOptions options;
+    options.logInfo = true;
+    options.logLine = [&nodes](std::string line) {
+        const auto at = line.find("allNodes = ");
+        if (at != std::string::npos) nodes += std::atoll(line.c_str() + at + 11);
+    };
+    std::size_t k = 0;
+    for (auto _ : state) {
+        const auto& p = w.pairs[k++ % w.pairs.size()];
+        benchmark::DoNotOptimize(
+            w.pf->FindPath(*w.scene, PathRequest(p.first, p.second, false), w.pf->setting, options));
+    }
+    state.counters["nodes/s"] = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FindPathExpanded)->Unit(benchmark::kMillisecond);
+
+void BM_UnreachableGoal(benchmark::State& state) {
+    World& w = TheWorld();
+    for (auto _ : state) {
+        PathResult r = w.pf->FindPath(*w.scene, PathRequest(w.pairs[0].first, w.walledIn, false));
+        benchmark::DoNotOptimize(r.success);
+    }
+}
+BENCHMARK(BM_UnreachableGoal)->Unit(benchmark::kMicrosecond);
+
+// ---- Boost.Graph on the same graph ---------------------------------------
+
+using Graph = boost::compressed_sparse_row_graph<boost::directedS, boost::no_property,
+                                                 boost::property<boost::edge_weight_t, long long>>;
+using Vertex = boost::graph_traits<Graph>::vertex_descriptor;
+
+struct BoostWorld {
+    Graph graph;
+    std::vector<std::size_t> index;  // Slab pointer index → vertex (identity).
+};
+
+BoostWorld& TheBoostWorld() {
+    static BoostWorld b = [] {
+        World& w = TheWorld();
+        const Brisel::StaticMap& map = *w.scene->staticMap;
+        const GridCube* base = map.GetCubeArray(0, 0).data();
+        std::vector<std::pair<std::size_t, std::size_t>> edges;
+        std::vector<long long> weights;
+        const PathfindingSetting& s = w.pf->setting;
+        for (std::size_t i = 0; i < w.slabs.size(); ++i) {
+            const GridCube& from = *w.slabs[i];
+            for (int d = 0; d < 8; ++d) {
+                const GridCube* n = map.GetWalkableNeighbourCube(
+                    from.topY, w.vx[i] + kDirX[d], w.vz[i] + kDirZ[d], map.maxHeightThatCanWalk);
+                if (!n) continue;
+                if (d & 1) {
+                    auto bit = [](std::uint8_t m, int b) { return (m >> (b & 7)) & 1; };
+                    if (!bit(from.neighbourWalkableMask, d + 7) || !bit(from.neighbourWalkableMask, d + 1) ||
+                        !bit(n->neighbourWalkableMask, d + 3) || !bit(n->neighbourWalkableMask, d + 5))
+                        continue;
+                }
+                const long long step = (d & 1) ? 14 : 10;
+                edges.push_back({i, static_cast<std::size_t>(n - base)});
+                weights.push_back(step * s.PenaltyCoefficient(from.GetTerrainType(), n->GetTerrainType()) +
+                                  n->movementPenalty);
+            }
+        }
+        BoostWorld bw{Graph(boost::edges_are_unsorted_multi_pass, edges.begin(), edges.end(), weights.begin(),
+                            w.slabs.size()),
+                      {}};
+        return bw;
+    }();
+    return b;
+}
+
+struct FoundGoal {};
+
+class GoalVisitor : public boost::default_astar_visitor {
+public:
+    explicit GoalVisitor(Vertex goal) : goal_(goal) {}
+    void examine_vertex(Vertex u, const Graph&) {
+        ++*expanded;
+        if (u == goal_) throw FoundGoal();
+    }
+    long long* expanded = nullptr;
+
+private:
+    Vertex goal_;
+};
+
+class Heuristic : public boost::astar_heuristic<Graph, long long> {
+public:
+    Heuristic(const World& w, Vertex goal) : w_(&w), goal_(goal) {}
+    long long operator()(Vertex v) const {
+        const long long dx = std::abs(w_->vx[v] - w_->vx[goal_]), dz = std::abs(w_->vz[v] - w_->vz[goal_]);
+        return 14 * std::min(dx, dz) + 10 * std::abs(dx - dz) +
+               static_cast<long long>(std::fabs(w_->vtop[v] - w_->vtop[goal_]) * 20.0f);
+    }
+
+private:
+    const World* w_;
+    Vertex goal_;
+};
+
+void BM_BoostAStar(benchmark::State& state) {
+    World& w = TheWorld();
+    BoostWorld& b = TheBoostWorld();
+    const Brisel::StaticMap& map = *w.scene->staticMap;
+    const GridCube* base = map.GetCubeArray(0, 0).data();
+    const std::size_t V = w.slabs.size();
+    std::vector<Vertex> pred(V);
+    std::vector<long long> dist(V), cost(V);
+    std::vector<boost::default_color_type> color(V);
+    std::size_t k = 0;
+    long long searches = 0, expanded = 0;
+    for (auto _ : state) {
+        const auto& p = w.pairs[k++ % w.pairs.size()];
+        const Vertex s = static_cast<Vertex>(map.GetUnderfootingCube(p.first) - base);
+        const Vertex g = static_cast<Vertex>(map.GetUnderfootingCube(p.second) - base);
+        GoalVisitor vis(g);
+        vis.expanded = &expanded;
+        try {
+            boost::astar_search(
+                b.graph, s, Heuristic(w, g),
+                boost::predecessor_map(
+                    boost::make_iterator_property_map(pred.begin(), boost::get(boost::vertex_index, b.graph)))
+                    .distance_map(boost::make_iterator_property_map(dist.begin(),
+                                                                    boost::get(boost::vertex_index, b.graph)))
+                    .rank_map(boost::make_iterator_property_map(cost.begin(),
+                                                                boost::get(boost::vertex_index, b.graph)))
+                    .color_map(boost::make_iterator_property_map(color.begin(),
+                                                                 boost::get(boost::vertex_index, b.graph)))
+                    .visitor(vis));
+        } catch (const FoundGoal&) {
+        }
+        // The same output as ours: the cell list, end first.
+        std::vector<Vertex> path;
+        for (Vertex v = g; v != s; v = pred[v])
+            path.push_back(v);
+        benchmark::DoNotOptimize(path.data());
+        ++searches;
+    }
+    state.counters["searches/s"] =
+        benchmark::Counter(static_cast<double>(searches), benchmark::Counter::kIsRate);
+    state.counters["nodes/s"] =
+        benchmark::Counter(static_cast<double>(expanded), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BoostAStar)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

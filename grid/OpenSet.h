@@ -1,0 +1,194 @@
+#pragma once
+// The open set of the path search: an indexed binary min-heap in a one-based
+// array. Each element keeps its own slot (QueueIndex, 0 = in no queue), so
+// membership tests and priority updates need no search, and the element
+// orders itself through HasHigherPriority / HasHigherOrEqualPriority. The
+// sift rules are fixed exactly because they decide which of several equally
+// good nodes the search expands first.
+//
+// T is the element type; the queue holds T* and never owns them. T provides
+//   int QueueIndex;  bool HasHigherPriority(const T&) const;
+//   bool HasHigherOrEqualPriority(const T&) const;
+
+#include <algorithm>
+#include <cstddef>
+#include <stdexcept>
+#include <vector>
+
+namespace AStarPathfinding {
+
+template <class T>
+class FastPriorityQueue {
+public:
+    FastPriorityQueue(int initalCapacity, int maxCapacity)
+        : _maxCapacity(maxCapacity),
+          _nodes(static_cast<std::size_t>(std::max(initalCapacity, 0)) + 1, nullptr) {}
+
+    int Count() const { return _numNodes; }
+    int MaxSize() const { return static_cast<int>(_nodes.size()) - 1; }
+    T* First() const { return _nodes[1]; }
+
+    bool Contains(const T* node) const {
+        const int i = node->QueueIndex;
+        return i > 0 && i < static_cast<int>(_nodes.size()) && _nodes[static_cast<std::size_t>(i)] == node;
+    }
+
+    void Enqueue(T* node) {
+        EnsureCapacity();
+        if (_numNodes + 1 >= static_cast<int>(_nodes.size()))
+            throw std::length_error("FastPriorityQueue is full");
+        ++_numNodes;
+        _nodes[static_cast<std::size_t>(_numNodes)] = node;
+        node->QueueIndex = _numNodes;
+        CascadeUp(node);
+    }
+
+    T* Dequeue() {
+        if (_numNodes <= 0) throw std::logic_error("FastPriorityQueue is empty");
+        T* result = _nodes[1];
+        if (_numNodes == 1) {
+            _nodes[1] = nullptr;
+            _numNodes = 0;
+            return result;
+        }
+        T* last = _nodes[static_cast<std::size_t>(_numNodes)];
+        _nodes[1] = last;
+        last->QueueIndex = 1;
+        _nodes[static_cast<std::size_t>(_numNodes)] = nullptr;
+        --_numNodes;
+        CascadeDown(last);
+        return result;
+    }
+
+    void UpdatePriority(T* node) { OnNodeUpdated(node); }
+
+    void Remove(T* node) {
+        if (node->QueueIndex == _numNodes) {
+            _nodes[static_cast<std::size_t>(_numNodes)] = nullptr;
+            --_numNodes;
+            return;
+        }
+        T* last = _nodes[static_cast<std::size_t>(_numNodes)];
+        _nodes[static_cast<std::size_t>(node->QueueIndex)] = last;
+        last->QueueIndex = node->QueueIndex;
+        _nodes[static_cast<std::size_t>(_numNodes)] = nullptr;
+        --_numNodes;
+        OnNodeUpdated(last);
+    }
+
+    void Clear() {
+        std::fill(_nodes.begin() + 1, _nodes.begin() + 1 + _numNodes, nullptr);
+        _numNodes = 0;
+    }
+
+    // Empties the queue and sets a new array size for the next search,
+    // keeping the storage already allocated.
+    void Reset(int initalCapacity, int maxCapacity) {
+        Clear();
+        _maxCapacity = maxCapacity;
+        _nodes.resize(static_cast<std::size_t>(std::max(initalCapacity, 0)) + 1, nullptr);
+    }
+
+    // The first min(maxNodes, Count) + 1 slots are kept. The storage is
+    // reused when it is large enough, so a queue reset between searches
+    // stops allocating once it has grown to the largest search.
+    void Resize(int maxNodes) {
+        for (int i = maxNodes + 1; i <= _numNodes; ++i)
+            _nodes[static_cast<std::size_t>(i)] = nullptr;
+        _numNodes = std::min(_numNodes, maxNodes);
+        _nodes.resize(static_cast<std::size_t>(maxNodes) + 1, nullptr);
+    }
+
+    void EnsureCapacity() {
+        const int length = static_cast<int>(_nodes.size());
+        if (length - _numNodes <= 2) Resize(std::min(2 * length, _maxCapacity));
+    }
+
+    // Slots 1 … Count in array order (not priority order).
+    auto begin() const { return _nodes.begin() + 1; }
+    auto end() const { return _nodes.begin() + 1 + _numNodes; }
+
+    bool IsValidQueue() const {
+        for (int i = 1; i < static_cast<int>(_nodes.size()); ++i) {
+            const T* node = _nodes[static_cast<std::size_t>(i)];
+            if (!node) continue;
+            for (int child : {2 * i, 2 * i + 1}) {
+                if (child < static_cast<int>(_nodes.size()) && _nodes[static_cast<std::size_t>(child)] &&
+                    _nodes[static_cast<std::size_t>(child)]->HasHigherPriority(*node))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    void CascadeUp(T* node) {
+        int i = node->QueueIndex;
+        while (i > 1) {
+            T* parent = _nodes[static_cast<std::size_t>(i / 2)];
+            if (parent->HasHigherOrEqualPriority(*node)) break;
+            _nodes[static_cast<std::size_t>(i)] = parent;
+            parent->QueueIndex = i;
+            i /= 2;
+        }
+        _nodes[static_cast<std::size_t>(i)] = node;
+        node->QueueIndex = i;
+    }
+
+    void CascadeDown(T* node) {
+        int i = node->QueueIndex;
+        for (;;) {
+            const int l = 2 * i;
+            if (l > _numNodes) break;
+            T* left = _nodes[static_cast<std::size_t>(l)];
+            if (left->HasHigherPriority(*node)) {
+                const int r = l + 1;
+                if (r > _numNodes) {
+                    Put(left, i);
+                    i = l;
+                    break;
+                }
+                T* right = _nodes[static_cast<std::size_t>(r)];
+                // A tie between the children goes to the right one.
+                if (left->HasHigherPriority(*right)) {
+                    Put(left, i);
+                    i = l;
+                } else {
+                    Put(right, i);
+                    i = r;
+                }
+                continue;
+            }
+            const int r = l + 1;
+            if (r <= _numNodes) {
+                T* right = _nodes[static_cast<std::size_t>(r)];
+                if (right->HasHigherPriority(*node)) {
+                    Put(right, i);
+                    i = r;
+                    continue;
+                }
+            }
+            break;
+        }
+        Put(node, i);
+    }
+
+    void OnNodeUpdated(T* node) {
+        const int i = node->QueueIndex;
+        if (i > 1 && node->HasHigherPriority(*_nodes[static_cast<std::size_t>(i / 2)]))
+            CascadeUp(node);
+        else
+            CascadeDown(node);
+    }
+
+private:
+    void Put(T* node, int slot) {
+        _nodes[static_cast<std::size_t>(slot)] = node;
+        node->QueueIndex = slot;
+    }
+
+    int _maxCapacity;        // Largest element count the array may grow to.
+    int _numNodes = 0;       // Elements held.
+    std::vector<T*> _nodes;  // Slot 0 unused; slots 1 … _numNodes hold the heap.
+};
+
+}  // namespace AStarPathfinding
