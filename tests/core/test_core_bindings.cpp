@@ -21,6 +21,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/tween/TweenManager.h"
+#include "tests/support/ScriptProbe.h"
 
 namespace {
 
@@ -46,25 +47,15 @@ protected:
         engine::ProcessMemory::ClearScriptHeap();
     }
 
-    void Run(const std::string& code) {
-        engine::LogCapture log;
-        const bool ok = rt.RunChunk(code, "=test");
-        ASSERT_TRUE(ok) << (log.Texts().empty() ? std::string("?") : log.Texts().back());
-    }
-    std::string Eval(const std::string& expr) {
-        Run("__result = tostring(" + expr + ")");
-        lua_State* L = rt.State();
-        lua_getglobal(L, "__result");
-        std::string out = lua_tostring(L, -1);
-        lua_pop(L, 1);
-        return out;
-    }
+    void Run(const std::string& code) { ASSERT_TRUE(lua.Run(code)); }
+    std::string Eval(const std::string& expr) { return lua.Eval(expr); }
     std::string ErrorOf(const std::string& code) {
         return Eval("select(2, pcall(function() " + code + " end))");
     }
 
     engine::World world;  // before the runtime, so boxes never outlive objects' world
     engine::lua::ScriptRuntime rt;
+    testsupport::ScriptProbe lua{rt};
 };
 
 TEST_F(CoreBindingsTest, TransformHelpersGiveOutValuesAfterTheResult) {

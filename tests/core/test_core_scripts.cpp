@@ -12,6 +12,7 @@
 #include "engine/lua/EngineBindings.h"
 #include "engine/lua/Registration.h"
 #include "engine/lua/ScriptRuntime.h"
+#include "tests/support/ScriptProbe.h"
 
 namespace fs = std::filesystem;
 
@@ -36,29 +37,18 @@ protected:
     }
 
     // Runs `code` with the global `dir` set, failing the test on any script error.
-    void Run(const std::string& code) {
-        engine::LogCapture log;
-        const bool ok = rt.RunChunk("dir = [[" + dir.string() + "]]\n" + code, "=test");
-        ASSERT_TRUE(ok) << (log.Texts().empty() ? std::string("?") : log.Texts().back());
-    }
+    void Run(const std::string& code) { ASSERT_TRUE(lua.Run("dir = [[" + dir.string() + "]]\n" + code)); }
     std::string Eval(const std::string& expr) {
         Run("__result = tostring(" + expr + ")");
-        lua_State* L = rt.State();
-        lua_getglobal(L, "__result");
-        std::string out = lua_tostring(L, -1);
-        lua_pop(L, 1);
-        return out;
+        return lua.Result();
     }
     std::string ErrorOf(const std::string& code) {
         Run("local ok, err = pcall(function() " + code + " end)\n__result = ok and '' or tostring(err)");
-        lua_State* L = rt.State();
-        lua_getglobal(L, "__result");
-        std::string out = lua_tostring(L, -1);
-        lua_pop(L, 1);
-        return out;
+        return lua.Result();
     }
 
     engine::lua::ScriptRuntime rt;
+    testsupport::ScriptProbe lua{rt};
     fs::path dir;
 };
 

@@ -14,6 +14,7 @@
 #include "engine/lua/Containers.h"
 #include "engine/lua/Registration.h"
 #include "engine/lua/ScriptRuntime.h"
+#include "tests/support/ScriptProbe.h"
 
 namespace sample {
 
@@ -157,29 +158,12 @@ protected:
     LuaTest() { sample::Register(rt.State()); }
 
     // Runs `code`, failing the test on a compile or run-time error.
-    void Run(const std::string& code) {
-        engine::LogCapture log;
-        bool ok = rt.RunChunk(code, "=test");
-        ASSERT_TRUE(ok) << (log.Texts().empty() ? std::string("?") : log.Texts().back());
-    }
+    void Run(const std::string& code) { ASSERT_TRUE(lua.Run(code)); }
     // Evaluates a Lua expression and returns it as a string (tostring).
-    std::string Eval(const std::string& expr) {
-        Run("__result = tostring(" + expr + ")");
-        lua_State* L = rt.State();
-        lua_getglobal(L, "__result");
-        std::string out = lua_tostring(L, -1);
-        lua_pop(L, 1);
-        return out;
-    }
+    std::string Eval(const std::string& expr) { return lua.Eval(expr); }
     // The error message raised by `code` (empty when it did not raise).
-    std::string ErrorOf(const std::string& code) {
-        Run("local ok, err = pcall(function() " + code + " end)\n__result = ok and '' or tostring(err)");
-        lua_State* L = rt.State();
-        lua_getglobal(L, "__result");
-        std::string out = lua_tostring(L, -1);
-        lua_pop(L, 1);
-        return out;
-    }
+    std::string ErrorOf(const std::string& code) { return lua.ErrorOf(code); }
 
     engine::lua::ScriptRuntime rt;
+    testsupport::ScriptProbe lua{rt};
 };

@@ -15,6 +15,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "grid/wrap_GridLoader.h"
+#include "tests/support/ScriptProbe.h"
 
 using namespace Brisel;
 
@@ -41,23 +42,13 @@ protected:
         GridLoader::ResolvePath = previousResolve;
         std::filesystem::remove_all(dir);
     }
-    void Run(const std::string& code) {
-        engine::LogCapture log;
-        ASSERT_TRUE(rt.RunChunk(code, "=test"))
-            << (log.Texts().empty() ? std::string("?") : log.Texts().back());
-    }
-    std::string Eval(const std::string& expr) {
-        Run("__result = tostring(" + expr + ")");
-        lua_State* L = rt.State();
-        lua_getglobal(L, "__result");
-        std::string out = lua_tostring(L, -1);
-        lua_pop(L, 1);
-        return out;
-    }
+    void Run(const std::string& code) { ASSERT_TRUE(lua.Run(code)); }
+    std::string Eval(const std::string& expr) { return lua.Eval(expr); }
 
     gridtest::ColliderMapsReset reset;
     engine::World world;
     engine::lua::ScriptRuntime rt;
+    testsupport::ScriptProbe lua{rt};
     std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("grid_script_" + std::to_string(::getpid()));
 };

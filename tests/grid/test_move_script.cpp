@@ -7,6 +7,7 @@
 #include "engine/lua/EngineBindings.h"
 #include "engine/lua/ScriptRuntime.h"
 #include "grid/wrap_GridMove.h"
+#include "tests/support/ScriptProbe.h"
 
 namespace {
 
@@ -16,17 +17,9 @@ protected:
         engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
         engine::lua::RegisterNow(rt.State(), Brisel::GetGridMoveBindList());
     }
-    std::string Eval(const std::string& expr) {
-        engine::LogCapture log;
-        EXPECT_TRUE(rt.RunChunk("__result = tostring(" + expr + ")", "=test"))
-            << (log.Texts().empty() ? std::string("?") : log.Texts().back());
-        lua_State* L = rt.State();
-        lua_getglobal(L, "__result");
-        std::string out = lua_isstring(L, -1) ? lua_tostring(L, -1) : "?";
-        lua_pop(L, 1);
-        return out;
-    }
+    std::string Eval(const std::string& expr) { return lua.Eval(expr); }
     engine::lua::ScriptRuntime rt;
+    testsupport::ScriptProbe lua{rt};
 };
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "net/OctetsStream.h"
 #include "net/wrap_Net.h"
 #include "tests/support/FakeGameServer.h"
+#include "tests/support/ScriptProbe.h"
 
 namespace {
 
@@ -33,17 +34,8 @@ protected:
     }
     ~LinkScript() override { Aio::NameResolver::SetResolver({}); }
 
-    void Run(const std::string& code) {
-        engine::LogCapture log;
-        ASSERT_TRUE(rt.RunChunk(code, "=test")) << (log.Texts().empty() ? "?" : log.Texts().back());
-    }
-    std::string Eval(const std::string& expr) {
-        Run("__result = tostring(" + expr + ")");
-        lua_getglobal(rt.State(), "__result");
-        std::string out = lua_tostring(rt.State(), -1);
-        lua_pop(rt.State(), 1);
-        return out;
-    }
+    void Run(const std::string& code) { ASSERT_TRUE(lua.Run(code)); }
+    std::string Eval(const std::string& expr) { return lua.Eval(expr); }
     // Runs `step` until `expr` evaluates to `want`, bounded.
     bool PumpUntil(const std::string& step, const std::string& expr, const std::string& want) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -57,6 +49,7 @@ protected:
 
     engine::World world;
     engine::lua::ScriptRuntime rt;
+    testsupport::ScriptProbe lua{rt};
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/lua/ScriptRuntime.h"
 #include "net/LinkHelper.h"
 #include "net/wrap_Net.h"
+#include "tests/support/ScriptProbe.h"
 
 namespace {
 
@@ -20,27 +21,11 @@ protected:
     }
     ~NetScripts() override { Aio::LinkHelper::linkPort = 10016; }
 
-    std::string Eval(const std::string& expr) {
-        engine::LogCapture log;
-        EXPECT_TRUE(rt.RunChunk("__result = tostring(" + expr + ")", "=test"))
-            << (log.Texts().empty() ? std::string("?") : log.Texts().back());
-        return Global();
-    }
-    std::string ErrorOf(const std::string& code) {
-        EXPECT_TRUE(rt.RunChunk(
-            "local ok, err = pcall(function() " + code + " end)\n__result = ok and '' or tostring(err)",
-            "=test"));
-        return Global();
-    }
-    std::string Global() {
-        lua_State* L = rt.State();
-        lua_getglobal(L, "__result");
-        std::string out = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
-        lua_pop(L, 1);
-        return out;
-    }
+    std::string Eval(const std::string& expr) { return lua.Eval(expr); }
+    std::string ErrorOf(const std::string& code) { return lua.ErrorOf(code); }
 
     engine::lua::ScriptRuntime rt;
+    testsupport::ScriptProbe lua{rt};
 };
 
 }  // namespace
