@@ -22,10 +22,10 @@
 extern "C" {
 #endif
 
-typedef int32_t SdkBool;     /* 0 false, other values true */
-typedef void* SdkHandle;     /* null means no handle */
-typedef uint32_t SdkResult;  /* result code */
-typedef char16_t SdkWChar;   /* one UTF-16 code unit */
+typedef int32_t SdkBool;    /* 0 false, other values true */
+typedef void* SdkHandle;    /* null means no handle */
+typedef uint32_t SdkResult; /* result code */
+typedef char16_t SdkWChar;  /* one UTF-16 code unit */
 
 /* ---- Callback types ---- */
 typedef SdkBool (*OnQuitGame)(SdkBool bForcible);
@@ -37,10 +37,12 @@ typedef void (*OnPayFinished)(void);
 typedef void (*OnGetUserInfoCompleted)(int32_t contextId, const SdkWChar* data);
 typedef void (*OnCustomEventCompleted)(int32_t contextId, const SdkWChar* data);
 typedef void (*delegateGetUserInfo)(int32_t contextId, OnGetUserInfoCompleted completion);
-typedef void (*delegateCustomEvent)(int32_t contextId, const SdkWChar* data, OnCustomEventCompleted completion);
+typedef void (*delegateCustomEvent)(int32_t contextId, const SdkWChar* data,
+                                    OnCustomEventCompleted completion);
 typedef void (*OnLiveSdkRequestFinished)(const SdkWChar* error, const SdkWChar* data);
 typedef void (*OnLiveSdkNotify)(int32_t what, const SdkWChar* data);
-typedef void (*OnWebPagePropertyChanged)(int32_t pageId, const char* url, SdkBool bCanGoback, SdkBool bCanGoForward);
+typedef void (*OnWebPagePropertyChanged)(int32_t pageId, const char* url, SdkBool bCanGoback,
+                                         SdkBool bCanGoForward);
 typedef void (*OnWebPageClosed)(int32_t pageId);
 
 /* ---- Records ---- */
@@ -61,8 +63,8 @@ _Static_assert(sizeof(InternalPlayerInfo) == 168, "InternalPlayerInfo is 168 byt
 #endif
 
 /* ---- Account, payment, device, analytics and desktop entry points ---- */
-SdkHandle Tarvo_Init(const SdkWChar* appId, const SdkWChar* appKey, const SdkWChar* configFile, OnQuitGame onQuit,
-                     OnRelogin onRelogin, OnBeKickedOut onKicked);
+SdkHandle Tarvo_Init(const SdkWChar* appId, const SdkWChar* appKey, const SdkWChar* configFile,
+                     OnQuitGame onQuit, OnRelogin onRelogin, OnBeKickedOut onKicked);
 SdkResult Tarvo_UnInit(SdkHandle handle);
 SdkResult Tarvo_StartPlatform(const SdkWChar* command);
 SdkResult Tarvo_BeginQuit(SdkHandle handle);

@@ -26,7 +26,8 @@ void* DesktopSdkLibrary::Resolve(const char* name) {
         handle_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle_) {
             const char* why = dlerror();
-            throw DesktopSdkError("desktop library \"" + file + "\" cannot be loaded: " + (why ? why : "not found"));
+            throw DesktopSdkError("desktop library \"" + file +
+                                  "\" cannot be loaded: " + (why ? why : "not found"));
         }
     }
     dlerror();
@@ -113,6 +114,8 @@ std::string FromWide(const SdkWChar* text) {
     return out;
 }
 
-std::string FromNarrow(const char* text) { return text ? std::string(text) : std::string(); }
+std::string FromNarrow(const char* text) {
+    return text ? std::string(text) : std::string();
+}
 
 }  // namespace OSTIK_MOBILEPCGAME_TARVO

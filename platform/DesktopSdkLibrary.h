@@ -21,7 +21,7 @@ public:
 };
 
 struct SDKDLL {
-    static constexpr const char* SDKDLL_NAME = "KrivelFennicGameSdk_64";  // Default library file.
+    static constexpr const char* SDKDLL_NAME = "KrivelFennicGameSdk_64";   // Default library file.
     static constexpr const char* kSetting = "platform.desktopSdkLibrary";  // Setting that overrides it.
 };
 

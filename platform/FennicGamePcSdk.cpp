@@ -11,9 +11,13 @@ namespace OSTIK_MOBILEPCGAME_TARVO {
 
 namespace {
 
-const char* OrNull(const std::optional<std::string>& text) { return text ? text->c_str() : nullptr; }
+const char* OrNull(const std::optional<std::string>& text) {
+    return text ? text->c_str() : nullptr;
+}
 
-std::string OrNullText(const std::optional<std::string>& text) { return text ? *text : std::string("NULL"); }
+std::string OrNullText(const std::optional<std::string>& text) {
+    return text ? *text : std::string("NULL");
+}
 
 // A wide copy that outlives the call, or none for an absent text.
 struct WideArg {
@@ -50,7 +54,8 @@ std::string dictionaryToJsonString(const TextMap* map) {
     return out;
 }
 
-void GamePlayerRoleInfo::AddOtherInfo(const std::optional<std::string>& key, const std::optional<std::string>& val) {
+void GamePlayerRoleInfo::AddOtherInfo(const std::optional<std::string>& key,
+                                      const std::optional<std::string>& val) {
     if (!key || !val) return;
     if (!playerOtherInfos) playerOtherInfos.emplace();
     if (playerOtherInfos->Find(*key)) throw std::invalid_argument("role info already has the key " + *key);
@@ -91,7 +96,9 @@ SdkResult FennicGamePcSdkWrapper::StartPlatform(const std::optional<std::string>
     return DESKTOP_SDK(Tarvo_StartPlatform)(w.get());
 }
 
-SdkResult FennicGamePcSdkWrapper::BeginQuit() { return DESKTOP_SDK(Tarvo_BeginQuit)(pcsdkHandle); }
+SdkResult FennicGamePcSdkWrapper::BeginQuit() {
+    return DESKTOP_SDK(Tarvo_BeginQuit)(pcsdkHandle);
+}
 
 SdkResult FennicGamePcSdkWrapper::RestartApp(bool bForUpdateGame) {
     return DESKTOP_SDK(Tarvo_Restart)(bForUpdateGame ? 1 : 0);
@@ -109,9 +116,12 @@ SdkResult FennicGamePcSdkWrapper::QueryDeviceUuid(SdkHandle sdkHandle, std::opti
     return r;
 }
 
-std::string FennicGamePcSdkWrapper::GetDeviceUuid() { return FromNarrow(DESKTOP_SDK(Tarvo_GetDeviceUuid)()); }
+std::string FennicGamePcSdkWrapper::GetDeviceUuid() {
+    return FromNarrow(DESKTOP_SDK(Tarvo_GetDeviceUuid)());
+}
 
-SdkResult FennicGamePcSdkWrapper::DoLogin(SdkHandle sdkHandle, OnLoginSuccess onSuccess, OnLoginCancel onCancel) {
+SdkResult FennicGamePcSdkWrapper::DoLogin(SdkHandle sdkHandle, OnLoginSuccess onSuccess,
+                                          OnLoginCancel onCancel) {
     return DESKTOP_SDK(Tarvo_DoLogin)(sdkHandle, onSuccess, onCancel);
 }
 
@@ -131,8 +141,12 @@ SdkResult FennicGamePcSdkWrapper::SetCurrentPlayerRoleInfo(const GamePlayerRoleI
     return DESKTOP_SDK(Tarvo_SetCurrentPlayerRoleInfo)(hex.c_str());
 }
 
-void FennicGamePcSdkWrapper::CloseIMM() { DESKTOP_SDK(Tarvo_CloseIMM)(); }
-void FennicGamePcSdkWrapper::RestoreIMM() { DESKTOP_SDK(Tarvo_RestoreIMM)(); }
+void FennicGamePcSdkWrapper::CloseIMM() {
+    DESKTOP_SDK(Tarvo_CloseIMM)();
+}
+void FennicGamePcSdkWrapper::RestoreIMM() {
+    DESKTOP_SDK(Tarvo_RestoreIMM)();
+}
 
 std::string FennicGamePcSdkWrapper::GetUserDataPath(int type) {
     constexpr std::uint32_t kCapacity = 260;
@@ -156,7 +170,8 @@ void FennicGamePcSdkWrapper::halcorTrackEvent(const std::string& key, const Text
     DESKTOP_SDK(Tarvo_halcorTrackEvent)(key.c_str(), hex.c_str(), OrNull(val));
 }
 
-bool FennicGamePcSdkWrapper::InitGameActivity(delegateGetUserInfo fnGetUserInfo, delegateCustomEvent fnCustomEvent) {
+bool FennicGamePcSdkWrapper::InitGameActivity(delegateGetUserInfo fnGetUserInfo,
+                                              delegateCustomEvent fnCustomEvent) {
     return DESKTOP_SDK(Tarvo_InitGameActivity)(fnGetUserInfo, fnCustomEvent) != 0;
 }
 
@@ -170,8 +185,12 @@ std::optional<PlayerInfo> FennicGamePcSdkWrapper::GetCurrentPlayer() {
                       record->platform, record->channelId};
 }
 
-void FennicGamePcSdkWrapper::Logout() { DESKTOP_SDK(Tarvo_Logout)(pcsdkHandle); }
-bool FennicGamePcSdkWrapper::PlayerLogined() { return DESKTOP_SDK(Tarvo_PlayerLogined)() != 0; }
+void FennicGamePcSdkWrapper::Logout() {
+    DESKTOP_SDK(Tarvo_Logout)(pcsdkHandle);
+}
+bool FennicGamePcSdkWrapper::PlayerLogined() {
+    return DESKTOP_SDK(Tarvo_PlayerLogined)() != 0;
+}
 
 std::string FennicGamePcSdkWrapper::tarvoUid() {
     if (!pcsdkHandle) return "";
@@ -179,19 +198,45 @@ std::string FennicGamePcSdkWrapper::tarvoUid() {
     return player ? player->uid : "";
 }
 
-std::string FennicGamePcSdkWrapper::UserPhoneNumber() { return FromNarrow(DESKTOP_SDK(Tarvo_UserPhoneNumber)()); }
-std::string FennicGamePcSdkWrapper::ChannelToken() { return FromNarrow(DESKTOP_SDK(Tarvo_ChannelToken)()); }
-std::string FennicGamePcSdkWrapper::ChannelUid() { return FromNarrow(DESKTOP_SDK(Tarvo_ChannelUid)()); }
-std::string FennicGamePcSdkWrapper::ChannelId() { return FromNarrow(DESKTOP_SDK(Tarvo_ChannelId)()); }
-std::string FennicGamePcSdkWrapper::ChannelName() { return FromWide(DESKTOP_SDK(Tarvo_ChannelName)()); }
-void FennicGamePcSdkWrapper::EnterUserCenter() { DESKTOP_SDK(Tarvo_EnterUserCenter)(); }
-void FennicGamePcSdkWrapper::EnterAppBBS() { DESKTOP_SDK(Tarvo_EnterAppBBS)(); }
-void FennicGamePcSdkWrapper::FillRealName() { DESKTOP_SDK(Tarvo_FillRealName)(); }
-int FennicGamePcSdkWrapper::UserAge() { return DESKTOP_SDK(Tarvo_UserAge)(); }
-int FennicGamePcSdkWrapper::UserSex() { return DESKTOP_SDK(Tarvo_UserSex)(); }
-int FennicGamePcSdkWrapper::UserCivicType() { return DESKTOP_SDK(Tarvo_UserCivicType)(); }
-int FennicGamePcSdkWrapper::PlatformType() { return DESKTOP_SDK(Tarvo_PlatformType)(); }
-bool FennicGamePcSdkWrapper::UserIsCertificate() { return DESKTOP_SDK(Tarvo_UserIsCertificate)() != 0; }
+std::string FennicGamePcSdkWrapper::UserPhoneNumber() {
+    return FromNarrow(DESKTOP_SDK(Tarvo_UserPhoneNumber)());
+}
+std::string FennicGamePcSdkWrapper::ChannelToken() {
+    return FromNarrow(DESKTOP_SDK(Tarvo_ChannelToken)());
+}
+std::string FennicGamePcSdkWrapper::ChannelUid() {
+    return FromNarrow(DESKTOP_SDK(Tarvo_ChannelUid)());
+}
+std::string FennicGamePcSdkWrapper::ChannelId() {
+    return FromNarrow(DESKTOP_SDK(Tarvo_ChannelId)());
+}
+std::string FennicGamePcSdkWrapper::ChannelName() {
+    return FromWide(DESKTOP_SDK(Tarvo_ChannelName)());
+}
+void FennicGamePcSdkWrapper::EnterUserCenter() {
+    DESKTOP_SDK(Tarvo_EnterUserCenter)();
+}
+void FennicGamePcSdkWrapper::EnterAppBBS() {
+    DESKTOP_SDK(Tarvo_EnterAppBBS)();
+}
+void FennicGamePcSdkWrapper::FillRealName() {
+    DESKTOP_SDK(Tarvo_FillRealName)();
+}
+int FennicGamePcSdkWrapper::UserAge() {
+    return DESKTOP_SDK(Tarvo_UserAge)();
+}
+int FennicGamePcSdkWrapper::UserSex() {
+    return DESKTOP_SDK(Tarvo_UserSex)();
+}
+int FennicGamePcSdkWrapper::UserCivicType() {
+    return DESKTOP_SDK(Tarvo_UserCivicType)();
+}
+int FennicGamePcSdkWrapper::PlatformType() {
+    return DESKTOP_SDK(Tarvo_PlatformType)();
+}
+bool FennicGamePcSdkWrapper::UserIsCertificate() {
+    return DESKTOP_SDK(Tarvo_UserIsCertificate)() != 0;
+}
 
 void FennicGamePcSdkWrapper::setGameVersion(const std::optional<std::string>& appVersion,
                                             const std::optional<std::string>& resVersion) {
@@ -227,45 +272,60 @@ void FennicGamePcAnalyticsSdk::GameResVersion(const Text& value) {
     Sdk().setGameVersion(std::nullopt, value);
 }
 
-void FennicGamePcAnalyticsSdk::trackEventRoleCreate(const Text& roleId, const Text& serverId, const Text& level,
-                                                    const Text& vip, const Text& ip, const Text& port) {
-    TextMap m{{"roleid", OrNullText(roleId)}, {"serverid", OrNullText(serverId)}, {"level", OrNullText(level)},
-              {"vip", OrNullText(vip)},       {"ip", OrNullText(ip)},             {"port", OrNullText(port)}};
+void FennicGamePcAnalyticsSdk::trackEventRoleCreate(const Text& roleId, const Text& serverId,
+                                                    const Text& level, const Text& vip, const Text& ip,
+                                                    const Text& port) {
+    TextMap m{{"roleid", OrNullText(roleId)}, {"serverid", OrNullText(serverId)},
+              {"level", OrNullText(level)},   {"vip", OrNullText(vip)},
+              {"ip", OrNullText(ip)},         {"port", OrNullText(port)}};
     halcorTrackEvent("Create_role", &m, std::nullopt);
 }
 
-void FennicGamePcAnalyticsSdk::trackEventRoleLogin(const Text& roleId, const Text& serverId, const Text& level,
-                                                   const Text& vip, const Text& ip, const Text& port) {
-    TextMap m{{"roleid", OrNullText(roleId)}, {"serverid", OrNullText(serverId)}, {"level", OrNullText(level)},
-              {"vip", OrNullText(vip)},       {"ip", OrNullText(ip)},             {"port", OrNullText(port)}};
+void FennicGamePcAnalyticsSdk::trackEventRoleLogin(const Text& roleId, const Text& serverId,
+                                                   const Text& level, const Text& vip, const Text& ip,
+                                                   const Text& port) {
+    TextMap m{{"roleid", OrNullText(roleId)}, {"serverid", OrNullText(serverId)},
+              {"level", OrNullText(level)},   {"vip", OrNullText(vip)},
+              {"ip", OrNullText(ip)},         {"port", OrNullText(port)}};
     halcorTrackEvent("roleLoginSDK", &m, std::nullopt);
 }
 
-void FennicGamePcAnalyticsSdk::trackEventRoleLoginError(const Text& roleId, const Text& serverId, const Text& level,
-                                                        const Text& vip, const Text& ip, const Text& port,
-                                                        const Text& errorCode, const Text& errorMsg) {
-    TextMap m{{"roleid", OrNullText(roleId)}, {"serverid", OrNullText(serverId)}, {"level", OrNullText(level)},
-              {"vip", OrNullText(vip)},       {"ip", OrNullText(ip)},             {"port", OrNullText(port)},
-              {"errorCode", OrNullText(errorCode)}, {"errorMsg", OrNullText(errorMsg)}};
+void FennicGamePcAnalyticsSdk::trackEventRoleLoginError(const Text& roleId, const Text& serverId,
+                                                        const Text& level, const Text& vip, const Text& ip,
+                                                        const Text& port, const Text& errorCode,
+                                                        const Text& errorMsg) {
+    TextMap m{{"roleid", OrNullText(roleId)},
+              {"serverid", OrNullText(serverId)},
+              {"level", OrNullText(level)},
+              {"vip", OrNullText(vip)},
+              {"ip", OrNullText(ip)},
+              {"port", OrNullText(port)},
+              {"errorCode", OrNullText(errorCode)},
+              {"errorMsg", OrNullText(errorMsg)}};
     halcorTrackEvent("roleLoginErrorSDK", &m, std::nullopt);
 }
 
-void FennicGamePcAnalyticsSdk::trackEventRoleLogout(const Text& roleId, const Text& serverId, const Text& level,
-                                                    const Text& vip) {
-    TextMap m{{"roleid", OrNullText(roleId)}, {"serverid", OrNullText(serverId)}, {"level", OrNullText(level)},
+void FennicGamePcAnalyticsSdk::trackEventRoleLogout(const Text& roleId, const Text& serverId,
+                                                    const Text& level, const Text& vip) {
+    TextMap m{{"roleid", OrNullText(roleId)},
+              {"serverid", OrNullText(serverId)},
+              {"level", OrNullText(level)},
               {"vip", OrNullText(vip)}};
     halcorTrackEvent("roleLogoutSDK", &m, std::nullopt);
 }
 
-void FennicGamePcAnalyticsSdk::trackEventRoleUpdate(const Text& roleId, const Text& serverId, const Text& level,
-                                                    const Text& vip) {
-    TextMap m{{"roleid", OrNullText(roleId)}, {"serverid", OrNullText(serverId)}, {"level", OrNullText(level)},
+void FennicGamePcAnalyticsSdk::trackEventRoleUpdate(const Text& roleId, const Text& serverId,
+                                                    const Text& level, const Text& vip) {
+    TextMap m{{"roleid", OrNullText(roleId)},
+              {"serverid", OrNullText(serverId)},
+              {"level", OrNullText(level)},
               {"vip", OrNullText(vip)}};
     halcorTrackEvent("roleUpdateSDK", &m, std::nullopt);
 }
 
-void FennicGamePcAnalyticsSdk::StatusEvent(const char* begin, const char* success, const char* error, int status,
-                                           const Text& url, const Text& errorCode, const Text& errorMsg) {
+void FennicGamePcAnalyticsSdk::StatusEvent(const char* begin, const char* success, const char* error,
+                                           int status, const Text& url, const Text& errorCode,
+                                           const Text& errorMsg) {
     TextMap m{{"url", OrNullText(url)}};
     const char* key = error;
     if (status == 0) {
@@ -285,15 +345,15 @@ void FennicGamePcAnalyticsSdk::halcorGameResReqEvent(int status, const Text& url
 }
 void FennicGamePcAnalyticsSdk::halcorGameUpdateAssetEvent(int status, const Text& url, const Text& errorCode,
                                                           const Text& errorMsg) {
-    StatusEvent("gameUpdateAssetBegin", "gameUpdateAssetSuccess", "gameUpdateAssetError", status, url, errorCode,
-                errorMsg);
+    StatusEvent("gameUpdateAssetBegin", "gameUpdateAssetSuccess", "gameUpdateAssetError", status, url,
+                errorCode, errorMsg);
 }
 void FennicGamePcAnalyticsSdk::halcorGameResDecEvent(int status, const Text& url, const Text& errorCode,
                                                      const Text& errorMsg) {
     StatusEvent("gameResDecBegin", "gameResDecSuccess", "gameResDecError", status, url, errorCode, errorMsg);
 }
-void FennicGamePcAnalyticsSdk::halcorGameGetServerListEvent(int status, const Text& url, const Text& errorCode,
-                                                            const Text& errorMsg) {
+void FennicGamePcAnalyticsSdk::halcorGameGetServerListEvent(int status, const Text& url,
+                                                            const Text& errorCode, const Text& errorMsg) {
     StatusEvent("gameGetServerListBegin", "gameGetServerListSuccess", "gameGetServerListError", status, url,
                 errorCode, errorMsg);
 }

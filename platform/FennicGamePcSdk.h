@@ -22,20 +22,20 @@ std::string StringToHex(std::string_view text);
 std::string dictionaryToJsonString(const TextMap* map);
 
 struct PlayerInfo {
-    std::string uid;        // User id.
-    std::string token;      // Login token.
-    std::int32_t platform;  // Platform code.
-    std::int32_t channelId; // Channel id.
+    std::string uid;         // User id.
+    std::string token;       // Login token.
+    std::int32_t platform;   // Platform code.
+    std::int32_t channelId;  // Channel id.
 };
 
 class GamePlayerRoleInfo {
 public:
-    std::optional<std::string> nickName;     // Role name.
-    std::optional<std::string> roleId;       // Role id.
-    std::optional<std::string> level;        // Level.
-    std::optional<std::string> zoneId;       // Server id.
-    std::optional<std::string> zoneName;     // Server name.
-    std::optional<TextMap> playerOtherInfos; // Extra pairs, created by the first AddOtherInfo.
+    std::optional<std::string> nickName;      // Role name.
+    std::optional<std::string> roleId;        // Role id.
+    std::optional<std::string> level;         // Level.
+    std::optional<std::string> zoneId;        // Server id.
+    std::optional<std::string> zoneName;      // Server name.
+    std::optional<TextMap> playerOtherInfos;  // Extra pairs, created by the first AddOtherInfo.
 
     // Adds an extra pair; nothing when either is absent. A key already
     // present raises std::invalid_argument.
@@ -85,7 +85,8 @@ public:
     int UserCivicType();
     int PlatformType();
     bool UserIsCertificate();
-    void setGameVersion(const std::optional<std::string>& appVersion, const std::optional<std::string>& resVersion);
+    void setGameVersion(const std::optional<std::string>& appVersion,
+                        const std::optional<std::string>& resVersion);
 };
 
 // Account and payment wrapper.
@@ -141,7 +142,9 @@ public:
     bool Tarvo_PlayerLogined() { return Sdk().PlayerLogined(); }
     void Tarvo_Logout() { Sdk().Logout(); }
     SdkResult Tarvo_DoPay(const TextMap& map, OnPayFinished callback) { return Sdk().DoPay(map, callback); }
-    SdkResult Tarvo_DoPay(const std::string& text, OnPayFinished callback) { return Sdk().DoPay(text, callback); }
+    SdkResult Tarvo_DoPay(const std::string& text, OnPayFinished callback) {
+        return Sdk().DoPay(text, callback);
+    }
     SdkResult Tarvo_SetPlayerRoleInfo(const GamePlayerRoleInfo* record) {
         return Sdk().SetCurrentPlayerRoleInfo(record);
     }
@@ -169,7 +172,9 @@ public:
 
     void Tarvo_CloseIMM() { Sdk().CloseIMM(); }
     void Tarvo_RestoreIMM() { Sdk().RestoreIMM(); }
-    std::string Tarvo_GetUserDataPath(UserPathType type) { return Sdk().GetUserDataPath(static_cast<int>(type)); }
+    std::string Tarvo_GetUserDataPath(UserPathType type) {
+        return Sdk().GetUserDataPath(static_cast<int>(type));
+    }
     void Tarvo_SetKeymappingEnable(bool bEnable) { Sdk().SetKeymappingEnable(bEnable); }
     void Tarvo_OpenUrl(const std::string& url, bool useDefaultBrowser, bool noFrame) {
         Sdk().OpenUrl(url, useDefaultBrowser, noFrame);
@@ -209,14 +214,16 @@ public:
                               const Text& ip, const Text& port);
     void trackEventRoleLogin(const Text& roleId, const Text& serverId, const Text& level, const Text& vip,
                              const Text& ip, const Text& port);
-    void trackEventRoleLoginError(const Text& roleId, const Text& serverId, const Text& level, const Text& vip,
-                                  const Text& ip, const Text& port, const Text& errorCode, const Text& errorMsg);
+    void trackEventRoleLoginError(const Text& roleId, const Text& serverId, const Text& level,
+                                  const Text& vip, const Text& ip, const Text& port, const Text& errorCode,
+                                  const Text& errorMsg);
     void trackEventRoleLogout(const Text& roleId, const Text& serverId, const Text& level, const Text& vip);
     void trackEventRoleUpdate(const Text& roleId, const Text& serverId, const Text& level, const Text& vip);
     void halcorGameResReqEvent(int status, const Text& url, const Text& errorCode, const Text& errorMsg);
     void halcorGameUpdateAssetEvent(int status, const Text& url, const Text& errorCode, const Text& errorMsg);
     void halcorGameResDecEvent(int status, const Text& url, const Text& errorCode, const Text& errorMsg);
-    void halcorGameGetServerListEvent(int status, const Text& url, const Text& errorCode, const Text& errorMsg);
+    void halcorGameGetServerListEvent(int status, const Text& url, const Text& errorCode,
+                                      const Text& errorMsg);
     // Adds "uid" and "versionCode" to the map and sends the event.
     void halcorTrackEvent(const std::string& key, TextMap* map, const Text& val);
 

@@ -13,15 +13,33 @@ namespace OSTIK_MOBILEPCGAME_TARVO {
 
 const std::array<LSSDKInfoName, 27>& LSSDKInfoTable() {
     static const std::array<LSSDKInfoName, 27> table = {{
-        {1000, "LSSDKInfoStartLogin"},      {1001, "LSSDKInfoGameParamError"},  {1002, "LSSDKInfoLoginSuccess"},
-        {1003, "LSSDKInfoLoginFail"},       {1004, "LSSDKInfoArtist"},          {1005, "LSSDKInfoArtistSuccess"},
-        {1006, "LSSDKInfoArtistFail"},      {1007, "LSSDKInfoArtistEmpty"},     {1008, "LSSDKInfoPlay"},
-        {1009, "LSSDKInfoPlayStart"},       {1010, "LSSDKInfoPlayStop"},        {1012, "LSSDKInfoChat"},
-        {1013, "LSSDKInfoChatSuccess"},     {1014, "LSSDKInfoChatFail"},        {1015, "LSSDKInfoGift"},
-        {1016, "LSSDKInfoGiftSuccess"},     {1017, "LSSDKInfoGiftFail"},        {1018, "LSSDKInfoBarrageSuccess"},
-        {1019, "LSSDKInfoBarrageFail"},     {1020, "LSSDKInfoRoomList"},        {1021, "LSSDKInfoRoomListSuccess"},
-        {1022, "LSSDKInfoRoomListFail"},    {1023, "LSSDKInfoSchedule"},        {1024, "LSSDKInfoScheduleSuccess"},
-        {1025, "LSSDKInfoScheduleFail"},    {4005, "LSSDKInfoArtistChange"},    {4006, "LSSDKInfoArtistOffline"},
+        {1000, "LSSDKInfoStartLogin"},
+        {1001, "LSSDKInfoGameParamError"},
+        {1002, "LSSDKInfoLoginSuccess"},
+        {1003, "LSSDKInfoLoginFail"},
+        {1004, "LSSDKInfoArtist"},
+        {1005, "LSSDKInfoArtistSuccess"},
+        {1006, "LSSDKInfoArtistFail"},
+        {1007, "LSSDKInfoArtistEmpty"},
+        {1008, "LSSDKInfoPlay"},
+        {1009, "LSSDKInfoPlayStart"},
+        {1010, "LSSDKInfoPlayStop"},
+        {1012, "LSSDKInfoChat"},
+        {1013, "LSSDKInfoChatSuccess"},
+        {1014, "LSSDKInfoChatFail"},
+        {1015, "LSSDKInfoGift"},
+        {1016, "LSSDKInfoGiftSuccess"},
+        {1017, "LSSDKInfoGiftFail"},
+        {1018, "LSSDKInfoBarrageSuccess"},
+        {1019, "LSSDKInfoBarrageFail"},
+        {1020, "LSSDKInfoRoomList"},
+        {1021, "LSSDKInfoRoomListSuccess"},
+        {1022, "LSSDKInfoRoomListFail"},
+        {1023, "LSSDKInfoSchedule"},
+        {1024, "LSSDKInfoScheduleSuccess"},
+        {1025, "LSSDKInfoScheduleFail"},
+        {4005, "LSSDKInfoArtistChange"},
+        {4006, "LSSDKInfoArtistOffline"},
     }};
     return table;
 }
@@ -32,12 +50,15 @@ std::string LSSDKInfoNameOf(std::int32_t what) {
     return "";
 }
 
-void GameShowSdk::Init(OnLiveSdkRequestFinished onFinished, int gameId, const std::optional<std::string>& account) {
+void GameShowSdk::Init(OnLiveSdkRequestFinished onFinished, int gameId,
+                       const std::optional<std::string>& account) {
     std::u16string w = account ? ToWide(*account) : std::u16string();
     DESKTOP_SDK(LiveSdk_Init)(onFinished, gameId, account ? w.c_str() : nullptr);
 }
 
-void GameShowSdk::getRoomList(OnLiveSdkRequestFinished onFinished) { DESKTOP_SDK(LiveSdk_getRoomList)(onFinished); }
+void GameShowSdk::getRoomList(OnLiveSdkRequestFinished onFinished) {
+    DESKTOP_SDK(LiveSdk_getRoomList)(onFinished);
+}
 
 void GameShowSdk::doStart(const std::string& nickName, OnLiveSdkRequestFinished onFinished, int roomId,
                           bool sendBroadcast) {
@@ -45,7 +66,9 @@ void GameShowSdk::doStart(const std::string& nickName, OnLiveSdkRequestFinished 
     DESKTOP_SDK(LiveSdk_doStart)(nick.c_str(), onFinished, roomId, sendBroadcast ? 1 : 0);
 }
 
-void GameShowSdk::doStop() { DESKTOP_SDK(LiveSdk_doStop)(); }
+void GameShowSdk::doStop() {
+    DESKTOP_SDK(LiveSdk_doStop)();
+}
 
 void GameShowSdk::doSendChat(const std::string& text, OnLiveSdkRequestFinished onFinished) {
     std::u16string w = ToWide(text);
@@ -53,17 +76,21 @@ void GameShowSdk::doSendChat(const std::string& text, OnLiveSdkRequestFinished o
 }
 
 void GameShowSdk::doSendGift(const std::string& giftId, const std::string& giftName, int giftCount,
-                             const std::string& serverName, const std::string& playerMsg, const std::string& sign,
-                             OnLiveSdkRequestFinished onFinished) {
+                             const std::string& serverName, const std::string& playerMsg,
+                             const std::string& sign, OnLiveSdkRequestFinished onFinished) {
     std::u16string id = ToWide(giftId), name = ToWide(giftName), server = ToWide(serverName),
                    msg = ToWide(playerMsg), s = ToWide(sign);
-    DESKTOP_SDK(LiveSdk_doSendGift)(id.c_str(), name.c_str(), giftCount, server.c_str(), msg.c_str(), s.c_str(),
-                                    onFinished);
+    DESKTOP_SDK(LiveSdk_doSendGift)
+    (id.c_str(), name.c_str(), giftCount, server.c_str(), msg.c_str(), s.c_str(), onFinished);
 }
 
-void GameShowSdk::setInfoListener(OnLiveSdkNotify onNotify) { DESKTOP_SDK(LiveSdk_setInfoListener)(onNotify); }
+void GameShowSdk::setInfoListener(OnLiveSdkNotify onNotify) {
+    DESKTOP_SDK(LiveSdk_setInfoListener)(onNotify);
+}
 
-bool GameShowSdk::IsAudioPlaying() { return DESKTOP_SDK(LiveSdk_IsAudioPlaying)() != 0; }
+bool GameShowSdk::IsAudioPlaying() {
+    return DESKTOP_SDK(LiveSdk_IsAudioPlaying)() != 0;
+}
 
 }  // namespace OSTIK_MOBILEPCGAME_TARVO
 
@@ -86,11 +113,13 @@ void Trampoline(const SdkWChar* error, const SdkWChar* data) {
 }
 
 template <int... N>
-constexpr std::array<OnLiveSdkRequestFinished, sizeof...(N)> MakeTrampolines(std::integer_sequence<int, N...>) {
+constexpr std::array<OnLiveSdkRequestFinished, sizeof...(N)> MakeTrampolines(
+    std::integer_sequence<int, N...>) {
     return {&Trampoline<N>...};
 }
 
-constexpr auto kTrampolines = MakeTrampolines(std::make_integer_sequence<int, LiveShowModule::kCompletionSlots>{});
+constexpr auto kTrampolines =
+    MakeTrampolines(std::make_integer_sequence<int, LiveShowModule::kCompletionSlots>{});
 
 void OnStartFinished(const SdkWChar* error, const SdkWChar* data) {
     std::string e = FromWide(error), d = FromWide(data);
@@ -167,7 +196,7 @@ void LiveShowModule::Complete(int slot, const std::string& error, const std::str
 LiveShowModule::Completion LiveShowModule::AnswerThrough(const PlatformCallBack& callBack, std::string line,
                                                          std::string middle) {
     return [callBack, line = std::move(line), middle = std::move(middle)](const std::string& error,
-                                                                           const std::string& data) {
+                                                                          const std::string& data) {
         engine::Log::Info(line + error + middle + data);
         if (!error.empty()) {
             Json answer = Json::object();
@@ -185,8 +214,8 @@ LiveShowModule::Completion LiveShowModule::AnswerThrough(const PlatformCallBack&
 }
 
 void LiveShowModule::Notify(std::int32_t what, const std::string& data) {
-    engine::Log::Info("LiveShowModule OnLiveSdkNotify what = " + OSTIK_MOBILEPCGAME_TARVO::LSSDKInfoNameOf(what) +
-                      ", data = " + data);
+    engine::Log::Info("LiveShowModule OnLiveSdkNotify what = " +
+                      OSTIK_MOBILEPCGAME_TARVO::LSSDKInfoNameOf(what) + ", data = " + data);
     Json message = Json::object();
     message["name"] = what;
     if (!data.empty()) {
@@ -218,16 +247,22 @@ void LiveShowModule::DoStart(const Json& params, const PlatformCallBack& callBac
 void LiveShowModule::DoStartByRoomId(const Json& params, const PlatformCallBack& callBack) {
     std::string nick = params.at("nick").get<std::string>();
     int roomId = ParseDecimal(params.at("roomId").get<std::string>(), "roomId");
-    if (auto fn = AcquireCompletion(AnswerThrough(callBack, "LiveShowModule DoStartByRoomId error = ", ", data = ")))
+    if (auto fn = AcquireCompletion(
+            AnswerThrough(callBack, "LiveShowModule DoStartByRoomId error = ", ", data = ")))
         gameShowSdk.doStart(nick, fn, roomId, true);
 }
 
-void LiveShowModule::DoStop(const Json&) { gameShowSdk.doStop(); }
+void LiveShowModule::DoStop(const Json&) {
+    gameShowSdk.doStop();
+}
 
-bool LiveShowModule::IsAudioPlaying(const Json&) { return gameShowSdk.IsAudioPlaying(); }
+bool LiveShowModule::IsAudioPlaying(const Json&) {
+    return gameShowSdk.IsAudioPlaying();
+}
 
 void LiveShowModule::GetRoomList(const Json&, const PlatformCallBack& callBack) {
-    if (auto fn = AcquireCompletion(AnswerThrough(callBack, "LiveShowModule GetRoomList error = ", ", data =")))
+    if (auto fn =
+            AcquireCompletion(AnswerThrough(callBack, "LiveShowModule GetRoomList error = ", ", data =")))
         gameShowSdk.getRoomList(fn);
 }
 
@@ -236,7 +271,8 @@ void LiveShowModule::SendChatText(const Json& params, const PlatformCallBack& ca
         // Chat lines are the player's words: the log gets the keys only.
         engine::Log::Info("LiveShowModule SendChatText paramJsonObj = " + KeyList(params));
         std::string text = params.at("text").get<std::string>();
-        if (auto fn = AcquireCompletion(AnswerThrough(callBack, "LiveShowModule SendChatText error = ", ", data =")))
+        if (auto fn = AcquireCompletion(
+                AnswerThrough(callBack, "LiveShowModule SendChatText error = ", ", data =")))
             gameShowSdk.doSendChat(text, fn);
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("LiveShowModule SendChatText failed: ") + e.what());
@@ -253,7 +289,8 @@ void LiveShowModule::SendGift(const Json& params, const PlatformCallBack& callBa
         std::string serverName = params.at("serverName").get<std::string>();
         std::string text = params.at("text").get<std::string>();
         std::string sign = params.at("sign").get<std::string>();
-        if (auto fn = AcquireCompletion(AnswerThrough(callBack, "LiveShowModule SendGift error = ", ", data = ")))
+        if (auto fn =
+                AcquireCompletion(AnswerThrough(callBack, "LiveShowModule SendGift error = ", ", data = ")))
             gameShowSdk.doSendGift(giftId, giftName, giftCount, serverName, text, sign, fn);
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("LiveShowModule SendGift failed: ") + e.what());

@@ -63,7 +63,8 @@ class GameShowSdk {
 public:
     void Init(OnLiveSdkRequestFinished onFinished, int gameId, const std::optional<std::string>& account);
     void getRoomList(OnLiveSdkRequestFinished onFinished);
-    void doStart(const std::string& nickName, OnLiveSdkRequestFinished onFinished, int roomId, bool sendBroadcast);
+    void doStart(const std::string& nickName, OnLiveSdkRequestFinished onFinished, int roomId,
+                 bool sendBroadcast);
     void doStop();
     void doSendChat(const std::string& text, OnLiveSdkRequestFinished onFinished);
     void doSendGift(const std::string& giftId, const std::string& giftName, int giftCount,

@@ -24,7 +24,9 @@ ModuleManager::Shared& ModuleManager::SharedState() {
     return shared;
 }
 
-bool ModuleManager::IsMainThread() { return std::this_thread::get_id() == SharedState().mainThreadId; }
+bool ModuleManager::IsMainThread() {
+    return std::this_thread::get_id() == SharedState().mainThreadId;
+}
 
 void ModuleManager::RunGuarded(const Action& action) {
     try {
@@ -52,7 +54,9 @@ void ModuleManager::CheckQueue() {
     }
 }
 
-ModuleManager::ModuleManager() { SharedState(); }
+ModuleManager::ModuleManager() {
+    SharedState();
+}
 
 ModuleManager::~ModuleManager() {
     if (Instance == this) Instance = nullptr;

@@ -68,10 +68,10 @@ public:
     // Whether the calling thread is the main thread.
     static bool IsMainThread();
 
-    std::vector<IModule*> modules;                      // The modules in creation order.
-    std::unique_ptr<SDKModule> sdkModule;                // Account, payment, analytics.
-    std::unique_ptr<LiveShowModule> liveShowModule;      // Live-show rooms.
-    std::unique_ptr<WebActivityModul> webActivityModule; // Embedded web pages.
+    std::vector<IModule*> modules;                        // The modules in creation order.
+    std::unique_ptr<SDKModule> sdkModule;                 // Account, payment, analytics.
+    std::unique_ptr<LiveShowModule> liveShowModule;       // Live-show rooms.
+    std::unique_ptr<WebActivityModul> webActivityModule;  // Embedded web pages.
 
     // IModule: the engine events, passed on to every module in order. A
     // module that fails stops the loop for that event and the failure

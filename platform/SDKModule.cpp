@@ -13,7 +13,9 @@ namespace Platform::WinModule {
 
 namespace {
 
-const char* TrueFalse(bool b) { return b ? "True" : "False"; }
+const char* TrueFalse(bool b) {
+    return b ? "True" : "False";
+}
 
 // The text form of a member: a string as is, a number in decimal. A missing
 // member or one of another type raises.
@@ -102,8 +104,8 @@ bool SDKModule::SdkInit() {
     std::string path = engine::Application::streamingAssetsPath + "/mervokpc.config";
     engine::Log::Info("configpath = " + path);
     pcSdkHandle = fennicPcSdk.Tarvo_Init(engine::Settings::GetString(kAppIdSetting),
-                                         engine::Settings::GetString(kAppKeySetting), path, &OnQuitGameCallback,
-                                         &OnReloginCallback, &OnBeKickedOutCallback);
+                                         engine::Settings::GetString(kAppKeySetting), path,
+                                         &OnQuitGameCallback, &OnReloginCallback, &OnBeKickedOutCallback);
     auto handleText = std::to_string(reinterpret_cast<std::uintptr_t>(pcSdkHandle));
     if (!pcSdkHandle) {
         isInit = false;
@@ -122,11 +124,17 @@ void SDKModule::OnQuit() {
     fennicPcSdk.Tarvo_UnInit(pcSdkHandle);
 }
 
-void SDKModule::SdkLogin() { fennicPcSdk.Tarvo_DoLogin(pcSdkHandle, &OnLoginSuccessCallback, nullptr); }
+void SDKModule::SdkLogin() {
+    fennicPcSdk.Tarvo_DoLogin(pcSdkHandle, &OnLoginSuccessCallback, nullptr);
+}
 
-void SDKModule::SdkLogout() { fennicPcSdk.Tarvo_Logout(); }
+void SDKModule::SdkLogout() {
+    fennicPcSdk.Tarvo_Logout();
+}
 
-void SDKModule::SdkRestart() { pcSpecialSdk.Tarvo_Restart(true); }
+void SDKModule::SdkRestart() {
+    pcSpecialSdk.Tarvo_Restart(true);
+}
 
 void SDKModule::DoPay(const std::string& paramJson) {
     // Payment parameters carry the order's signature: log the keys only.
@@ -140,11 +148,16 @@ std::string SDKModule::GetDeviceToken() {
     return id.value_or("");
 }
 
-void SDKModule::OpenUrl(const std::string& strUrl) { pcSpecialSdk.Tarvo_OpenUrl(strUrl, false, false); }
+void SDKModule::OpenUrl(const std::string& strUrl) {
+    pcSpecialSdk.Tarvo_OpenUrl(strUrl, false, false);
+}
 
-void SDKModule::SetKeymappingEnable(bool enable) { pcSpecialSdk.Tarvo_SetKeymappingEnable(enable); }
+void SDKModule::SetKeymappingEnable(bool enable) {
+    pcSpecialSdk.Tarvo_SetKeymappingEnable(enable);
+}
 
-void SDKModule::OnLoginSucceeded(const std::string& uid, const std::string& token, int platform, int channel) {
+void SDKModule::OnLoginSucceeded(const std::string& uid, const std::string& token, int platform,
+                                 int channel) {
     engine::Log::Info("on sdk login success :" + uid + ", " + std::to_string(platform) + ", " +
                       std::to_string(channel));
     isLogin = true;
@@ -170,8 +183,12 @@ void SDKModule::RoleReport(const std::string& paramJson, bool create) {
     fennicPcSdk.Tarvo_SetPlayerRoleInfo(&role);
 }
 
-void SDKModule::OnRoleCreate(const std::string& paramJson) { RoleReport(paramJson, true); }
-void SDKModule::OnRoleLogin(const std::string& paramJson) { RoleReport(paramJson, false); }
+void SDKModule::OnRoleCreate(const std::string& paramJson) {
+    RoleReport(paramJson, true);
+}
+void SDKModule::OnRoleLogin(const std::string& paramJson) {
+    RoleReport(paramJson, false);
+}
 
 void SDKModule::OnRoleLevelUp(const std::string& paramJson) {
     Json p = Json::parse(paramJson);
@@ -189,8 +206,8 @@ void SDKModule::RecordEvent(const std::string& evt, const TextMap& table) {
 void SDKModule::TrackEventRoleLoginError(const Json& params) {
     std::string ip = params.at("ip").get<std::string>(), port = params.at("port").get<std::string>(),
                 code = params.at("errCode").get<std::string>(), msg = params.at("errMsg").get<std::string>();
-    analyticsSdk.trackEventRoleLoginError(std::nullopt, std::nullopt, std::nullopt, std::nullopt, ip, port, code,
-                                          msg);
+    analyticsSdk.trackEventRoleLoginError(std::nullopt, std::nullopt, std::nullopt, std::nullopt, ip, port,
+                                          code, msg);
 }
 
 void SDKModule::TrackEventRoleLogout(const Json& params) {
@@ -213,8 +230,9 @@ void SDKModule::GameUpdateAssetEvent(const Json& params) {
 }
 
 void SDKModule::GameGetServerListEvent(const Json& params) {
-    analyticsSdk.halcorGameGetServerListEvent(params.at("type").get<int>(), params.at("url").get<std::string>(),
-                                              OptionalText(params, "errCode"), OptionalText(params, "errMsg"));
+    analyticsSdk.halcorGameGetServerListEvent(
+        params.at("type").get<int>(), params.at("url").get<std::string>(), OptionalText(params, "errCode"),
+        OptionalText(params, "errMsg"));
 }
 
 void SDKModule::GameResDecEvent(const Json& params) {

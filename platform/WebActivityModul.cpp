@@ -73,7 +73,9 @@ void UniPCWebView::Load(const std::string& url) {
     DESKTOP_SDK(WebPageSdk_Load)(webview.pageId, url.c_str());
 }
 
-void UniPCWebView::Reload() { DESKTOP_SDK(WebPageSdk_Refresh)(webview.pageId); }
+void UniPCWebView::Reload() {
+    DESKTOP_SDK(WebPageSdk_Refresh)(webview.pageId);
+}
 
 bool UniPCWebView::Show() {
     DESKTOP_SDK(WebPageSdk_Show)(webview.pageId, 1);
@@ -85,17 +87,27 @@ bool UniPCWebView::Hide() {
     return true;
 }
 
-void UniPCWebView::GoBack() { DESKTOP_SDK(WebPageSdk_goBack)(webview.pageId); }
-void UniPCWebView::GoForward() { DESKTOP_SDK(WebPageSdk_goForward)(webview.pageId); }
+void UniPCWebView::GoBack() {
+    DESKTOP_SDK(WebPageSdk_goBack)(webview.pageId);
+}
+void UniPCWebView::GoForward() {
+    DESKTOP_SDK(WebPageSdk_goForward)(webview.pageId);
+}
 
 void UniPCWebView::EvaluateJavaScript(const std::string& jsFun) {
     std::u16string w = ToWide(jsFun);
     DESKTOP_SDK(WebPageSdk_EvaluateJavaScript)(webview.pageId, w.c_str());
 }
 
-void UniPCWebView::CleanCache() { DESKTOP_SDK(WebPageSdk_CleanCache)(webview.pageId); }
-void UniPCWebView::ClearCookies() { DESKTOP_SDK(WebPageSdk_ClearCookies)(0); }
-void UniPCWebView::Close() { DESKTOP_SDK(WebPageSdk_Close)(webview.pageId); }
+void UniPCWebView::CleanCache() {
+    DESKTOP_SDK(WebPageSdk_CleanCache)(webview.pageId);
+}
+void UniPCWebView::ClearCookies() {
+    DESKTOP_SDK(WebPageSdk_ClearCookies)(0);
+}
+void UniPCWebView::Close() {
+    DESKTOP_SDK(WebPageSdk_Close)(webview.pageId);
+}
 
 }  // namespace OSTIK_MOBILEPCGAME_TARVO
 
@@ -106,7 +118,9 @@ using OSTIK_MOBILEPCGAME_TARVO::ToWide;
 
 namespace {
 
-const char* TrueFalse(bool b) { return b ? "True" : "False"; }
+const char* TrueFalse(bool b) {
+    return b ? "True" : "False";
+}
 
 void DelegateGetUserInfo(int32_t contextId, OnGetUserInfoCompleted completion) {
     ModuleBase::InvokeInMainThread([contextId, completion] {
@@ -127,18 +141,20 @@ void DelegateCustomEvent(int32_t contextId, const SdkWChar* data, OnCustomEventC
         engine::Log::Info("WebActivityModul delegateCustomEvent contextId = " + std::to_string(contextId) +
                           ", data = " + d);
         if (!WebActivityModul::instance) return;
-        WebActivityModul::instance->RequestToClient(
-            "custom", present ? std::optional<std::string>(d) : std::nullopt,
-            [contextId, completion](const std::string& reply) {
-                std::u16string w = ToWide(reply);
-                if (completion) completion(contextId, w.c_str());
-            });
+        WebActivityModul::instance->RequestToClient("custom",
+                                                    present ? std::optional<std::string>(d) : std::nullopt,
+                                                    [contextId, completion](const std::string& reply) {
+                                                        std::u16string w = ToWide(reply);
+                                                        if (completion) completion(contextId, w.c_str());
+                                                    });
     });
 }
 
 }  // namespace
 
-WebActivityModul::WebActivityModul() { instance = this; }
+WebActivityModul::WebActivityModul() {
+    instance = this;
+}
 
 WebActivityModul::~WebActivityModul() {
     if (instance == this) instance = nullptr;
@@ -168,7 +184,8 @@ void WebActivityModul::ShowWebView(const Json& params) {
 }
 
 bool WebActivityModul::ResponseToJs(const std::string& action, const Json& params) {
-    engine::Log::Info("WebActivityModul ResponseToJs action = " + action + ", paramJsonObj = " + params.dump());
+    engine::Log::Info("WebActivityModul ResponseToJs action = " + action +
+                      ", paramJsonObj = " + params.dump());
     auto it = callBackMap.find(action);
     if (it == callBackMap.end()) {
         engine::Log::Error("WebActivityModul has not response callback func by funcname " + action);
@@ -184,7 +201,8 @@ void WebActivityModul::RequestToJs(const std::string& type, const Json& data) {
     engine::Log::Info("WebActivityModul RequestToJs type = " + type + ", dataJsonObj = " + data.dump());
 }
 
-void WebActivityModul::RequestToClient(const std::string& funcName, const std::optional<std::string>& actionJsonStr,
+void WebActivityModul::RequestToClient(const std::string& funcName,
+                                       const std::optional<std::string>& actionJsonStr,
                                        StringAction callBack) {
     Json action = Json::object();
     std::string name = funcName;
@@ -196,7 +214,8 @@ void WebActivityModul::RequestToClient(const std::string& funcName, const std::o
         }
         action = std::move(parsed);
         if (action.contains("funcname") && !action["funcname"].is_null())
-            name = action["funcname"].is_string() ? action["funcname"].get<std::string>() : action["funcname"].dump();
+            name = action["funcname"].is_string() ? action["funcname"].get<std::string>()
+                                                  : action["funcname"].dump();
         else
             action["funcname"] = funcName;
     } else {
@@ -207,7 +226,8 @@ void WebActivityModul::RequestToClient(const std::string& funcName, const std::o
         return;
     }
     callBackMap[name] = std::move(callBack);
-    engine::Log::Info("WebActivityModul RequestToClient action = " + name + ", actionJson = " + action.dump());
+    engine::Log::Info("WebActivityModul RequestToClient action = " + name +
+                      ", actionJson = " + action.dump());
     EditorHelper::OnCallbackFromCS("webactivity.JsRequestToClient", action);
 }
 

@@ -19,7 +19,8 @@ namespace OSTIK_MOBILEPCGAME_TARVO {
 
 struct Rect {
     Rect() = default;
-    Rect(std::int32_t x_, std::int32_t y_, std::int32_t w, std::int32_t h) : x(x_), y(y_), width(w), height(h) {}
+    Rect(std::int32_t x_, std::int32_t y_, std::int32_t w, std::int32_t h)
+        : x(x_), y(y_), width(w), height(h) {}
     std::int32_t x = 0;       // Left.
     std::int32_t y = 0;       // Top.
     std::int32_t width = 0;   // Width, -1 for the whole window.
@@ -41,15 +42,15 @@ public:
     WebViewWrpper(const WebViewWrpper&) = delete;
     WebViewWrpper& operator=(const WebViewWrpper&) = delete;
 
-    std::int32_t pageId = 0;                                             // The library's page id.
+    std::int32_t pageId = 0;                                                   // The library's page id.
     static inline std::map<std::int32_t, WebViewWrpper*>* webviews = nullptr;  // Registered pages by id.
-    std::string url;                                                     // Last URL loaded or reported.
-    Rect rc;                                                             // Last frame set.
-    IWebViewPropertyChangedInterface* propertyChangedCallback = nullptr; // Receiver of page events.
-    bool hasTitleBar = false;                                            // Title bar shown.
-    bool hasBackgroundShadow = false;                                    // Shadow shown.
-    bool canGoback = false;                                              // As last reported.
-    bool canGoForward = false;                                           // As last reported.
+    std::string url;                                                           // Last URL loaded or reported.
+    Rect rc;                                                                   // Last frame set.
+    IWebViewPropertyChangedInterface* propertyChangedCallback = nullptr;       // Receiver of page events.
+    bool hasTitleBar = false;                                                  // Title bar shown.
+    bool hasBackgroundShadow = false;                                          // Shadow shown.
+    bool canGoback = false;                                                    // As last reported.
+    bool canGoForward = false;                                                 // As last reported.
 
     // The library's page-event listeners. Events are handed to the main
     // thread, so a page event never races the scene.
@@ -73,7 +74,9 @@ public:
     void HasTitleBar(bool value);
     const Rect& Frame() const { return webview.rc; }
     void Frame(const Rect& rc);
-    IWebViewPropertyChangedInterface* PropertyChangedCallback() const { return webview.propertyChangedCallback; }
+    IWebViewPropertyChangedInterface* PropertyChangedCallback() const {
+        return webview.propertyChangedCallback;
+    }
     void PropertyChangedCallback(IWebViewPropertyChangedInterface* receiver) {
         webview.propertyChangedCallback = receiver;
     }
@@ -98,16 +101,17 @@ public:
 
 namespace Platform::WinModule {
 
-class WebActivityModul : public ModuleBase, public OSTIK_MOBILEPCGAME_TARVO::IWebViewPropertyChangedInterface {
+class WebActivityModul : public ModuleBase,
+                         public OSTIK_MOBILEPCGAME_TARVO::IWebViewPropertyChangedInterface {
 public:
     using StringAction = std::function<void(const std::string&)>;
 
     WebActivityModul();
     ~WebActivityModul() override;
 
-    std::map<std::string, StringAction> callBackMap;                       // Function name -> reply.
+    std::map<std::string, StringAction> callBackMap;                        // Function name -> reply.
     OSTIK_MOBILEPCGAME_TARVO::FennicGameActivitySdk fennicGameActivitySdk;  // Page-request registration.
-    OSTIK_MOBILEPCGAME_TARVO::UniPCWebView uniPCWebView;                   // The module's page.
+    OSTIK_MOBILEPCGAME_TARVO::UniPCWebView uniPCWebView;                    // The module's page.
 
     static inline WebActivityModul* instance = nullptr;  // The module the request callbacks reach.
 

@@ -29,7 +29,9 @@ void WinHelper::Awake() {
     manager_ = gameObject()->AddComponent<WinModule::ModuleManager>();
 }
 
-WinModule::ModuleManager* WinHelper::Manager() const { return manager_; }
+WinModule::ModuleManager* WinHelper::Manager() const {
+    return manager_;
+}
 
 const PlatformMethodTable& WinHelper::Methods() {
     static const PlatformMethodTable table = [] {
@@ -47,20 +49,48 @@ const PlatformMethodTable& WinHelper::Methods() {
     return table;
 }
 
-int WinHelper::GetSDKOSInt() { return Sdk(manager_).GetSDKOSInt(); }
-std::string WinHelper::GetPlatformVersion() { return engine::Application::version; }
-void WinHelper::SdkRestart() { Sdk(manager_).SdkRestart(); }
-void WinHelper::SdkLogin() { Sdk(manager_).SdkLogin(); }
-bool WinHelper::SdkIsHasLogin() { return Sdk(manager_).SdkIsHasLogin(); }
-void WinHelper::SdkLogout() { Sdk(manager_).SdkLogout(); }
-void WinHelper::SdkRoleCreate(const std::string& paramJson) { Sdk(manager_).OnRoleCreate(paramJson); }
-void WinHelper::SdkRoleLogin(const std::string& paramJson) { Sdk(manager_).OnRoleLogin(paramJson); }
-void WinHelper::SdkRoleLevelUp(const std::string& paramJson) { Sdk(manager_).OnRoleLevelUp(paramJson); }
-void WinHelper::RecordEvent(const std::string& evt, const TextMap& table) { Sdk(manager_).RecordEvent(evt, table); }
-void WinHelper::OpenUrl(const std::string& strUrl) { Sdk(manager_).OpenUrl(strUrl); }
-std::string WinHelper::GetChannelId() { return Sdk(manager_).GetChannelId(); }
-std::string WinHelper::GetDeviceToken() { return Sdk(manager_).GetDeviceToken(); }
-void WinHelper::DoPay(const std::string& paramJson) { Sdk(manager_).DoPay(paramJson); }
+int WinHelper::GetSDKOSInt() {
+    return Sdk(manager_).GetSDKOSInt();
+}
+std::string WinHelper::GetPlatformVersion() {
+    return engine::Application::version;
+}
+void WinHelper::SdkRestart() {
+    Sdk(manager_).SdkRestart();
+}
+void WinHelper::SdkLogin() {
+    Sdk(manager_).SdkLogin();
+}
+bool WinHelper::SdkIsHasLogin() {
+    return Sdk(manager_).SdkIsHasLogin();
+}
+void WinHelper::SdkLogout() {
+    Sdk(manager_).SdkLogout();
+}
+void WinHelper::SdkRoleCreate(const std::string& paramJson) {
+    Sdk(manager_).OnRoleCreate(paramJson);
+}
+void WinHelper::SdkRoleLogin(const std::string& paramJson) {
+    Sdk(manager_).OnRoleLogin(paramJson);
+}
+void WinHelper::SdkRoleLevelUp(const std::string& paramJson) {
+    Sdk(manager_).OnRoleLevelUp(paramJson);
+}
+void WinHelper::RecordEvent(const std::string& evt, const TextMap& table) {
+    Sdk(manager_).RecordEvent(evt, table);
+}
+void WinHelper::OpenUrl(const std::string& strUrl) {
+    Sdk(manager_).OpenUrl(strUrl);
+}
+std::string WinHelper::GetChannelId() {
+    return Sdk(manager_).GetChannelId();
+}
+std::string WinHelper::GetDeviceToken() {
+    return Sdk(manager_).GetDeviceToken();
+}
+void WinHelper::DoPay(const std::string& paramJson) {
+    Sdk(manager_).DoPay(paramJson);
+}
 
 void WinHelper::OnEngineInit(const Json&) {
     if (manager_) manager_->onEngineInit();
@@ -80,6 +110,8 @@ void WinHelper::RequestToJs(const Json& params) {
     Web(manager_).RequestToJs(params.at("type").get<std::string>(), params.at("data"));
 }
 
-void WinHelper::ShowWebView(const Json& params) { Web(manager_).ShowWebView(params); }
+void WinHelper::ShowWebView(const Json& params) {
+    Web(manager_).ShowWebView(params);
+}
 
 }  // namespace Platform

@@ -9,7 +9,9 @@ std::shared_ptr<WindowFunctions>& Slot() {
 }
 }  // namespace
 
-WindowFunctions& WindowFunctions::Current() { return *Slot(); }
+WindowFunctions& WindowFunctions::Current() {
+    return *Slot();
+}
 
 void WindowFunctions::Install(std::shared_ptr<WindowFunctions> functions) {
     Slot() = functions ? std::move(functions) : std::make_shared<HeadlessWindowFunctions>();

@@ -37,10 +37,10 @@ public:
         WindowHandle parent;      // Its parent, 0 for none.
         std::uint32_t processId;  // Owning process.
     };
-    std::vector<Window> windows;        // Top-level windows, in enumeration order.
-    std::uint32_t processId = 1;        // The current process.
-    std::uint32_t lastError = 0;        // The thread's last-error value.
-    std::uint32_t errorAfterEnum = 0;   // Last-error value an aborted enumeration leaves behind.
+    std::vector<Window> windows;       // Top-level windows, in enumeration order.
+    std::uint32_t processId = 1;       // The current process.
+    std::uint32_t lastError = 0;       // The thread's last-error value.
+    std::uint32_t errorAfterEnum = 0;  // Last-error value an aborted enumeration leaves behind.
 
     bool EnumWindows(const std::function<bool(WindowHandle)>& visit) override;
     WindowHandle GetParent(WindowHandle window) override;

@@ -58,7 +58,9 @@ std::string Narrow(const SdkWChar* w) {
     return out;
 }
 
-std::string Text(const char* s) { return s ? s : "null"; }
+std::string Text(const char* s) {
+    return s ? s : "null";
+}
 
 std::u16string Wide(const char* s) {
     std::u16string out;
@@ -137,8 +139,12 @@ FAKE_EXPORT SdkResult Tarvo_SetCurrentPlayerRoleInfo(const char* hex) {
     Record("Tarvo_SetCurrentPlayerRoleInfo(" + Text(hex) + ")");
     return 0;
 }
-FAKE_EXPORT void Tarvo_CloseIMM(void) { Record("Tarvo_CloseIMM"); }
-FAKE_EXPORT void Tarvo_RestoreIMM(void) { Record("Tarvo_RestoreIMM"); }
+FAKE_EXPORT void Tarvo_CloseIMM(void) {
+    Record("Tarvo_CloseIMM");
+}
+FAKE_EXPORT void Tarvo_RestoreIMM(void) {
+    Record("Tarvo_RestoreIMM");
+}
 FAKE_EXPORT SdkResult Tarvo_GetPlayerInfo(SdkHandle, InternalPlayerInfo* info) {
     std::memcpy(info, &player, sizeof player);
     return 0;
@@ -153,13 +159,14 @@ FAKE_EXPORT void Tarvo_SetKeymappingEnable(SdkBool enable) {
     Record("Tarvo_SetKeymappingEnable(" + std::to_string(enable) + ")");
 }
 FAKE_EXPORT void Tarvo_OpenUrl(const char* url, SdkBool useDefaultBrowser, SdkBool noFrame) {
-    Record("Tarvo_OpenUrl(" + Text(url) + "," + std::to_string(useDefaultBrowser) + "," + std::to_string(noFrame) +
-           ")");
+    Record("Tarvo_OpenUrl(" + Text(url) + "," + std::to_string(useDefaultBrowser) + "," +
+           std::to_string(noFrame) + ")");
 }
 FAKE_EXPORT void Tarvo_halcorTrackEvent(const char* key, const char* hints, const char* value) {
     Record("Tarvo_halcorTrackEvent(" + Text(key) + "," + Text(hints) + "," + Text(value) + ")");
 }
-FAKE_EXPORT SdkBool Tarvo_InitGameActivity(delegateGetUserInfo fnGetUserInfo, delegateCustomEvent fnCustomEvent) {
+FAKE_EXPORT SdkBool Tarvo_InitGameActivity(delegateGetUserInfo fnGetUserInfo,
+                                           delegateCustomEvent fnCustomEvent) {
     Record("Tarvo_InitGameActivity");
     userInfoCb = fnGetUserInfo;
     customCb = fnCustomEvent;
@@ -168,24 +175,54 @@ FAKE_EXPORT SdkBool Tarvo_InitGameActivity(delegateGetUserInfo fnGetUserInfo, de
 FAKE_EXPORT void Tarvo_Logout(SdkHandle h) {
     Record("Tarvo_Logout(" + std::to_string(reinterpret_cast<std::uintptr_t>(h)) + ")");
 }
-FAKE_EXPORT SdkBool Tarvo_PlayerLogined(void) { return player.uid[0] != 0; }
-FAKE_EXPORT const char* Tarvo_UserPhoneNumber(void) { return "138****0000"; }
-FAKE_EXPORT const char* Tarvo_ChannelToken(void) { return "ctoken"; }
-FAKE_EXPORT const char* Tarvo_ChannelUid(void) { return "cuid"; }
-FAKE_EXPORT const char* Tarvo_ChannelId(void) { return "7"; }
-FAKE_EXPORT const SdkWChar* Tarvo_ChannelName(void) { return u"channel"; }
-FAKE_EXPORT void Tarvo_EnterUserCenter(void) { Record("Tarvo_EnterUserCenter"); }
-FAKE_EXPORT void Tarvo_EnterAppBBS(void) { Record("Tarvo_EnterAppBBS"); }
-FAKE_EXPORT void Tarvo_FillRealName(void) { Record("Tarvo_FillRealName"); }
-FAKE_EXPORT int32_t Tarvo_UserAge(void) { return 20; }
-FAKE_EXPORT int32_t Tarvo_UserSex(void) { return 1; }
-FAKE_EXPORT int32_t Tarvo_UserCivicType(void) { return 0; }
-FAKE_EXPORT int32_t Tarvo_PlatformType(void) { return 3; }
-FAKE_EXPORT SdkBool Tarvo_UserIsCertificate(void) { return 1; }
+FAKE_EXPORT SdkBool Tarvo_PlayerLogined(void) {
+    return player.uid[0] != 0;
+}
+FAKE_EXPORT const char* Tarvo_UserPhoneNumber(void) {
+    return "138****0000";
+}
+FAKE_EXPORT const char* Tarvo_ChannelToken(void) {
+    return "ctoken";
+}
+FAKE_EXPORT const char* Tarvo_ChannelUid(void) {
+    return "cuid";
+}
+FAKE_EXPORT const char* Tarvo_ChannelId(void) {
+    return "7";
+}
+FAKE_EXPORT const SdkWChar* Tarvo_ChannelName(void) {
+    return u"channel";
+}
+FAKE_EXPORT void Tarvo_EnterUserCenter(void) {
+    Record("Tarvo_EnterUserCenter");
+}
+FAKE_EXPORT void Tarvo_EnterAppBBS(void) {
+    Record("Tarvo_EnterAppBBS");
+}
+FAKE_EXPORT void Tarvo_FillRealName(void) {
+    Record("Tarvo_FillRealName");
+}
+FAKE_EXPORT int32_t Tarvo_UserAge(void) {
+    return 20;
+}
+FAKE_EXPORT int32_t Tarvo_UserSex(void) {
+    return 1;
+}
+FAKE_EXPORT int32_t Tarvo_UserCivicType(void) {
+    return 0;
+}
+FAKE_EXPORT int32_t Tarvo_PlatformType(void) {
+    return 3;
+}
+FAKE_EXPORT SdkBool Tarvo_UserIsCertificate(void) {
+    return 1;
+}
 FAKE_EXPORT void Tarvo_SetGameCurrentVersion(const char* appVersion, const char* resVersion) {
     Record("Tarvo_SetGameCurrentVersion(" + Text(appVersion) + "," + Text(resVersion) + ")");
 }
-FAKE_EXPORT const char* Tarvo_GetDeviceUuid(void) { return "device-1"; }
+FAKE_EXPORT const char* Tarvo_GetDeviceUuid(void) {
+    return "device-1";
+}
 
 FAKE_EXPORT void LiveSdk_Init(OnLiveSdkRequestFinished onFinished, int32_t gameId, const SdkWChar* account) {
     Record("LiveSdk_Init(" + std::to_string(gameId) + "," + Narrow(account) + ")");
@@ -196,24 +233,26 @@ FAKE_EXPORT void LiveSdk_getRoomList(OnLiveSdkRequestFinished onFinished) {
     std::lock_guard lock(mutex);
     liveRequests.push_back(onFinished);
 }
-FAKE_EXPORT void LiveSdk_doStart(const SdkWChar* nickName, OnLiveSdkRequestFinished onFinished, int32_t roomId,
-                                 SdkBool sendBroadcast) {
+FAKE_EXPORT void LiveSdk_doStart(const SdkWChar* nickName, OnLiveSdkRequestFinished onFinished,
+                                 int32_t roomId, SdkBool sendBroadcast) {
     Record("LiveSdk_doStart(" + Narrow(nickName) + "," + std::to_string(roomId) + "," +
            std::to_string(sendBroadcast) + ")");
     std::lock_guard lock(mutex);
     liveRequests.push_back(onFinished);
 }
-FAKE_EXPORT void LiveSdk_doStop(void) { Record("LiveSdk_doStop"); }
+FAKE_EXPORT void LiveSdk_doStop(void) {
+    Record("LiveSdk_doStop");
+}
 FAKE_EXPORT void LiveSdk_doSendChat(const SdkWChar* text, OnLiveSdkRequestFinished onFinished) {
     Record("LiveSdk_doSendChat(" + Narrow(text) + ")");
     std::lock_guard lock(mutex);
     liveRequests.push_back(onFinished);
 }
 FAKE_EXPORT void LiveSdk_doSendGift(const SdkWChar* giftId, const SdkWChar* giftName, int32_t giftCount,
-                                    const SdkWChar* serverName, const SdkWChar* playerMsg, const SdkWChar* sign,
-                                    OnLiveSdkRequestFinished onFinished) {
-    Record("LiveSdk_doSendGift(" + Narrow(giftId) + "," + Narrow(giftName) + "," + std::to_string(giftCount) + "," +
-           Narrow(serverName) + "," + Narrow(playerMsg) + "," + Narrow(sign) + ")");
+                                    const SdkWChar* serverName, const SdkWChar* playerMsg,
+                                    const SdkWChar* sign, OnLiveSdkRequestFinished onFinished) {
+    Record("LiveSdk_doSendGift(" + Narrow(giftId) + "," + Narrow(giftName) + "," + std::to_string(giftCount) +
+           "," + Narrow(serverName) + "," + Narrow(playerMsg) + "," + Narrow(sign) + ")");
     std::lock_guard lock(mutex);
     liveRequests.push_back(onFinished);
 }
@@ -221,7 +260,9 @@ FAKE_EXPORT void LiveSdk_setInfoListener(OnLiveSdkNotify onNotify) {
     Record("LiveSdk_setInfoListener");
     notifyCb = onNotify;
 }
-FAKE_EXPORT SdkBool LiveSdk_IsAudioPlaying(void) { return audioPlaying; }
+FAKE_EXPORT SdkBool LiveSdk_IsAudioPlaying(void) {
+    return audioPlaying;
+}
 
 FAKE_EXPORT int32_t WebPageSdk_Create(void) {
     Record("WebPageSdk_Create");
@@ -232,7 +273,9 @@ FAKE_EXPORT void WebPageSdk_Init(OnWebPagePropertyChanged onChanged, OnWebPageCl
     pageChangedCb = onChanged;
     pageClosedCb = onClosed;
 }
-FAKE_EXPORT void WebPageSdk_Close(int32_t id) { Record("WebPageSdk_Close(" + std::to_string(id) + ")"); }
+FAKE_EXPORT void WebPageSdk_Close(int32_t id) {
+    Record("WebPageSdk_Close(" + std::to_string(id) + ")");
+}
 FAKE_EXPORT void WebPageSdk_Show(int32_t id, SdkBool show) {
     Record("WebPageSdk_Show(" + std::to_string(id) + "," + std::to_string(show) + ")");
 }
@@ -242,14 +285,22 @@ FAKE_EXPORT void WebPageSdk_Load(int32_t id, const char* url) {
 FAKE_EXPORT void WebPageSdk_EvaluateJavaScript(int32_t id, const SdkWChar* script) {
     Record("WebPageSdk_EvaluateJavaScript(" + std::to_string(id) + "," + Narrow(script) + ")");
 }
-FAKE_EXPORT void WebPageSdk_Refresh(int32_t id) { Record("WebPageSdk_Refresh(" + std::to_string(id) + ")"); }
-FAKE_EXPORT void WebPageSdk_SetPositon(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h) {
-    Record("WebPageSdk_SetPositon(" + std::to_string(id) + "," + std::to_string(x) + "," + std::to_string(y) + "," +
-           std::to_string(w) + "," + std::to_string(h) + ")");
+FAKE_EXPORT void WebPageSdk_Refresh(int32_t id) {
+    Record("WebPageSdk_Refresh(" + std::to_string(id) + ")");
 }
-FAKE_EXPORT void WebPageSdk_goBack(int32_t id) { Record("WebPageSdk_goBack(" + std::to_string(id) + ")"); }
-FAKE_EXPORT void WebPageSdk_goForward(int32_t id) { Record("WebPageSdk_goForward(" + std::to_string(id) + ")"); }
-FAKE_EXPORT void WebPageSdk_CleanCache(int32_t id) { Record("WebPageSdk_CleanCache(" + std::to_string(id) + ")"); }
+FAKE_EXPORT void WebPageSdk_SetPositon(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h) {
+    Record("WebPageSdk_SetPositon(" + std::to_string(id) + "," + std::to_string(x) + "," + std::to_string(y) +
+           "," + std::to_string(w) + "," + std::to_string(h) + ")");
+}
+FAKE_EXPORT void WebPageSdk_goBack(int32_t id) {
+    Record("WebPageSdk_goBack(" + std::to_string(id) + ")");
+}
+FAKE_EXPORT void WebPageSdk_goForward(int32_t id) {
+    Record("WebPageSdk_goForward(" + std::to_string(id) + ")");
+}
+FAKE_EXPORT void WebPageSdk_CleanCache(int32_t id) {
+    Record("WebPageSdk_CleanCache(" + std::to_string(id) + ")");
+}
 FAKE_EXPORT void WebPageSdk_ClearCookies(int32_t id) {
     Record("WebPageSdk_ClearCookies(" + std::to_string(id) + ")");
 }
@@ -282,6 +333,11 @@ FAKE_EXPORT void FakeSdk_Reset(void) {
     deviceResult = 0;
     audioPlaying = 0;
 }
+// Forgets the recorded calls, keeping the registered callbacks.
+FAKE_EXPORT void FakeSdk_ClearCalls(void) {
+    std::lock_guard lock(mutex);
+    calls.clear();
+}
 // Every call since the last reset, one per line.
 FAKE_EXPORT const char* FakeSdk_Calls(void) {
     std::lock_guard lock(mutex);
@@ -290,13 +346,19 @@ FAKE_EXPORT const char* FakeSdk_Calls(void) {
         callsText += c + "\n";
     return callsText.c_str();
 }
-FAKE_EXPORT void FakeSdk_SetInitFails(int fails) { initFails = fails != 0; }
-FAKE_EXPORT void FakeSdk_SetPlayerRecord(const InternalPlayerInfo* record) { std::memcpy(&player, record, sizeof player); }
+FAKE_EXPORT void FakeSdk_SetInitFails(int fails) {
+    initFails = fails != 0;
+}
+FAKE_EXPORT void FakeSdk_SetPlayerRecord(const InternalPlayerInfo* record) {
+    std::memcpy(&player, record, sizeof player);
+}
 FAKE_EXPORT void FakeSdk_SetDeviceUuid(const char* id, SdkResult result) {
     deviceUuid = id ? id : "";
     deviceResult = result;
 }
-FAKE_EXPORT void FakeSdk_SetAudioPlaying(int playing) { audioPlaying = playing; }
+FAKE_EXPORT void FakeSdk_SetAudioPlaying(int playing) {
+    audioPlaying = playing;
+}
 FAKE_EXPORT int FakeSdk_FireQuit(int forcible) {
     SdkBool answer = 0;
     OnOwnThread([&] { answer = quitCb ? quitCb(forcible) : -1; });

@@ -11,18 +11,18 @@
 #include "engine/log/Log.h"
 
 using namespace Platform;
-using Platform::WinModule::ModuleManager;
 using engine::LogCapture;
+using Platform::WinModule::ModuleManager;
 
 TEST_F(DesktopTest, RunMakesLibraryCallsInOrder) {
     MakeDesktop();
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(ModuleManager::Instance, manager);
     EXPECT_EQ(EditorHelper::ModuleManagerInstance, manager);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"WebPageSdk_Create", "WebPageSdk_Init",
-                                                 "Tarvo_Init(," + engine::Application::streamingAssetsPath +
-                                                     "/mervokpc.config)",
-                                                 "Tarvo_InitGameActivity"}));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{
+                           "WebPageSdk_Create", "WebPageSdk_Init",
+                           "Tarvo_Init(," + engine::Application::streamingAssetsPath + "/mervokpc.config)",
+                           "Tarvo_InitGameActivity"}));
     Frame();
     win->CallPlatformInterface(Envelope("OnEngineInit", Json::object()));
     world.ApplicationQuit();
@@ -39,7 +39,8 @@ TEST_F(DesktopTest, FailedInitStartsThePlatformClientAndIsNotRetried) {
     LogCapture log;
     MakeDesktop();
     EXPECT_TRUE(log.Contains("init fail = 0"));
-    EXPECT_EQ(CallsStartingWith("Tarvo_StartPlatform"), std::vector<std::string>{"Tarvo_StartPlatform(null)"});
+    EXPECT_EQ(CallsStartingWith("Tarvo_StartPlatform"),
+              std::vector<std::string>{"Tarvo_StartPlatform(null)"});
     EXPECT_FALSE(manager->sdkModule->isInit);
 
     Fake<void(int)>("FakeSdk_SetInitFails")(0);
@@ -142,7 +143,8 @@ TEST_F(DesktopTest, DispatcherReachesOnlyRegisteredModuleOperations) {
     // The plain form of DoStop is reachable, and the editor's samples stay so.
     win->CallPlatformInterface(Envelope("liveShowModule.DoStop", Json::object()));
     EXPECT_EQ(CallsStartingWith("LiveSdk_doStop").size(), 1u);
-    auto answer = win->CallPlatformInterfaceWithReturnValue(Envelope("test1", Json{{"a", 1}, {"b", true}, {"c", "x"}}));
+    auto answer =
+        win->CallPlatformInterfaceWithReturnValue(Envelope("test1", Json{{"a", 1}, {"b", true}, {"c", "x"}}));
     EXPECT_TRUE(answer.has_value());
     auto udid = win->CallPlatformInterfaceWithReturnValue(Envelope("GetAppUDID", Json::object()));
     ASSERT_TRUE(udid.has_value());

@@ -8,8 +8,8 @@
 #include "engine/log/Log.h"
 
 using namespace Platform;
-using Platform::WinModule::LiveShowModule;
 using engine::LogCapture;
+using Platform::WinModule::LiveShowModule;
 
 namespace {
 
@@ -21,8 +21,8 @@ protected:
     }
     // Sends an envelope with a host callback; answers land in `answers`.
     void Call(const std::string& func, const Json& params) {
-        PlatformHelper::CSCallPlatformInterface(func, params,
-                                                [this, func](const Json& p) { answers.emplace_back(func, p); });
+        PlatformHelper::CSCallPlatformInterface(
+            func, params, [this, func](const Json& p) { answers.emplace_back(func, p); });
     }
     void Complete(int index, const char* error, const char* data) {
         Fake<void(int, const char*, const char*)>("FakeSdk_CompleteLive")(index, error, data);
@@ -66,7 +66,8 @@ TEST_F(LiveShowTest, NotificationsReachScriptsInDeliveryOrder) {
     Frame();
     auto env = Envelopes();
     ASSERT_EQ(env.size(), 3u);
-    const char* want[] = {R"({"name":1013})", R"({"name":1021,"params":{"rooms":[1,2]}})", R"({"name":9999})"};
+    const char* want[] = {R"({"name":1013})", R"({"name":1021,"params":{"rooms":[1,2]}})",
+                          R"({"name":9999})"};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(env[i]["_FUNC_NAME_"], "liveshow.OnReceiveLiveShowNotification");
         EXPECT_EQ(env[i]["_PARAMS_"], want[i]);
@@ -124,7 +125,7 @@ TEST_F(LiveShowTest, FullPoolRefusesWithoutCallingLibrary) {
 TEST_F(LiveShowTest, ChatAndGiftTextsStayOutOfTheLog) {
     LogCapture log;
     Call("liveShowModule.SendChatText", Json{{"text", "my secret words"}});
-    Json gift{{"giftId", "g1"},      {"giftName", "Rose"}, {"giftCount", "3"},
+    Json gift{{"giftId", "g1"},     {"giftName", "Rose"}, {"giftCount", "3"},
               {"serverName", "S1"}, {"text", "love you"}, {"sign", "SIG-123"}};
     Call("liveShowModule.SendGift", gift);
     EXPECT_EQ(CallsStartingWith("LiveSdk_doSendChat"),
@@ -132,7 +133,8 @@ TEST_F(LiveShowTest, ChatAndGiftTextsStayOutOfTheLog) {
     EXPECT_EQ(CallsStartingWith("LiveSdk_doSendGift"),
               std::vector<std::string>{"LiveSdk_doSendGift(g1,Rose,3,S1,love you,SIG-123)"});
     EXPECT_TRUE(log.Contains("LiveShowModule SendChatText paramJsonObj = [text]"));
-    EXPECT_TRUE(log.Contains("LiveShowModule SendGift paramJsonObj = [giftId, giftName, giftCount, serverName, text, sign]"));
+    EXPECT_TRUE(log.Contains(
+        "LiveShowModule SendGift paramJsonObj = [giftId, giftName, giftCount, serverName, text, sign]"));
     for (const auto& line : log.Texts())
         for (const char* secret : {"secret words", "SIG-123", "love you"})
             EXPECT_EQ(line.find(secret), std::string::npos) << line;
@@ -144,7 +146,12 @@ TEST_F(LiveShowTest, BadRequestsNeverReachLibraryOrAnswer) {
         Json params;
     };
     const Case cases[] = {
-        {"liveShowModule.SendGift", Json{{"giftId", "g"}, {"giftName", "n"}, {"giftCount", "x"}, {"serverName", "s"}, {"text", "t"}, {"sign", "s"}}},
+        {"liveShowModule.SendGift", Json{{"giftId", "g"},
+                                         {"giftName", "n"},
+                                         {"giftCount", "x"},
+                                         {"serverName", "s"},
+                                         {"text", "t"},
+                                         {"sign", "s"}}},
         {"liveShowModule.SendGift", Json{{"giftId", "g"}}},
         {"liveShowModule.SendChatText", Json::object()},
         {"liveShowModule.DoStart", Json::object()},
@@ -162,7 +169,8 @@ TEST_F(LiveShowTest, BadRequestsNeverReachLibraryOrAnswer) {
 
 TEST_F(LiveShowTest, AudioPlayingIsTheSynchronousResult) {
     Fake<void(int)>("FakeSdk_SetAudioPlaying")(1);
-    auto r = win->CallPlatformInterfaceWithReturnValue(Envelope("liveShowModule.IsAudioPlaying", Json::object()));
+    auto r =
+        win->CallPlatformInterfaceWithReturnValue(Envelope("liveShowModule.IsAudioPlaying", Json::object()));
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(Json::parse(*r).at("_RESULT_"), true);
 }

@@ -49,8 +49,9 @@ TEST(DesktopHexJson, MapsInInsertionOrder) {
 TEST(DesktopRoleInfo, MapOrderAndExtras) {
     GamePlayerRoleInfo role;
     role.nickName = "n";
-    EXPECT_EQ(Pairs(role.toMap()), (std::vector<std::pair<std::string, std::string>>{
-                                       {"nickName", "n"}, {"level", ""}, {"zoneId", ""}, {"zoneName", ""}, {"roleId", ""}}));
+    EXPECT_EQ(Pairs(role.toMap()),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"nickName", "n"}, {"level", ""}, {"zoneId", ""}, {"zoneName", ""}, {"roleId", ""}}));
     role.AddOtherInfo("guild", "g");
     role.AddOtherInfo("level", "shadowed");  // Already a role member: left out of the map.
     role.AddOtherInfo(std::nullopt, "x");
@@ -149,27 +150,75 @@ TEST_F(DesktopTest, AnalyticsEventsCarryTheirMaps) {
     auto& sdk = *manager->sdkModule;
     using P = std::vector<std::pair<std::string, std::string>>;
     const Case cases[] = {
-        {"res req error without code", [&] { sdk.analyticsSdk.halcorGameResReqEvent(2, "u", std::nullopt, std::nullopt); },
-         "gameResReqError", P{{"url", "u"}, {"errorCode", "NULL"}, {"errorMsg", "NULL"}, {"uid", ""}, {"versionCode", "NULL"}}},
-        {"unknown status", [&] { sdk.analyticsSdk.halcorGameResReqEvent(7, "u", "c", "m"); }, "gameResReqError",
-         P{{"url", "u"}, {"uid", ""}, {"versionCode", "NULL"}}},
-        {"envelope res req", [&] { win->CallPlatformInterface(Envelope("sdkModule.GameResReqEvent", Json{{"type", 2}, {"url", "u"}})); },
-         "gameResReqError", P{{"url", "u"}, {"errorCode", ""}, {"errorMsg", ""}, {"uid", ""}, {"versionCode", "NULL"}}},
-        {"update begin", [&] { win->CallPlatformInterface(Envelope("sdkModule.GameUpdateAssetEvent", Json{{"type", 0}, {"url", "a"}})); },
+        {"res req error without code",
+         [&] { sdk.analyticsSdk.halcorGameResReqEvent(2, "u", std::nullopt, std::nullopt); },
+         "gameResReqError",
+         P{{"url", "u"}, {"errorCode", "NULL"}, {"errorMsg", "NULL"}, {"uid", ""}, {"versionCode", "NULL"}}},
+        {"unknown status", [&] { sdk.analyticsSdk.halcorGameResReqEvent(7, "u", "c", "m"); },
+         "gameResReqError", P{{"url", "u"}, {"uid", ""}, {"versionCode", "NULL"}}},
+        {"envelope res req",
+         [&] {
+             win->CallPlatformInterface(
+                 Envelope("sdkModule.GameResReqEvent", Json{{"type", 2}, {"url", "u"}}));
+         },
+         "gameResReqError",
+         P{{"url", "u"}, {"errorCode", ""}, {"errorMsg", ""}, {"uid", ""}, {"versionCode", "NULL"}}},
+        {"update begin",
+         [&] {
+             win->CallPlatformInterface(
+                 Envelope("sdkModule.GameUpdateAssetEvent", Json{{"type", 0}, {"url", "a"}}));
+         },
          "gameUpdateAssetBegin", P{{"url", "a"}, {"uid", ""}, {"versionCode", "NULL"}}},
-        {"server list success", [&] { win->CallPlatformInterface(Envelope("sdkModule.GameGetServerListEvent", Json{{"type", 1}, {"url", "s"}})); },
+        {"server list success",
+         [&] {
+             win->CallPlatformInterface(
+                 Envelope("sdkModule.GameGetServerListEvent", Json{{"type", 1}, {"url", "s"}}));
+         },
          "gameGetServerListSuccess", P{{"url", "s"}, {"uid", ""}, {"versionCode", "NULL"}}},
-        {"res dec error", [&] { win->CallPlatformInterface(Envelope("sdkModule.GameResDecEvent", Json{{"type", 2}, {"errMsg", "bad"}})); },
-         "gameResDecError", P{{"url", "NULL"}, {"errorCode", "NULL"}, {"errorMsg", "bad"}, {"uid", ""}, {"versionCode", "NULL"}}},
-        {"login error", [&] { win->CallPlatformInterface(Envelope("sdkModule.TrackEventRoleLoginError", Json{{"ip", "1.2.3.4"}, {"port", "99"}, {"errCode", "5"}, {"errMsg", "x"}})); },
-         "roleLoginErrorSDK", P{{"roleid", "NULL"}, {"serverid", "NULL"}, {"level", "NULL"}, {"vip", "NULL"}, {"ip", "1.2.3.4"}, {"port", "99"}, {"errorCode", "5"}, {"errorMsg", "x"}, {"uid", ""}, {"versionCode", "NULL"}}},
+        {"res dec error",
+         [&] {
+             win->CallPlatformInterface(
+                 Envelope("sdkModule.GameResDecEvent", Json{{"type", 2}, {"errMsg", "bad"}}));
+         },
+         "gameResDecError",
+         P{{"url", "NULL"},
+           {"errorCode", "NULL"},
+           {"errorMsg", "bad"},
+           {"uid", ""},
+           {"versionCode", "NULL"}}},
+        {"login error",
+         [&] {
+             win->CallPlatformInterface(
+                 Envelope("sdkModule.TrackEventRoleLoginError",
+                          Json{{"ip", "1.2.3.4"}, {"port", "99"}, {"errCode", "5"}, {"errMsg", "x"}}));
+         },
+         "roleLoginErrorSDK",
+         P{{"roleid", "NULL"},
+           {"serverid", "NULL"},
+           {"level", "NULL"},
+           {"vip", "NULL"},
+           {"ip", "1.2.3.4"},
+           {"port", "99"},
+           {"errorCode", "5"},
+           {"errorMsg", "x"},
+           {"uid", ""},
+           {"versionCode", "NULL"}}},
         {"level up", [&] { win->SdkRoleLevelUp(R"({"roleId":7,"gameServerId":"s1","lv":30,"vip":0})"); },
-         "roleUpdateSDK", P{{"roleid", "7"}, {"serverid", "s1"}, {"level", "30"}, {"vip", "0"}, {"uid", ""}, {"versionCode", "NULL"}}},
-        {"record event", [&] { win->RecordEvent("custom_evt", TextMap{{"k2", "v2"}, {"k1", "v1"}}); },
+         "roleUpdateSDK",
+         P{{"roleid", "7"},
+           {"serverid", "s1"},
+           {"level", "30"},
+           {"vip", "0"},
+           {"uid", ""},
+           {"versionCode", "NULL"}}},
+        {"record event",
+         [&] {
+             win->RecordEvent("custom_evt", TextMap{{"k2", "v2"}, {"k1", "v1"}});
+         },
          "custom_evt", P{{"k2", "v2"}, {"k1", "v1"}, {"uid", ""}, {"versionCode", "NULL"}}},
     };
     for (const Case& c : cases) {
-        Fake<void()>("FakeSdk_Reset")();
+        Fake<void()>("FakeSdk_ClearCalls")();
         c.send();
         auto events = CallsStartingWith("Tarvo_halcorTrackEvent(");
         ASSERT_EQ(events.size(), 1u) << c.name;
@@ -196,14 +245,15 @@ TEST_F(DesktopTest, RoleReportsSendEventThenRecord) {
     ASSERT_EQ(tail[1].rfind("Tarvo_SetCurrentPlayerRoleInfo(", 0), 0u);
     std::string hex = tail[1].substr(std::strlen("Tarvo_SetCurrentPlayerRoleInfo("));
     hex.pop_back();
-    EXPECT_EQ(Pairs(DecodeHexJson(hex)), (std::vector<std::pair<std::string, std::string>>{{"nickName", "Ann"},
-                                                                                           {"level", "1"},
-                                                                                           {"zoneId", "3"},
-                                                                                           {"zoneName", "S"},
-                                                                                           {"roleId", "11"},
-                                                                                           {"hex", "1"}}));
+    EXPECT_EQ(Pairs(DecodeHexJson(hex)),
+              (std::vector<std::pair<std::string, std::string>>{{"nickName", "Ann"},
+                                                                {"level", "1"},
+                                                                {"zoneId", "3"},
+                                                                {"zoneName", "S"},
+                                                                {"roleId", "11"},
+                                                                {"hex", "1"}}));
     // Without a role name the event is already sent, and no record follows.
-    Fake<void()>("FakeSdk_Reset")();
+    Fake<void()>("FakeSdk_ClearCalls")();
     EXPECT_THROW(win->SdkRoleLogin(R"({"roleId":1,"gameServerId":2,"lv":3,"vip":4,"ip":"i","port":"p"})"),
                  std::exception);
     EXPECT_EQ(CallsStartingWith("Tarvo_halcorTrackEvent(roleLoginSDK,").size(), 1u);
@@ -211,12 +261,12 @@ TEST_F(DesktopTest, RoleReportsSendEventThenRecord) {
     EXPECT_THROW(win->SdkRoleLogin("not json"), std::exception);
 
     // Role logout without a role id clears the record only.
-    Fake<void()>("FakeSdk_Reset")();
+    Fake<void()>("FakeSdk_ClearCalls")();
     win->CallPlatformInterface(Envelope("sdkModule.TrackEventRoleLogout", Json::object()));
     EXPECT_TRUE(CallsStartingWith("Tarvo_halcorTrackEvent").empty());
     ASSERT_EQ(CallsStartingWith("Tarvo_SetCurrentPlayerRoleInfo").size(), 1u);
-    win->CallPlatformInterface(
-        Envelope("sdkModule.TrackEventRoleLogout", Json{{"roleId", "1"}, {"gameServerId", "2"}, {"lv", 3}, {"vip", 0}}));
+    win->CallPlatformInterface(Envelope("sdkModule.TrackEventRoleLogout",
+                                        Json{{"roleId", "1"}, {"gameServerId", "2"}, {"lv", 3}, {"vip", 0}}));
     EXPECT_EQ(CallsStartingWith("Tarvo_halcorTrackEvent(roleLogoutSDK,").size(), 1u);
 }
 
