@@ -176,6 +176,11 @@ OnLiveSdkRequestFinished LiveShowModule::AcquireCompletion(Completion completion
     return nullptr;
 }
 
+void LiveShowModule::ReleaseCompletion(OnLiveSdkRequestFinished fn) {
+    for (int i = 0; i < kCompletionSlots; ++i)
+        if (kTrampolines[i] == fn) Slots()[i] = nullptr;
+}
+
 int LiveShowModule::OutstandingRequests() {
     int n = 0;
     for (const auto& slot : Slots())
@@ -191,6 +196,15 @@ void LiveShowModule::Complete(int slot, const std::string& error, const std::str
         return;
     }
     completion(error, data);
+}
+
+void LiveShowModule::Send(OnLiveSdkRequestFinished fn, const std::function<void()>& call) {
+    try {
+        call();
+    } catch (...) {
+        ReleaseCompletion(fn);  // The library never got it.
+        throw;
+    }
 }
 
 LiveShowModule::Completion LiveShowModule::AnswerThrough(const PlatformCallBack& callBack, std::string line,
@@ -241,7 +255,7 @@ void LiveShowModule::onEngineInit() {
 void LiveShowModule::DoStart(const Json& params, const PlatformCallBack& callBack) {
     std::string nick = params.at("nick").get<std::string>();
     if (auto fn = AcquireCompletion(AnswerThrough(callBack, "LiveShowModule DoStart error = ", ", data = ")))
-        gameShowSdk.doStart(nick, fn, 0, true);
+        Send(fn, [&] { gameShowSdk.doStart(nick, fn, 0, true); });
 }
 
 void LiveShowModule::DoStartByRoomId(const Json& params, const PlatformCallBack& callBack) {
@@ -249,7 +263,7 @@ void LiveShowModule::DoStartByRoomId(const Json& params, const PlatformCallBack&
     int roomId = ParseDecimal(params.at("roomId").get<std::string>(), "roomId");
     if (auto fn = AcquireCompletion(
             AnswerThrough(callBack, "LiveShowModule DoStartByRoomId error = ", ", data = ")))
-        gameShowSdk.doStart(nick, fn, roomId, true);
+        Send(fn, [&] { gameShowSdk.doStart(nick, fn, roomId, true); });
 }
 
 void LiveShowModule::DoStop(const Json&) {
@@ -263,7 +277,7 @@ bool LiveShowModule::IsAudioPlaying(const Json&) {
 void LiveShowModule::GetRoomList(const Json&, const PlatformCallBack& callBack) {
     if (auto fn =
             AcquireCompletion(AnswerThrough(callBack, "LiveShowModule GetRoomList error = ", ", data =")))
-        gameShowSdk.getRoomList(fn);
+        Send(fn, [&] { gameShowSdk.getRoomList(fn); });
 }
 
 void LiveShowModule::SendChatText(const Json& params, const PlatformCallBack& callBack) {
@@ -273,7 +287,7 @@ void LiveShowModule::SendChatText(const Json& params, const PlatformCallBack& ca
         std::string text = params.at("text").get<std::string>();
         if (auto fn = AcquireCompletion(
                 AnswerThrough(callBack, "LiveShowModule SendChatText error = ", ", data =")))
-            gameShowSdk.doSendChat(text, fn);
+            Send(fn, [&] { gameShowSdk.doSendChat(text, fn); });
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("LiveShowModule SendChatText failed: ") + e.what());
     }
@@ -291,7 +305,8 @@ void LiveShowModule::SendGift(const Json& params, const PlatformCallBack& callBa
         std::string sign = params.at("sign").get<std::string>();
         if (auto fn =
                 AcquireCompletion(AnswerThrough(callBack, "LiveShowModule SendGift error = ", ", data = ")))
-            gameShowSdk.doSendGift(giftId, giftName, giftCount, serverName, text, sign, fn);
+            Send(fn,
+                 [&] { gameShowSdk.doSendGift(giftId, giftName, giftCount, serverName, text, sign, fn); });
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("LiveShowModule SendGift failed: ") + e.what());
     }

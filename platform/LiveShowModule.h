@@ -106,6 +106,8 @@ public:
     // on the main thread and frees itself.
     static OnLiveSdkRequestFinished AcquireCompletion(Completion completion);
     static int OutstandingRequests();
+    // Frees a borrowed completion the library never received.
+    static void ReleaseCompletion(OnLiveSdkRequestFinished fn);
 
     static const PlatformMethodTable& Methods();
     const PlatformMethodTable& PlatformMethods() const override { return Methods(); }
@@ -116,6 +118,8 @@ public:
     static void Notify(std::int32_t what, const std::string& data);
 
 private:
+    // Runs the library call; when it fails the completion is freed again.
+    static void Send(OnLiveSdkRequestFinished fn, const std::function<void()>& call);
     // A request completion: logs `line` with the texts, then answers.
     static Completion AnswerThrough(const PlatformCallBack& callBack, std::string line, std::string middle);
 };

@@ -174,3 +174,12 @@ TEST_F(LiveShowTest, AudioPlayingIsTheSynchronousResult) {
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(Json::parse(*r).at("_RESULT_"), true);
 }
+
+TEST_F(LiveShowTest, FailedLibraryCallFreesItsCompletion) {
+    engine::Settings::Set(OSTIK_MOBILEPCGAME_TARVO::SDKDLL::kSetting, "/nonexistent/libNoSuchSdk.so");
+    OSTIK_MOBILEPCGAME_TARVO::DesktopSdkLibrary::Instance().Reset();
+    LogCapture log;
+    Call("liveShowModule.GetRoomList", Json::object());
+    EXPECT_TRUE(log.Contains("cannot be loaded"));
+    EXPECT_EQ(LiveShowModule::OutstandingRequests(), 0);
+}
