@@ -327,3 +327,28 @@ TEST(DesktopWindow, ProcessWindowLookup) {
     EXPECT_EQ(SDKModule::GetProcessWnd(), 0u);
     WindowFunctions::Install(nullptr);
 }
+
+TEST(DesktopText, WideAndNarrowConversions) {
+    struct Case {
+        std::string utf8;
+        std::u16string utf16;
+    };
+    const Case cases[] = {
+        {"", u""},
+        {"abc", u"abc"},
+        {"\xE4\xB8\xAD\xE6\x96\x87", u"\u4E2D\u6587"},
+        {"\xF0\x9F\x98\x80", u"\U0001F600"},  // Outside the basic plane: a surrogate pair.
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ToWide(c.utf8), c.utf16) << c.utf8;
+        EXPECT_EQ(FromWide(c.utf16.c_str()), c.utf8) << c.utf8;
+    }
+    EXPECT_EQ(ToWide("a\xFF"
+                     "b"),
+              u"a\uFFFDb");                           // A stray byte.
+    EXPECT_EQ(ToWide("\xE4\xB8"), u"\uFFFD");         // Cut short.
+    const char16_t lone[] = {u'x', 0xD800, u'y', 0};  // A lone surrogate.
+    EXPECT_EQ(FromWide(lone), "x\xEF\xBF\xBDy");
+    EXPECT_EQ(FromWide(nullptr), "");
+    EXPECT_EQ(FromNarrow(nullptr), "");
+}
