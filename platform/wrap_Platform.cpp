@@ -18,6 +18,7 @@
 #include "platform/PushNotification.h"
 #include "platform/RealtimeVoice.h"
 #include "platform/wrap_JsonValue.h"
+#include "platform/wrap_WinHelper.h"
 
 namespace Platform {
 
@@ -367,7 +368,8 @@ void BindPlayMovie(lua_State* L) {
 engine::lua::BindList GetPlatformBindList() {
     return {BindApplicationTrigger, BindNotchScreenAdapt, BindForEditorUseWrapper, BindPlayMovie,
             BindPlatformHelper,     BindAndroidHelper,    BindEditorHelper,        BindIOSHelper,
-            BindMessageVoice,       BindNonHelper,        BindPushNotification,    BindRealtimeVoice};
+            BindMessageVoice,       BindNonHelper,        BindPushNotification,    BindRealtimeVoice,
+            BindWinHelper};
 }
 
 void BindPlatform(lua_State* L) {
