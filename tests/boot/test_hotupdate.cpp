@@ -1,0 +1,271 @@
+// The hot update end to end against a loopback content server: manifests,
+// the server list, changed files with the confirmation panel, and the
+// fatal tips. Each scenario asserts tips, events, files and requests.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "boot/API.h"
+#include "boot/HotUpdate.h"
+#include "boot/Res.h"
+#include "boot/ResTipsString.h"
+#include "boot/ScriptPackage.h"
+#include "engine/app/Application.h"
+#include "engine/app/Settings.h"
+#include "engine/log/Log.h"
+#include "engine/net/UrlFetch.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "platform/PlatformHelper.h"
+#include "tests/support/HttpServer.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ResUpdater::HotUpdater;
+using ResUpdater::Res;
+using ResUpdater::ResUtils;
+using testsupport::HttpFault;
+
+class RecordingFacade : public Platform::PlatformHelper {
+public:
+    void RecordEvent(const std::string& evt, const Platform::TextMap& table) override {
+        std::string e = evt;
+        for (const auto& [k, v] : table)
+            e += " " + k + "=" + v;
+        events.push_back(e);
+    }
+    std::string GetChannelId() override { return "7"; }
+    int GetMediaID() override { return 12; }
+    std::vector<std::string> events;
+};
+
+std::string Md5(std::string_view s) {
+    return ResUtils::ComputeMd5(std::span(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()));
+}
+
+std::string Line(const std::string& name, const std::string& body, bool zeroSize = false) {
+    return name + "|" + Md5(body) + "|" + std::to_string(zeroSize ? 0 : body.size()) + "\n";
+}
+
+enum class Answer { None, Yes, No };
+
+struct Scenario {
+    const char* name;
+    const char* cdnBundle;              // bundle id in the CDN manifest; nullptr: no CDN manifest
+    int cdnVersion;                     // its version
+    bool changedB;                      // the CDN lists a new lua/b.z
+    bool zeroSizes;                     // its sizes are all 0
+    Answer answer;                      // press on the confirmation panel
+    int serverList;                     // on the server: 0 none, 1 a package, 2 not a package
+    bool olderServerList;               // an older copy lies in the persistent folder
+    std::optional<HttpFault> resFault;  // on the changed file
+    // Expected:
+    bool completes;
+    const char* errorText;  // error panel text, nullptr: closed
+    const char* resVersion;
+    bool downloadsB;
+    bool quits;
+};
+
+class HotUpdate : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::HttpServer::Options options;
+        options.root = dir.path() / "cdn";
+        options.requestLimit = 1000;
+        server = std::make_unique<testsupport::HttpServer>(options);
+    }
+    void TearDown() override {
+        engine::UrlFetch::AbortAll();
+        engine::UrlFetch::PollAll();
+        Res::Reset();
+        API::Reset();
+        engine::Settings::Clear();
+        Utils::ResTipsString::tipsDic.clear();
+        engine::Application::ResetRequests();
+        Platform::PlatformHelper::helper.Reset();
+    }
+    static engine::GameObject* Child(engine::GameObject* parent, const char* name) {
+        auto* go = engine::GameObject::Create(name);
+        go->transform()->SetParent(parent->transform());
+        return go;
+    }
+    void Run(const Scenario& s) {
+        SCOPED_TRACE(s.name);
+        fs::remove_all(dir.path() / "cdn");
+        fs::remove_all(dir.path() / "p");
+        fs::remove_all(dir.path() / "s");
+        Res::Reset();
+        API::Reset();
+        engine::Settings::Clear();
+        engine::Settings::Set(engine::Resources::kFolderSetting, (dir.path() / "tips").string());
+        dir.Write("tips/res_tips",
+                  "4001,update of {0} MB\n5002,no server list\n5003,no manifest\n5004,files failed\n"
+                  "5007, (network)\n3001,{0} of {1}\n");
+        Utils::ResTipsString::tipsDic.clear();
+        engine::Application::ResetRequests();
+        engine::Application::persistentDataPath = (dir.path() / "p").string();
+        engine::Application::streamingAssetsPath = (dir.path() / "s").string();
+        Platform::PlatformHelper::helper.Reset();
+        Res::RES_BUNDLE_ID = "1.0.0";
+        Res::BUNDLE_ID = "1.0";
+        Res::CDN_MAIN = {server->Url("/main/")};
+        Res::CDN_CONF = {server->Url("/conf/")};
+
+        const std::string a = "package a", b = "package b", newB = "package b, changed";
+        dir.Write("s/smallapp.version", "1.0.0\n5\n" + Line("lua/a.z", a) + Line("lua/b.z", b));
+        dir.Write("s/lua/a.z", a);
+        dir.Write("s/lua/b.z", b);
+        if (s.cdnBundle)
+            dir.Write("cdn/main/app_res.version", std::string(s.cdnBundle) + "\n" +
+                                                      std::to_string(s.cdnVersion) + "\n" +
+                                                      Line("lua/a.z", a, s.zeroSizes) +
+                                                      Line("lua/b.z", s.changedB ? newB : b, s.zeroSizes));
+        dir.Write("cdn/main/" + std::to_string(s.cdnVersion) + "/lua/a.z", a);
+        dir.Write("cdn/main/" + std::to_string(s.cdnVersion) + "/lua/b.z", newB);
+        if (s.resFault) server->Fault("/main/" + std::to_string(s.cdnVersion) + "/lua/b.z", *s.resFault);
+        const auto package = ScriptPackage::Write({{"serverlist", "return {}"}});
+        if (s.serverList == 1)
+            dir.Write("cdn/conf/1.0.0/serverlist/7_12.z", std::string(package.begin(), package.end()));
+        if (s.serverList == 2) dir.Write("cdn/conf/1.0.0/serverlist/7_12.z", "not a package");
+        if (s.olderServerList) dir.Write("p/lua/serverlist.z", "older server list");
+        dir.Write("cdn/main/smallres/1.0/whole_app.version", "1.0.0\n5\n");
+        std::size_t before = server->RequestCount();
+
+        engine::World world;
+        auto* facade = engine::GameObject::Create("Platform")->AddComponent<RecordingFacade>();
+        auto* root = engine::GameObject::Create("CanvasLayers");
+        auto* loading = Child(root, "loading");
+        auto* errorPanel = Child(loading, "PanelError");
+        auto* errorText = Child(errorPanel, "TextContent")->AddComponent<engine::Text>();
+        auto* errorButton = Child(errorPanel, "ButtonYes")->AddComponent<engine::Button>();
+        errorPanel->SetActive(false);
+        auto* confirmPanel = Child(loading, "PanelConfirm");
+        auto* confirm = confirmPanel->AddComponent<ResUpdater::ConfirmUpdate>();
+        confirm->text = Child(Child(confirmPanel, "BackImage"), "Text#5348")->AddComponent<engine::Text>();
+
+        int completes = 0;
+        auto* updater = engine::GameObject::Create("Boot")->AddComponent<HotUpdater>();
+        updater->Complete = [&] { ++completes; };
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+        bool answered = false;
+        while (completes == 0 && !errorPanel->activeSelf() && !engine::Application::quitRequested) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+            world.Tick(0.02f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (confirmPanel->activeSelf() && !answered) {
+                ASSERT_NE(s.answer, Answer::None) << "confirmation asked";
+                EXPECT_EQ(confirm->text->text(), "update of 0.0 MB");
+                answered = true;
+                if (s.answer == Answer::Yes) confirm->OnYse();
+                if (s.answer == Answer::No) confirm->OnNo();
+                EXPECT_FALSE(confirmPanel->activeSelf());
+            }
+        }
+        for (int i = 0; i < 3; ++i)
+            world.Tick(0.02f);
+        EXPECT_EQ(answered, s.answer != Answer::None);
+        EXPECT_EQ(completes, s.completes ? 1 : 0);
+        EXPECT_EQ(engine::Application::quitRequested, s.quits);
+        if (s.errorText) {
+            EXPECT_TRUE(errorPanel->activeSelf());
+            EXPECT_EQ(errorText->text(), s.errorText);
+            errorButton->onClick.Invoke();
+            EXPECT_TRUE(engine::Application::quitRequested);
+        } else {
+            EXPECT_FALSE(errorPanel->activeSelf());
+        }
+        if (s.resVersion) {
+            EXPECT_EQ(Res::RES_VERSION, s.resVersion);
+        }
+
+        const std::string p = (dir.path() / "p").string() + "/";
+        std::vector<std::string> paths;
+        for (const auto& r : server->Requests())
+            paths.push_back(r.path);
+        paths.erase(paths.begin(), paths.begin() + static_cast<std::ptrdiff_t>(before));
+        auto asked = [&](const std::string& path) {
+            return std::find(paths.begin(), paths.end(), path) != paths.end();
+        };
+        EXPECT_TRUE(asked("/main/app_res.version"));
+        EXPECT_TRUE(asked("/conf/1.0.0/serverlist/7_12.z"));
+        EXPECT_TRUE(asked("/main/smallres/1.0/whole_app.version"));
+        // An unchanged file is never fetched; with sizes 0 nothing matches the streaming copy.
+        EXPECT_EQ(asked("/main/" + std::to_string(s.cdnVersion) + "/lua/a.z"), s.zeroSizes);
+        bool askedB = asked("/main/" + std::to_string(s.cdnVersion) + "/lua/b.z");
+        EXPECT_EQ(askedB, s.downloadsB || s.resFault.has_value());
+        if (s.downloadsB) {
+            EXPECT_EQ(testsupport::TempDir::Read(p + "lua/b.z"), newB);
+            EXPECT_TRUE(Res::IsInPersistent("lua/b.z"));
+        } else {
+            EXPECT_FALSE(fs::exists(p + "lua/b.z"));
+        }
+        if (s.serverList == 1 && s.completes) {
+            EXPECT_EQ(testsupport::TempDir::Read(p + "lua/serverlist.z"),
+                      std::string(package.begin(), package.end()));
+        }
+        if (s.serverList != 1 && s.olderServerList) {
+            EXPECT_EQ(testsupport::TempDir::Read(p + "lua/serverlist.z"), "older server list");
+        }
+        if (s.completes) {
+            EXPECT_TRUE(Res::IsInPersistent("lua/serverlist.z"));
+            if (s.downloadsB) {  // the new manifest is committed
+                EXPECT_FALSE(fs::exists(p + "app_res.version.latest"));
+                EXPECT_TRUE(fs::exists(p + "app_res.version"));
+            }
+            EXPECT_EQ(facade->events.back(), "gameappresok");
+        }
+        auto sent = [&](const char* e) {
+            return std::find(facade->events.begin(), facade->events.end(), e) != facade->events.end();
+        };
+        EXPECT_EQ(sent("updateconfirm operation=0"), s.answer == Answer::Yes);
+        EXPECT_EQ(sent("updateconfirm operation=1"), s.answer == Answer::No);
+    }
+
+    testsupport::TempDir dir;
+    std::unique_ptr<testsupport::HttpServer> server;
+};
+
+TEST_F(HotUpdate, Scenarios) {
+    const Scenario scenarios[] = {
+        // name, cdn bundle, version, changed b, zero sizes, answer, server list, older list, fault,
+        // completes, error text, RES_VERSION, downloads b, quits
+        {"no update", "1.0.0", 5, false, false, Answer::None, 1, false, std::nullopt, true, nullptr, "5",
+         false, false},
+        {"changed, confirmed", "1.0.0", 6, true, false, Answer::Yes, 1, false, std::nullopt, true, nullptr,
+         "6", true, false},
+        {"changed, declined", "1.0.0", 6, true, false, Answer::No, 1, false, std::nullopt, false, nullptr,
+         "6", false, true},
+        {"changed, all sizes 0", "1.0.0", 6, true, true, Answer::None, 1, false, std::nullopt, true, nullptr,
+         "6", true, false},
+        {"newer manifest, same files", "1.0.0", 6, false, false, Answer::None, 1, false, std::nullopt, true,
+         nullptr, "6", false, false},
+        {"other bundle id", "2.0.0", 9, true, false, Answer::None, 1, false, std::nullopt, true, nullptr, "9",
+         false, false},
+        {"no CDN manifest", nullptr, 6, false, false, Answer::None, 1, false, std::nullopt, false,
+         "no manifest (network)", nullptr, false, false},
+        {"server list missing", "1.0.0", 5, false, false, Answer::None, 0, false, std::nullopt, false,
+         "no server list (network)", nullptr, false, false},
+        {"server list not a package, older copy", "1.0.0", 5, false, false, Answer::None, 2, true,
+         std::nullopt, true, nullptr, "5", false, false},
+        {"server list not a package, no copy", "1.0.0", 5, false, false, Answer::None, 2, false, std::nullopt,
+         false, "no server list (network)", nullptr, false, false},
+        {"server list missing, older copy", "1.0.0", 5, false, false, Answer::None, 0, true, std::nullopt,
+         true, nullptr, "5", false, false},
+        {"changed file corrupt", "1.0.0", 6, true, true, Answer::None, 1, false, HttpFault::Corrupted(),
+         false, "files failed (network)", "6", false, false},
+    };
+    for (const Scenario& s : scenarios)
+        Run(s);
+}
+
+}  // namespace
