@@ -19,6 +19,7 @@
 #include "engine/net/UrlFetch.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
@@ -99,8 +100,31 @@ protected:
         go->transform()->SetParent(parent->transform());
         return go;
     }
-    void Run(const Scenario& s) {
-        SCOPED_TRACE(s.name);
+    struct Scene {
+        RecordingFacade* facade;
+        engine::GameObject* errorPanel;
+        engine::Text* errorText;
+        engine::Button* errorButton;
+        engine::GameObject* confirmPanel;
+        ResUpdater::ConfirmUpdate* confirm;
+    };
+    // The facade, the loading canvas with the error and confirmation panels.
+    static Scene BuildScene() {
+        auto* facade = engine::GameObject::Create("Platform")->AddComponent<RecordingFacade>();
+        auto* root = engine::GameObject::Create("CanvasLayers");
+        auto* loading = Child(root, "loading");
+        auto* errorPanel = Child(loading, "PanelError");
+        auto* errorText = Child(errorPanel, "TextContent")->AddComponent<engine::Text>();
+        auto* errorButton = Child(errorPanel, "ButtonYes")->AddComponent<engine::Button>();
+        errorPanel->SetActive(false);
+        auto* confirmPanel = Child(loading, "PanelConfirm");
+        auto* confirm = confirmPanel->AddComponent<ResUpdater::ConfirmUpdate>();
+        confirm->text = Child(Child(confirmPanel, "BackImage"), "Text#5348")->AddComponent<engine::Text>();
+
+        return {facade, errorPanel, errorText, errorButton, confirmPanel, confirm};
+    }
+    // Writes the content folder, the streaming and persistent files and the settings of a scenario.
+    void Prepare(const Scenario& s) {
         fs::remove_all(dir.path() / "cdn");
         fs::remove_all(dir.path() / "p");
         fs::remove_all(dir.path() / "s");
@@ -121,7 +145,6 @@ protected:
         Res::CDN_MAIN = {server->Url("/main/")};
         Res::CDN_CONF = {server->Url("/conf/")};
 
-        const std::string a = "package a", b = "package b", newB = "package b, changed";
         dir.Write("s/smallapp.version", "1.0.0\n5\n" + Line("lua/a.z", a) + Line("lua/b.z", b));
         dir.Write("s/lua/a.z", a);
         dir.Write("s/lua/b.z", b);
@@ -139,20 +162,21 @@ protected:
         if (s.serverList == 2) dir.Write("cdn/conf/1.0.0/serverlist/7_12.z", "not a package");
         if (s.olderServerList) dir.Write("p/lua/serverlist.z", "older server list");
         dir.Write("cdn/main/smallres/1.0/whole_app.version", "1.0.0\n5\n");
+    }
+    void Run(const Scenario& s) {
+        SCOPED_TRACE(s.name);
+        Prepare(s);
+        const auto package = ScriptPackage::Write({{"serverlist", "return {}"}});
         std::size_t before = server->RequestCount();
 
         engine::World world;
-        auto* facade = engine::GameObject::Create("Platform")->AddComponent<RecordingFacade>();
-        auto* root = engine::GameObject::Create("CanvasLayers");
-        auto* loading = Child(root, "loading");
-        auto* errorPanel = Child(loading, "PanelError");
-        auto* errorText = Child(errorPanel, "TextContent")->AddComponent<engine::Text>();
-        auto* errorButton = Child(errorPanel, "ButtonYes")->AddComponent<engine::Button>();
-        errorPanel->SetActive(false);
-        auto* confirmPanel = Child(loading, "PanelConfirm");
-        auto* confirm = confirmPanel->AddComponent<ResUpdater::ConfirmUpdate>();
-        confirm->text = Child(Child(confirmPanel, "BackImage"), "Text#5348")->AddComponent<engine::Text>();
-
+        Scene scene = BuildScene();
+        auto* facade = scene.facade;
+        auto* errorPanel = scene.errorPanel;
+        auto* errorText = scene.errorText;
+        auto* errorButton = scene.errorButton;
+        auto* confirmPanel = scene.confirmPanel;
+        auto* confirm = scene.confirm;
         int completes = 0;
         auto* updater = engine::GameObject::Create("Boot")->AddComponent<HotUpdater>();
         updater->Complete = [&] { ++completes; };
@@ -233,6 +257,7 @@ protected:
 
     testsupport::TempDir dir;
     std::unique_ptr<testsupport::HttpServer> server;
+    const std::string a = "package a", b = "package b", newB = "package b, changed";
 };
 
 TEST_F(HotUpdate, Scenarios) {
@@ -266,6 +291,121 @@ TEST_F(HotUpdate, Scenarios) {
     };
     for (const Scenario& s : scenarios)
         Run(s);
+}
+
+// The reachability poll: a lost network stops the update, its return starts
+// the three tasks again from the beginning, and the error panel opens at
+// the sixth unreachable poll counted since start or the last retry.
+TEST_F(HotUpdate, NetworkLossAndRecovery) {
+    const Scenario s{"network", "1.0.0",      5,    false,   false, Answer::None, 1,
+                     false,     std::nullopt, true, nullptr, "5",   false,        false};
+    Prepare(s);
+    dir.Write("tips/res_tips", "999,no network\n5007, (network)\n997,caption lost\n998,retry\n995,caption\n");
+    engine::World world;
+    double now = 0;
+    engine::Time::SetRealtimeClock([&] { return now; });
+    Scene scene = BuildScene();
+    auto* caption = Child(Child(scene.errorPanel, "BackImage"), "TextTitle")->AddComponent<engine::Text>();
+    using engine::NetworkReachability;
+    engine::Application::internetReachability = NetworkReachability::NotReachable;
+    int completes = 0;
+    auto* updater = engine::GameObject::Create("Boot")->AddComponent<HotUpdater>();
+    updater->Complete = [&] { ++completes; };
+    auto requests = [&](const std::string& path) {
+        int n = 0;
+        for (const auto& r : server->Requests())
+            n += r.path == path;
+        return n;
+    };
+    // One poll per second of real time; the frames between let transfers finish.
+    auto poll = [&] {
+        now += 1.0;
+        world.Tick(0.02f);
+    };
+    auto settle = [&] {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (engine::UrlFetch::PendingCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+            world.Tick(0.02f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+
+    world.Tick(0.02f);  // start: the first poll, unreachable
+    EXPECT_EQ(updater->_count, 1);
+    poll();
+    poll();  // three unreachable polls
+    EXPECT_EQ(updater->_count, 3);
+    EXPECT_FALSE(scene.errorPanel->activeSelf());
+    EXPECT_EQ(server->RequestCount(), 0u);
+
+    // Back, but lost again before the update finished: blocks the transfers
+    // by faulting the server list slowly.
+    server->Fault("/conf/1.0.0/serverlist/7_12.z",
+                  HttpFault::SlowBody(1, std::chrono::milliseconds(100)).Times(1));
+    engine::Application::internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+    poll();
+    EXPECT_TRUE(updater->_isUpdating);
+    for (int i = 0; i < 2000 && server->RequestCount() < 3; ++i) {
+        world.Tick(0.02f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(server->RequestCount(), 3u);
+    engine::Application::internetReachability = NetworkReachability::NotReachable;
+    poll();
+    poll();
+    EXPECT_FALSE(scene.errorPanel->activeSelf());
+    poll();  // the sixth unreachable poll
+    EXPECT_TRUE(scene.errorPanel->activeSelf());
+    EXPECT_EQ(scene.errorText->text(), "no network (network)");
+    EXPECT_EQ(caption->text(), "caption lost");
+    EXPECT_FALSE(updater->_isUpdating);
+    EXPECT_EQ(completes, 0);
+
+    scene.errorButton->onClick.Invoke();  // retry
+    EXPECT_FALSE(engine::Application::quitRequested);
+    EXPECT_FALSE(scene.errorPanel->activeSelf());
+    EXPECT_EQ(updater->_count, 0);
+    EXPECT_EQ(caption->text(), "caption");
+
+    engine::Application::internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+    poll();
+    settle();
+    EXPECT_EQ(completes, 1);
+    // Two starts: each asked for the three files once.
+    EXPECT_EQ(requests("/main/app_res.version"), 2);
+    EXPECT_EQ(requests("/main/smallres/1.0/whole_app.version"), 2);
+    EXPECT_EQ(requests("/conf/1.0.0/serverlist/7_12.z"), 2);
+    // After completion the poll has stopped.
+    engine::Application::internetReachability = NetworkReachability::NotReachable;
+    for (int i = 0; i < 8; ++i)
+        poll();
+    EXPECT_FALSE(scene.errorPanel->activeSelf());
+    engine::Application::internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+}
+
+// A network that is there from the start: the first poll and the start-up
+// check would both resume; the three tasks start once.
+TEST_F(HotUpdate, ReachableFromTheStartStartsOnce) {
+    const Scenario s{"start", "1.0.0",      5,    false,   false, Answer::None, 1,
+                     false,   std::nullopt, true, nullptr, "5",   false,        false};
+    Prepare(s);
+    engine::World world;
+    BuildScene();
+    engine::LogCapture log;
+    int completes = 0;
+    auto* updater = engine::GameObject::Create("Boot")->AddComponent<HotUpdater>();
+    updater->Complete = [&] { ++completes; };
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (completes == 0 && std::chrono::steady_clock::now() < deadline) {
+        world.Tick(0.02f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(completes, 1);
+    EXPECT_EQ(server->RequestCount(), 3u);
+    int started = 0;
+    for (const std::string& line : log.Texts())
+        started += line.starts_with("Start Download = ");
+    EXPECT_EQ(started, 3);
 }
 
 }  // namespace
