@@ -163,9 +163,15 @@ protected:
         if (s.olderServerList) dir.Write("p/lua/serverlist.z", "older server list");
         dir.Write("cdn/main/smallres/1.0/whole_app.version", "1.0.0\n5\n");
     }
-    void Run(const Scenario& s) {
+    // persistentB: a copy of lua/b.z already in the persistent folder, listed
+    // there with the changed file's MD5 and size; nullptr: none.
+    void Run(const Scenario& s, const char* persistentB = nullptr) {
         SCOPED_TRACE(s.name);
         Prepare(s);
+        if (persistentB) {
+            dir.Write("p/app_res.version", "1.0.0\n5\n" + Line("lua/b.z", newB));
+            dir.Write("p/lua/b.z", persistentB);
+        }
         const auto package = ScriptPackage::Write({{"serverlist", "return {}"}});
         std::size_t before = server->RequestCount();
 
@@ -230,6 +236,9 @@ protected:
         if (s.downloadsB) {
             EXPECT_EQ(testsupport::TempDir::Read(p + "lua/b.z"), newB);
             EXPECT_TRUE(Res::IsInPersistent("lua/b.z"));
+        } else if (persistentB) {
+            EXPECT_EQ(testsupport::TempDir::Read(p + "lua/b.z"), persistentB);
+            EXPECT_TRUE(Res::IsInPersistent("lua/b.z"));
         } else {
             EXPECT_FALSE(fs::exists(p + "lua/b.z"));
         }
@@ -291,6 +300,41 @@ TEST_F(HotUpdate, Scenarios) {
     };
     for (const Scenario& s : scenarios)
         Run(s);
+}
+
+// A copy in the persistent folder is trusted only when its bytes match the
+// manifest: the right length with other bytes is downloaded again.
+TEST_F(HotUpdate, PersistentCopiesAreCheckedByContent) {
+    const Scenario kept{"persistent copy matches",
+                        "1.0.0",
+                        6,
+                        true,
+                        false,
+                        Answer::None,
+                        1,
+                        false,
+                        std::nullopt,
+                        true,
+                        nullptr,
+                        "6",
+                        false,
+                        false};
+    Run(kept, "package b, changed");
+    const Scenario replaced{"persistent copy differs",
+                            "1.0.0",
+                            6,
+                            true,
+                            false,
+                            Answer::Yes,
+                            1,
+                            false,
+                            std::nullopt,
+                            true,
+                            nullptr,
+                            "6",
+                            true,
+                            false};
+    Run(replaced, "package b, CHANGED");
 }
 
 // The reachability poll: a lost network stops the update, its return starts
