@@ -294,6 +294,14 @@ std::vector<HttpRequest> HttpServer::Requests() const {
     return log_;
 }
 
+std::vector<std::string> HttpServer::RequestTargets() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> out;
+    for (const HttpRequest& r : log_)
+        out.push_back(r.target);
+    return out;
+}
+
 std::size_t HttpServer::RequestCount() const {
     std::lock_guard lock(mutex_);
     return log_.size();
@@ -410,6 +418,12 @@ void HttpServer::Serve(int fd) {
                 std::this_thread::sleep_for(fault.chunkDelay);
                 ok = conn.SendAll(std::string_view(response.body).substr(at, chunk));
             }
+        } else if (fault.kind == HttpFault::Kind::Corrupt) {
+            HttpResponse response = Answer(request);
+            if (response.body.empty()) response.body = "?";
+            for (char& c : response.body)
+                c = static_cast<char>(c ^ 0x5a);
+            conn.SendAll(Head(response, response.body.size()) + response.body);
         }
         // Drop: nothing is sent.
     } else {

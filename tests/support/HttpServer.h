@@ -50,6 +50,7 @@ struct HttpFault {
         Truncate,  // Announce the full length, send `truncateAt` bytes, close.
         Slow,      // Send the body in `chunkSize` pieces, `chunkDelay` apart.
         Drop,      // Close the connection without answering.
+        Corrupt,   // Answer 200 with the body's bytes altered, same length (a wrong checksum).
     };
     Kind kind = Kind::Status;                  // What goes wrong.
     int status = 500;                          // For Status.
@@ -79,6 +80,11 @@ struct HttpFault {
     static HttpFault Dropped() {
         HttpFault f;
         f.kind = Kind::Drop;
+        return f;
+    }
+    static HttpFault Corrupted() {
+        HttpFault f;
+        f.kind = Kind::Corrupt;
         return f;
     }
     // The same fault for the next n requests only.
@@ -119,6 +125,8 @@ public:
     void ClearFault(const std::string& path);
 
     std::vector<HttpRequest> Requests() const;
+    // The targets (path and query) of the logged requests, in arrival order.
+    std::vector<std::string> RequestTargets() const;
     std::size_t RequestCount() const;
     // Waits until at least n requests have arrived; false after the timeout.
     bool WaitForRequests(std::size_t n, std::chrono::milliseconds timeout) const;

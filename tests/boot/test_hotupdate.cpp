@@ -1,0 +1,455 @@
+// The hot update end to end against a loopback content server: manifests,
+// the server list, changed files with the confirmation panel, and the
+// fatal tips. Each scenario asserts tips, events, files and requests.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "boot/API.h"
+#include "boot/HotUpdate.h"
+#include "boot/Res.h"
+#include "boot/ResTipsString.h"
+#include "boot/ScriptPackage.h"
+#include "engine/app/Application.h"
+#include "engine/app/Settings.h"
+#include "engine/log/Log.h"
+#include "engine/net/UrlFetch.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Time.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "platform/PlatformHelper.h"
+#include "tests/support/HttpServer.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ResUpdater::HotUpdater;
+using ResUpdater::Res;
+using ResUpdater::ResUtils;
+using testsupport::HttpFault;
+
+class RecordingFacade : public Platform::PlatformHelper {
+public:
+    void RecordEvent(const std::string& evt, const Platform::TextMap& table) override {
+        std::string e = evt;
+        for (const auto& [k, v] : table)
+            e += " " + k + "=" + v;
+        events.push_back(e);
+    }
+    std::string GetChannelId() override { return "7"; }
+    int GetMediaID() override { return 12; }
+    std::vector<std::string> events;
+};
+
+std::string Md5(std::string_view s) {
+    return ResUtils::ComputeMd5(std::span(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()));
+}
+
+std::string Line(const std::string& name, const std::string& body, bool zeroSize = false) {
+    return name + "|" + Md5(body) + "|" + std::to_string(zeroSize ? 0 : body.size()) + "\n";
+}
+
+enum class Answer { None, Yes, No };
+
+struct Scenario {
+    const char* name;
+    const char* cdnBundle;              // bundle id in the CDN manifest; nullptr: no CDN manifest
+    int cdnVersion;                     // its version
+    bool changedB;                      // the CDN lists a new lua/b.z
+    bool zeroSizes;                     // its sizes are all 0
+    Answer answer;                      // press on the confirmation panel
+    int serverList;                     // on the server: 0 none, 1 a package, 2 not a package
+    bool olderServerList;               // an older copy lies in the persistent folder
+    std::optional<HttpFault> resFault;  // on the changed file
+    // Expected:
+    bool completes;
+    const char* errorText;  // error panel text, nullptr: closed
+    const char* resVersion;
+    bool downloadsB;
+    bool quits;
+};
+
+class HotUpdate : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::HttpServer::Options options;
+        options.root = dir.path() / "cdn";
+        options.requestLimit = 1000;
+        server = std::make_unique<testsupport::HttpServer>(options);
+    }
+    void TearDown() override {
+        engine::UrlFetch::AbortAll();
+        engine::UrlFetch::PollAll();
+        Res::Reset();
+        API::Reset();
+        engine::Settings::Clear();
+        Utils::ResTipsString::tipsDic.clear();
+        engine::Application::ResetRequests();
+        Platform::PlatformHelper::helper.Reset();
+    }
+    static engine::GameObject* Child(engine::GameObject* parent, const char* name) {
+        auto* go = engine::GameObject::Create(name);
+        go->transform()->SetParent(parent->transform());
+        return go;
+    }
+    struct Scene {
+        RecordingFacade* facade;
+        engine::GameObject* errorPanel;
+        engine::Text* errorText;
+        engine::Button* errorButton;
+        engine::GameObject* confirmPanel;
+        ResUpdater::ConfirmUpdate* confirm;
+    };
+    // The facade, the loading canvas with the error and confirmation panels.
+    static Scene BuildScene() {
+        auto* facade = engine::GameObject::Create("Platform")->AddComponent<RecordingFacade>();
+        auto* root = engine::GameObject::Create("CanvasLayers");
+        auto* loading = Child(root, "loading");
+        auto* errorPanel = Child(loading, "PanelError");
+        auto* errorText = Child(errorPanel, "TextContent")->AddComponent<engine::Text>();
+        auto* errorButton = Child(errorPanel, "ButtonYes")->AddComponent<engine::Button>();
+        errorPanel->SetActive(false);
+        auto* confirmPanel = Child(loading, "PanelConfirm");
+        auto* confirm = confirmPanel->AddComponent<ResUpdater::ConfirmUpdate>();
+        confirm->text = Child(Child(confirmPanel, "BackImage"), "Text#5348")->AddComponent<engine::Text>();
+
+        return {facade, errorPanel, errorText, errorButton, confirmPanel, confirm};
+    }
+    // Writes the content folder, the streaming and persistent files and the settings of a scenario.
+    void Prepare(const Scenario& s) {
+        fs::remove_all(dir.path() / "cdn");
+        fs::remove_all(dir.path() / "p");
+        fs::remove_all(dir.path() / "s");
+        Res::Reset();
+        API::Reset();
+        engine::Settings::Clear();
+        engine::Settings::Set(engine::Resources::kFolderSetting, (dir.path() / "tips").string());
+        dir.Write("tips/res_tips",
+                  "4001,update of {0} MB\n5002,no server list\n5003,no manifest\n5004,files failed\n"
+                  "5007, (network)\n3001,{0} of {1}\n");
+        Utils::ResTipsString::tipsDic.clear();
+        engine::Application::ResetRequests();
+        engine::Application::persistentDataPath = (dir.path() / "p").string();
+        engine::Application::streamingAssetsPath = (dir.path() / "s").string();
+        Platform::PlatformHelper::helper.Reset();
+        Res::RES_BUNDLE_ID = "1.0.0";
+        Res::BUNDLE_ID = "1.0";
+        Res::CDN_MAIN = {server->Url("/main/")};
+        Res::CDN_CONF = {server->Url("/conf/")};
+
+        dir.Write("s/smallapp.version", "1.0.0\n5\n" + Line("lua/a.z", a) + Line("lua/b.z", b));
+        dir.Write("s/lua/a.z", a);
+        dir.Write("s/lua/b.z", b);
+        if (s.cdnBundle)
+            dir.Write("cdn/main/app_res.version", std::string(s.cdnBundle) + "\n" +
+                                                      std::to_string(s.cdnVersion) + "\n" +
+                                                      Line("lua/a.z", a, s.zeroSizes) +
+                                                      Line("lua/b.z", s.changedB ? newB : b, s.zeroSizes));
+        dir.Write("cdn/main/" + std::to_string(s.cdnVersion) + "/lua/a.z", a);
+        dir.Write("cdn/main/" + std::to_string(s.cdnVersion) + "/lua/b.z", newB);
+        if (s.resFault) server->Fault("/main/" + std::to_string(s.cdnVersion) + "/lua/b.z", *s.resFault);
+        const auto package = ScriptPackage::Write({{"serverlist", "return {}"}});
+        if (s.serverList == 1)
+            dir.Write("cdn/conf/1.0.0/serverlist/7_12.z", std::string(package.begin(), package.end()));
+        if (s.serverList == 2) dir.Write("cdn/conf/1.0.0/serverlist/7_12.z", "not a package");
+        if (s.olderServerList) dir.Write("p/lua/serverlist.z", "older server list");
+        dir.Write("cdn/main/smallres/1.0/whole_app.version", "1.0.0\n5\n");
+    }
+    // persistentB: a copy of lua/b.z already in the persistent folder, listed
+    // there with the changed file's MD5 and size; nullptr: none.
+    void Run(const Scenario& s, const char* persistentB = nullptr) {
+        SCOPED_TRACE(s.name);
+        Prepare(s);
+        if (persistentB) {
+            dir.Write("p/app_res.version", "1.0.0\n5\n" + Line("lua/b.z", newB));
+            dir.Write("p/lua/b.z", persistentB);
+        }
+        const auto package = ScriptPackage::Write({{"serverlist", "return {}"}});
+        std::size_t before = server->RequestCount();
+
+        engine::World world;
+        Scene scene = BuildScene();
+        auto* facade = scene.facade;
+        auto* errorPanel = scene.errorPanel;
+        auto* errorText = scene.errorText;
+        auto* errorButton = scene.errorButton;
+        auto* confirmPanel = scene.confirmPanel;
+        auto* confirm = scene.confirm;
+        int completes = 0;
+        auto* updater = engine::GameObject::Create("Boot")->AddComponent<HotUpdater>();
+        updater->Complete = [&] { ++completes; };
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+        bool answered = false;
+        while (completes == 0 && !errorPanel->activeSelf() && !engine::Application::quitRequested) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+            world.Tick(0.02f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (confirmPanel->activeSelf() && !answered) {
+                ASSERT_NE(s.answer, Answer::None) << "confirmation asked";
+                EXPECT_EQ(confirm->text->text(), "update of 0.0 MB");
+                answered = true;
+                if (s.answer == Answer::Yes) confirm->OnYse();
+                if (s.answer == Answer::No) confirm->OnNo();
+                EXPECT_FALSE(confirmPanel->activeSelf());
+            }
+        }
+        for (int i = 0; i < 3; ++i)
+            world.Tick(0.02f);
+        EXPECT_EQ(answered, s.answer != Answer::None);
+        EXPECT_EQ(completes, s.completes ? 1 : 0);
+        EXPECT_EQ(engine::Application::quitRequested, s.quits);
+        if (s.errorText) {
+            EXPECT_TRUE(errorPanel->activeSelf());
+            EXPECT_EQ(errorText->text(), s.errorText);
+            errorButton->onClick.Invoke();
+            EXPECT_TRUE(engine::Application::quitRequested);
+        } else {
+            EXPECT_FALSE(errorPanel->activeSelf());
+        }
+        if (s.resVersion) {
+            EXPECT_EQ(Res::RES_VERSION, s.resVersion);
+        }
+
+        const std::string p = (dir.path() / "p").string() + "/";
+        std::vector<std::string> paths;
+        for (const auto& r : server->Requests())
+            paths.push_back(r.path);
+        paths.erase(paths.begin(), paths.begin() + static_cast<std::ptrdiff_t>(before));
+        auto asked = [&](const std::string& path) {
+            return std::find(paths.begin(), paths.end(), path) != paths.end();
+        };
+        EXPECT_TRUE(asked("/main/app_res.version"));
+        EXPECT_TRUE(asked("/conf/1.0.0/serverlist/7_12.z"));
+        EXPECT_TRUE(asked("/main/smallres/1.0/whole_app.version"));
+        // An unchanged file is never fetched; with sizes 0 nothing matches the streaming copy.
+        EXPECT_EQ(asked("/main/" + std::to_string(s.cdnVersion) + "/lua/a.z"), s.zeroSizes);
+        bool askedB = asked("/main/" + std::to_string(s.cdnVersion) + "/lua/b.z");
+        EXPECT_EQ(askedB, s.downloadsB || s.resFault.has_value());
+        if (s.downloadsB) {
+            EXPECT_EQ(testsupport::TempDir::Read(p + "lua/b.z"), newB);
+            EXPECT_TRUE(Res::IsInPersistent("lua/b.z"));
+        } else if (persistentB) {
+            EXPECT_EQ(testsupport::TempDir::Read(p + "lua/b.z"), persistentB);
+            EXPECT_TRUE(Res::IsInPersistent("lua/b.z"));
+        } else {
+            EXPECT_FALSE(fs::exists(p + "lua/b.z"));
+        }
+        if (s.serverList == 1 && s.completes) {
+            EXPECT_EQ(testsupport::TempDir::Read(p + "lua/serverlist.z"),
+                      std::string(package.begin(), package.end()));
+        }
+        if (s.serverList != 1 && s.olderServerList) {
+            EXPECT_EQ(testsupport::TempDir::Read(p + "lua/serverlist.z"), "older server list");
+        }
+        if (s.completes) {
+            EXPECT_TRUE(Res::IsInPersistent("lua/serverlist.z"));
+            if (s.downloadsB) {  // the new manifest is committed
+                EXPECT_FALSE(fs::exists(p + "app_res.version.latest"));
+                EXPECT_TRUE(fs::exists(p + "app_res.version"));
+            }
+            EXPECT_EQ(facade->events.back(), "gameappresok");
+        }
+        auto sent = [&](const char* e) {
+            return std::find(facade->events.begin(), facade->events.end(), e) != facade->events.end();
+        };
+        EXPECT_EQ(sent("updateconfirm operation=0"), s.answer == Answer::Yes);
+        EXPECT_EQ(sent("updateconfirm operation=1"), s.answer == Answer::No);
+    }
+
+    testsupport::TempDir dir;
+    std::unique_ptr<testsupport::HttpServer> server;
+    const std::string a = "package a", b = "package b", newB = "package b, changed";
+};
+
+TEST_F(HotUpdate, Scenarios) {
+    const Scenario scenarios[] = {
+        // name, cdn bundle, version, changed b, zero sizes, answer, server list, older list, fault,
+        // completes, error text, RES_VERSION, downloads b, quits
+        {"no update", "1.0.0", 5, false, false, Answer::None, 1, false, std::nullopt, true, nullptr, "5",
+         false, false},
+        {"changed, confirmed", "1.0.0", 6, true, false, Answer::Yes, 1, false, std::nullopt, true, nullptr,
+         "6", true, false},
+        {"changed, declined", "1.0.0", 6, true, false, Answer::No, 1, false, std::nullopt, false, nullptr,
+         "6", false, true},
+        {"changed, all sizes 0", "1.0.0", 6, true, true, Answer::None, 1, false, std::nullopt, true, nullptr,
+         "6", true, false},
+        {"newer manifest, same files", "1.0.0", 6, false, false, Answer::None, 1, false, std::nullopt, true,
+         nullptr, "6", false, false},
+        {"other bundle id", "2.0.0", 9, true, false, Answer::None, 1, false, std::nullopt, true, nullptr, "9",
+         false, false},
+        {"no CDN manifest", nullptr, 6, false, false, Answer::None, 1, false, std::nullopt, false,
+         "no manifest (network)", nullptr, false, false},
+        {"server list missing", "1.0.0", 5, false, false, Answer::None, 0, false, std::nullopt, false,
+         "no server list (network)", nullptr, false, false},
+        {"server list not a package, older copy", "1.0.0", 5, false, false, Answer::None, 2, true,
+         std::nullopt, true, nullptr, "5", false, false},
+        {"server list not a package, no copy", "1.0.0", 5, false, false, Answer::None, 2, false, std::nullopt,
+         false, "no server list (network)", nullptr, false, false},
+        {"server list missing, older copy", "1.0.0", 5, false, false, Answer::None, 0, true, std::nullopt,
+         true, nullptr, "5", false, false},
+        {"changed file corrupt", "1.0.0", 6, true, true, Answer::None, 1, false, HttpFault::Corrupted(),
+         false, "files failed (network)", "6", false, false},
+    };
+    for (const Scenario& s : scenarios)
+        Run(s);
+}
+
+// A copy in the persistent folder is trusted only when its bytes match the
+// manifest: the right length with other bytes is downloaded again.
+TEST_F(HotUpdate, PersistentCopiesAreCheckedByContent) {
+    const Scenario kept{"persistent copy matches",
+                        "1.0.0",
+                        6,
+                        true,
+                        false,
+                        Answer::None,
+                        1,
+                        false,
+                        std::nullopt,
+                        true,
+                        nullptr,
+                        "6",
+                        false,
+                        false};
+    Run(kept, "package b, changed");
+    const Scenario replaced{"persistent copy differs",
+                            "1.0.0",
+                            6,
+                            true,
+                            false,
+                            Answer::Yes,
+                            1,
+                            false,
+                            std::nullopt,
+                            true,
+                            nullptr,
+                            "6",
+                            true,
+                            false};
+    Run(replaced, "package b, CHANGED");
+}
+
+// The reachability poll: a lost network stops the update, its return starts
+// the three tasks again from the beginning, and the error panel opens at
+// the sixth unreachable poll counted since start or the last retry.
+TEST_F(HotUpdate, NetworkLossAndRecovery) {
+    const Scenario s{"network", "1.0.0",      5,    false,   false, Answer::None, 1,
+                     false,     std::nullopt, true, nullptr, "5",   false,        false};
+    Prepare(s);
+    dir.Write("tips/res_tips", "999,no network\n5007, (network)\n997,caption lost\n998,retry\n995,caption\n");
+    engine::World world;
+    double now = 0;
+    engine::Time::SetRealtimeClock([&] { return now; });
+    Scene scene = BuildScene();
+    auto* caption = Child(Child(scene.errorPanel, "BackImage"), "TextTitle")->AddComponent<engine::Text>();
+    using engine::NetworkReachability;
+    engine::Application::internetReachability = NetworkReachability::NotReachable;
+    int completes = 0;
+    auto* updater = engine::GameObject::Create("Boot")->AddComponent<HotUpdater>();
+    updater->Complete = [&] { ++completes; };
+    auto requests = [&](const std::string& path) {
+        int n = 0;
+        for (const auto& r : server->Requests())
+            n += r.path == path;
+        return n;
+    };
+    // One poll per second of real time; the frames between let transfers finish.
+    auto poll = [&] {
+        now += 1.0;
+        world.Tick(0.02f);
+    };
+    auto settle = [&] {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (engine::UrlFetch::PendingCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+            world.Tick(0.02f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+
+    world.Tick(0.02f);  // start: the first poll, unreachable
+    EXPECT_EQ(updater->_count, 1);
+    poll();
+    poll();  // three unreachable polls
+    EXPECT_EQ(updater->_count, 3);
+    EXPECT_FALSE(scene.errorPanel->activeSelf());
+    EXPECT_EQ(server->RequestCount(), 0u);
+
+    // Back, but lost again before the update finished: blocks the transfers
+    // by faulting the server list slowly.
+    server->Fault("/conf/1.0.0/serverlist/7_12.z",
+                  HttpFault::SlowBody(1, std::chrono::milliseconds(100)).Times(1));
+    engine::Application::internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+    poll();
+    EXPECT_TRUE(updater->_isUpdating);
+    for (int i = 0; i < 2000 && server->RequestCount() < 3; ++i) {
+        world.Tick(0.02f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(server->RequestCount(), 3u);
+    engine::Application::internetReachability = NetworkReachability::NotReachable;
+    poll();
+    poll();
+    EXPECT_FALSE(scene.errorPanel->activeSelf());
+    poll();  // the sixth unreachable poll
+    EXPECT_TRUE(scene.errorPanel->activeSelf());
+    EXPECT_EQ(scene.errorText->text(), "no network (network)");
+    EXPECT_EQ(caption->text(), "caption lost");
+    EXPECT_FALSE(updater->_isUpdating);
+    EXPECT_EQ(completes, 0);
+
+    scene.errorButton->onClick.Invoke();  // retry
+    EXPECT_FALSE(engine::Application::quitRequested);
+    EXPECT_FALSE(scene.errorPanel->activeSelf());
+    EXPECT_EQ(updater->_count, 0);
+    EXPECT_EQ(caption->text(), "caption");
+
+    engine::Application::internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+    poll();
+    settle();
+    EXPECT_EQ(completes, 1);
+    // Two starts: each asked for the three files once.
+    EXPECT_EQ(requests("/main/app_res.version"), 2);
+    EXPECT_EQ(requests("/main/smallres/1.0/whole_app.version"), 2);
+    EXPECT_EQ(requests("/conf/1.0.0/serverlist/7_12.z"), 2);
+    // After completion the poll has stopped.
+    engine::Application::internetReachability = NetworkReachability::NotReachable;
+    for (int i = 0; i < 8; ++i)
+        poll();
+    EXPECT_FALSE(scene.errorPanel->activeSelf());
+    engine::Application::internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+}
+
+// A network that is there from the start: the first poll and the start-up
+// check would both resume; the three tasks start once.
+TEST_F(HotUpdate, ReachableFromTheStartStartsOnce) {
+    const Scenario s{"start", "1.0.0",      5,    false,   false, Answer::None, 1,
+                     false,   std::nullopt, true, nullptr, "5",   false,        false};
+    Prepare(s);
+    engine::World world;
+    BuildScene();
+    engine::LogCapture log;
+    int completes = 0;
+    auto* updater = engine::GameObject::Create("Boot")->AddComponent<HotUpdater>();
+    updater->Complete = [&] { ++completes; };
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (completes == 0 && std::chrono::steady_clock::now() < deadline) {
+        world.Tick(0.02f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(completes, 1);
+    EXPECT_EQ(server->RequestCount(), 3u);
+    int started = 0;
+    for (const std::string& line : log.Texts())
+        started += line.starts_with("Start Download = ");
+    EXPECT_EQ(started, 3);
+}
+
+}  // namespace
