@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -75,6 +76,75 @@ long long WalkBound(int gx0, int gz0, int gx1, int gz1) {
 bool PastTarget(const BorderPoint& b, int gx1, int gz1, const Vec3& d) {  // d: end minus start
     return (d.x > 0 && b.gridX > gx1) || (d.x < 0 && b.gridX < gx1) || (d.z > 0 && b.gridZ > gz1) ||
            (d.z < 0 && b.gridZ < gz1);
+}
+
+// One cast's segment: normalised direction, end point and end cells.
+struct Segment {
+    Vec3 start;          // Where the ray starts.
+    Vec3 d;              // Unit direction.
+    Vec3 end;            // start + d * length.
+    int gx0, gz0;        // Cell of the start.
+    int gx1, gz1;        // Cell of the end.
+    int countX, countZ;  // Map size in cells.
+
+    // False for a segment that lies wholly beside or above/below the map.
+    bool TouchesMap() const {
+        return !((gx0 < 0 && gx1 < 0) || (gx0 >= countX && gx1 >= countX) || (gz0 < 0 && gz1 < 0) ||
+                 (gz0 >= countZ && gz1 >= countZ) ||
+                 (start.y < StaticMap::MIN_Y && end.y < StaticMap::MIN_Y) ||
+                 (start.y > StaticMap::MAX_Y && end.y > StaticMap::MAX_Y));
+    }
+    bool OneCell() const { return gx0 == gx1 && gz0 == gz1; }
+};
+
+// The segment of a cast, or none when the start, direction or length is not
+// usable (a miss). Over-long rays raise.
+std::optional<Segment> MakeSegment(const StaticMap* mapPtr, const Vec3& start, const Vec3& direction,
+                                   float lengthOfRay) {
+    CheckLength(lengthOfRay);
+    const Vec3 d = engine::Normalize(direction);
+    if (!Finite(start) || !Finite(direction) || !std::isfinite(lengthOfRay) || d == Vec3(0))
+        return std::nullopt;
+    const StaticMap& map = *mapPtr;
+    const float step = map.step();
+    Segment s{
+        start, d, start + d * lengthOfRay, 0, 0, 0, 0, map.collider.gridCountX, map.collider.gridCountZ};
+    s.gx0 = GetGridByPosition(start.x, step);
+    s.gz0 = GetGridByPosition(start.z, step);
+    s.gx1 = GetGridByPosition(s.end.x, step);
+    s.gz1 = GetGridByPosition(s.end.z, step);
+    return s;
+}
+
+// Walks the cells the segment crosses after its start cell, bounded, and
+// hands each column to `column(border, fromY, toY)`, which returns true when
+// it ended the cast. Leaving the map or its height range, or passing the end
+// cell, ends the walk as a miss with `answers.point`.
+template <class Column>
+std::pair<bool, Vec3> WalkColumns(const StaticMap& map, const Segment& s, const Answers& answers,
+                                  bool debugDrawCurve, EDrawPointType drawPointType, Column column) {
+    Line2DIterator walk(map.step(), s.start.x, s.start.z, s.end.x, s.end.z);
+    const Vec3& d = s.d;
+    const bool alongX = std::fabs(d.x) > std::fabs(d.z);
+    const float slope = d.y / (alongX ? d.x : d.z);
+    float px = s.start.x, pz = s.start.z, yp = s.start.y;
+    for (long long left = WalkBound(s.gx0, s.gz0, s.gx1, s.gz1); left > 0 && walk.MoveNext(); --left) {
+        const BorderPoint b = walk.Current();
+        if ((b.gridX < 0 && d.x < 0) || (b.gridX >= s.countX && d.x > 0) || (b.gridZ < 0 && d.z < 0) ||
+            (b.gridZ >= s.countZ && d.z > 0) || PastTarget(b, s.gx1, s.gz1, s.end - s.start))
+            return {false, answers.point};
+        const float y = yp + slope * (alongX ? b.localX - px : b.localZ - pz);
+        if (debugDrawCurve)
+            GridMarkers::Add(drawPointType, fmt::format("{}_{}", b.gridX, b.gridZ),
+                             Vec3(b.localX, y, b.localZ));
+        if ((y < StaticMap::MIN_Y && d.y < 0) || (y >= StaticMap::MAX_Y && d.y > 0))
+            return {false, answers.point};
+        if (column(b, yp, y)) return {true, answers.point};
+        px = b.localX;
+        pz = b.localZ;
+        yp = y;
+    }
+    return {false, answers.point};
 }
 
 }  // namespace
@@ -192,131 +262,81 @@ GridRaycast::EHitResult GridRaycast::CheckHitByArrange(const Vec3& start, const 
 std::pair<bool, Vec3> GridRaycast::GetRaycastPoint(const Vec3& start, const Vec3& direction,
                                                    float lengthOfRay, bool onlyMainland, StaticCheck checkHit,
                                                    bool debugDrawCurve) const {
-    CheckLength(lengthOfRay);
-    const Vec3 d = engine::Normalize(direction);
-    if (!Finite(start) || !Finite(direction) || !std::isfinite(lengthOfRay) || d == Vec3(0))
-        return {false, Vec3(0)};
+    const std::optional<Segment> seg = MakeSegment(scene.staticMap.get(), start, direction, lengthOfRay);
+    if (!seg || !seg->TouchesMap()) return {false, Vec3(0)};
     const StaticMap& map = *scene.staticMap;
-    const float step = map.step();
-    const Vec3 end = start + d * lengthOfRay;
-    const int gx0 = GetGridByPosition(start.x, step), gz0 = GetGridByPosition(start.z, step);
-    const int gx1 = GetGridByPosition(end.x, step), gz1 = GetGridByPosition(end.z, step);
-    const int countX = map.collider.gridCountX, countZ = map.collider.gridCountZ;
-    if ((gx0 < 0 && gx1 < 0) || (gx0 >= countX && gx1 >= countX) || (gz0 < 0 && gz1 < 0) ||
-        (gz0 >= countZ && gz1 >= countZ) || (start.y < StaticMap::MIN_Y && end.y < StaticMap::MIN_Y) ||
-        (start.y > StaticMap::MAX_Y && end.y > StaticMap::MAX_Y))
-        return {false, Vec3(0)};
+    const Vec3& d = seg->d;
 
     Answers answers;
     answers.point = Vec3(0);
     Vec3 p;
-    if (gx0 == gx1 && gz0 == gz1) {
-        auto column = map.GetCubeArray(gx0, gz0);
+    if (seg->OneCell()) {
+        auto column = map.GetCubeArray(seg->gx0, seg->gz0);
         const std::size_t tested = onlyMainland ? std::min<std::size_t>(1, column.size()) : column.size();
         for (std::size_t k = 0; k < tested; ++k) {
             const GridCube& c = onlyMainland ? column[0] : column[column.size() - 1 - k];
             const EHitResult r =
-                (this->*checkHit)(start, d, start.y, end.y, start.x, start.z, c, onlyMainland, p);
+                (this->*checkHit)(start, d, start.y, seg->end.y, start.x, start.z, c, onlyMainland, p);
             if (answers.Take(r, p)) return {true, answers.point};
         }
         return {false, Vec3(0)};
     }
 
-    Line2DIterator walk(step, start.x, start.z, end.x, end.z);
-    const bool alongX = std::fabs(d.x) > std::fabs(d.z);
-    const float slope = d.y / (alongX ? d.x : d.z);
-    float px = start.x, pz = start.z, yp = start.y;
-    for (long long left = WalkBound(gx0, gz0, gx1, gz1); left > 0 && walk.MoveNext(); --left) {
-        const BorderPoint b = walk.Current();
-        if ((b.gridX < 0 && d.x < 0) || (b.gridX >= countX && d.x > 0) || (b.gridZ < 0 && d.z < 0) ||
-            (b.gridZ >= countZ && d.z > 0) || PastTarget(b, gx1, gz1, end - start))
-            return {false, answers.point};
-        const float y = yp + slope * (alongX ? b.localX - px : b.localZ - pz);
-        if (debugDrawCurve)
-            GridMarkers::Add(drawPointType, fmt::format("{}_{}", b.gridX, b.gridZ),
-                             Vec3(b.localX, y, b.localZ));
-        if ((y < StaticMap::MIN_Y && d.y < 0) || (y >= StaticMap::MAX_Y && d.y > 0))
-            return {false, answers.point};
-        auto column = map.GetCubeArray(b.gridX, b.gridZ);
-        for (std::size_t k = column.size(); k-- > 0;) {
-            const EHitResult r =
-                (this->*checkHit)(start, d, yp, y, b.localX, b.localZ, column[k], onlyMainland, p);
-            if (answers.Take(r, p)) return {true, answers.point};
-        }
-        px = b.localX;
-        pz = b.localZ;
-        yp = y;
-    }
-    return {false, answers.point};
+    return WalkColumns(
+        map, *seg, answers, debugDrawCurve, drawPointType, [&](const BorderPoint& b, float yp, float y) {
+            auto column = map.GetCubeArray(b.gridX, b.gridZ);
+            for (std::size_t k = column.size(); k-- > 0;) {
+                const EHitResult r =
+                    (this->*checkHit)(start, d, yp, y, b.localX, b.localZ, column[k], onlyMainland, p);
+                if (answers.Take(r, p)) return true;
+            }
+            return false;
+        });
 }
 
 std::pair<bool, Vec3> GridRaycast::GetRaycastPointWithDynamicObj(std::int64_t uuid, const Vec3& start,
                                                                  const Vec3& direction, float lengthOfRay,
                                                                  MergedCheck checkHit,
                                                                  bool debugDrawCurve) const {
-    CheckLength(lengthOfRay);
-    const Vec3 d = engine::Normalize(direction);
-    if (!Finite(start) || !Finite(direction) || !std::isfinite(lengthOfRay) || d == Vec3(0))
-        return {false, Vec3(0)};
+    const std::optional<Segment> seg = MakeSegment(scene.staticMap.get(), start, direction, lengthOfRay);
+    if (!seg) return {false, Vec3(0)};
+    if (!seg->TouchesMap()) return {false, seg->end};
     const StaticMap& map = *scene.staticMap;
-    const float step = map.step();
-    const Vec3 end = start + d * lengthOfRay;
-    const int gx0 = GetGridByPosition(start.x, step), gz0 = GetGridByPosition(start.z, step);
-    const int gx1 = GetGridByPosition(end.x, step), gz1 = GetGridByPosition(end.z, step);
-    const int countX = map.collider.gridCountX, countZ = map.collider.gridCountZ;
+    const Vec3& d = seg->d;
     Answers answers;
-    answers.point = end;
-    if ((gx0 < 0 && gx1 < 0) || (gx0 >= countX && gx1 >= countX) || (gz0 < 0 && gz1 < 0) ||
-        (gz0 >= countZ && gz1 >= countZ) || (start.y < StaticMap::MIN_Y && end.y < StaticMap::MIN_Y) ||
-        (start.y > StaticMap::MAX_Y && end.y > StaticMap::MAX_Y))
-        return {false, answers.point};
+    answers.point = seg->end;
 
     Vec3 p;
-    if (gx0 == gx1 && gz0 == gz1) {
-        CubeArrayPtr column = scene.GetGridCubeArray(gx0, gz0, CubeArray::LERP_MIN_HOLE_HEIGHT, uuid);
+    if (seg->OneCell()) {
+        CubeArrayPtr column =
+            scene.GetGridCubeArray(seg->gx0, seg->gz0, CubeArray::LERP_MIN_HOLE_HEIGHT, uuid);
         for (int k = column->Count() - 1; k >= 0; --k) {
             const EHitResult r =
-                (this->*checkHit)(start, d, start.y, end.y, start.x, start.z, *column->get(k), k, p);
+                (this->*checkHit)(start, d, start.y, seg->end.y, start.x, start.z, *column->get(k), k, p);
             if (answers.Take(r, p)) return {true, answers.point};
         }
         return {false, Vec3(0)};
     }
 
-    Line2DIterator walk(step, start.x, start.z, end.x, end.z);
-    const bool alongX = std::fabs(d.x) > std::fabs(d.z);
-    const float slope = d.y / (alongX ? d.x : d.z);
-    float px = start.x, pz = start.z, yp = start.y;
-    for (long long left = WalkBound(gx0, gz0, gx1, gz1); left > 0 && walk.MoveNext(); --left) {
-        const BorderPoint b = walk.Current();
-        if ((b.gridX < 0 && d.x < 0) || (b.gridX >= countX && d.x > 0) || (b.gridZ < 0 && d.z < 0) ||
-            (b.gridZ >= countZ && d.z > 0) || PastTarget(b, gx1, gz1, end - start))
-            return {false, answers.point};
-        const float y = yp + slope * (alongX ? b.localX - px : b.localZ - pz);
-        if (debugDrawCurve)
-            GridMarkers::Add(drawPointType, fmt::format("{}_{}", b.gridX, b.gridZ),
-                             Vec3(b.localX, y, b.localZ));
-        if ((y < StaticMap::MIN_Y && d.y < 0) || (y >= StaticMap::MAX_Y && d.y > 0))
-            return {false, answers.point};
-        CubeArrayPtr column = scene.GetGridCubeArray(b.gridX, b.gridZ, CubeArray::LERP_MIN_HOLE_HEIGHT, uuid);
-        bool ended = false;
-        for (int k = column->Count() - 1; k >= 0; --k) {
-            const EHitResult r =
-                (this->*checkHit)(start, d, yp, y, b.localX, b.localZ, *column->get(k), k, p);
-            // Every slab of the column is tested; a lower hit replaces a
-            // higher one, so the lowest slab that reports a hit gives the point.
-            if (r == EHitResult::Hit) {
-                answers.point = p;
-                ended = true;
-            } else if (answers.Take(r, p)) {
-                ended = true;
+    return WalkColumns(
+        map, *seg, answers, debugDrawCurve, drawPointType, [&](const BorderPoint& b, float yp, float y) {
+            CubeArrayPtr column =
+                scene.GetGridCubeArray(b.gridX, b.gridZ, CubeArray::LERP_MIN_HOLE_HEIGHT, uuid);
+            bool ended = false;
+            for (int k = column->Count() - 1; k >= 0; --k) {
+                const EHitResult r =
+                    (this->*checkHit)(start, d, yp, y, b.localX, b.localZ, *column->get(k), k, p);
+                // Every slab of the column is tested; a lower hit replaces a
+                // higher one, so the lowest slab that reports a hit gives the point.
+                if (r == EHitResult::Hit) {
+                    answers.point = p;
+                    ended = true;
+                } else if (answers.Take(r, p)) {
+                    ended = true;
+                }
             }
-        }
-        if (ended) return {true, answers.point};
-        px = b.localX;
-        pz = b.localZ;
-        yp = y;
-    }
-    return {false, answers.point};
+            return ended;
+        });
 }
 
 Vec3 GridRaycast::GetRaycastPointByClickGround(const Vec3& start, const Vec3& direction,
