@@ -5,6 +5,7 @@
 #include "core/wrap_DrawCurveUtils.h"
 #include "core/wrap_EngineUtils.h"
 #include "core/wrap_TransformUtils.h"
+#include "grid/wrap_GridApi.h"
 #include "grid/wrap_GridLoader.h"
 #include "grid/wrap_GridMove.h"
 #include "net/LinkBindings.h"
@@ -31,8 +32,9 @@ engine::lua::BindList HostBindList() {
         Utils::BindPlayableHelper,
         Utils::BindAnimationGraphTypes,
     };
-    for (auto* source : {&Aio::GetNetBindList, &Aio::GetLinkBindList, &Platform::GetPlatformBindList,
-                         &boot::GetBootBindList, &Brisel::GetGridBindList, &Brisel::GetGridMoveBindList})
+    for (auto* source :
+         {&Aio::GetNetBindList, &Aio::GetLinkBindList, &Platform::GetPlatformBindList, &boot::GetBootBindList,
+          &Brisel::GetGridBindList, &Brisel::GetGridMoveBindList, &Brisel::GetGridApiBindList})
         for (auto& op : source())
             list.push_back(std::move(op));
     return list;
