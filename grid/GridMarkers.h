@@ -1,26 +1,20 @@
 #pragma once
-// Debug markers of the grid's ray casts: points marked while one kind of
-// point is being debugged. This small recorder keeps the markers' names,
-// positions and colours until the shared marker drawing takes them over;
-// the call sites stay the same.
+// Debug markers of the grid's ray casts and searches: points marked while
+// one kind of point is being debugged. This small recorder keeps the
+// markers' names, positions and colours; the kinds are those of the shared
+// marker drawing (Utils::DrawCurveUtils), which is to draw them later with
+// the call sites unchanged.
 
 #include <string>
 #include <vector>
 
+#include "core/DrawCurveUtils.h"
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
 
 namespace Brisel {
 
-enum class EDrawPointType {
-    None = 0,
-    Jump = 1,
-    PathFinding = 2,
-    ClickGround = 3,
-    RaycastByCamera = 4,
-    RaycastBySkill = 5,
-    RaycastByArrange = 6
-};
+using EDrawPointType = Utils::DrawCurveUtils::EDrawPointType;
 
 struct GridMarker {
     EDrawPointType type;    // Kind of point it was added for.
