@@ -1,0 +1,1 @@
+return { loadingImage = "ui/loading.png", font = "ui/sample.ttf" }

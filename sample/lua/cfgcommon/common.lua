@@ -1,0 +1,1 @@
+return { maxLevel = 60, startGold = 100 }

@@ -1,0 +1,1 @@
+return { valley = { grid = "valley.block" } }

@@ -1,0 +1,1 @@
+return { { name = "login", layer = 1 }, { name = "main", layer = 0 } }

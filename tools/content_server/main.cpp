@@ -1,0 +1,198 @@
+// Loopback content server for the demo and script-level tests: serves a
+// folder over HTTP on 127.0.0.1, prints one line per request and stops by
+// itself after a time limit or a number of requests.
+
+#include <charconv>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <thread>
+
+#include "engine/io/SafePath.h"
+#include "tests/support/HttpServer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kHelp =
+    "Usage: content_server --root DIR [options]\n"
+    "\n"
+    "Serves the files under DIR over HTTP on 127.0.0.1 (GET only; a missing file answers 404).\n"
+    "Prints \"listening on 127.0.0.1:PORT\" once ready, then one line per request:\n"
+    "  \"GET /path?query -> 200 (N bytes)\" or \"GET /path -> 404\".\n"
+    "\n"
+    "Options:\n"
+    "  --root DIR          folder to serve (required)\n"
+    "  --port-file FILE    also write the port to FILE (written whole, then renamed into place)\n"
+    "  --time-limit S      stop after S seconds (default 60, at most 86400)\n"
+    "  --request-limit N   stop after N requests (default 1000)\n"
+    "  --help              this text\n"
+    "\n"
+    "The port is always an ephemeral one chosen by the system. SIGINT and SIGTERM stop the\n"
+    "server cleanly.\n";
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void OnSignal(int) {
+    g_stop = 1;
+}
+
+bool ToInt(std::string_view text, long long& out) {
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+    return r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
+int Hex(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The request path as the server maps it to a file: without the leading
+// "/", percent escapes decoded; none when an escape is malformed.
+std::optional<std::string> RelativePath(std::string_view path) {
+    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    std::string out;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (path[i] != '%') {
+            out += path[i];
+            continue;
+        }
+        if (i + 2 >= path.size() || Hex(path[i + 1]) < 0 || Hex(path[i + 2]) < 0) return std::nullopt;
+        out += static_cast<char>(Hex(path[i + 1]) * 16 + Hex(path[i + 2]));
+        i += 2;
+    }
+    return out;
+}
+
+// What the server answered a logged GET: the file's size, or none for a 404.
+std::optional<std::uintmax_t> ServedSize(const fs::path& root, const testsupport::HttpRequest& request) {
+    if (request.method != "GET") return std::nullopt;
+    auto relative = RelativePath(request.path);
+    if (!relative || !engine::IsSafeRelativePath(*relative)) return std::nullopt;
+    std::error_code ec;
+    const fs::path file = root / *relative;
+    if (!fs::is_regular_file(file, ec)) return std::nullopt;
+    const auto size = fs::file_size(file, ec);
+    if (ec) return std::nullopt;
+    return size;
+}
+
+// Prints the requests logged since the last call; `printed` counts them.
+void PrintNewRequests(const testsupport::HttpServer& server, const fs::path& root, std::size_t& printed) {
+    if (server.RequestCount() == printed) return;
+    const auto requests = server.Requests();
+    for (; printed < requests.size(); ++printed) {
+        const auto& r = requests[printed];
+        if (auto size = ServedSize(root, r))
+            std::printf("%s %s -> 200 (%ju bytes)\n", r.method.c_str(), r.target.c_str(), *size);
+        else
+            std::printf("%s %s -> 404\n", r.method.c_str(), r.target.c_str());
+    }
+    std::fflush(stdout);
+}
+
+bool WritePortFile(const fs::path& file, int port, std::string& error) {
+    fs::path part = file;
+    part += ".part";
+    {
+        std::ofstream out(part, std::ios::trunc);
+        out << port << "\n";
+        out.close();
+        if (!out) {
+            error = "cannot write " + part.string();
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(part, file, ec);
+    if (ec) {
+        fs::remove(part, ec);
+        error = "cannot rename " + part.string() + " to " + file.string();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    testsupport::HttpServer::Options options;
+    options.timeLimit = std::chrono::seconds(60);
+    options.requestLimit = 1000;
+    fs::path portFile;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "content_server: %s needs a value (see --help)\n", argv[i]);
+            return 2;
+        }
+        const std::string_view value = argv[++i];
+        long long n = 0;
+        const bool numeric = ToInt(value, n);
+        if (arg == "--root" && !value.empty()) {
+            options.root = fs::path(value);
+        } else if (arg == "--port-file" && !value.empty()) {
+            portFile = fs::path(value);
+        } else if (arg == "--time-limit" && numeric && n > 0 && n <= 86400) {
+            options.timeLimit = std::chrono::seconds(n);
+        } else if (arg == "--request-limit" && numeric && n > 0 && n <= 1000000) {
+            options.requestLimit = static_cast<int>(n);
+        } else {
+            std::fprintf(stderr, "content_server: bad option or value: %s %s (see --help)\n", argv[i - 1],
+                         argv[i]);
+            return 2;
+        }
+    }
+    std::error_code ec;
+    if (options.root.empty()) {
+        std::fputs("content_server: --root DIR is required (see --help)\n", stderr);
+        return 2;
+    }
+    if (!fs::is_directory(options.root, ec)) {
+        std::fprintf(stderr, "content_server: %s is not a folder\n", options.root.string().c_str());
+        return 2;
+    }
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    try {
+        testsupport::HttpServer server(options);
+        if (!portFile.empty()) {
+            std::string error;
+            if (!WritePortFile(portFile, server.port(), error)) {
+                std::fprintf(stderr, "content_server: %s\n", error.c_str());
+                return 1;
+            }
+        }
+        std::printf("listening on 127.0.0.1:%d\n", server.port());
+        std::fflush(stdout);
+        std::size_t printed = 0;
+        while (server.running() && !g_stop) {
+            PrintNewRequests(server, options.root, printed);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        server.Stop();
+        PrintNewRequests(server, options.root, printed);
+        if (g_stop)
+            std::printf("stopped after %zu requests\n", printed);
+        else
+            std::printf("stopped by its limits after %zu requests\n", printed);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "content_server: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
