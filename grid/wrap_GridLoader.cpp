@@ -1,5 +1,7 @@
 #include "grid/wrap_GridLoader.h"
 
+#include <stdexcept>
+
 #include "engine/lua/Class.h"
 #include "grid/GridApi.h"
 #include "grid/GridLoader.h"
@@ -26,7 +28,10 @@ void LoadPrivateColliderForScripts(engine::GameBehaviour* behaviour, PrivateColl
     GridLoader::LoadPrivateCollider(behaviour, std::move(setting), std::move(call));
 }
 
+// A missing (or destroyed) component would silently load nothing: the
+// script hears of it instead.
 void LoadFileForScripts(engine::GameBehaviour* behaviour, GridLoaderArg arg, GridLoaderCallback done) {
+    if (!behaviour) throw std::invalid_argument("LoadFile: no component to run the grid load on");
     GridLoader::GridLoaderCallback call;
     if (done) call = [done](const std::shared_ptr<GridApi>& api) { done(api); };
     GridLoader::LoadFile(behaviour, std::move(arg), std::move(call));

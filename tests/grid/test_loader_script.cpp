@@ -204,6 +204,8 @@ TEST_F(GridLoaderScriptTest, ArgumentRecordAndCurveDrivenJumpFromScript) {
     };
     for (auto [expr, want] : fields)
         EXPECT_EQ(lua.Eval(expr), want) << expr;
+    const std::string noHost = lua.ErrorOf("Brisel.GridLoader.LoadFile(nil, arg, nil)");
+    EXPECT_NE(noHost.find("no component"), std::string::npos) << noHost;
 
     // Curves built by the script drive the jump exactly as the host's do.
     ASSERT_TRUE(lua.Run(kLoadScript));
