@@ -100,6 +100,24 @@ void PrintNewRequests(const testsupport::HttpServer& server, const fs::path& roo
     std::fflush(stdout);
 }
 
+// After a limit the server accepts nothing more, but Stop closes the
+// connections still being answered. Answers are files sent right after the
+// request is logged, so a quiet moment in the log means they are out; the
+// wait is bounded by the server's own socket time-out.
+void LetAnswersFinish(const testsupport::HttpServer& server) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(3500);
+    std::size_t seen = server.RequestCount();
+    auto quietSince = Clock::now();
+    while (Clock::now() < deadline && Clock::now() - quietSince < std::chrono::milliseconds(300)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (const std::size_t now = server.RequestCount(); now != seen) {
+            seen = now;
+            quietSince = Clock::now();
+        }
+    }
+}
+
 bool WritePortFile(const fs::path& file, int port, std::string& error) {
     fs::path part = file;
     part += ".part";
@@ -184,6 +202,7 @@ int main(int argc, char** argv) {
             PrintNewRequests(server, options.root, printed);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+        if (!g_stop) LetAnswersFinish(server);
         server.Stop();
         PrintNewRequests(server, options.root, printed);
         if (g_stop)
