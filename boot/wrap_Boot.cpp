@@ -1,6 +1,7 @@
 #include "boot/wrap_Boot.h"
 
 #include "boot/ClientLogger.h"
+#include "boot/CoverLoading.h"
 #include "boot/LuaBehaviour.h"
 #include "boot/Res.h"
 #include "boot/ResTipsString.h"
@@ -306,10 +307,32 @@ void BindClientLogger(lua_State* L) {
         .finish();
 }
 
+std::string CoverLayerName() {
+    return CoverLoading::curLayerName;
+}
+void SetCoverLayerName(const std::string& name) {
+    CoverLoading::curLayerName = name;
+}
+int CoverLayerOrder() {
+    return CoverLoading::curLayerOrder;
+}
+void SetCoverLayerOrder(int order) {
+    CoverLoading::curLayerOrder = order;
+}
+
+void BindCoverLoading(lua_State* L) {
+    Class<CoverLoading, engine::GameBehaviour>(L, "CoverLoading")
+        .staticMethod<&CoverLoading::OnLoadingCallBack>("OnLoadingCallBack")
+        .staticProperty<&CoverLayerName, &SetCoverLayerName>("curLayerName")
+        .staticProperty<&CoverLayerOrder, &SetCoverLayerOrder>("curLayerOrder")
+        .finish();
+}
+
 }  // namespace
 
 engine::lua::BindList GetBootBindList() {
-    return {&BindAssets, &BindLuaBehaviour, &BindLuaModule, &BindTips, &BindRes, &BindClientLogger};
+    return {&BindAssets, &BindLuaBehaviour, &BindLuaModule,   &BindTips,
+            &BindRes,    &BindClientLogger, &BindCoverLoading};
 }
 
 }  // namespace boot

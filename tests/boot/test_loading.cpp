@@ -10,9 +10,12 @@
 #include "boot/InstantiateLOGO.h"
 #include "boot/LoginBGController.h"
 #include "boot/Res.h"
+#include "boot/wrap_Boot.h"
 #include "engine/app/Application.h"
 #include "engine/app/Gyroscope.h"
 #include "engine/app/Screen.h"
+#include "engine/lua/EngineBindings.h"
+#include "engine/lua/ScriptRuntime.h"
 #include "engine/media/VideoPlayer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
@@ -21,6 +24,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
+#include "tests/support/ScriptProbe.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -304,6 +308,24 @@ TEST_F(Loading, CoverBlocksInputByDefaultAndLeavesWhenDisabled) {
     CoverLoading::OnLoadingCallBack(false);
     EXPECT_TRUE(ray->enabled());
     EXPECT_EQ(a->GetComponent<engine::Canvas>(), nullptr);
+}
+
+TEST_F(Loading, ScriptsSetTheCoverAndCallIt) {
+    engine::lua::ScriptRuntime rt;
+    engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
+    engine::lua::RegisterNow(rt.State(), boot::GetBootBindList());
+    testsupport::ScriptProbe lua(rt);
+    auto* a = GameObject::Create("a");
+    auto* canvas = a->AddComponent<engine::Canvas>();
+    a->AddComponent<CoverLoading>();
+    EXPECT_EQ(lua.Eval("CoverLoading.curLayerName .. CoverLoading.curLayerOrder"), "loading3000");
+    ASSERT_TRUE(
+        lua.Run("CoverLoading.curLayerName = 'top' CoverLoading.curLayerOrder = 50 "
+                "CoverLoading.OnLoadingCallBack(false)"));
+    EXPECT_EQ(canvas->sortingLayerName, "top");
+    EXPECT_EQ(canvas->sortingOrder, 50);
+    ASSERT_TRUE(lua.Run("CoverLoading.OnLoadingCallBack(true)"));
+    EXPECT_EQ(canvas->sortingOrder, 0);
 }
 
 // ---- Logo ----
