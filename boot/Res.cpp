@@ -78,10 +78,18 @@ std::string Res::GetBundleVersion() {
     return answer.value_or("");
 }
 
+std::string Res::CdnBaseUrl() {
+    std::string base(boot::Trim(engine::Settings::GetString(kCdnHostSetting, kDefaultCdnHost)));
+    if (base.find("://") == std::string::npos) base = "https://" + base;
+    while (base.ends_with('/'))
+        base.pop_back();
+    return base;
+}
+
 void Res::SetCDNPath() {
-    std::string host = engine::Settings::GetString(kCdnHostSetting, kDefaultCdnHost);
-    CDN_MAIN = {"https://" + host + "/Zelmora/Android/" + RES_BUNDLE_ID + "/"};
-    CDN_CONF = {"https://" + host + "/Zelmoraserverlist/zs/"};
+    const std::string base = CdnBaseUrl();
+    CDN_MAIN = {base + "/Zelmora/Android/" + RES_BUNDLE_ID + "/"};
+    CDN_CONF = {base + "/Zelmoraserverlist/zs/"};
     // The facade answers its path operations from its own copy.
     Platform::PlatformHelper::CDN_MAIN = CDN_MAIN;
     Platform::PlatformHelper::CDN_CONF = CDN_CONF;

@@ -63,10 +63,12 @@ public:
     static inline std::vector<std::string> CDN_MAIN;               // One root: manifests and resources.
     static inline std::vector<std::string> CDN_CONF;               // One root: server list, upgrade file.
 
-    // Setting naming the content-delivery host (TLS); the default is a
-    // placeholder that resolves nowhere.
+    // Setting naming the content-delivery base URL with its scheme, e.g.
+    // "https://cdn.example" or "http://127.0.0.1:8080"; a value without a
+    // scheme is taken as a host name over TLS. The default is a placeholder
+    // that resolves nowhere.
     static inline constexpr std::string_view kCdnHostSetting = "boot.cdnHost";
-    static inline constexpr std::string_view kDefaultCdnHost = "cdn.brisel.invalid";
+    static inline constexpr std::string_view kDefaultCdnHost = "https://cdn.brisel.invalid";
 
     // ---- Ids and versions ----
     // The application's bundle version from the Android shell's synchronous
@@ -75,6 +77,9 @@ public:
     static std::string GetDLCVersion();
     static int IsSmallApp() { return 1; }
     static void SetCDNPath();
+    // The content-delivery base URL from the setting: scheme added when
+    // missing, trailing slashes removed.
+    static std::string CdnBaseUrl();
 
     // ---- Paths ----
     static std::string GetResPath(bool isStream, std::string_view res);

@@ -9,6 +9,7 @@
 #include "core/GameLogger.h"
 #include "core/TextEncoding.h"
 #include "engine/io/AtomicFile.h"
+#include "engine/text/Utf.h"
 
 namespace fs = std::filesystem;
 
@@ -92,21 +93,7 @@ std::string DecodeText(const std::string& bytes) {
     };
     if (starts({0xEF, 0xBB, 0xBF})) return Utils::SanitizeUtf8(std::string_view(bytes).substr(3));
     if (starts({0xFF, 0xFE, 0x00, 0x00}) || starts({0x00, 0x00, 0xFE, 0xFF})) {
-        const bool little = at(0) == 0xFF;
-        std::u16string units;
-        for (std::size_t k = 4; k + 3 < bytes.size(); k += 4) {
-            const char32_t cp = little ? (char32_t(at(k)) | char32_t(at(k + 1)) << 8 |
-                                          char32_t(at(k + 2)) << 16 | char32_t(at(k + 3)) << 24)
-                                       : (char32_t(at(k + 3)) | char32_t(at(k + 2)) << 8 |
-                                          char32_t(at(k + 1)) << 16 | char32_t(at(k)) << 24);
-            if (cp >= 0x10000 && cp <= 0x10FFFF) {
-                units += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-                units += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-            } else {
-                units += cp < 0x10000 ? static_cast<char16_t>(cp) : u'\uFFFD';
-            }
-        }
-        return Utils::Utf16ToUtf8(units);
+        return engine::Utf32ToUtf8(std::string_view(bytes).substr(4), at(0) == 0xFF);
     }
     if (starts({0xFF, 0xFE}) || starts({0xFE, 0xFF})) {
         const bool little = at(0) == 0xFF;

@@ -101,4 +101,19 @@ std::string SanitizeUtf8(std::string_view text, Utf8Repair repair) {
     return out;
 }
 
+std::string Utf32ToUtf8(std::string_view bytes, bool littleEndian) {
+    std::string out;
+    out.reserve(bytes.size());
+    const auto at = [&](std::size_t k) { return char32_t(static_cast<unsigned char>(bytes[k])); };
+    std::size_t k = 0;
+    for (; k + 3 < bytes.size(); k += 4) {
+        const char32_t cp = littleEndian ? (at(k) | at(k + 1) << 8 | at(k + 2) << 16 | at(k + 3) << 24)
+                                         : (at(k + 3) | at(k + 2) << 8 | at(k + 1) << 16 | at(k) << 24);
+        const bool valid = cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+        AppendUtf8(out, valid ? cp : ReplacementCharacter);
+    }
+    if (k < bytes.size()) AppendUtf8(out, ReplacementCharacter);
+    return out;
+}
+
 }  // namespace engine

@@ -22,6 +22,9 @@ inline constexpr char32_t ReplacementCharacter = 0xFFFD;
 std::u16string Utf8ToUtf16(std::string_view text, Utf8Repair repair = Utf8Repair::EachSequence);
 // Unpaired surrogates become U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view text);
+// UTF-32 bytes (without a byte-order mark) to UTF-8; surrogate code points,
+// values above U+10FFFF and a trailing partial unit become U+FFFD.
+std::string Utf32ToUtf8(std::string_view bytes, bool littleEndian);
 // Valid UTF-8 with every malformed sequence replaced by U+FFFD.
 std::string SanitizeUtf8(std::string_view text, Utf8Repair repair = Utf8Repair::EachSequence);
 

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "boot/API.h"
-#include "boot/HotUpdate.h"
+#include "boot/HotUpdater.h"
 #include "boot/Res.h"
 #include "boot/ResTipsString.h"
 #include "boot/ScriptPackage.h"

@@ -129,7 +129,7 @@ TEST_F(ShellCalls, BundleVersionFromTheShell) {
 }
 
 TEST_F(ShellCalls, RootsReachTheFacade) {
-    engine::Settings::Set(ResUpdater::Res::kCdnHostSetting, "cdn.test");
+    engine::Settings::Set(ResUpdater::Res::kCdnHostSetting, "https://cdn.test");
     ResUpdater::Res::RES_BUNDLE_ID = "9";
     ResUpdater::Res::SetCDNPath();
     EXPECT_EQ(Platform::PlatformHelper::CDN_MAIN,

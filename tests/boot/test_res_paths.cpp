@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "boot/API.h"
 #include "boot/Res.h"
 #include "engine/app/Application.h"
@@ -69,11 +71,26 @@ TEST_F(ResPaths, CheckResIsLocal) {
 }
 
 TEST_F(ResPaths, RootsAndFileChecks) {
-    engine::Settings::Set(Res::kCdnHostSetting, "cdn.test");
     Res::RES_BUNDLE_ID = "2.1";
-    Res::SetCDNPath();
-    EXPECT_EQ(Res::CDN_MAIN, std::vector<std::string>{"https://cdn.test/Zelmora/Android/2.1/"});
-    EXPECT_EQ(Res::CDN_CONF, std::vector<std::string>{"https://cdn.test/Zelmoraserverlist/zs/"});
+    struct Case {
+        std::optional<std::string> setting;  // none: the default
+        std::string base;                    // the roots' common start
+    };
+    const Case cases[] = {
+        {std::nullopt, "https://cdn.brisel.invalid"},
+        {"https://cdn.test", "https://cdn.test"},
+        {"http://127.0.0.1:8080/", "http://127.0.0.1:8080"},
+        {"http://127.0.0.1:8080/mirror//", "http://127.0.0.1:8080/mirror"},
+        {" cdn.test ", "https://cdn.test"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting.value_or("default"));
+        engine::Settings::Clear();
+        if (c.setting) engine::Settings::Set(Res::kCdnHostSetting, *c.setting);
+        Res::SetCDNPath();
+        EXPECT_EQ(Res::CDN_MAIN, std::vector<std::string>{c.base + "/Zelmora/Android/2.1/"});
+        EXPECT_EQ(Res::CDN_CONF, std::vector<std::string>{c.base + "/Zelmoraserverlist/zs/"});
+    }
     EXPECT_EQ(API::PersistentAssetRoot(), (dir.path() / "p").string() + "/");
     EXPECT_EQ(API::StreamingAssetsRoot(), "jar:file://" + (dir.path() / "data").string() + "!/assets/");
     dir.Write("p/f.txt", "x");

@@ -70,3 +70,26 @@ TEST(TextUtf, SurrogatePredicatesAndCombination) {
     EXPECT_EQ(engine::CombineSurrogates(0xD83D, 0xDE00), U'\U0001F600');
     EXPECT_EQ(engine::CombineSurrogates(0xDBFF, 0xDFFF), U'\U0010FFFF');
 }
+
+TEST(TextUtf, Utf32BytesInBothByteOrders) {
+    using namespace std::string_literals;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool little;
+        std::string utf8;
+    };
+    const Case cases[] = {
+        {"ascii LE", "A\0\0\0"s, true, "A"},
+        {"ascii BE", "\0\0\0A"s, false, "A"},
+        {"astral LE", "\x00\xF6\x01\x00"s, true, "\xF0\x9F\x98\x80"},
+        {"surrogate code point", "\x00\xD8\x00\x00"s, true, "\xEF\xBF\xBD"},
+        {"above U+10FFFF", "\x00\x00\x11\x00"s, true, "\xEF\xBF\xBD"},
+        {"partial last unit", "B\0\0\0C\0"s, true, "B\xEF\xBF\xBD"},
+        {"empty", ""s, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(engine::Utf32ToUtf8(c.bytes, c.little), c.utf8);
+    }
+}

@@ -1,0 +1,226 @@
+#include "boot/HotUpdater.h"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+
+#include "boot/API.h"
+#include "boot/ClientLogger.h"
+#include "boot/MyReporter.h"
+#include "boot/PlatformInfomation.h"
+#include "boot/Res.h"
+#include "boot/ResTipsString.h"
+#include "boot/ScriptPackage.h"
+#include "boot/listenermgr.h"
+#include "engine/app/Application.h"
+#include "engine/log/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Text.h"
+
+namespace ResUpdater {
+
+namespace fs = std::filesystem;
+using Utils::ClientLogger;
+using Utils::ResTipsString;
+
+namespace {
+
+engine::Text* TextAt(const char* path) {
+    engine::GameObject* go = engine::GameObject::Find(path);
+    return go ? go->GetComponent<engine::Text>() : nullptr;
+}
+
+void SetTextTip(const char* path, int tip) {
+    if (engine::Text* t = TextAt(path)) t->SetText(ResTipsString::GetTips(tip));
+}
+
+}  // namespace
+
+std::string HotUpdater::FormatTip(std::string text, const std::vector<std::string>& args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string key = "{" + std::to_string(i) + "}";
+        for (std::size_t at = text.find(key); at != std::string::npos;
+             at = text.find(key, at + args[i].size()))
+            text.replace(at, key.size(), args[i]);
+    }
+    return text;
+}
+
+std::string HotUpdater::MiB(std::int64_t bytes) {
+    return fmt::format("{:.1f}", static_cast<double>(bytes) / 1024.0 / 1024.0);
+}
+
+void HotUpdater::Fatal(int tip) {
+    listenermgr::StopUpdateProgress(true);
+    MyReporter::FatalNetworkError(ResTipsString::GetTips(tip));
+}
+
+std::string HotUpdater::Ticks() {
+    return std::to_string(Downloader::NowTicks());
+}
+
+HotUpdater::~HotUpdater() {
+    if (downloader) downloader->Clear();
+    if (Instance == this) Instance = nullptr;
+}
+
+void HotUpdater::Start() {
+    downloader = std::make_unique<Downloader>(8, API::PersistentAssetRoot(), this);
+    CheckBundleVersion = std::make_unique<CheckBundleVersionState>(this);
+    DownloadResTask = std::make_unique<DownloadRes>(this);
+    Res::LoadLocalNewResInfo();
+
+    if (engine::GameObject* panel = engine::GameObject::Find("/CanvasLayers/loading/PanelConfirm")) {
+        script = engine::Ref<ConfirmUpdate>(panel->GetComponent<ConfirmUpdate>());
+        panel->SetActive(false);
+    }
+    SetTextTip("/CanvasLayers/loading/PanelConfirm/BackImage/Text#5348", 993);
+    SetTextTip("/CanvasLayers/loading/PanelConfirm/ButtonYes/Text#59", 996);
+    SetTextTip("/CanvasLayers/loading/PanelConfirm/ButtonNo/Text#87", 994);
+    SetTextTip("/CanvasLayers/loading/PanelError/ButtonYes/textConfirm", 996);
+    SetTextTip("/CanvasLayers/loading/PanelError/BackImage/Text#5124", 997);
+
+    Instance = this;
+    _isServerListOk = _isAppResOk = _isWholeResOk = false;
+    poll_ = StartCoroutine(PollTask());
+    // The first poll already resumed when the network is there; resume only
+    // when it did not, so the three tasks start once.
+    if (IsConnected() && !_isUpdating) Resume();
+}
+
+engine::Task HotUpdater::PollTask() {
+    for (;;) {
+        RequestConnect();
+        co_await engine::RealSeconds{1.0f};
+    }
+}
+
+bool HotUpdater::IsConnected() {
+    return engine::Application::internetReachability != engine::NetworkReachability::NotReachable;
+}
+
+void HotUpdater::RequestConnect() {
+    if (IsConnected()) {
+        if (_isUpdating) return;
+        MyReporter::SetErrorCaptionAndButtonText(ResTipsString::GetTips(995), ResTipsString::GetTips(996));
+        MyReporter::CloseError();
+        Resume();
+        listenermgr::StopUpdateProgress(false);
+        return;
+    }
+    if (_count == 5) {
+        listenermgr::StopUpdateProgress(true);
+        MyReporter::SetErrorCaptionAndButtonText(ResTipsString::GetTips(997), ResTipsString::GetTips(998));
+        MyReporter::FatalNetworkError(ResTipsString::GetTips(999), [this] { RetryNetwork(); });
+    }
+    _isUpdating = false;
+    ++_count;
+}
+
+void HotUpdater::RetryNetwork() {
+    _count = 0;
+    MyReporter::SetErrorCaptionAndButtonText(ResTipsString::GetTips(995), ResTipsString::GetTips(996));
+    MyReporter::CloseError();
+}
+
+void HotUpdater::Resume() {
+    _isUpdating = true;
+    _isServerListOk = false;
+    _isAppResOk = false;
+    DownloadResTask->Clear();
+    CheckBundleVersion->Clear();
+    downloader->Clear();
+    StartServerList();
+    CheckBundleVersion->Start();
+    StartWholeRes();
+}
+
+void HotUpdater::StartServerList() {
+    listenermgr::Tips(61);
+    Downloader::Info info;
+    info.type = Downloader::DOWN_RES_TYPE::SERVER_LIST;
+    info.Url = fmt::format("serverlist/{}.z?version={}", PlatformInfomation::GetOperatorName(), Ticks());
+    info.Fn = "lua/serverlist.z";
+    info.Validate = [](const std::vector<std::uint8_t>& body) -> std::optional<std::string> {
+        // The list is code that runs: keep the older copy unless this one is a whole package.
+        try {
+            ScriptPackage::Parse(body);
+        } catch (const std::exception& e) {
+            return std::string("not a script package: ") + e.what();
+        }
+        return std::nullopt;
+    };
+    info.Callback = [this](bool isError, const std::string&, const std::string&,
+                           const std::vector<std::uint8_t>*, const std::optional<std::string>&, int, bool) {
+        if (isError && !fs::exists(API::PersistentAssetRoot() + "lua/serverlist.z")) {
+            Fatal(5002);
+            return;
+        }
+        Res::persistenceResList.insert("lua/serverlist.z");
+        listenermgr::AddTickProgress(10);
+        ServerListOk();
+    };
+    downloader->StartDownload(std::move(info));
+}
+
+void HotUpdater::StartWholeRes() {
+    listenermgr::Tips(62);
+    Downloader::Info info;
+    info.type = Downloader::DOWN_RES_TYPE::WHOLE_RES;
+    info.Url = Res::WHOLE_APP_VERSION + "?version=" + Ticks();
+    info.Fn = "whole_app.version";
+    info.Callback = [this](bool isError, const std::string&, const std::string& fn,
+                           const std::vector<std::uint8_t>*, const std::optional<std::string>&, int, bool) {
+        if (isError) {
+            Fatal(5003);
+            return;
+        }
+        engine::Log::Info(" *** DownloadWholeRes::: OK == " + fn);
+        listenermgr::AddTickProgress(10);
+        WholeAppOK();
+    };
+    downloader->StartDownload(std::move(info));
+}
+
+void HotUpdater::AppResOk() {
+    _isAppResOk = true;
+    ClientLogger::AppResOk();
+    CheckUpdateComplete();
+}
+
+void HotUpdater::ServerListOk() {
+    _isServerListOk = true;
+    ClientLogger::ServerListLog();
+    CheckUpdateComplete();
+}
+
+void HotUpdater::WholeAppOK() {
+    _isWholeResOk = true;
+    CheckUpdateComplete();
+}
+
+void HotUpdater::CheckUpdateComplete() {
+    if (_isServerListOk && _isAppResOk && _isWholeResOk) UpdateComplete();
+}
+
+void HotUpdater::UpdateComplete() {
+    listenermgr::Tips(99);
+    listenermgr::SetData(0);
+    ClientLogger::GameAppResOk();
+    Clear();
+    if (!completed_ && Complete) {
+        completed_ = true;
+        Complete();
+    }
+}
+
+void HotUpdater::Clear() {
+    _isServerListOk = _isAppResOk = _isWholeResOk = false;
+    if (poll_) StopCoroutine(poll_);
+    poll_ = {};
+    if (DownloadResTask) DownloadResTask->Clear();
+    if (CheckBundleVersion) CheckBundleVersion->Clear();
+    if (downloader) downloader->Clear();
+}
+
+}  // namespace ResUpdater
