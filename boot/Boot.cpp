@@ -10,7 +10,7 @@
 #include "boot/API.h"
 #include "boot/CGPlay.h"
 #include "boot/ClientLogger.h"
-#include "boot/HotUpdate.h"
+#include "boot/HotUpdater.h"
 #include "boot/LuaModule.h"
 #include "boot/MyReporter.h"
 #include "boot/Res.h"

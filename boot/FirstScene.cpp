@@ -4,7 +4,7 @@
 
 #include "boot/Boot.h"
 #include "boot/CGPlay.h"
-#include "boot/HotUpdate.h"
+#include "boot/ConfirmUpdate.h"
 #include "boot/LuaBehaviour.h"
 #include "boot/PanelBoot.h"
 #include "engine/app/Settings.h"
