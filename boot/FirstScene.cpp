@@ -1,15 +1,20 @@
 #include "boot/FirstScene.h"
 
 #include <functional>
+#include <mutex>
 
 #include "boot/Boot.h"
 #include "boot/CGPlay.h"
 #include "boot/ConfirmUpdate.h"
+#include "boot/CoverLoading.h"
+#include "boot/InstantiateLOGO.h"
+#include "boot/LoginBGController.h"
 #include "boot/LuaBehaviour.h"
 #include "boot/PanelBoot.h"
 #include "engine/app/Settings.h"
 #include "engine/log/Log.h"
 #include "engine/media/VideoPlayer.h"
+#include "engine/scene/ComponentTypes.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
@@ -167,7 +172,6 @@ void BuildFirstScene(engine::World& world) {
     b->luaFolderInEditor = Settings::GetString("boot.luaFolderInEditor", b->luaFolderInEditor);
     b->objCGPlay = engine::Ref<GameObject>(cgInfo);
 
-    RegisterLuaBehaviourType();
     GameObject* entry = Child(world, start, "main", false);
     entry->AddComponent<LuaBehaviour>()->luaFileName = Settings::GetString("boot.entry", "main");
     g_boot = engine::Ref<Boot>(b);
@@ -176,7 +180,21 @@ void BuildFirstScene(engine::World& world) {
 
 }  // namespace
 
+void RegisterStartupComponentTypes() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        engine::ComponentTypes::Register<Boot>("Boot");
+        engine::ComponentTypes::Register<CGPlay>("CGPlay");
+        engine::ComponentTypes::Register<CoverLoading>("CoverLoading");
+        engine::ComponentTypes::Register<LoginBGController>("LoginBGController");
+        engine::ComponentTypes::Register<LoginBGController_Array>("LoginBGController_Array");
+        engine::ComponentTypes::Register<InstantiateLOGO>("InstantiateLOGO");
+    });
+    RegisterLuaBehaviourType();
+}
+
 void RegisterFirstScene(engine::World& world) {
+    RegisterStartupComponentTypes();
     world.RegisterScene(kFirstSceneName, [&world](engine::Scene&) { BuildFirstScene(world); });
 }
 

@@ -27,8 +27,14 @@ namespace boot {
 
 inline constexpr const char* kFirstSceneName = "Startup";
 
-// Registers the first scene under kFirstSceneName.
+// Registers the first scene under kFirstSceneName (and the start-up and
+// loading-screen components for AddComponent by name).
 void RegisterFirstScene(engine::World& world);
+
+// Registers "Boot", "CGPlay", "CoverLoading", "LoginBGController",
+// "LoginBGController_Array", "InstantiateLOGO" and "LuaBehaviour" for
+// AddComponent by name. Safe to call more than once.
+void RegisterStartupComponentTypes();
 
 // The error panel's text while the panel is shown, otherwise none.
 std::optional<std::string> FatalPanelText();

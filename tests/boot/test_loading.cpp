@@ -7,6 +7,7 @@
 
 #include "boot/CGPlay.h"
 #include "boot/CoverLoading.h"
+#include "boot/FirstScene.h"
 #include "boot/InstantiateLOGO.h"
 #include "boot/LoginBGController.h"
 #include "boot/Res.h"
@@ -315,9 +316,10 @@ TEST_F(Loading, ScriptsSetTheCoverAndCallIt) {
     engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
     engine::lua::RegisterNow(rt.State(), boot::GetBootBindList());
     testsupport::ScriptProbe lua(rt);
+    boot::RegisterStartupComponentTypes();
     auto* a = GameObject::Create("a");
     auto* canvas = a->AddComponent<engine::Canvas>();
-    a->AddComponent<CoverLoading>();
+    ASSERT_NE(dynamic_cast<CoverLoading*>(a->AddComponent("CoverLoading")), nullptr);
     EXPECT_EQ(lua.Eval("CoverLoading.curLayerName .. CoverLoading.curLayerOrder"), "loading3000");
     ASSERT_TRUE(
         lua.Run("CoverLoading.curLayerName = 'top' CoverLoading.curLayerOrder = 50 "
