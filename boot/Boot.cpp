@@ -134,7 +134,13 @@ void Boot::StartGame() {
                                   : engine::Ref<engine::Transform>();
     if (Platform::PlatformHelper::IS_SUBMIT_AUDIT)
         if (engine::GameObject* splash = FindByPath(kSplashPanel)) splash->SetActive(true);
-    if (!isPlayCG) InitScriptRuntime();
+    if (!isPlayCG) {
+        InitScriptRuntime();
+    } else if (!objCGPlay) {
+        // Nothing would ever end a video that has no panel: go on as if it had.
+        engine::Log::Warning("the first-run video panel is missing; start-up goes on without the video");
+        PlayCGFinish();
+    }
 }
 
 void Boot::IsShowCG() {

@@ -84,6 +84,18 @@ zip_flags_t NameFlags() {
     return engine::ZipEntryNames::DefaultIsUtf8() ? ZIP_FL_ENC_RAW : 0;
 }
 
+// The index of the entry named `name`, or -1. libzip's own lookup compares
+// against the guessed names only, so raw names are searched entry by entry.
+zip_int64_t Locate(zip_t* za, const std::string& name) {
+    if (NameFlags() == 0) return zip_name_locate(za, name.c_str(), 0);
+    const zip_int64_t count = zip_get_num_entries(za, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* n = zip_get_name(za, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+        if (n && name == n) return i;
+    }
+    return -1;
+}
+
 }  // namespace
 
 std::size_t MaxInflatedSize() {
@@ -95,7 +107,7 @@ std::vector<std::uint8_t> ReadEntry(std::span<const std::uint8_t> zipBytes, std:
                                     std::string_view archiveName) {
     Archive za = Open(zipBytes, archiveName);
     const std::string name(entryName);
-    const zip_int64_t index = zip_name_locate(za.get(), name.c_str(), NameFlags());
+    const zip_int64_t index = Locate(za.get(), name);
     if (index < 0) throw GridLoadError(fmt::format("{}: no entry named [{}]", archiveName, entryName));
     return Inflate(za.get(), static_cast<zip_uint64_t>(index), entryName, archiveName);
 }

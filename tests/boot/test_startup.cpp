@@ -127,6 +127,18 @@ TEST_F(FirstScene, EditorPathFirstRunShowsTheVideoLaterRunsStartAtOnce) {
     }
 }
 
+TEST_F(FirstScene, FirstRunWithoutAVideoPanelGoesOn) {
+    EditorPath();
+    engine::World world;
+    RecordingFacade* facade = Build(world);
+    engine::Object::DestroyImmediate(Loading("PanelCGInfo"));
+    Boot::Instance()->objCGPlay.Reset();
+    ASSERT_TRUE(RunUntil(world, [&] { return Entry()->activeSelf(); }));
+    EXPECT_TRUE(Boot::Instance()->isPlayCG);
+    EXPECT_TRUE(Loading("PanelBoot")->activeSelf());
+    EXPECT_EQ(facade->events.back(), "luazipend3");
+}
+
 struct BundleCase {
     const char* name;
     const char* resLoadBundleID;
