@@ -139,6 +139,41 @@ TEST_F(FirstScene, FirstRunWithoutAVideoPanelGoesOn) {
     EXPECT_EQ(facade->events.back(), "luazipend3");
 }
 
+TEST_F(FirstScene, EditorLoaderMapsModuleNamesToFilesInItsFolder) {
+    dir.Write("lua/main.lua", "return 'main'");
+    dir.Write("lua/ui/panel.lua", "return 'panel'");
+    dir.Write("secret.lua", "return 'outside'");
+    engine::World world;
+    auto* go = engine::GameObject::Create("Boot");
+    go->SetActive(false);
+    Boot* boot = go->AddComponent<Boot>();
+    boot->luaFolderInEditor = "lua";  // relative to the data folder
+    const struct {
+        const char* name;
+        const char* source;  // nullptr: none
+        const char* file;
+    } cases[] = {
+        {"main", "return 'main'", "lua/main.lua"},
+        {"ui.panel", "return 'panel'", "lua/ui/panel.lua"},
+        {"ui.panel.lua", "return 'panel'", "lua/ui/panel.lua"},
+        {"missing", nullptr, nullptr},
+        {"../secret", nullptr, nullptr},
+        {"/etc/passwd", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string abs = "unchanged";
+        const std::optional<std::string> got = boot->LuaLoaderDelegateFromFile(c.name, abs);
+        if (!c.source) {
+            EXPECT_FALSE(got.has_value());
+            EXPECT_EQ(abs, "unchanged");
+            continue;
+        }
+        EXPECT_EQ(got.value_or(""), c.source);
+        EXPECT_EQ(fs::path(abs), dir.path() / c.file);
+    }
+}
+
 struct BundleCase {
     const char* name;
     const char* resLoadBundleID;
