@@ -47,9 +47,17 @@ void GridDebug::Draw(GridScene& scene, const Vec3& c) const {
     switch (showType) {
         case ShowType::Static:
         case ShowType::Invalid: {
-            const int r = static_cast<int>(radius / step);
-            const int x0 = std::max(0, cx - r), x1 = std::min<int>(map.collider.gridCountX, cx + r);
-            const int z0 = std::max(0, cz - r), z1 = std::min<int>(map.collider.gridCountZ, cz + r);
+            // In 64 bits and clamped, so that a point far off the map or an
+            // odd radius (negative, NaN, huge) gives an empty or bounded range.
+            const long long countX = map.collider.gridCountX, countZ = map.collider.gridCountZ;
+            const float cells = radius / step;
+            const long long r = cells >= 0 ? static_cast<long long>(std::min<float>(
+                                                 cells, static_cast<float>(std::max(countX, countZ))))
+                                           : 0;
+            const int x0 = static_cast<int>(std::clamp<long long>(cx - r, 0, countX));
+            const int x1 = static_cast<int>(std::clamp<long long>(cx + r, 0, countX));
+            const int z0 = static_cast<int>(std::clamp<long long>(cz - r, 0, countZ));
+            const int z1 = static_cast<int>(std::clamp<long long>(cz + r, 0, countZ));
             for (int x = x0; x < x1; ++x) {
                 for (int z = z0; z < z1; ++z) {
                     const float px = scene.GetPositionByGrid(x), pz = scene.GetPositionByGrid(z);
@@ -91,7 +99,7 @@ void GridDebug::Draw(GridScene& scene, const Vec3& c) const {
         case ShowType::DynamicCollider: {
             Gizmos::color = palette[1];
             for (const auto& object : scene.dynamicObjects.All()) {
-                if (glm::distance(object->position, c) > radius) continue;
+                if (!(glm::distance(object->position, c) <= radius)) continue;
                 const DynamicCollider& shape = *object->collider;
                 const float s = shape.collider.step;
                 for (int i = 0; i < shape.collider.gridCountX; ++i)
