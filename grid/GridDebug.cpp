@@ -47,17 +47,19 @@ void GridDebug::Draw(GridScene& scene, const Vec3& c) const {
     switch (showType) {
         case ShowType::Static:
         case ShowType::Invalid: {
-            // In 64 bits and clamped, so that a point far off the map or an
-            // odd radius (negative, NaN, huge) gives an empty or bounded range.
-            const long long countX = map.collider.gridCountX, countZ = map.collider.gridCountZ;
-            const float cells = radius / step;
-            const long long r = cells >= 0 ? static_cast<long long>(std::min<float>(
-                                                 cells, static_cast<float>(std::max(countX, countZ))))
-                                           : 0;
-            const int x0 = static_cast<int>(std::clamp<long long>(cx - r, 0, countX));
-            const int x1 = static_cast<int>(std::clamp<long long>(cx + r, 0, countX));
-            const int z0 = static_cast<int>(std::clamp<long long>(cz - r, 0, countZ));
-            const int z1 = static_cast<int>(std::clamp<long long>(cz + r, 0, countZ));
+            // In double and clamped to the map, so that a point far off it or
+            // an odd radius (negative, NaN, huge) gives an empty or bounded
+            // range instead of an overflow.
+            const double cells = std::floor(static_cast<double>(radius) / static_cast<double>(step));
+            const double r = cells >= 0 ? cells : 0;
+            const auto span = [r](int c, int count) {
+                const auto clampTo = [count](double v) {
+                    return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(count)));
+                };
+                return std::pair<int, int>(clampTo(c - r), clampTo(c + r));
+            };
+            const auto [x0, x1] = span(cx, map.collider.gridCountX);
+            const auto [z0, z1] = span(cz, map.collider.gridCountZ);
             for (int x = x0; x < x1; ++x) {
                 for (int z = z0; z < z1; ++z) {
                     const float px = scene.GetPositionByGrid(x), pz = scene.GetPositionByGrid(z);
