@@ -60,6 +60,11 @@ std::string HotUpdater::Ticks() {
 }
 
 HotUpdater::~HotUpdater() {
+    // The panel outlives this component; its actions must not call into it.
+    if (ConfirmUpdate* panel = script.Get()) {
+        panel->ConfirmAction = nullptr;
+        panel->CancelAction = nullptr;
+    }
     if (downloader) downloader->Clear();
     if (Instance == this) Instance = nullptr;
 }
@@ -68,6 +73,7 @@ void HotUpdater::Start() {
     downloader = std::make_unique<Downloader>(8, API::PersistentAssetRoot(), this);
     CheckBundleVersion = std::make_unique<CheckBundleVersionState>(this);
     DownloadResTask = std::make_unique<DownloadRes>(this);
+    CheckWholeVersion = std::make_unique<CheckWholeVersionState>(this);
     Res::LoadLocalNewResInfo();
 
     if (engine::GameObject* panel = engine::GameObject::Find("/CanvasLayers/loading/PanelConfirm")) {
@@ -221,6 +227,7 @@ void HotUpdater::Clear() {
     if (DownloadResTask) DownloadResTask->Clear();
     if (CheckBundleVersion) CheckBundleVersion->Clear();
     if (downloader) downloader->Clear();
+    if (CheckWholeVersion) CheckWholeVersion->Clear();
 }
 
 }  // namespace ResUpdater
