@@ -16,6 +16,8 @@
 #include "boot/CheckWholeVersionState.h"
 #include "boot/ConfirmUpdate.h"
 #include "boot/DownloadRes.h"
+#include "boot/DownloadServerList.h"
+#include "boot/DownloadWholeRes.h"
 #include "boot/Downloader.h"
 #include "engine/scene/GameBehaviour.h"
 #include "engine/tasks/Task.h"
@@ -29,6 +31,8 @@ public:
     std::unique_ptr<Downloader> downloader;  // 8 at once, under the persistent root.
     std::unique_ptr<CheckBundleVersionState> CheckBundleVersion;
     std::unique_ptr<DownloadRes> DownloadResTask;
+    std::unique_ptr<DownloadServerList> DownloadServerListTask;
+    std::unique_ptr<DownloadWholeRes> DownloadWholeresTask;
     std::unique_ptr<CheckWholeVersionState>
         CheckWholeVersion;              // The background download, started after the update.
     std::function<void()> Complete;     // Called once when the update is done.
