@@ -223,12 +223,25 @@ protected:
 
         const std::string p = (dir.path() / "p").string() + "/";
         std::vector<std::string> paths;
-        for (const auto& r : server->Requests())
-            paths.push_back(r.path);
-        paths.erase(paths.begin(), paths.begin() + static_cast<std::ptrdiff_t>(before));
+        auto collect = [&] {
+            paths.clear();
+            for (const auto& r : server->Requests())
+                paths.push_back(r.path);
+            paths.erase(paths.begin(), paths.begin() + static_cast<std::ptrdiff_t>(before));
+        };
         auto asked = [&](const std::string& path) {
             return std::find(paths.begin(), paths.end(), path) != paths.end();
         };
+        // A fatal answer can come before the server has seen the other two
+        // manifest requests, which were sent at the same time.
+        const auto seen = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        for (collect(); std::chrono::steady_clock::now() < seen; collect()) {
+            if (asked("/main/app_res.version") && asked("/conf/1.0.0/serverlist/7_12.z") &&
+                asked("/main/smallres/1.0/whole_app.version"))
+                break;
+            world.Tick(0.02f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         EXPECT_TRUE(asked("/main/app_res.version"));
         EXPECT_TRUE(asked("/conf/1.0.0/serverlist/7_12.z"));
         EXPECT_TRUE(asked("/main/smallres/1.0/whole_app.version"));
