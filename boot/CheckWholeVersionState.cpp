@@ -209,6 +209,10 @@ void CheckWholeVersionState::OnDownloadCompleted(bool isError, const std::string
 
 void CheckWholeVersionState::LuaLoadedResCompleted(std::string_view key, std::string_view md5,
                                                    std::int64_t size) {
+    // Fetched already: it leaves the lists, so it is neither fetched again
+    // nor counted twice (which would reach the totals with resources left).
+    _downloadList.Remove(key);
+    if (int type = CategoryOf(key)) categories_[type - 1].Remove(key);
     Completed(true, key, md5, size, false);
 }
 

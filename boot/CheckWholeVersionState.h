@@ -54,7 +54,8 @@ public:
     void LoadingRes();
     // Fetches `key` now when it is still to be fetched.
     void AddLoadingRes(std::string_view key);
-    // The scripts fetched `key` themselves: recorded and counted, nothing more started.
+    // The scripts fetched `key` themselves: recorded, counted and taken off
+    // the lists; nothing more is started.
     void LuaLoadedResCompleted(std::string_view key, std::string_view md5, std::int64_t size);
     // The download callback of the background requests.
     void OnDownloadCompleted(bool isError, const std::string& err, const std::string& fn,

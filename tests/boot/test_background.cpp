@@ -17,8 +17,11 @@
 #include "boot/Res.h"
 #include "boot/ResTipsString.h"
 #include "boot/ScriptPackage.h"
+#include "boot/wrap_Boot.h"
 #include "engine/app/Application.h"
 #include "engine/app/Settings.h"
+#include "engine/lua/EngineBindings.h"
+#include "engine/lua/ScriptRuntime.h"
 #include "engine/net/UrlFetch.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
@@ -380,6 +383,37 @@ TEST_F(Background, ScriptFetchedResources) {
     EXPECT_EQ(Res::loadedSmallCount, 2);
     EXPECT_EQ(Res::loadedSize, 22 + 4);  // capped at the total
     EXPECT_EQ(state->iCurLoadingNum, 0);
+}
+
+// The scripts drive the download through Res and read its counters; a
+// resource they report as fetched themselves is not fetched again.
+TEST_F(Background, ScriptsDriveTheDownload) {
+    Serve("scene/town.bundle", "town");
+    Serve("ui/self.bundle", "self");
+    ASSERT_NO_FATAL_FAILURE(StartAfterHotUpdate());
+    engine::lua::ScriptRuntime rt;
+    engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
+    engine::lua::RegisterNow(rt.State(), boot::GetBootBindList());
+    auto eval = [&](const std::string& code) {
+        EXPECT_TRUE(rt.RunChunk("__r = tostring(" + code + ")", "=test"));
+        lua_getglobal(rt.State(), "__r");
+        std::string out = lua_isstring(rt.State(), -1) ? lua_tostring(rt.State(), -1) : "?";
+        lua_pop(rt.State(), 1);
+        return out;
+    };
+    const std::string R = "ResUpdater.Res.";
+    EXPECT_EQ(eval(R + "IsInitLoadingOk()"), "true");
+    EXPECT_EQ(eval(R + "loadedSmallAllCount"), "2");
+    EXPECT_EQ(eval(R + "loadAllSize"), "8");
+    EXPECT_TRUE(rt.RunChunk(
+        R + "LuaLoadingResToLocal('ui/self.bundle', 0) " + R + "BegionLoadingRes(true, 3)", "=t"));
+    EXPECT_EQ(eval(R + "IsLoadingStop()"), "true");
+    EXPECT_TRUE(rt.RunChunk(R + "RestartLoadingRes()", "=t"));
+    Settle();
+    EXPECT_EQ(Fetched(), std::vector<std::string>{"scene/town.bundle"});
+    EXPECT_EQ(eval(R + "loadedSmallCount"), "2");
+    EXPECT_EQ(eval(R + "loadedSize"), "8");
+    EXPECT_TRUE(state->isLoadResOver);
 }
 
 // Without a hot-update component every operation is harmless.
