@@ -227,7 +227,9 @@ void CheckWholeVersionState::Completed(bool ok, std::string_view fn, std::string
         isLoadResOver = true;
     if (isContinue) {
         --iCurLoadingNum;
-        LoadingRes();
+        // A resource fetched ahead before the scripts started the loading
+        // does not start it.
+        if (isLoading) LoadingRes();
     }
 }
 

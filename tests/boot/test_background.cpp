@@ -364,24 +364,31 @@ TEST_F(Background, PauseLimitAndAhead) {
     EXPECT_TRUE(state->isLoadResOver);
 }
 
-// Resources the scripts fetched themselves: recorded with the manifest's
-// MD5 and size, counted, and nothing more is started.
+// Resources the scripts fetched themselves are recorded with the
+// manifest's MD5 and size and counted; neither they nor a resource
+// fetched ahead start the loading.
 TEST_F(Background, ScriptFetchedResources) {
     Serve("ui/self.bundle", "fetched by the scripts");
     Serve("scene/town.bundle", "town");
+    Serve("ui/ahead.bundle", "ahead");
     ASSERT_NO_FATAL_FAILURE(StartAfterHotUpdate());
+    // Fetching one ahead before the loading was started starts nothing else.
+    Res::AddLoadingRes("ui/ahead.bundle");
+    Settle();
+    EXPECT_EQ(Fetched(), std::vector<std::string>{"ui/ahead.bundle"});
+    EXPECT_TRUE(Res::IsInPersistent("ui/ahead.bundle"));
     Res::LuaLoadingResToLocal("ui/self.bundle", 999);
     Res::LuaLoadingResToLocal("ui/unlisted.bundle", 5);
     Settle();
-    EXPECT_TRUE(Fetched().empty());
+    EXPECT_EQ(Fetched().size(), 1u);
     ASSERT_TRUE(Res::localNewResInfos->Find("ui/self.bundle"));
     EXPECT_EQ(Res::localNewResInfos->Find("ui/self.bundle")->md5, Md5("fetched by the scripts"));
     EXPECT_EQ(Res::localNewResInfos->Find("ui/self.bundle")->size, 22);
     ASSERT_TRUE(Res::localNewResInfos->Find("ui/unlisted.bundle"));
     EXPECT_EQ(Res::localNewResInfos->Find("ui/unlisted.bundle")->md5, "");
     EXPECT_TRUE(Res::IsInPersistent("ui/self.bundle"));
-    EXPECT_EQ(Res::loadedSmallCount, 2);
-    EXPECT_EQ(Res::loadedSize, 22 + 4);  // capped at the total
+    EXPECT_EQ(Res::loadedSmallCount, 3);
+    EXPECT_EQ(Res::loadedSize, 5 + 22 + 4);  // capped at the total
     EXPECT_EQ(state->iCurLoadingNum, 0);
 }
 
