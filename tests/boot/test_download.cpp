@@ -266,6 +266,43 @@ TEST_F(Download, FailedDownloadKeepsTheOlderCopy) {
     }
 }
 
+// A body that cannot be written or renamed into place is a failed attempt
+// with its reason: the next root is tried, then the callback gets the
+// error; nothing is left half-written.
+TEST_F(Download, WriteAndRenameFailuresAreFailedAttempts) {
+    struct Case {
+        const char* name;
+        const char* fn;
+        std::function<void()> block;  // makes the target unwritable
+        const char* errorStart;
+    };
+    const Case cases[] = {
+        {"target is a folder", "blocked/data.bin",
+         [&] { fs::create_directories(out + "blocked/data.bin/inner"); }, "cannot rename"},
+        {"folder is a file", "file/data.bin", [&] { dir.Write("out/file", "in the way"); },
+         "cannot create folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls.clear();
+        Roots(2);
+        dir.Write(std::string("cdn/a/") + c.fn, "body");
+        dir.Write(std::string("cdn/b/") + c.fn, "body");
+        c.block();
+        std::size_t before = server->RequestCount();
+        Downloader downloader(8, out, host);
+        Downloader::Info info = Request(c.fn, c.fn);
+        info.Md5 = Md5("body");
+        downloader.StartDownload(info);
+        ASSERT_TRUE(RunUntil([&] { return !calls.empty(); }));
+        EXPECT_TRUE(calls[0].isError);
+        EXPECT_TRUE(calls[0].err.starts_with(c.errorStart)) << calls[0].err;
+        EXPECT_EQ(server->RequestCount() - before, 2u);
+        EXPECT_FALSE(fs::is_regular_file(out + c.fn));
+        EXPECT_TRUE(NoPartFiles());
+    }
+}
+
 // Each kind gets as many attempts as the root list it indexes has roots,
 // and a short list never indexes past its end.
 TEST_F(Download, AttemptsFollowTheKindsRootList) {
