@@ -458,3 +458,48 @@ TEST_F(Download, ReportsTransfersAndLogsFailures) {
 }
 
 }  // namespace
+
+namespace {
+
+// Over https the certificate is always checked: trusted through the CA file
+// setting and issued for the address used, or the attempt fails.
+TEST_F(Download, HttpsChecksTheCertificate) {
+    struct Case {
+        const char* name;
+        bool trustCa;         // the server's certificate named as the CA file
+        const char* altName;  // the certificate's names
+        bool ok;
+    };
+    const Case cases[] = {
+        {"trusted, right address", true, "IP:127.0.0.1", true},
+        {"not trusted", false, "IP:127.0.0.1", false},
+        {"trusted, other host name", true, "DNS:cdn.other.test", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::HttpServer::Options options;
+        options.root = dir.path() / "cdn";
+        options.tls = true;
+        options.subjectAltName = c.altName;
+        testsupport::HttpServer tls(options);
+        dir.Write("cdn/a/data.bin", "secret body");
+        dir.Write("ca.pem", tls.certificatePem());
+        engine::Settings::Clear();
+        if (c.trustCa) engine::Settings::Set("fetch.caFile", (dir.path() / "ca.pem").string());
+        Res::CDN_MAIN = {tls.Url("/a/")};
+        ASSERT_TRUE(Res::CDN_MAIN[0].starts_with("https://"));
+        calls.clear();
+        fs::remove_all(out);
+        Downloader downloader(8, out, host);
+        downloader.StartDownload(Request("data.bin", "data.bin"));
+        ASSERT_TRUE(RunUntil([&] { return !calls.empty(); }));
+        EXPECT_EQ(!calls[0].isError, c.ok) << calls[0].err;
+        EXPECT_EQ(fs::exists(out + "data.bin"), c.ok);
+        if (!c.ok) {
+            EXPECT_TRUE(calls[0].err.starts_with("web error=")) << calls[0].err;
+        }
+    }
+    engine::Settings::Clear();
+}
+
+}  // namespace
