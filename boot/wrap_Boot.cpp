@@ -240,6 +240,25 @@ void BindAssets(lua_State* L) {
         .finish();
 }
 
+void AddLoadingRes(const std::string& key) {
+    Res::AddLoadingRes(key);
+}
+void LuaLoadingResToLocal(const std::string& name, double size) {
+    Res::LuaLoadingResToLocal(name, static_cast<std::int64_t>(size));
+}
+int LoadedSmallAllCount() {
+    return Res::loadedSmallAllCount;
+}
+int LoadedSmallCount() {
+    return Res::loadedSmallCount;
+}
+int LoadAllSize() {
+    return Res::loadAllSize;
+}
+int LoadedSize() {
+    return Res::loadedSize;
+}
+
 void BindRes(lua_State* L) {
     Class<Res>(L, "ResUpdater.Res")
         .staticOverloads<&ResPath1, &ResPath2>("GetResPath")
@@ -275,6 +294,17 @@ void BindRes(lua_State* L) {
         .staticProperty<&Audit, &SetAudit>("IS_SUBMIT_AUDIT")
         .staticProperty<&MultiLanguage, &SetMultiLanguage>("IS_MULTI_LANGUAGE")
         .staticProperty<&CurLevel>("curLevel")
+        .staticMethod<&Res::BegionLoadingRes>("BegionLoadingRes")
+        .staticMethod<&Res::StopLoadingRes>("StopLoadingRes")
+        .staticMethod<&Res::RestartLoadingRes>("RestartLoadingRes")
+        .staticMethod<&Res::IsLoadingStop>("IsLoadingStop")
+        .staticMethod<&Res::IsInitLoadingOk>("IsInitLoadingOk")
+        .staticMethod<&AddLoadingRes>("AddLoadingRes")
+        .staticMethod<&LuaLoadingResToLocal>("LuaLoadingResToLocal")
+        .staticProperty<&LoadedSmallAllCount>("loadedSmallAllCount")
+        .staticProperty<&LoadedSmallCount>("loadedSmallCount")
+        .staticProperty<&LoadAllSize>("loadAllSize")
+        .staticProperty<&LoadedSize>("loadedSize")
         .finish();
 }
 

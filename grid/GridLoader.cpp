@@ -9,6 +9,11 @@
 #include "core/GameLogger.h"
 #include "engine/net/UrlFetch.h"
 #include "grid/ColliderFile.h"
+#include "grid/GridApi.h"
+#include "grid/GridArrangeDebug.h"
+#include "grid/GridDebug.h"
+#include "grid/GridRaycast.h"
+#include "grid/GridScene.h"
 #include "grid/StaticMapLoader.h"
 
 namespace Brisel {
@@ -176,6 +181,126 @@ engine::TaskHandle GridLoader::LoadPrivateCollider(engine::GameBehaviour* behavi
                                                    std::function<void()> done) {
     if (!behaviour) return {};
     return behaviour->StartCoroutine(RunThenCall(LoadPrivateColliderIf(std::move(setting)), std::move(done)));
+}
+
+namespace {
+
+// The static-map reading as a task of its own. It owns the loader and the
+// entry bytes, so it stays sound even when the task that waits for it is
+// stopped first.
+engine::Task ReadStaticMapSlices(std::shared_ptr<StaticMapLoader> loader,
+                                 std::shared_ptr<const std::vector<std::uint8_t>> entry, std::string name,
+                                 std::vector<int> hitTypeArray) {
+    co_await loader->LoadStaticMap(ByteReader(*entry, std::move(name)), std::move(hitTypeArray));
+}
+
+void LogGridLoadFailure(std::string_view blockfileName, std::string_view reason) {
+    Utils::GameLogger::LogError(fmt::format("Load grid [{}] failed: {}", blockfileName, reason));
+}
+
+}  // namespace
+
+engine::TaskHandle GridLoader::LoadFile(engine::GameBehaviour* behaviour, GridLoaderArg arg,
+                                        GridLoaderCallback done) {
+    if (!behaviour) return {};
+    GridDebug::LiveScene = &GridLoader::LiveScene;
+    GridArrangeDebug::LiveApi = [] { return gridApi.get(); };
+    return behaviour->StartCoroutine(ReadBlockFile(behaviour, std::move(arg), std::move(done)));
+}
+
+engine::Task GridLoader::ReadBlockFile(engine::GameBehaviour* behaviour, GridLoaderArg arg,
+                                       GridLoaderCallback done) {
+    // 1. The scene's private shapes, before anything of the map is read.
+    co_await LoadPrivateColliderIf(arg.privateColliderSetting);
+
+    // 2. The block file from the resource registry's path.
+    engine::UrlFetchHandle fetch = engine::UrlFetch::Get(ResolvePath(arg.blockfileName));
+    engine::Until fetched{[fetch] { return fetch->isDone(); }};
+    co_await fetched;
+
+    // 3. The block entry out of the zip container. A failed fetch leaves no
+    // archive to unpack, so it fails here as a damaged file does.
+    std::shared_ptr<const std::vector<std::uint8_t>> entry;
+    try {
+        entry =
+            std::make_shared<const std::vector<std::uint8_t>>(unZipBytes(fetch->bytes(), arg.blockfileName));
+    } catch (const std::exception& e) {
+        LogGridLoadFailure(arg.blockfileName, fetch->error().empty()
+                                                  ? std::string(e.what())
+                                                  : fmt::format("{} (fetch: {})", e.what(), fetch->error()));
+        co_return;
+    }
+    fetch.reset();
+    co_await engine::NextFrame{};
+
+    // 4. The static map, a few columns a frame.
+    auto loader = std::make_shared<StaticMapLoader>(5);
+    const engine::TaskHandle reading =
+        behaviour->StartCoroutine(ReadStaticMapSlices(loader, entry, arg.blockfileName, arg.hitTypeArray));
+    engine::Until read{[reading] { return reading.IsDone(); }};
+    co_await read;
+
+    // 5. Take the map and let the entry go.
+    std::unique_ptr<StaticMap> staticMap = loader->TakeResult();
+    entry.reset();
+    loader.reset();
+    if (!staticMap) {
+        // The reading task has already logged why it stopped.
+        LogGridLoadFailure(arg.blockfileName, "the block data could not be read");
+        co_return;
+    }
+    co_await engine::NextFrame{};
+
+    // 6. The world and its facade, all in this frame. A facade held from an
+    // earlier load is replaced, not disposed: the scripts unload first.
+    gridApi = BuildGrid(std::move(staticMap), arg);
+
+    // 7. The shared shapes; placing objects is safe once they are in.
+    co_await LoadDynamicColliderIf(arg.dynamicColliderFileName);
+
+    // 8.
+    if (done) done(gridApi);
+}
+
+std::shared_ptr<GridApi> GridLoader::BuildGrid(std::unique_ptr<StaticMap> staticMap,
+                                               const GridLoaderArg& arg) {
+    const int totalCubeCount = staticMap->totalCubeCount;
+    auto scene = std::make_shared<GridScene>(std::move(staticMap));
+    scene->raycast->SetIngoreDynamicObjWhenClickGround(arg.ingoreDynamicObjWhenClickGround);
+    scene->arrange->setSetting(arg.arrangeSetting);
+    auto pathfinding =
+        std::make_shared<AStarPathfinding::Pathfinding>(arg.pathfindingSettingArg, totalCubeCount);
+    pathfinding->Initialize(*scene);
+    return std::make_shared<GridApi>(std::move(scene), std::move(pathfinding));
+}
+
+void GridLoader::DisposeGridApi() {
+    if (!gridApi) return;
+    // Dropped before disposing, so nothing reads a half-disposed facade.
+    std::shared_ptr<GridApi> api = std::move(gridApi);
+    gridApi.reset();
+    api->Dispose();
+}
+
+void GridLoader::UnloadGrid() {
+    DisposeGridApi();
+    if (privateColliderMap) {
+        privateColliderMap->clear();
+        privateColliderMap.reset();
+    }
+}
+
+void GridLoader::UnloadGrid4PerfTest(int type) {
+    if (type != 0 && type != 1 && type != 2) return;
+    if (type == 0 || type == 1) DisposeGridApi();
+    if ((type == 0 || type == 2) && colliderMap) {
+        colliderMap->clear();
+        colliderMap.reset();
+    }
+}
+
+GridScene* GridLoader::LiveScene() {
+    return gridApi ? gridApi->scene.get() : nullptr;
 }
 
 }  // namespace Brisel

@@ -1,8 +1,9 @@
 #pragma once
-// The grid loader's statics that outlive a scene: the shared and private
-// dynamic-shape maps and the readers of block files and collider archives.
-// The readers take bytes (or a file path) so that the fetch by resource
-// path stays with the scene loader.
+// The grid loader: builds a scene's grid world as one frame-sliced task and
+// holds the live facade that the rest of the system reads. Its statics
+// outlive a scene: the live facade, the shared and private dynamic-shape
+// maps, and the readers of block files and collider archives (which take
+// bytes or a file path, so the fetch by resource path stays in the task).
 
 #include <cstdint>
 #include <filesystem>
@@ -17,8 +18,10 @@
 #include "boot/Res.h"
 #include "engine/scene/GameBehaviour.h"
 #include "engine/tasks/Task.h"
+#include "grid/AStar.h"
 #include "grid/ByteReader.h"
 #include "grid/DynamicCollider.h"
+#include "grid/Placement.h"
 #include "grid/StaticMap.h"
 #include "grid/ZipArchive.h"
 
@@ -29,10 +32,29 @@ struct PrivateColliderSetting {
     std::vector<std::string> requiredColliderNames;  // Shapes the scene needs.
 };
 
+class GridApi;
+class GridScene;
+
+// What a grid load needs, filled by the scripts.
+struct GridLoaderArg {
+    std::string blockfileName;                                      // Block file under the resource root.
+    std::vector<int> hitTypeArray;                                  // Hit type per terrain type (0, 1, 2).
+    bool ingoreDynamicObjWhenClickGround = false;                   // Tap casts leave placed objects out.
+    AStarPathfinding::PathfindingSettingArg pathfindingSettingArg;  // The path finder's settings.
+    std::string dynamicColliderFileName;                            // The shared collider archive.
+    GridArrangeSetting arrangeSetting;                              // Placement settings.
+    PrivateColliderSetting privateColliderSetting;                  // The scene's private shapes.
+};
+
 class GridLoader {
 public:
     using ColliderMap = std::map<std::string, std::shared_ptr<const DynamicCollider>, std::less<>>;
+    // Told the new facade when a load has completed.
+    using GridLoaderCallback = std::function<void(const std::shared_ptr<GridApi>&)>;
 
+    // The facade of the grid world last loaded, or null. Shared: a background
+    // search and the scripts may still hold the world after it is replaced.
+    static inline std::shared_ptr<GridApi> gridApi;
     static inline std::shared_ptr<ColliderMap> colliderMap;  // Shared shapes; null until first read.
     static inline std::shared_ptr<ColliderMap>
         privateColliderMap;  // The scene's own shapes; null until first load.
@@ -92,6 +114,35 @@ public:
 
     // Drops the private map (as a grid unload does).
     static void DropPrivateColliders() { privateColliderMap.reset(); }
+
+    // ---- The grid load ----
+    // Starts the load task on a component (it runs as long as the component
+    // does) and returns at once. A null component starts nothing.
+    static engine::TaskHandle LoadFile(engine::GameBehaviour* behaviour, GridLoaderArg arg,
+                                       GridLoaderCallback done);
+    // The load task: private shapes, the block file read over several
+    // frames, the world and its facade (stored in gridApi), the shared
+    // shapes, then done. A block file that cannot be fetched, unpacked or
+    // read ends the task with an error in the log: no callback, and gridApi
+    // keeps what it held.
+    static engine::Task ReadBlockFile(engine::GameBehaviour* behaviour, GridLoaderArg arg,
+                                      GridLoaderCallback done);
+    // The world over a static map, wired as the arguments say: the scene,
+    // its path finder (penalties set up) and the facade on both.
+    static std::shared_ptr<GridApi> BuildGrid(std::unique_ptr<StaticMap> staticMap, const GridLoaderArg& arg);
+
+    // Disposes and drops the facade and drops the private shapes; the shared
+    // shapes stay for the next scene. Nothing loaded: nothing happens.
+    static void UnloadGrid();
+    // 0: the facade and the shared shapes; 1: the facade only; 2: the shared
+    // shapes only; any other value: nothing. The private shapes stay.
+    static void UnloadGrid4PerfTest(int type);
+
+    // The scene of the live facade, or null (what the debug view draws).
+    static GridScene* LiveScene();
+
+private:
+    static void DisposeGridApi();
 };
 
 }  // namespace Brisel

@@ -149,6 +149,7 @@ void BindGridApi(lua_State* L) {
         .method<&Locomote2>("Locomote2")
         .method<&Jump>("Jump")
         .method<&Jump2>("Jump2")
+        .method<&GridApi::SimulateJump>("SimulateJump")
         .method<&Curve>("Curve")
         .method<&Curve2>("Curve2")
         .method<&SimulateCurve>("SimulateCurve")

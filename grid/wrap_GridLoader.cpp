@@ -1,6 +1,9 @@
 #include "grid/wrap_GridLoader.h"
 
+#include <stdexcept>
+
 #include "engine/lua/Class.h"
+#include "grid/GridApi.h"
 #include "grid/GridLoader.h"
 
 namespace Brisel {
@@ -9,6 +12,9 @@ namespace {
 
 // The private load's completion, a script function without arguments.
 using PrivateColliderDone = engine::lua::Delegate<struct PrivateColliderDoneTag, void()>;
+// A grid load's completion, a script function given the new facade.
+using GridLoaderCallback =
+    engine::lua::Delegate<struct GridLoaderCallbackTag, void(std::shared_ptr<GridApi> gridApi)>;
 
 // Scripts get the shape as an opaque object (or nil); they only test for it.
 std::shared_ptr<DynamicCollider> GetDynamicColliderForScripts(const std::string& name) {
@@ -22,6 +28,15 @@ void LoadPrivateColliderForScripts(engine::GameBehaviour* behaviour, PrivateColl
     GridLoader::LoadPrivateCollider(behaviour, std::move(setting), std::move(call));
 }
 
+// A missing (or destroyed) component would silently load nothing: the
+// script hears of it instead.
+void LoadFileForScripts(engine::GameBehaviour* behaviour, GridLoaderArg arg, GridLoaderCallback done) {
+    if (!behaviour) throw std::invalid_argument("LoadFile: no component to run the grid load on");
+    GridLoader::GridLoaderCallback call;
+    if (done) call = [done](const std::shared_ptr<GridApi>& api) { done(api); };
+    GridLoader::LoadFile(behaviour, std::move(arg), std::move(call));
+}
+
 void BindPrivateColliderSetting(lua_State* L) {
     using namespace engine::lua;
     Class<PrivateColliderSetting>(L, "Brisel.PrivateColliderSetting")
@@ -32,10 +47,30 @@ void BindPrivateColliderSetting(lua_State* L) {
         .finish();
 }
 
+void BindGridLoaderArg(lua_State* L) {
+    using namespace engine::lua;
+    Class<GridLoaderArg>(L, "Brisel.GridLoaderArg")
+        .record()
+        .ctor<Args<>>()
+        .field<&GridLoaderArg::blockfileName>("blockfileName")
+        .field<&GridLoaderArg::hitTypeArray>("hitTypeArray")
+        .field<&GridLoaderArg::ingoreDynamicObjWhenClickGround>("ingoreDynamicObjWhenClickGround")
+        .field<&GridLoaderArg::pathfindingSettingArg>("pathfindingSettingArg")
+        .field<&GridLoaderArg::dynamicColliderFileName>("dynamicColliderFileName")
+        .field<&GridLoaderArg::arrangeSetting>("arrangeSetting")
+        .field<&GridLoaderArg::privateColliderSetting>("privateColliderSetting")
+        .finish();
+}
+
 void BindGridLoader(lua_State* L) {
     using namespace engine::lua;
     NameCallback<PrivateColliderDone>("Brisel.GridLoader.LoadPrivateCollider.done");
+    NameCallback<GridLoaderCallback>("Brisel.GridLoader.GridLoaderCallback");
     Class<GridLoader>(L, "Brisel.GridLoader")
+        .staticField<&GridLoader::gridApi>("gridApi")
+        .staticMethod<&LoadFileForScripts>("LoadFile")
+        .staticMethod<&GridLoader::UnloadGrid>("UnloadGrid")
+        .staticMethod<&GridLoader::UnloadGrid4PerfTest>("UnloadGrid4PerfTest")
         .staticMethod<&GetDynamicColliderForScripts>("GetDynamicCollider")
         .staticMethod<&LoadPrivateColliderForScripts>("LoadPrivateCollider")
         .finish();
@@ -44,7 +79,7 @@ void BindGridLoader(lua_State* L) {
 }  // namespace
 
 engine::lua::BindList GetGridBindList() {
-    return {&BindPrivateColliderSetting, &BindGridLoader};
+    return {&BindPrivateColliderSetting, &BindGridLoaderArg, &BindGridLoader};
 }
 
 }  // namespace Brisel

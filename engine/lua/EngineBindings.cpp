@@ -6,6 +6,7 @@
 #include "engine/lua/Class.h"
 #include "engine/lua/DateTime.h"
 #include "engine/lua/SceneBindings.h"
+#include "engine/math/AnimationCurve.h"
 
 namespace engine::lua {
 
@@ -84,10 +85,35 @@ void BindDateTime(lua_State* L) {
         .finish();
 }
 
+// Key-framed curves: scripts build them from keys (or take them from the
+// host) and hand them to the host operations that sample them.
+void BindAnimationCurve(lua_State* L) {
+    Class<Keyframe>(L, "Keyframe")
+        .record()
+        .ctor<Args<>, Args<float, float>, Args<float, float, float, float>>()
+        .field<&Keyframe::time>("time")
+        .field<&Keyframe::value>("value")
+        .field<&Keyframe::inTangent>("inTangent")
+        .field<&Keyframe::outTangent>("outTangent")
+        .finish();
+    Class<AnimationCurve>(L, "AnimationCurve")
+        .ctor<Args<>, Args<std::vector<Keyframe>>>()
+        .method<&AnimationCurve::Evaluate>("Evaluate")
+        .overloads<select<int(const Keyframe&)>(&AnimationCurve::AddKey),
+                   select<int(float, float)>(&AnimationCurve::AddKey)>("AddKey")
+        .method<&AnimationCurve::RemoveKey>("RemoveKey")
+        .property<&AnimationCurve::keys>("keys")
+        .property<&AnimationCurve::length>("length")
+        .staticMethod<&AnimationCurve::Linear>("Linear")
+        .staticMethod<&AnimationCurve::Constant>("Constant")
+        .finish();
+}
+
 }  // namespace
 
 BindList GetEngineBindList() {
-    return {&BindSceneTypes, &BindDebug, &BindPreferences, &BindDateTime, &BindWaitInstructions};
+    return {&BindSceneTypes, &BindDebug,          &BindPreferences,
+            &BindDateTime,   &BindAnimationCurve, &BindWaitInstructions};
 }
 
 }  // namespace engine::lua
