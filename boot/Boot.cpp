@@ -9,6 +9,7 @@
 
 #include "boot/API.h"
 #include "boot/CGPlay.h"
+#include "boot/CheckWholeVersionState.h"
 #include "boot/ClientLogger.h"
 #include "boot/HotUpdater.h"
 #include "boot/LuaModule.h"
@@ -255,6 +256,9 @@ void Boot::ScriptRuntimeInitComplete() {
 
 void Boot::HotUpdateComplete() {
     if (updater) updater->Complete = nullptr;
+    // The background check of the resources the package lacks; the download
+    // itself waits for the scripts.
+    ResUpdater::CheckWholeVersionState::Start();
     const std::string version = Res::BUNDLE_ID + "." + Res::RES_VERSION;
     if (engine::GameObject* go = engine::GameObject::Find("/Platform"))
         if (auto* facade = go->GetComponent<Platform::PlatformHelper>()) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "boot/CheckWholeVersionState.h"
 #include "boot/FirstScene.h"
 #include "boot/HotUpdater.h"
 #include "boot/LuaBehaviour.h"
@@ -256,7 +257,9 @@ protected:
         dir.Write("cdn/Zelmora/Android/1.0/app_res.version",
                   "1.0\n6\n" + Line("lua/module.z", updatedModule));
         dir.Write("cdn/Zelmora/Android/1.0/6/lua/module.z", updatedModule);
-        dir.Write("cdn/Zelmora/Android/1.0/smallres/1.0/whole_app.version", "1.0\n6\n");
+        // The whole package also has a scene the shipped folder lacks.
+        dir.Write("cdn/Zelmora/Android/1.0/smallres/1.0/whole_app.version",
+                  "1.0\n6\n" + Line("scene/far.bytes", "far away") + Line("lua/module.z", updatedModule));
         if (serverList)
             dir.Write("cdn/Zelmoraserverlist/zs/1.0/serverlist/7_12.z",
                       Text(Package({{"serverlist", "return 'list'"}})));
@@ -301,6 +304,18 @@ TEST_F(PackagePath, HotUpdateThenPackagesThenTheEntry) {
                           "/Zelmora/Android/1.0/smallres/1.0/whole_app.version"})
         EXPECT_EQ(std::count(paths.begin(), paths.end(), p), 1) << p;
     EXPECT_FALSE(Boot::updater->Complete);
+    // The background check ran when the hot update was done; the download
+    // itself waits for the scripts.
+    const ResUpdater::CheckWholeVersionState* check = Boot::updater->GetCheckWholeVersion();
+    ASSERT_NE(check, nullptr);
+    ASSERT_TRUE(RunUntil(world, [&] { return check->IsInitLoadingOk(); }));
+    EXPECT_TRUE(check->Category(ResUpdater::SCENE).contains("scene/far.bytes"));
+    EXPECT_FALSE(check->Category(ResUpdater::SCENE).contains("lua/module.z"));
+    world.Tick(0.02f);
+    const std::vector<std::string> later = RequestPaths();
+    EXPECT_EQ(std::count_if(later.begin(), later.end(),
+                            [](const std::string& p) { return p.ends_with("far.bytes"); }),
+              0);
 }
 
 TEST_F(PackagePath, FatalPanelIsAnsweredAndQuits) {
