@@ -114,10 +114,13 @@ TEST_F(FirstScene, EditorPathFirstRunShowsTheVideoLaterRunsStartAtOnce) {
     engine::Preferences::Unload();  // read back from the file
     EXPECT_EQ(engine::Preferences::GetInt("Is_Play_CG_1.0"), 1);
     {
-        SCOPED_TRACE("later run");
+        SCOPED_TRACE("later run, store review build");
+        Platform::PlatformHelper::IS_SUBMIT_AUDIT = true;
         engine::World world;
         RecordingFacade* facade = Build(world);
+        EXPECT_FALSE(Loading("PanelBoot/SplashPanel")->activeSelf());
         world.Tick(0.02f);
+        EXPECT_TRUE(Loading("PanelBoot/SplashPanel")->activeSelf());
         EXPECT_FALSE(Boot::Instance()->isPlayCG);
         EXPECT_NE(Boot::Runtime(), nullptr);  // started in the first frame
         EXPECT_TRUE(Loading("PanelBoot")->activeSelf());
