@@ -6,6 +6,7 @@
 #include "core/wrap_EngineUtils.h"
 #include "core/wrap_TransformUtils.h"
 #include "grid/wrap_GridApi.h"
+#include "grid/wrap_GridDebug.h"
 #include "grid/wrap_GridLoader.h"
 #include "grid/wrap_GridMove.h"
 #include "net/LinkBindings.h"
@@ -37,6 +38,9 @@ engine::lua::BindList HostBindList() {
           &Brisel::GetGridBindList, &Brisel::GetGridMoveBindList, &Brisel::GetGridApiBindList})
         for (auto& op : source())
             list.push_back(std::move(op));
+    // The grid's developer components, by type name.
+    for (auto& op : Brisel::GetGridDebugBindList())
+        list.push_back(std::move(op));
     return list;
 }
 

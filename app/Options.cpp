@@ -39,8 +39,9 @@ std::string UsageText() {
            "                     (default: real time at the target frame rate)\n"
            "  --config FILE      settings file (JSON)\n"
            "  --set KEY=VALUE    override one setting; may be repeated\n"
-           "  --lua-dir DIR      run loose script files from DIR\n"
-           "  --entry NAME       entry module for --lua-dir (default: main)\n"
+           "  --lua-dir DIR      start from loose script files in DIR (no hot update,\n"
+           "                     no script packages)\n"
+           "  --entry NAME       entry module (default: setting boot.entry, or main)\n"
            "  --help             show this text\n";
 }
 
@@ -90,6 +91,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (a == "--lua-dir") {
             o.luaDir = v;
         } else if (a == "--entry") {
+            if (v.empty()) return {std::nullopt, "--entry needs a module name"};
             o.entry = v;
         }
     }
@@ -97,8 +99,6 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         o.streamingAssetsPath = o.dataPath + "/StreamingAssets";
     if (!persistentSet || o.persistentDataPath.empty()) o.persistentDataPath = DefaultPersistentPath();
     if (!cacheSet || o.temporaryCachePath.empty()) o.temporaryCachePath = o.persistentDataPath + "/cache";
-    if (!o.entry.empty() && o.luaDir.empty()) return {std::nullopt, "--entry needs --lua-dir"};
-    if (!o.luaDir.empty() && o.entry.empty()) o.entry = "main";
     return {o, ""};
 }
 

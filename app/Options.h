@@ -16,8 +16,8 @@ struct Options {
     double fps = 0;                      // --fps F; 0 uses the target frame rate
     std::string configFile;              // --config FILE
     std::vector<std::string> overrides;  // --set key=value, in order
-    std::string luaDir;                  // --lua-dir DIR: run loose script files from DIR
-    std::string entry;                   // --entry NAME: the entry module of --lua-dir
+    std::string luaDir;                  // --lua-dir DIR: start from loose script files in DIR
+    std::string entry;                   // --entry NAME: the entry module; empty: the setting
     bool help = false;                   // --help
 };
 

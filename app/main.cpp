@@ -1,5 +1,6 @@
 // brisel: the host executable. Sets up the application paths and settings,
-// creates the world, loads the first scene and runs the frame loop.
+// creates the world, loads the first scene (the real start-up: hot update,
+// script packages, entry module) and runs the frame loop.
 
 #include <chrono>
 #include <csignal>
@@ -14,11 +15,14 @@
 
 #include "app/HostBindings.h"
 #include "app/Options.h"
-#include "app/SampleScene.h"
+#include "boot/Boot.h"
+#include "boot/FirstScene.h"
+#include "boot/LuaBehaviour.h"
 #include "engine/app/Application.h"
 #include "engine/app/Settings.h"
 #include "engine/log/Log.h"
-#include "engine/lua/LooseFileRunner.h"
+#include "engine/lua/EngineBindings.h"
+#include "engine/net/UrlFetch.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/World.h"
 #include "net/PingHelp.h"
@@ -41,6 +45,8 @@ double RealTimeRate() {
     const int target = engine::FrameSettings::targetFrameRate;
     return target > 0 ? target : 60.0;
 }
+
+int Run(const app::Options& opt);
 
 }  // namespace
 
@@ -81,19 +87,30 @@ int main(int argc, char** argv) {
 
     Utils::InstallIcmpPingProber();
 
-    engine::World world;
-    app::RegisterSampleScene(world);
-    if (!world.LoadScene("Sample")) return Fail("cannot load the first scene");
-
-    // The editor path of the start-up: loose script files instead of packages.
-    std::unique_ptr<engine::lua::LooseScriptGame> scripts;
+    // --lua-dir is the editor path of the start-up: loose script files from
+    // the folder, no hot update and no packages.
     if (!opt.luaDir.empty()) {
         if (!std::filesystem::is_directory(opt.luaDir, ec))
             return Fail("script folder '" + opt.luaDir + "' does not exist");
-        scripts = std::make_unique<engine::lua::LooseScriptGame>(world, opt.luaDir);
-        engine::lua::RegisterNow(scripts->Runtime().State(), app::HostBindList());
-        if (!scripts->Start(opt.entry)) return Fail("cannot run the entry module '" + opt.entry + "'");
+        engine::Application::isEditor = true;
+        engine::Settings::Set("boot.UseLuaZipInEditor", false);
+        engine::Settings::Set("boot.luaFolderInEditor", std::filesystem::absolute(opt.luaDir, ec).string());
     }
+    if (!opt.entry.empty()) engine::Settings::Set("boot.entry", opt.entry);
+    Boot::ScriptBindLists = {&engine::lua::GetEngineBindList, &app::HostBindList};
+
+    int code = Run(opt);
+    Boot::Reset();
+    engine::Log::SetFile({});
+    return code;
+}
+
+namespace {
+
+int Run(const app::Options& opt) {
+    engine::World world;
+    boot::RegisterFirstScene(world);
+    if (!world.LoadScene(boot::kFirstSceneName)) return Fail("cannot load the first scene");
 
     const bool fixedStep = opt.fps > 0;
     using Clock = std::chrono::steady_clock;
@@ -112,14 +129,32 @@ int main(int argc, char** argv) {
         }
         world.Tick(dt);
         ++frames;
+        if (LuaBehaviour* entry = boot::EntryScript();
+            entry && entry->gameObject()->activeInHierarchy() &&
+            (!entry->luaModule || entry->luaModule->table.IsNil())) {
+            world.ApplicationQuit();
+            return Fail("cannot run the entry module '" + entry->luaFileName + "'");
+        }
     }
     world.ApplicationQuit();
+    engine::UrlFetch::AbortAll();
+    engine::UrlFetch::PollAll();
     if (g_interrupted)
         engine::Log::Info(fmt::format("brisel: interrupted after {} frames", frames));
     else if (engine::Application::quitRequested)
         engine::Log::Info(fmt::format("brisel: the application quit after {} frames", frames));
     else
         engine::Log::Info(fmt::format("brisel: quit after {} frames", frames));
-    engine::Log::SetFile({});
+    // Quitting from the error panel is a failed start-up.
+    if (engine::Application::quitRequested && !g_interrupted)
+        if (std::optional<std::string> tip = boot::FatalPanelText()) {
+            if (tip->empty())
+                std::fputs("brisel: start-up failed (the error panel shows no text)\n", stderr);
+            else
+                std::fprintf(stderr, "brisel: start-up failed: %s\n", tip->c_str());
+            return 1;
+        }
     return engine::Application::quitRequested ? engine::Application::quitExitCode : 0;
 }
+
+}  // namespace

@@ -6,13 +6,16 @@ namespace ResUpdater {
 
 void ConfirmUpdate::OnYse() {
     if (!ConfirmAction) return;
-    ConfirmAction();
+    // A copy runs, so the action may clear or replace the panel's actions.
+    auto action = ConfirmAction;
+    action();
     gameObject()->SetActive(false);
 }
 
 void ConfirmUpdate::OnNo() {
     if (!CancelAction) return;
-    CancelAction();
+    auto action = CancelAction;
+    action();
     gameObject()->SetActive(false);
 }
 

@@ -2,15 +2,11 @@
 
 #include <fmt/format.h>
 
-#include <filesystem>
-
 #include "boot/API.h"
 #include "boot/ClientLogger.h"
 #include "boot/MyReporter.h"
-#include "boot/PlatformInfomation.h"
 #include "boot/Res.h"
 #include "boot/ResTipsString.h"
-#include "boot/ScriptPackage.h"
 #include "boot/listenermgr.h"
 #include "engine/app/Application.h"
 #include "engine/log/Log.h"
@@ -19,7 +15,6 @@
 
 namespace ResUpdater {
 
-namespace fs = std::filesystem;
 using Utils::ClientLogger;
 using Utils::ResTipsString;
 
@@ -60,6 +55,11 @@ std::string HotUpdater::Ticks() {
 }
 
 HotUpdater::~HotUpdater() {
+    // The panel outlives this component; its actions must not call into it.
+    if (ConfirmUpdate* panel = script.Get()) {
+        panel->ConfirmAction = nullptr;
+        panel->CancelAction = nullptr;
+    }
     if (downloader) downloader->Clear();
     if (Instance == this) Instance = nullptr;
 }
@@ -68,6 +68,9 @@ void HotUpdater::Start() {
     downloader = std::make_unique<Downloader>(8, API::PersistentAssetRoot(), this);
     CheckBundleVersion = std::make_unique<CheckBundleVersionState>(this);
     DownloadResTask = std::make_unique<DownloadRes>(this);
+    DownloadServerListTask = std::make_unique<DownloadServerList>(this);
+    DownloadWholeresTask = std::make_unique<DownloadWholeRes>(this);
+    CheckWholeVersion = std::make_unique<CheckWholeVersionState>(this);
     Res::LoadLocalNewResInfo();
 
     if (engine::GameObject* panel = engine::GameObject::Find("/CanvasLayers/loading/PanelConfirm")) {
@@ -136,50 +139,11 @@ void HotUpdater::Resume() {
 }
 
 void HotUpdater::StartServerList() {
-    listenermgr::Tips(61);
-    Downloader::Info info;
-    info.type = Downloader::DOWN_RES_TYPE::SERVER_LIST;
-    info.Url = fmt::format("serverlist/{}.z?version={}", PlatformInfomation::GetOperatorName(), Ticks());
-    info.Fn = "lua/serverlist.z";
-    info.Validate = [](const std::vector<std::uint8_t>& body) -> std::optional<std::string> {
-        // The list is code that runs: keep the older copy unless this one is a whole package.
-        try {
-            ScriptPackage::Parse(body);
-        } catch (const std::exception& e) {
-            return std::string("not a script package: ") + e.what();
-        }
-        return std::nullopt;
-    };
-    info.Callback = [this](bool isError, const std::string&, const std::string&,
-                           const std::vector<std::uint8_t>*, const std::optional<std::string>&, int, bool) {
-        if (isError && !fs::exists(API::PersistentAssetRoot() + "lua/serverlist.z")) {
-            Fatal(5002);
-            return;
-        }
-        Res::persistenceResList.insert("lua/serverlist.z");
-        listenermgr::AddTickProgress(10);
-        ServerListOk();
-    };
-    downloader->StartDownload(std::move(info));
+    DownloadServerListTask->Start();
 }
 
 void HotUpdater::StartWholeRes() {
-    listenermgr::Tips(62);
-    Downloader::Info info;
-    info.type = Downloader::DOWN_RES_TYPE::WHOLE_RES;
-    info.Url = Res::WHOLE_APP_VERSION + "?version=" + Ticks();
-    info.Fn = "whole_app.version";
-    info.Callback = [this](bool isError, const std::string&, const std::string& fn,
-                           const std::vector<std::uint8_t>*, const std::optional<std::string>&, int, bool) {
-        if (isError) {
-            Fatal(5003);
-            return;
-        }
-        engine::Log::Info(" *** DownloadWholeRes::: OK == " + fn);
-        listenermgr::AddTickProgress(10);
-        WholeAppOK();
-    };
-    downloader->StartDownload(std::move(info));
+    DownloadWholeresTask->Start();
 }
 
 void HotUpdater::AppResOk() {
@@ -221,6 +185,7 @@ void HotUpdater::Clear() {
     if (DownloadResTask) DownloadResTask->Clear();
     if (CheckBundleVersion) CheckBundleVersion->Clear();
     if (downloader) downloader->Clear();
+    if (CheckWholeVersion) CheckWholeVersion->Clear();
 }
 
 }  // namespace ResUpdater

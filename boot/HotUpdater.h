@@ -13,8 +13,11 @@
 #include <vector>
 
 #include "boot/CheckBundleVersionState.h"
+#include "boot/CheckWholeVersionState.h"
 #include "boot/ConfirmUpdate.h"
 #include "boot/DownloadRes.h"
+#include "boot/DownloadServerList.h"
+#include "boot/DownloadWholeRes.h"
 #include "boot/Downloader.h"
 #include "engine/scene/GameBehaviour.h"
 #include "engine/tasks/Task.h"
@@ -28,6 +31,10 @@ public:
     std::unique_ptr<Downloader> downloader;  // 8 at once, under the persistent root.
     std::unique_ptr<CheckBundleVersionState> CheckBundleVersion;
     std::unique_ptr<DownloadRes> DownloadResTask;
+    std::unique_ptr<DownloadServerList> DownloadServerListTask;
+    std::unique_ptr<DownloadWholeRes> DownloadWholeresTask;
+    std::unique_ptr<CheckWholeVersionState>
+        CheckWholeVersion;              // The background download, started after the update.
     std::function<void()> Complete;     // Called once when the update is done.
     engine::Ref<ConfirmUpdate> script;  // The confirmation panel.
     bool _isUpdating = false;           // Tasks started; network not lost since.
@@ -44,6 +51,8 @@ public:
     void UpdateComplete();
     void Pause() { _isUpdating = false; }
     static bool IsConnected();
+    // The background download state; none before the component started.
+    CheckWholeVersionState* GetCheckWholeVersion() const { return CheckWholeVersion.get(); }
     void CheckUpdateComplete();
     void AppResOk();
     void ServerListOk();

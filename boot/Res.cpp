@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "boot/API.h"
+#include "boot/HotUpdater.h"
 #include "boot/TextLines.h"
 #include "engine/app/Application.h"
 #include "engine/app/Settings.h"
@@ -124,9 +125,15 @@ std::string Res::CheckResIsLocal(std::string_view name) {
         if (path && FileExists(*path)) return GetNewAssetBundleLoadResPath(name, PERSISTENT_RES);
         return "0";
     }
-    // A name the streaming manifest of the background download lists would
-    // answer with its streaming path here; without a hot-update component
-    // there is no such manifest.
+    // Shipped in the streaming assets, by the background download's copy of
+    // their manifest.
+    if (HotUpdater::Instance) {
+        if (CheckWholeVersionState* state = HotUpdater::Instance->GetCheckWholeVersion()) {
+            const auto& stream = state->GetStreamInfo();
+            if (stream && stream->Md5List && stream->Md5List->contains(name))
+                return GetNewAssetBundleLoadResPath(name, STREAMING_RES);
+        }
+    }
     return "0";
 }
 
@@ -259,6 +266,54 @@ void Res::LoadLocalNewResInfoToPersistenceResList() {
         if (path && FileExists(*path)) persistenceResList.insert(name);
     }
     SaveLocalNewResInfo();
+}
+
+// ---- Background download ----
+
+namespace {
+
+CheckWholeVersionState* Background() {
+    return HotUpdater::Instance ? HotUpdater::Instance->GetCheckWholeVersion() : nullptr;
+}
+
+}  // namespace
+
+void Res::BegionLoadingRes(bool isStop, int loadNum) {
+    if (auto* s = Background()) s->StartLoadingRes(isStop, loadNum);
+}
+
+void Res::StopLoadingRes() {
+    if (auto* s = Background()) s->Stop(true);
+}
+
+void Res::RestartLoadingRes() {
+    if (auto* s = Background()) s->Stop(false);
+}
+
+bool Res::IsLoadingStop() {
+    auto* s = Background();
+    return s && s->isStopLoading;
+}
+
+bool Res::IsInitLoadingOk() {
+    auto* s = Background();
+    return s && s->isLoadingInitOK;
+}
+
+void Res::AddLoadingRes(std::string_view key) {
+    if (auto* s = Background()) s->AddLoadingRes(key);
+}
+
+void Res::LuaLoadingResToLocal(std::string_view name, std::int64_t size) {
+    auto* s = Background();
+    if (!s) return;
+    std::string md5;
+    if (s->WholeAppInfo && s->WholeAppInfo->Md5List)
+        if (const Md5Size* e = s->WholeAppInfo->Md5List->Find(name)) {
+            md5 = e->Md5;
+            size = e->Size;
+        }
+    s->LuaLoadedResCompleted(name, md5, size);
 }
 
 // ---- Used-resource notes ----

@@ -119,6 +119,18 @@ public:
     static void TakenNotesUseedResInfo(std::string_view name);
     static void SetLevel(int level) { curLevel = level; }
 
+    // ---- Background download (each does nothing, or answers false, without
+    // the hot-update component or its background state) ----
+    static void BegionLoadingRes(bool isStop, int loadNum);
+    static void StopLoadingRes();
+    static void RestartLoadingRes();
+    static bool IsLoadingStop();
+    static bool IsInitLoadingOk();
+    static void AddLoadingRes(std::string_view key);
+    // The scripts fetched `name` themselves: recorded with the whole-package
+    // manifest's MD5 and size when it lists the name, else with `size`.
+    static void LuaLoadingResToLocal(std::string_view name, std::int64_t size);
+
     // Back to the values at program start (tests and restarts).
     static void Reset();
 };

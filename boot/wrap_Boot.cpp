@@ -1,6 +1,7 @@
 #include "boot/wrap_Boot.h"
 
 #include "boot/ClientLogger.h"
+#include "boot/CoverLoading.h"
 #include "boot/LuaBehaviour.h"
 #include "boot/Res.h"
 #include "boot/ResTipsString.h"
@@ -239,6 +240,25 @@ void BindAssets(lua_State* L) {
         .finish();
 }
 
+void AddLoadingRes(const std::string& key) {
+    Res::AddLoadingRes(key);
+}
+void LuaLoadingResToLocal(const std::string& name, double size) {
+    Res::LuaLoadingResToLocal(name, static_cast<std::int64_t>(size));
+}
+int LoadedSmallAllCount() {
+    return Res::loadedSmallAllCount;
+}
+int LoadedSmallCount() {
+    return Res::loadedSmallCount;
+}
+int LoadAllSize() {
+    return Res::loadAllSize;
+}
+int LoadedSize() {
+    return Res::loadedSize;
+}
+
 void BindRes(lua_State* L) {
     Class<Res>(L, "ResUpdater.Res")
         .staticOverloads<&ResPath1, &ResPath2>("GetResPath")
@@ -274,6 +294,17 @@ void BindRes(lua_State* L) {
         .staticProperty<&Audit, &SetAudit>("IS_SUBMIT_AUDIT")
         .staticProperty<&MultiLanguage, &SetMultiLanguage>("IS_MULTI_LANGUAGE")
         .staticProperty<&CurLevel>("curLevel")
+        .staticMethod<&Res::BegionLoadingRes>("BegionLoadingRes")
+        .staticMethod<&Res::StopLoadingRes>("StopLoadingRes")
+        .staticMethod<&Res::RestartLoadingRes>("RestartLoadingRes")
+        .staticMethod<&Res::IsLoadingStop>("IsLoadingStop")
+        .staticMethod<&Res::IsInitLoadingOk>("IsInitLoadingOk")
+        .staticMethod<&AddLoadingRes>("AddLoadingRes")
+        .staticMethod<&LuaLoadingResToLocal>("LuaLoadingResToLocal")
+        .staticProperty<&LoadedSmallAllCount>("loadedSmallAllCount")
+        .staticProperty<&LoadedSmallCount>("loadedSmallCount")
+        .staticProperty<&LoadAllSize>("loadAllSize")
+        .staticProperty<&LoadedSize>("loadedSize")
         .finish();
 }
 
@@ -306,10 +337,32 @@ void BindClientLogger(lua_State* L) {
         .finish();
 }
 
+std::string CoverLayerName() {
+    return CoverLoading::curLayerName;
+}
+void SetCoverLayerName(const std::string& name) {
+    CoverLoading::curLayerName = name;
+}
+int CoverLayerOrder() {
+    return CoverLoading::curLayerOrder;
+}
+void SetCoverLayerOrder(int order) {
+    CoverLoading::curLayerOrder = order;
+}
+
+void BindCoverLoading(lua_State* L) {
+    Class<CoverLoading, engine::GameBehaviour>(L, "CoverLoading")
+        .staticMethod<&CoverLoading::OnLoadingCallBack>("OnLoadingCallBack")
+        .staticProperty<&CoverLayerName, &SetCoverLayerName>("curLayerName")
+        .staticProperty<&CoverLayerOrder, &SetCoverLayerOrder>("curLayerOrder")
+        .finish();
+}
+
 }  // namespace
 
 engine::lua::BindList GetBootBindList() {
-    return {&BindAssets, &BindLuaBehaviour, &BindLuaModule, &BindTips, &BindRes, &BindClientLogger};
+    return {&BindAssets, &BindLuaBehaviour, &BindLuaModule,   &BindTips,
+            &BindRes,    &BindClientLogger, &BindCoverLoading};
 }
 
 }  // namespace boot

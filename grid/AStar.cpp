@@ -327,7 +327,7 @@ std::vector<Vec3> Pathfinding::RetracePath(GridScene& scene, AStarNode* startNod
         for (AStarNode* node : nodes)
             Brisel::GridMarkers::Add(Brisel::EDrawPointType::PathFinding, fmt::format("r_{}", node->gCost),
                                      map.GetCubePosition(node->gridX, node->gridZ, *node->cube),
-                                     engine::Color::red());
+                                     engine::Color::red(), Vec3(0.2f));
     }
     return Floyd(scene, nodes, start, endPoint, s, options);
 }
@@ -402,7 +402,8 @@ std::vector<Vec3> Pathfinding::Floyd(GridScene& scene, const std::vector<AStarNo
     if (options.logInfo) Emit(options, fmt::format("Floyd Smooth : {} ms", ElapsedMs(started)));
     if (options.markers)
         for (const Vec3& p : result)
-            Brisel::GridMarkers::Add(Brisel::EDrawPointType::PathFinding, "rr", p, engine::Color::green());
+            Brisel::GridMarkers::Add(Brisel::EDrawPointType::PathFinding, "rr", p, engine::Color::green(),
+                                     Vec3(0.3f));
     return result;
 }
 

@@ -47,9 +47,19 @@ void GridDebug::Draw(GridScene& scene, const Vec3& c) const {
     switch (showType) {
         case ShowType::Static:
         case ShowType::Invalid: {
-            const int r = static_cast<int>(radius / step);
-            const int x0 = std::max(0, cx - r), x1 = std::min<int>(map.collider.gridCountX, cx + r);
-            const int z0 = std::max(0, cz - r), z1 = std::min<int>(map.collider.gridCountZ, cz + r);
+            // In double and clamped to the map, so that a point far off it or
+            // an odd radius (negative, NaN, huge) gives an empty or bounded
+            // range instead of an overflow.
+            const double cells = std::floor(static_cast<double>(radius) / static_cast<double>(step));
+            const double r = cells >= 0 ? cells : 0;
+            const auto span = [r](int c, int count) {
+                const auto clampTo = [count](double v) {
+                    return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(count)));
+                };
+                return std::pair<int, int>(clampTo(c - r), clampTo(c + r));
+            };
+            const auto [x0, x1] = span(cx, map.collider.gridCountX);
+            const auto [z0, z1] = span(cz, map.collider.gridCountZ);
             for (int x = x0; x < x1; ++x) {
                 for (int z = z0; z < z1; ++z) {
                     const float px = scene.GetPositionByGrid(x), pz = scene.GetPositionByGrid(z);
@@ -91,7 +101,7 @@ void GridDebug::Draw(GridScene& scene, const Vec3& c) const {
         case ShowType::DynamicCollider: {
             Gizmos::color = palette[1];
             for (const auto& object : scene.dynamicObjects.All()) {
-                if (glm::distance(object->position, c) > radius) continue;
+                if (!(glm::distance(object->position, c) <= radius)) continue;
                 const DynamicCollider& shape = *object->collider;
                 const float s = shape.collider.step;
                 for (int i = 0; i < shape.collider.gridCountX; ++i)

@@ -10,6 +10,7 @@
 #include "engine/net/UrlFetch.h"
 #include "grid/ColliderFile.h"
 #include "grid/GridApi.h"
+#include "grid/GridArrangeDebug.h"
 #include "grid/GridDebug.h"
 #include "grid/GridRaycast.h"
 #include "grid/GridScene.h"
@@ -203,6 +204,7 @@ engine::TaskHandle GridLoader::LoadFile(engine::GameBehaviour* behaviour, GridLo
                                         GridLoaderCallback done) {
     if (!behaviour) return {};
     GridDebug::LiveScene = &GridLoader::LiveScene;
+    GridArrangeDebug::LiveApi = [] { return gridApi.get(); };
     return behaviour->StartCoroutine(ReadBlockFile(behaviour, std::move(arg), std::move(done)));
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 // Debug markers of the grid's ray casts and searches: points marked while
-// one kind of point is being debugged. This small recorder keeps the
-// markers' names, positions and colours; the kinds are those of the shared
-// marker drawing (Utils::DrawCurveUtils), which is to draw them later with
-// the call sites unchanged.
+// one kind of point is being debugged. The markers are the shared marker
+// cubes (Utils::DrawCurveUtils); this layer only makes the calls safe from
+// any thread. Scene objects belong to the main thread, so a call from
+// another thread (a background search, say) is handed to the main thread's
+// queue and takes effect when the frame drains it; the selected kind is
+// checked there too.
 
 #include <string>
-#include <vector>
 
 #include "core/DrawCurveUtils.h"
 #include "engine/math/Color.h"
@@ -16,24 +17,21 @@ namespace Brisel {
 
 using EDrawPointType = Utils::DrawCurveUtils::EDrawPointType;
 
-struct GridMarker {
-    EDrawPointType type;    // Kind of point it was added for.
-    std::string name;       // Name postfix, e.g. "3_4" or "result".
-    engine::Vec3 position;  // World position.
-    engine::Color color;    // Marker colour.
-};
-
 class GridMarkers {
 public:
-    static bool IsEnabled(EDrawPointType type) { return type != EDrawPointType::None && type == selected; }
-    // Selecting another type drops the markers of the current one.
+    // Off the main thread the selection cannot be read safely; any kind but
+    // None answers true there and the main thread decides when it adds.
+    static bool IsEnabled(EDrawPointType type);
+    // Selecting another kind destroys the markers of the current one.
     static void SetEnabled(EDrawPointType type);
+    // A marker cube "Cube_" + name at pos (scale 0.1 unless given).
     static void Add(EDrawPointType type, std::string name, const engine::Vec3& pos,
-                    const engine::Color& color = engine::Color::blue());
+                    const engine::Color& color = engine::Color::blue(),
+                    const engine::Vec3& scale = engine::Vec3(0.1f));
     static void Clear(EDrawPointType type);
 
-    static inline EDrawPointType selected = EDrawPointType::None;  // The one type being debugged.
-    static inline std::vector<GridMarker> markers;                 // Markers in the order added.
+    // True on the thread that started the program (the engine's main thread).
+    static bool OnMainThread();
 };
 
 }  // namespace Brisel

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "engine/app/Settings.h"
+#include "engine/io/ZipEntryNames.h"
 #include "grid/ByteReader.h"
 
 namespace Brisel::Zip {
@@ -77,6 +78,24 @@ std::vector<std::uint8_t> Inflate(zip_t* za, zip_uint64_t index, std::string_vie
     return out;
 }
 
+// Names without the UTF-8 flag are taken as they are when the host's zip
+// code page is UTF-8, otherwise libzip guesses (UTF-8 or CP437).
+zip_flags_t NameFlags() {
+    return engine::ZipEntryNames::DefaultIsUtf8() ? ZIP_FL_ENC_RAW : 0;
+}
+
+// The index of the entry named `name`, or -1. libzip's own lookup compares
+// against the guessed names only, so raw names are searched entry by entry.
+zip_int64_t Locate(zip_t* za, const std::string& name) {
+    if (NameFlags() == 0) return zip_name_locate(za, name.c_str(), 0);
+    const zip_int64_t count = zip_get_num_entries(za, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* n = zip_get_name(za, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+        if (n && name == n) return i;
+    }
+    return -1;
+}
+
 }  // namespace
 
 std::size_t MaxInflatedSize() {
@@ -88,7 +107,7 @@ std::vector<std::uint8_t> ReadEntry(std::span<const std::uint8_t> zipBytes, std:
                                     std::string_view archiveName) {
     Archive za = Open(zipBytes, archiveName);
     const std::string name(entryName);
-    const zip_int64_t index = zip_name_locate(za.get(), name.c_str(), 0);
+    const zip_int64_t index = Locate(za.get(), name);
     if (index < 0) throw GridLoadError(fmt::format("{}: no entry named [{}]", archiveName, entryName));
     return Inflate(za.get(), static_cast<zip_uint64_t>(index), entryName, archiveName);
 }
@@ -102,7 +121,7 @@ void ForEachEntry(std::span<const std::uint8_t> zipBytes, std::string_view archi
     Archive za = Open(zipBytes, archiveName);
     const zip_int64_t count = zip_get_num_entries(za.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char* name = zip_get_name(za.get(), static_cast<zip_uint64_t>(i), 0);
+        const char* name = zip_get_name(za.get(), static_cast<zip_uint64_t>(i), NameFlags());
         if (!name) throw GridLoadError(fmt::format("{}: entry {} has no name", archiveName, i));
         EntryReader reader(za.get(), static_cast<std::uint64_t>(i), name, std::string(archiveName));
         onEntry(reader.name(), reader);

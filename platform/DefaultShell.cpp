@@ -5,6 +5,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/Settings.h"
 #include "engine/log/Log.h"
+#include "platform/Json.h"
 
 namespace Platform {
 
@@ -66,7 +67,18 @@ std::optional<std::string> DefaultShell::CallStaticString(ClassHandle, std::stri
 
 void DefaultShell::CallStaticVoid(ClassHandle, std::string_view method,
                                   const std::vector<std::string>& args) {
-    engine::Log::Info("DefaultShell send " + std::string(CallName(method, args)));
+    const std::string_view name = CallName(method, args);
+    // A milestone event's name is the one argument worth showing: it tells
+    // how far the start-up got. Its hints stay out of the log like every
+    // other argument.
+    if (name == "recordEvent" && method == "jniCall" && args.size() > 1) {
+        const Json event = Json::parse(args[1], nullptr, false);
+        if (event.is_object() && event.contains("event") && event["event"].is_string()) {
+            engine::Log::Info("DefaultShell send recordEvent " + event["event"].get<std::string>());
+            return;
+        }
+    }
+    engine::Log::Info("DefaultShell send " + std::string(name));
 }
 
 std::optional<std::string> DefaultShell::DefaultAnswer(std::string_view name) {

@@ -4,10 +4,12 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/media/VideoPlayer.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -36,6 +38,8 @@ void RegisterBuiltins() {
         RegisterRendererTypes();
         RegisterAnimatorType();
         RegisterAudioSourceType();
+        RegisterCanvasTypes();
+        RegisterVideoPlayerType();
     });
 }
 

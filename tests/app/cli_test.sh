@@ -33,10 +33,16 @@ expect bad-fps nonzero "--fps needs a number" -- --fps 0
 expect bad-set nonzero "--set needs KEY=VALUE" -- --set novalue
 expect missing-config nonzero "settings file" -- --config "$tmp/none.json" --frames 1
 expect sample-runs 0 "quit after 3 frames" -- --data "$sample" --persistent "$tmp/p" --frames 3 --fps 30
-expect lua-update-runs 0 "sample script: frame 3" -- --data "$sample" --persistent "$tmp/p" --lua-dir "$sample/lua" --entry main --frames 3 --fps 30
-expect lua-host-classes 0 "sample script: brisel" -- --data "$sample" --persistent "$tmp/p" --lua-dir "$sample/lua" --frames 1 --fps 30
-expect lua-entry-missing nonzero "cannot run the entry module 'nothere'" -- --data "$sample" --persistent "$tmp/p" --lua-dir "$sample/lua" --entry nothere --frames 1
+# --lua-dir: the editor path of the start-up. The first run in a persistent
+# folder shows the first-run video (missing here, so it closes at once).
+expect lua-first-run 0 "sample script: frame 3" -- --data "$sample" --persistent "$tmp/p" --lua-dir "$sample/lua" --entry main --frames 12 --fps 30
+expect lua-later-run 0 "sample script: frame 3" -- --data "$sample" --persistent "$tmp/p" --lua-dir "$sample/lua" --frames 8 --fps 30
+expect lua-host-classes 0 "sample script: brisel" -- --data "$sample" --persistent "$tmp/p" --lua-dir "$sample/lua" --frames 8 --fps 30
+expect lua-entry-missing nonzero "cannot run the entry module 'nothere'" -- --data "$sample" --persistent "$tmp/p" --lua-dir "$sample/lua" --entry nothere --frames 12 --fps 30
 expect lua-dir-missing nonzero "script folder" -- --data "$sample" --persistent "$tmp/p" --lua-dir "$tmp/none" --frames 1
-expect entry-without-dir nonzero "--entry needs --lua-dir" -- --entry main
+expect entry-empty nonzero "--entry needs a module name" -- --entry ""
+# The package path with no content server: the error panel, pressed by the
+# headless stand-in, ends the run with a clear message.
+expect no-content-server nonzero "brisel: start-up failed" -- --data "$sample" --persistent "$tmp/p2" --set boot.headlessPanels=true --set boot.cdnHost=127.0.0.1:9 --frames 900 --fps 30
 
 [ "$failures" -eq 0 ] || exit 1

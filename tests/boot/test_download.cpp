@@ -266,6 +266,43 @@ TEST_F(Download, FailedDownloadKeepsTheOlderCopy) {
     }
 }
 
+// A body that cannot be written or renamed into place is a failed attempt
+// with its reason: the next root is tried, then the callback gets the
+// error; nothing is left half-written.
+TEST_F(Download, WriteAndRenameFailuresAreFailedAttempts) {
+    struct Case {
+        const char* name;
+        const char* fn;
+        std::function<void()> block;  // makes the target unwritable
+        const char* errorStart;
+    };
+    const Case cases[] = {
+        {"target is a folder", "blocked/data.bin",
+         [&] { fs::create_directories(out + "blocked/data.bin/inner"); }, "cannot rename"},
+        {"folder is a file", "file/data.bin", [&] { dir.Write("out/file", "in the way"); },
+         "cannot create folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls.clear();
+        Roots(2);
+        dir.Write(std::string("cdn/a/") + c.fn, "body");
+        dir.Write(std::string("cdn/b/") + c.fn, "body");
+        c.block();
+        std::size_t before = server->RequestCount();
+        Downloader downloader(8, out, host);
+        Downloader::Info info = Request(c.fn, c.fn);
+        info.Md5 = Md5("body");
+        downloader.StartDownload(info);
+        ASSERT_TRUE(RunUntil([&] { return !calls.empty(); }));
+        EXPECT_TRUE(calls[0].isError);
+        EXPECT_TRUE(calls[0].err.starts_with(c.errorStart)) << calls[0].err;
+        EXPECT_EQ(server->RequestCount() - before, 2u);
+        EXPECT_FALSE(fs::is_regular_file(out + c.fn));
+        EXPECT_TRUE(NoPartFiles());
+    }
+}
+
 // Each kind gets as many attempts as the root list it indexes has roots,
 // and a short list never indexes past its end.
 TEST_F(Download, AttemptsFollowTheKindsRootList) {
@@ -418,6 +455,51 @@ TEST_F(Download, ReportsTransfersAndLogsFailures) {
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0], "Download Err\uFF1Aresponse code=404, fn=nothing, trycnt=1, url = " +
                              server->Url("/a/nothing"));
+}
+
+}  // namespace
+
+namespace {
+
+// Over https the certificate is always checked: trusted through the CA file
+// setting and issued for the address used, or the attempt fails.
+TEST_F(Download, HttpsChecksTheCertificate) {
+    struct Case {
+        const char* name;
+        bool trustCa;         // the server's certificate named as the CA file
+        const char* altName;  // the certificate's names
+        bool ok;
+    };
+    const Case cases[] = {
+        {"trusted, right address", true, "IP:127.0.0.1", true},
+        {"not trusted", false, "IP:127.0.0.1", false},
+        {"trusted, other host name", true, "DNS:cdn.other.test", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::HttpServer::Options options;
+        options.root = dir.path() / "cdn";
+        options.tls = true;
+        options.subjectAltName = c.altName;
+        testsupport::HttpServer tls(options);
+        dir.Write("cdn/a/data.bin", "secret body");
+        dir.Write("ca.pem", tls.certificatePem());
+        engine::Settings::Clear();
+        if (c.trustCa) engine::Settings::Set("fetch.caFile", (dir.path() / "ca.pem").string());
+        Res::CDN_MAIN = {tls.Url("/a/")};
+        ASSERT_TRUE(Res::CDN_MAIN[0].starts_with("https://"));
+        calls.clear();
+        fs::remove_all(out);
+        Downloader downloader(8, out, host);
+        downloader.StartDownload(Request("data.bin", "data.bin"));
+        ASSERT_TRUE(RunUntil([&] { return !calls.empty(); }));
+        EXPECT_EQ(!calls[0].isError, c.ok) << calls[0].err;
+        EXPECT_EQ(fs::exists(out + "data.bin"), c.ok);
+        if (!c.ok) {
+            EXPECT_TRUE(calls[0].err.starts_with("web error=")) << calls[0].err;
+        }
+    }
+    engine::Settings::Clear();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "boot/API.h"
@@ -165,9 +166,11 @@ protected:
     }
     // persistentB: a copy of lua/b.z already in the persistent folder, listed
     // there with the changed file's MD5 and size; nullptr: none.
-    void Run(const Scenario& s, const char* persistentB = nullptr) {
+    // tweak: changes to the content after it is written.
+    void Run(const Scenario& s, const char* persistentB = nullptr, const std::function<void()>& tweak = {}) {
         SCOPED_TRACE(s.name);
         Prepare(s);
+        if (tweak) tweak();
         if (persistentB) {
             dir.Write("p/app_res.version", "1.0.0\n5\n" + Line("lua/b.z", newB));
             dir.Write("p/lua/b.z", persistentB);
@@ -220,12 +223,25 @@ protected:
 
         const std::string p = (dir.path() / "p").string() + "/";
         std::vector<std::string> paths;
-        for (const auto& r : server->Requests())
-            paths.push_back(r.path);
-        paths.erase(paths.begin(), paths.begin() + static_cast<std::ptrdiff_t>(before));
+        auto collect = [&] {
+            paths.clear();
+            for (const auto& r : server->Requests())
+                paths.push_back(r.path);
+            paths.erase(paths.begin(), paths.begin() + static_cast<std::ptrdiff_t>(before));
+        };
         auto asked = [&](const std::string& path) {
             return std::find(paths.begin(), paths.end(), path) != paths.end();
         };
+        // A fatal answer can come before the server has seen the other two
+        // manifest requests, which were sent at the same time.
+        const auto seen = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        for (collect(); std::chrono::steady_clock::now() < seen; collect()) {
+            if (asked("/main/app_res.version") && asked("/conf/1.0.0/serverlist/7_12.z") &&
+                asked("/main/smallres/1.0/whole_app.version"))
+                break;
+            world.Tick(0.02f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         EXPECT_TRUE(asked("/main/app_res.version"));
         EXPECT_TRUE(asked("/conf/1.0.0/serverlist/7_12.z"));
         EXPECT_TRUE(asked("/main/smallres/1.0/whole_app.version"));
@@ -251,6 +267,7 @@ protected:
         }
         if (s.completes) {
             EXPECT_TRUE(Res::IsInPersistent("lua/serverlist.z"));
+            EXPECT_EQ(testsupport::TempDir::Read(p + "whole_app.version"), "1.0.0\n5\n");
             if (s.downloadsB) {  // the new manifest is committed
                 EXPECT_FALSE(fs::exists(p + "app_res.version.latest"));
                 EXPECT_TRUE(fs::exists(p + "app_res.version"));
@@ -300,6 +317,42 @@ TEST_F(HotUpdate, Scenarios) {
     };
     for (const Scenario& s : scenarios)
         Run(s);
+}
+
+// A CDN manifest without a bundle id or version and a failed whole-package
+// manifest each end the update with tip 5003; no whole-package manifest is
+// left in the persistent folder by a failed fetch.
+TEST_F(HotUpdate, ManifestFailuresAreFatal) {
+    const Scenario fatal{"fatal",
+                         "1.0.0",
+                         5,
+                         false,
+                         false,
+                         Answer::None,
+                         1,
+                         false,
+                         std::nullopt,
+                         false,
+                         "no manifest (network)",
+                         nullptr,
+                         false,
+                         false};
+    const std::string whole = "/main/smallres/1.0/whole_app.version";
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"CDN manifest without a version", [&] { dir.Write("cdn/main/app_res.version", "1.0.0\nsoon\n"); }},
+        {"CDN manifest empty", [&] { dir.Write("cdn/main/app_res.version", ""); }},
+        {"whole-package manifest missing",
+         [&] { fs::remove(dir.path() / "cdn/main/smallres/1.0/whole_app.version"); }},
+        {"whole-package manifest cut short", [&] { server->Fault(whole, HttpFault::Truncated(3).Times(1)); }},
+        {"whole-package manifest dropped", [&] { server->Fault(whole, HttpFault::Dropped().Times(1)); }},
+    };
+    for (const auto& [name, tweak] : cases) {
+        SCOPED_TRACE(name);
+        Run(fatal, nullptr, tweak);
+        if (std::string_view(name).starts_with("CDN")) continue;
+        EXPECT_FALSE(fs::exists(dir.path() / "p/whole_app.version"));
+        EXPECT_FALSE(fs::exists(dir.path() / "p/whole_app.version.part"));
+    }
 }
 
 // A copy in the persistent folder is trusted only when its bytes match the

@@ -7,6 +7,9 @@
 #include <limits>
 
 #include "GridFixtures.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 #include "grid/GridRaycast.h"
 #include "grid/Line2DIterator.h"
 
@@ -40,15 +43,23 @@ BlockFile::Map Row(std::vector<std::vector<BlockFile::Slab>> cells, float maxWal
     return m;
 }
 
+// Selects a marker kind in a world of its own; the markers are the cubes
+// of the shared marker list.
 struct MarkerScope {
     explicit MarkerScope(EDrawPointType t) { GridMarkers::SetEnabled(t); }
     ~MarkerScope() { GridMarkers::SetEnabled(EDrawPointType::None); }
+    // Name postfixes (after "Cube_") of the live markers, in order.
     std::vector<std::string> Names() const {
         std::vector<std::string> out;
-        for (const auto& m : GridMarkers::markers)
-            out.push_back(m.name);
+        for (const auto& m : Utils::DrawCurveUtils::GameObjectList)
+            if (m) out.push_back(m->name().substr(5));
         return out;
     }
+    engine::GameObject& At(std::size_t i) const { return *Utils::DrawCurveUtils::GameObjectList.at(i).Get(); }
+    engine::Color ColorAt(std::size_t i) const {
+        return At(i).GetComponent<engine::Renderer>()->sharedMaterial()->color();
+    }
+    engine::World world;
 };
 
 }  // namespace
@@ -167,7 +178,7 @@ TEST(GridRaycastStatic, HeightRangeEndsOrSkipsTheWalk) {
     // the camera's height marker is left out.
     EXPECT_NEAR(p.x, 0.95f, 1e-4);
     EXPECT_EQ(markers.Names(), (std::vector<std::string>{"start", "1_0", "result"}));
-    EXPECT_EQ(GridMarkers::markers[2].color, engine::Color::red());
+    EXPECT_EQ(markers.ColorAt(2), engine::Color::red());
     // Rising past 655 stops the walk.
     std::tie(hit, p) =
         scene->raycast->GetRaycastPointByCamera(Vec3(0.5f, 650, 0.5f), Vec3(1, 20, 0), 50, false, true);
@@ -396,8 +407,8 @@ TEST(GridRaycastMerged, SkillLineStartsBelowTheRoofAndStopsAtWallsAndObjects) {
     auto [hit, p] = scene->raycast->GetRaycastPointBySkill(Vec3(0.5f, 1, 0.5f), 5, Vec3(3.5f, 2.9f, 0.5f));
     EXPECT_TRUE(hit);
     ExpectNear(p, Vec3(2, 2.9f, 0.5f));
-    ASSERT_FALSE(GridMarkers::markers.empty());
-    ExpectNear(GridMarkers::markers.front().position, Vec3(0.5f, 2.9f, 0.5f));
+    ASSERT_FALSE(markers.Names().empty());
+    ExpectNear(markers.At(0).transform()->position(), Vec3(0.5f, 2.9f, 0.5f));
     EXPECT_EQ(markers.Names(), (std::vector<std::string>{"start", "1_0", "2_0", "result"}));
     // A crate placed in cell 1 stops it one cell earlier.
     scene->dynamicObjects.Add(3, "crate", Vec3(1, 0, 0), Vec3(0, 0, 1));

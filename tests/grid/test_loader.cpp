@@ -14,6 +14,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "grid/GridApi.h"
+#include "grid/GridArrangeDebug.h"
 #include "grid/GridDebug.h"
 #include "grid/GridRaycast.h"
 #include "test_astar_fixture.h"
@@ -154,6 +155,8 @@ TEST_F(GridLoaderTest, SlicedLoadCallsBackWithTheWiredWorldAndABackgroundPathMat
     EXPECT_EQ(api, GridLoader::gridApi);
     ASSERT_TRUE(GridDebug::LiveScene);
     EXPECT_EQ(GridDebug::LiveScene(), api->scene.get());
+    ASSERT_TRUE(GridArrangeDebug::LiveApi);
+    EXPECT_EQ(GridArrangeDebug::LiveApi(), api.get());
 
     // The world is wired as the arguments say.
     GridScene& scene = *api->scene;

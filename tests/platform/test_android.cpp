@@ -275,6 +275,12 @@ TEST_F(PlatformTest, TheDefaultShellAnswersTheFacadesOwnDefaults) {
             EXPECT_EQ(line.find("CAMERA"), std::string::npos) << line;
         }
 
+    // A milestone shows its event name, never its hints.
+    h->RecordEvent("startgame", {{"token", "secret-hint"}});
+    EXPECT_TRUE(log.Contains("DefaultShell send recordEvent startgame"));
+    for (const auto& line : log.Texts())
+        EXPECT_EQ(line.find("secret-hint"), std::string::npos) << line;
+
     engine::Settings::Set("platform.androidVersion", "3.1.4");
     EXPECT_EQ(h->GetPlatformVersion(), "3.1.4");
     engine::Settings::Remove("platform.androidVersion");
