@@ -20,6 +20,9 @@ check "^ok    content server stopped" "without the content server the host did n
 check "GET /Zelmora/Android/[^ ]*/app_res.version\?version=[0-9]+ -> 200" "no manifest request in the content server log"
 check "GET /Zelmoraserverlist/zs/[^ ]*/serverlist/[^ ]*\.z\?version=[0-9]+ -> 200" "no server list request"
 check "modules from 18 of 18 script packages loaded" "the entry module did not find all 18 packages"
+# Milestones: the update completes once (first start only); both good starts reach the entry object.
+[ "$(grep -c "recordEvent updaterescompleted" "$out")" -eq 1 ] || { echo "FAIL: updaterescompleted not sent exactly once"; failures=$((failures + 1)); }
+[ "$(grep -c "recordEvent luazipend3" "$out")" -eq 2 ] || { echo "FAIL: luazipend3 not sent by exactly the two good starts"; failures=$((failures + 1)); }
 if [ "$code" -ne 0 ] || [ "$failures" -ne 0 ]; then
     echo "demo exit code $code; its output:"
     cat "$out"
