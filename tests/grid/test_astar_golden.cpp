@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <iterator>
 #include <random>
 #include <string>
@@ -172,5 +173,82 @@ TEST(AStarGolden, SeededWorldReproducesRecordedSearches) {
         EXPECT_EQ(r.jumpAtEnd, want.jumpAtEnd) << "request " << k;
         EXPECT_EQ(static_cast<int>(r.path.size()), want.points) << "request " << k;
         EXPECT_EQ(HashPath(r.path), want.hash) << "request " << k;
+    }
+}
+
+namespace {
+
+// One line per search: log tail, success, point count and point hash.
+std::string Describe(const std::string& tail, const PathResult& r) {
+    char hash[20];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(HashPath(r.path)));
+    return tail + (r.success ? " | found " : " | failed ") + std::to_string(r.path.size()) + " " + hash;
+}
+
+// Recorded like kGolden, on a flat open world where many nodes tie.
+const char* const kFlatGolden[] = {
+    "allNodes = 317, openQueueMaxSize = 384 | found 6 32e0958f22ead746",
+    "allNodes = 17, openQueueMaxSize = 24 | found 3 907980d40da77a7a",
+    "allNodes = 306, openQueueMaxSize = 488 | found 9 bd2e9ef421e44496",
+    "allNodes = 123, openQueueMaxSize = 168 | found 4 b35d82ddce59e742",
+    "allNodes = 154, openQueueMaxSize = 208 | found 4 21d1ced174ef1ee8",
+    "allNodes = 142, openQueueMaxSize = 264 | found 8 d0abcb75918b3611",
+    "allNodes = 117, openQueueMaxSize = 264 | found 3 1f392f8635fd3296",
+    "allNodes = 157, openQueueMaxSize = 288 | found 6 6903b26e45a52497",
+    "allNodes = 142, openQueueMaxSize = 272 | found 6 0c164e349518d28e",
+    "allNodes = 197, openQueueMaxSize = 264 | found 2 c90cf1fff21596ac",
+    "allNodes = 156, openQueueMaxSize = 216 | found 4 1cac4abf777cf290",
+    "allNodes = 193, openQueueMaxSize = 320 | found 3 0871da1c2cd647be",
+    "allNodes = 276, openQueueMaxSize = 304 | found 4 27ca76691abef837",
+    "allNodes = 114, openQueueMaxSize = 216 | found 8 fec9f1460241bc8b",
+    "allNodes = 208, openQueueMaxSize = 424 | found 4 abfad66f315ff20a",
+    "allNodes = 156, openQueueMaxSize = 240 | found 6 76b337ae8bd88e23",
+    "allNodes = 27, openQueueMaxSize = 48 | found 2 8a6d94fe5431170b",
+    "allNodes = 431, openQueueMaxSize = 424 | found 8 2024122973e2c99d",
+    "allNodes = 494, openQueueMaxSize = 552 | found 7 f70955cb527005df",
+    "allNodes = 139, openQueueMaxSize = 216 | found 4 b3a6c0c9951fc562",
+    "allNodes = 132, openQueueMaxSize = 208 | found 3 16b0a58d9f588110",
+    "allNodes = 180, openQueueMaxSize = 256 | found 5 ec5ea552b7c39564",
+    "allNodes = 68, openQueueMaxSize = 128 | found 4 f3c1307fd25e194d",
+    "allNodes = 3906, openQueueMaxSize = 320 | failed 0 14650fb0739d0383",
+};
+
+}  // namespace
+
+// A flat world of one terrain without penalties: equal f and g values are
+// everywhere, so the recorded figures depend on every tie rule of the open
+// set (older element stays above, right child wins on the way down).
+TEST(AStarGolden, FlatWorldBreaksTiesAsRecorded) {
+    constexpr int n = 64;
+    std::mt19937 rng(99);
+    auto drawn = Brisel::BlockFile::Map::Make(n, n, 1.0f, 0.6f);
+    for (int x = 0; x < n; ++x)
+        for (int z = 0; z < n; ++z) {
+            const bool wall = rng() % 100 < 4;
+            drawn.Column(x, z).push_back({gridtest::Mask(0), wall ? 5.0f : 1.0f, 0.0f, 1});
+        }
+    auto scene = std::shared_ptr<Brisel::GridScene>(gridtest::MakeScene(drawn));
+    Pathfinding pf(gridtest::Settings(1), scene->staticMap->totalCubeCount);
+    pf.Initialize(*scene);
+
+    std::string tail;
+    SearchOptions options;
+    options.logInfo = true;
+    options.logLine = [&tail](std::string line) {
+        const auto at = line.find("allNodes");
+        if (at != std::string::npos) tail = line.substr(at);
+    };
+    const std::size_t count = std::size(kFlatGolden);
+    for (std::size_t k = 0; k < 24; ++k) {
+        const int x0 = static_cast<int>(rng() % n), z0 = static_cast<int>(rng() % n);
+        const int x1 = static_cast<int>(rng() % n), z1 = static_cast<int>(rng() % n);
+        tail = "none";
+        const PathResult r = pf.FindPath(
+            *scene, PathRequest(gridtest::At(x0, z0), gridtest::At(x1, z1), false), pf.setting, options);
+        const std::string got = Describe(tail, r);
+        if (k < count)
+            EXPECT_EQ(got, kFlatGolden[k]) << "request " << k;
+        else
+            ADD_FAILURE() << "no record for \"" << got << "\",";
     }
 }
