@@ -215,18 +215,18 @@ PathResult Pathfinding::FindPath(GridScene& scene, const PathRequest& request, c
 
     const float reach = map.maxHeightThatCanWalk;
     auto slabOf = [base](const GridCube* c) { return static_cast<std::uint32_t>(c - base); };
-    auto slab = [&](std::uint32_t index) -> AStarRecord& {
+    auto slab = [&](std::uint32_t index) -> const AStarRecord& {
         bool created = false;
-        AStarRecord& r = pool.Slab(index, created);
+        const AStarRecord& r = pool.Slab(index, created);
         if (created && options.logPool) Emit(options, fmt::format("Create AStarNode {}", pool.createCnt));
         return r;
     };
 
     const std::uint32_t startSlab = slabOf(startC), endSlab = slabOf(endC);
-    AStarRecord& startNode = slab(startSlab);
-    pool.Take(startNode);
+    const AStarRecord& startNode = slab(startSlab);
+    pool.Take(startSlab);
     const float endTop = slab(endSlab).topY;
-    pool.Take(pool.At(endSlab));
+    pool.Take(endSlab);
     auto heuristic = [&](int x, int z, float top) {
         const std::int64_t dx = std::abs(x - endX), dz = std::abs(z - endZ);
         const auto dy = static_cast<std::int64_t>(std::fabs(top - endTop) * 20.0f);
@@ -242,9 +242,9 @@ PathResult Pathfinding::FindPath(GridScene& scene, const PathRequest& request, c
                                 static_cast<std::uint16_t>(startX), static_cast<std::uint16_t>(startZ)});
 
     // node is taken and not closed. A queued node's cost is in its slot.
-    auto relax = [&](std::uint32_t index, AStarRecord& node, int x, int z, std::int64_t g,
+    auto relax = [&](std::uint32_t index, const AStarRecord& node, int x, int z, std::int64_t g,
                      std::uint32_t parentLink) {
-        const int queued = node.queueIndex;
+        const int queued = pool.QueueIndex(index);
         if (queued <= 0 || g < openSet_.At(queued).g) {
             const std::int64_t f = g + heuristic(x, z, node.topY);
             const QueuedLink link{parentLink, static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(z)};
@@ -259,8 +259,8 @@ PathResult Pathfinding::FindPath(GridScene& scene, const PathRequest& request, c
     while (openSet_.Count() > 0) {
         const auto entry = openSet_.Dequeue();
         const std::uint32_t from = entry.id;
-        AStarRecord& fromNode = pool.At(from);
-        fromNode.queueIndex = AStarRecord::CLOSED;
+        const AStarRecord& fromNode = pool.At(from);
+        pool.QueueIndex(from) = AStarState::CLOSED;
         pool.Link(from) =
             AStarPathLink{entry.g, entry.payload.parentLink, entry.payload.gridX, entry.payload.gridZ};
         if (from == endSlab) {
@@ -279,10 +279,10 @@ PathResult Pathfinding::FindPath(GridScene& scene, const PathRequest& request, c
             if (!HasBit(fromMask, i)) continue;
             const int nx = fromX + kDirX[i], nz = fromZ + kDirZ[i];
             const auto column = map.GetCubeArray(nx, nz);
-            AStarRecord* node = nullptr;
+            const AStarRecord* node = nullptr;
             std::uint32_t n = 0;
             for (std::size_t k = 0; k < column.size(); ++k) {
-                AStarRecord& r = slab(slabOf(column.data() + k));
+                const AStarRecord& r = slab(slabOf(column.data() + k));
                 if (r.topY >= fromTop - reach && r.topY <= fromTop + reach) {
                     node = &r;
                     n = slabOf(column.data() + k);
@@ -290,8 +290,8 @@ PathResult Pathfinding::FindPath(GridScene& scene, const PathRequest& request, c
                 }
             }
             if (!node) continue;
-            const bool taken = pool.IsTaken(*node);
-            if (taken && node->queueIndex == AStarRecord::CLOSED) continue;
+            const bool taken = pool.IsTaken(n);
+            if (taken && pool.QueueIndex(n) == AStarState::CLOSED) continue;
             if ((i & 1) != 0) {
                 // No corner cutting: both side cells must be open, seen from both ends.
                 if (!HasBit(fromMask, i + 7) || !HasBit(fromMask, i + 1) ||
@@ -299,7 +299,7 @@ PathResult Pathfinding::FindPath(GridScene& scene, const PathRequest& request, c
                     !HasBit(node->neighbourWalkableMask, i + 5))
                     continue;
             }
-            pool.Take(*node);
+            pool.Take(n);
             const std::int64_t stepBase = (i & 1) != 0 ? 14 : 10;
             const std::int64_t g =
                 fromG + stepBase * stepFactor(fromTerrain, node->terrain) + node->movementPenalty;
@@ -309,9 +309,9 @@ PathResult Pathfinding::FindPath(GridScene& scene, const PathRequest& request, c
         if (request.CanJump && hooks.tryGetJumpLink && hooks.tryGetJumpLink(base[from], link) &&
             link.landing) {
             const std::uint32_t landing = slabOf(link.landing);
-            AStarRecord& node = slab(landing);
-            if (pool.IsTaken(node) && node.queueIndex == AStarRecord::CLOSED) continue;
-            pool.Take(node);
+            const AStarRecord& node = slab(landing);
+            if (pool.IsTaken(landing) && pool.QueueIndex(landing) == AStarState::CLOSED) continue;
+            pool.Take(landing);
             const std::int64_t g = fromG + link.jumpCost + node.movementPenalty;
             relax(landing, node, link.gridX, link.gridZ, g, from << 1 | GridCube::CONNECTION_TYPE_JUMP);
         }

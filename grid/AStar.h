@@ -216,7 +216,7 @@ private:
     // Sets this slot of the open set's element.
     struct SlotWriter {
         AStarNodePool* pool = nullptr;
-        void operator()(std::uint32_t slab, int slot) const { pool->At(slab).queueIndex = slot; }
+        void operator()(std::uint32_t slab, int slot) const { pool->QueueIndex(slab) = slot; }
     };
 
     std::vector<engine::Vec3> RetracePath(const Brisel::StaticMap& map, std::uint32_t startSlab,

@@ -14,12 +14,10 @@ void AStarNodePool::BeginSearch(const Brisel::GridCube* base, std::size_t count)
         chunks_.resize((count + CHUNK - 1) >> CHUNK_SHIFT);
     }
     taken_ = 0;
+    if (states_.size() != count) states_.assign(count, AStarState{});
     if (++generation_ == 0) {
         // The stamp wrapped: old stamps could now match, so wipe them.
-        for (auto& chunk : chunks_)
-            if (chunk)
-                for (AStarRecord& r : chunk->records)
-                    r.generation = 0;
+        std::fill(states_.begin(), states_.end(), AStarState{});
         generation_ = 1;
     }
 }
@@ -36,6 +34,7 @@ void AStarNodePool::Clear() {
     for (auto& chunk : chunks_)
         chunk.reset();
     held_ = 0;
+    states_ = {};
 }
 
 void AStarNodePool::NewChunk(std::size_t c) {

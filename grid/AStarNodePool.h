@@ -7,9 +7,10 @@
 // anything and ends without visiting what it touched.
 //
 // A node carries a copy of what the search reads of its slab, so that the
-// inner loop walks one small array instead of the slabs themselves; the
-// copy is taken when the chunk is made, and Clear drops it when the slabs'
-// path-finding fields change.
+// inner loop walks small arrays instead of the slabs themselves; the copy is
+// taken when the chunk is made, and Clear drops it when the slabs'
+// path-finding fields change. Each slab's search state (stamp and open-set
+// slot, 8 bytes) sits in one flat array beside the chunks.
 //
 // The pool keeps at most `capacity` nodes between searches: chunks beyond
 // that are freed when a search ends, as a full pool drops what it is given.
@@ -24,16 +25,21 @@ class GridCube;
 
 namespace AStarPathfinding {
 
-// The part of a node the search reads for every neighbour (16 bytes).
+// The copy of a slab's fields that the search reads for every neighbour
+// (8 bytes).
 struct AStarRecord {
-    static constexpr std::int32_t CLOSED = -1;
-
     float topY = 0;                          // The slab's top height.
     std::uint8_t neighbourWalkableMask = 0;  // The slab's walkable neighbour directions.
     std::uint8_t terrain = 0;                // The slab's terrain type.
     std::uint16_t movementPenalty = 0;       // The slab's cost of entering it.
-    std::uint32_t generation = 0;            // Search that last took it; stale when not the current one.
-    std::int32_t queueIndex = 0;             // Slot in the open set; 0 = not in it; CLOSED = expanded.
+};
+
+// A node's place in the running search (8 bytes).
+struct AStarState {
+    static constexpr std::int32_t CLOSED = -1;
+
+    std::uint32_t generation = 0;  // Search that last took it; stale when not the current one.
+    std::int32_t queueIndex = 0;   // Slot in the open set; 0 = not in it; CLOSED = expanded.
 };
 
 // How the search reached a node, written when the node is expanded.
@@ -60,9 +66,8 @@ public:
     // Frees chunks beyond the capacity once the search is over.
     void EndSearch();
 
-    // A slab's node, whether or not the running search has taken it; its
-    // slab fields are always valid. created is set when a chunk was made.
-    AStarRecord& Slab(std::uint32_t slab, bool& created) {
+    // A slab's copied fields. created is set when a chunk was made.
+    const AStarRecord& Slab(std::uint32_t slab, bool& created) {
         std::unique_ptr<Chunk>& chunk = chunks_[slab >> CHUNK_SHIFT];
         if (!chunk) {
             NewChunk(slab >> CHUNK_SHIFT);
@@ -70,16 +75,22 @@ public:
         }
         return chunk->records[slab & (CHUNK - 1)];
     }
-    bool IsTaken(const AStarRecord& r) const { return r.generation == generation_; }
-    // Takes a node for the running search (not in the open set yet).
-    void Take(AStarRecord& r) {
-        if (r.generation == generation_) return;
-        r.generation = generation_;
-        r.queueIndex = 0;
+    // A slab's copied fields, its chunk known to exist.
+    const AStarRecord& At(std::uint32_t slab) const {
+        return chunks_[slab >> CHUNK_SHIFT]->records[slab & (CHUNK - 1)];
+    }
+    bool IsTaken(std::uint32_t slab) const { return states_[slab].generation == generation_; }
+    // Takes a slab's node for the running search (not in the open set yet).
+    void Take(std::uint32_t slab) {
+        AStarState& state = states_[slab];
+        if (state.generation == generation_) return;
+        state.generation = generation_;
+        state.queueIndex = 0;
         ++taken_;
     }
-    // A slab whose chunk exists.
-    AStarRecord& At(std::uint32_t slab) { return chunks_[slab >> CHUNK_SHIFT]->records[slab & (CHUNK - 1)]; }
+    // Open-set slot of a taken node.
+    std::int32_t& QueueIndex(std::uint32_t slab) { return states_[slab].queueIndex; }
+    // How an expanded node was reached.
     AStarPathLink& Link(std::uint32_t slab) {
         return chunks_[slab >> CHUNK_SHIFT]->links[slab & (CHUNK - 1)];
     }
@@ -103,6 +114,7 @@ private:
     std::size_t ChunkLength(std::size_t c) const;
 
     std::vector<std::unique_ptr<Chunk>> chunks_;  // By slab index >> CHUNK_SHIFT; null until used.
+    std::vector<AStarState> states_;              // By slab index, side by side for the inner loop.
     const Brisel::GridCube* base_ = nullptr;      // The slabs the nodes stand for.
     std::size_t slabCount_ = 0;                   // Their number.
     std::uint32_t generation_ = 0;                // Stamp of the running search.

@@ -272,7 +272,9 @@ public:
     }
 
 private:
-    static bool Higher(const Entry& a, const Entry& b) { return a.f < b.f || (a.f == b.f && a.g < b.g); }
+    // Bitwise rather than short-circuit: the heap's comparisons are
+    // unpredictable, and this way they compile without branches.
+    static bool Higher(const Entry& a, const Entry& b) { return (a.f < b.f) | ((a.f == b.f) & (a.g < b.g)); }
     static bool HigherOrEqual(const Entry& a, const Entry& b) {
         return a.f < b.f || (a.f == b.f && b.g >= a.g);
     }
@@ -298,38 +300,24 @@ private:
         Put(i, e);
     }
 
-    // e goes into slot i or below it.
-    void CascadeDown(int i, const Entry& e) {
+    // e goes into slot i or below it. The same steps as FastPriorityQueue's
+    // CascadeDown, arranged so that picking the child needs no branch: the
+    // better child (the right one on a tie) moves up exactly when it beats e.
+    // (When the left child beats e, the better child does too; when it does
+    // not, only a strictly better right child can.)
+    void CascadeDown(int i, const Entry moving) {
+        Entry* const nodes = nodes_.data();
+        const int count = _numNodes;
         for (;;) {
             const int l = 2 * i;
-            if (l > _numNodes) break;
-            const Entry& left = nodes_[static_cast<std::size_t>(l)];
-            const int r = l + 1;
-            if (Higher(left, e)) {
-                if (r > _numNodes) {
-                    Put(i, left);
-                    i = l;
-                    break;
-                }
-                const Entry& right = nodes_[static_cast<std::size_t>(r)];
-                // A tie between the children goes to the right one.
-                if (Higher(left, right)) {
-                    Put(i, left);
-                    i = l;
-                } else {
-                    Put(i, right);
-                    i = r;
-                }
-                continue;
-            }
-            if (r <= _numNodes && Higher(nodes_[static_cast<std::size_t>(r)], e)) {
-                Put(i, nodes_[static_cast<std::size_t>(r)]);
-                i = r;
-                continue;
-            }
-            break;
+            if (l > count) break;
+            int best = l;
+            if (l < count) best = l + (Higher(nodes[l], nodes[l + 1]) ? 0 : 1);
+            if (!Higher(nodes[best], moving)) break;
+            Put(i, nodes[best]);
+            i = best;
         }
-        Put(i, e);
+        Put(i, moving);
     }
 
     Slots slots_;               // Where each element's slot is kept.
