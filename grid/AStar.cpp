@@ -267,6 +267,15 @@ PathResult Pathfinding::FindPath(GridScene& scene, const PathRequest& request, c
             found = true;
             break;
         }
+        if (openSet_.Count() > 0) {
+            // The next node to expand is most likely the new first one: start
+            // loading its neighbours' nodes while this one is worked on.
+            const auto& next = openSet_.First().payload;
+            for (int x = next.gridX - 1; x <= next.gridX + 1; ++x) {
+                const auto column = map.GetCubeArray(x, next.gridZ - 1);
+                if (!column.empty()) pool.Prefetch(slabOf(column.data()));
+            }
+        }
         const int fromX = entry.payload.gridX, fromZ = entry.payload.gridZ;
         const std::int64_t fromG = entry.g;
         const float fromTop = fromNode.topY;

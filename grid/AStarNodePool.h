@@ -88,6 +88,13 @@ public:
         state.queueIndex = 0;
         ++taken_;
     }
+    // Asks the cache for the nodes of a slab and the two that follow it
+    // (a column of cells), when its chunk exists.
+    void Prefetch(std::uint32_t slab) const {
+        if (const Chunk* chunk = chunks_[slab >> CHUNK_SHIFT].get())
+            __builtin_prefetch(&chunk->records[slab & (CHUNK - 1)]);
+        __builtin_prefetch(&states_[slab]);
+    }
     // Open-set slot of a taken node.
     std::int32_t& QueueIndex(std::uint32_t slab) { return states_[slab].queueIndex; }
     // How an expanded node was reached.
