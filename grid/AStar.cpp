@@ -105,7 +105,6 @@ Pathfinding::~Pathfinding() = default;
 void Pathfinding::Dispose() {
     if (nodePool) nodePool->Clear();
     nodePool.reset();
-    slabBase_ = nullptr;
 }
 
 void Pathfinding::DrawGizmos(const GridScene& scene) const {
@@ -203,10 +202,10 @@ PathResult Pathfinding::FindPath(GridScene& scene, const PathRequest& request, c
         return c >= 0 ? c : static_cast<std::int64_t>(s.PenaltyCoefficient(from, to));
     };
 
-    const GridCube* base = map.GetCubeArray(0, 0).data();
-    slabBase_ = base;
     AStarNodePool& pool = *nodePool;
-    pool.BeginSearch(base, map.collider.CubeCount());
+    bool created = false;
+    pool.BeginSearch(map, created);
+    if (created && options.logPool) Emit(options, fmt::format("Create AStarNode {}", pool.createCnt));
     // The pool gives back what exceeds its capacity on every way out.
     struct End {
         AStarNodePool& pool;
@@ -214,19 +213,16 @@ PathResult Pathfinding::FindPath(GridScene& scene, const PathRequest& request, c
     } end{pool};
 
     const float reach = map.maxHeightThatCanWalk;
-    auto slabOf = [base](const GridCube* c) { return static_cast<std::uint32_t>(c - base); };
-    auto slab = [&](std::uint32_t index) -> const AStarRecord& {
-        bool created = false;
-        const AStarRecord& r = pool.Slab(index, created);
-        if (created && options.logPool) Emit(options, fmt::format("Create AStarNode {}", pool.createCnt));
-        return r;
-    };
+    const int countX = map.collider.gridCountX, countZ = map.collider.gridCountZ;
+    const std::uint32_t cellCount = pool.CellCount();
+    const GridCube* base = map.GetCubeArray(0, 0).data();
+    auto cellOf = [countZ](int x, int z) { return static_cast<std::uint32_t>(x * countZ + z); };
 
-    const std::uint32_t startSlab = slabOf(startC), endSlab = slabOf(endC);
-    const AStarRecord& startNode = slab(startSlab);
+    const std::uint32_t startSlab = pool.NodeOf(startC, startX, startZ);
+    const std::uint32_t endSlab = pool.NodeOf(endC, endX, endZ);
     pool.Take(startSlab);
-    const float endTop = slab(endSlab).topY;
     pool.Take(endSlab);
+    const float endTop = pool.Info(endSlab).topY;
     auto heuristic = [&](int x, int z, float top) {
         const std::int64_t dx = std::abs(x - endX), dz = std::abs(z - endZ);
         const auto dy = static_cast<std::int64_t>(std::fabs(top - endTop) * 20.0f);
@@ -237,7 +233,7 @@ PathResult Pathfinding::FindPath(GridScene& scene, const PathRequest& request, c
     const long long wanted = (static_cast<long long>(dx) + dz) * 8;
     const int initial = static_cast<int>(std::clamp<long long>(wanted, OPEN_SET_MIN, OPEN_SET_MAX_START));
     openSet_.Reset(initial, std::max(map.totalCubeCount, initial));
-    openSet_.Enqueue(startSlab, heuristic(startX, startZ, startNode.topY), 0,
+    openSet_.Enqueue(startSlab, heuristic(startX, startZ, pool.Info(startSlab).topY), 0,
                      QueuedLink{startSlab << 1 | GridCube::CONNECTION_TYPE_WALK,
                                 static_cast<std::uint16_t>(startX), static_cast<std::uint16_t>(startZ)});
 
@@ -259,7 +255,6 @@ PathResult Pathfinding::FindPath(GridScene& scene, const PathRequest& request, c
     while (openSet_.Count() > 0) {
         const auto entry = openSet_.Dequeue();
         const std::uint32_t from = entry.id;
-        const AStarRecord& fromNode = pool.At(from);
         pool.QueueIndex(from) = AStarState::CLOSED;
         pool.Link(from) =
             AStarPathLink{entry.g, entry.payload.parentLink, entry.payload.gridX, entry.payload.gridZ};
@@ -269,38 +264,47 @@ PathResult Pathfinding::FindPath(GridScene& scene, const PathRequest& request, c
         }
         if (openSet_.Count() > 0) {
             // The next node to expand is most likely the new first one: start
-            // loading its neighbours' nodes while this one is worked on.
+            // loading its neighbours' ground nodes while this one is worked on.
             const auto& next = openSet_.First().payload;
-            for (int x = next.gridX - 1; x <= next.gridX + 1; ++x) {
-                const auto column = map.GetCubeArray(x, next.gridZ - 1);
-                if (!column.empty()) pool.Prefetch(slabOf(column.data()));
+            if (next.gridX >= 1 && next.gridX + 1 < countX && next.gridZ >= 1) {
+                const std::uint32_t cell = cellOf(next.gridX, next.gridZ - 1);
+                pool.Prefetch(cell - static_cast<std::uint32_t>(countZ));
+                pool.Prefetch(cell);
+                pool.Prefetch(cell + static_cast<std::uint32_t>(countZ));
             }
         }
         const int fromX = entry.payload.gridX, fromZ = entry.payload.gridZ;
         const std::int64_t fromG = entry.g;
+        const AStarRecord fromNode = pool.Info(from);
         const float fromTop = fromNode.topY;
-        const int fromTerrain = fromNode.terrain;
+        const int fromTerrain = fromNode.Terrain();
         // The mask holds exactly the directions that have a walkable
         // neighbour (Initialize found them with the same query), so only
-        // those columns are searched, and that through the nodes' copies.
+        // those columns are searched, ground first, as the query does.
         const std::uint8_t fromMask = fromNode.neighbourWalkableMask;
         for (int i = 0; i < 8; ++i) {
             if (!HasBit(fromMask, i)) continue;
             const int nx = fromX + kDirX[i], nz = fromZ + kDirZ[i];
-            const auto column = map.GetCubeArray(nx, nz);
-            const AStarRecord* node = nullptr;
-            std::uint32_t n = 0;
-            for (std::size_t k = 0; k < column.size(); ++k) {
-                const AStarRecord& r = slab(slabOf(column.data() + k));
-                if (r.topY >= fromTop - reach && r.topY <= fromTop + reach) {
-                    node = &r;
-                    n = slabOf(column.data() + k);
-                    break;
+            if (nx < 0 || nx >= countX || nz < 0 || nz >= countZ) continue;
+            std::uint32_t n = cellOf(nx, nz);
+            const AStarRecord* node = &pool.Info(n);
+            if (!(node->topY >= fromTop - reach && node->topY <= fromTop + reach)) {
+                node = nullptr;
+                if ((pool.Info(n).flags & AStarRecord::HAS_UPPER) != 0) {
+                    const auto column = map.GetCubeArray(nx, nz);
+                    for (std::size_t k = 1; k < column.size(); ++k) {
+                        const std::uint32_t upper = cellCount + static_cast<std::uint32_t>(&column[k] - base);
+                        const AStarRecord& r = pool.Info(upper);
+                        if (r.topY >= fromTop - reach && r.topY <= fromTop + reach) {
+                            node = &r;
+                            n = upper;
+                            break;
+                        }
+                    }
                 }
+                if (!node) continue;
             }
-            if (!node) continue;
-            const bool taken = pool.IsTaken(n);
-            if (taken && pool.QueueIndex(n) == AStarState::CLOSED) continue;
+            if (pool.IsTaken(n) && pool.QueueIndex(n) == AStarState::CLOSED) continue;
             if ((i & 1) != 0) {
                 // No corner cutting: both side cells must be open, seen from both ends.
                 if (!HasBit(fromMask, i + 7) || !HasBit(fromMask, i + 1) ||
@@ -311,16 +315,16 @@ PathResult Pathfinding::FindPath(GridScene& scene, const PathRequest& request, c
             pool.Take(n);
             const std::int64_t stepBase = (i & 1) != 0 ? 14 : 10;
             const std::int64_t g =
-                fromG + stepBase * stepFactor(fromTerrain, node->terrain) + node->movementPenalty;
+                fromG + stepBase * stepFactor(fromTerrain, node->Terrain()) + node->movementPenalty;
             relax(n, *node, nx, nz, g, from << 1 | GridCube::CONNECTION_TYPE_WALK);
         }
         JumpLinkView link;
-        if (request.CanJump && hooks.tryGetJumpLink && hooks.tryGetJumpLink(base[from], link) &&
-            link.landing) {
-            const std::uint32_t landing = slabOf(link.landing);
-            const AStarRecord& node = slab(landing);
+        if (request.CanJump && hooks.tryGetJumpLink &&
+            hooks.tryGetJumpLink(*pool.CubeOf(from, fromX, fromZ), link) && link.landing) {
+            const std::uint32_t landing = pool.NodeOf(link.landing, link.gridX, link.gridZ);
             if (pool.IsTaken(landing) && pool.QueueIndex(landing) == AStarState::CLOSED) continue;
             pool.Take(landing);
+            const AStarRecord& node = pool.Info(landing);
             const std::int64_t g = fromG + link.jumpCost + node.movementPenalty;
             relax(landing, node, link.gridX, link.gridZ, g, from << 1 | GridCube::CONNECTION_TYPE_JUMP);
         }
@@ -348,7 +352,7 @@ std::vector<Vec3> Pathfinding::RetracePath(const Brisel::StaticMap& map, std::ui
     AStarNodePool& pool = *nodePool;
     auto positionOf = [&](std::uint32_t slab) {
         const AStarPathLink& r = pool.Link(slab);
-        return map.GetCubePosition(r.gridX, r.gridZ, slabBase_[slab]);
+        return map.GetCubePosition(r.gridX, r.gridZ, *pool.CubeOf(slab, r.gridX, r.gridZ));
     };
     std::vector<std::uint32_t>& nodes = path_;
     nodes.clear();
@@ -382,7 +386,7 @@ void Pathfinding::ReverseAndSimplifyPath(const PathfindingSetting& s) {
     const std::vector<std::uint32_t>& nodes = path_;  // end first
     if (nodes.empty()) return;
     AStarNodePool& pool = *nodePool;
-    auto terrainOf = [&pool](std::uint32_t slab) { return static_cast<int>(pool.At(slab).terrain); };
+    auto terrainOf = [&pool](std::uint32_t slab) { return pool.Info(slab).Terrain(); };
     int prevDx = 0, prevDz = 0;
     // k runs forward along the path: forward[k] = nodes[last - k].
     const std::size_t last = nodes.size() - 1;
@@ -412,7 +416,11 @@ std::vector<Vec3> Pathfinding::Floyd(const Brisel::StaticMap& map, const Vec3& s
     if (m < 2) return result;
     result.reserve(S.size() - 1);
     const int last = m - 1;
-    auto cubeOf = [&](int c) -> const GridCube& { return slabBase_[S[static_cast<std::size_t>(c)]]; };
+    auto cubeOf = [&](int c) -> const GridCube& {
+        const std::uint32_t node = S[static_cast<std::size_t>(c)];
+        const AStarPathLink& r = pool.Link(node);
+        return *pool.CubeOf(node, r.gridX, r.gridZ);
+    };
     auto pointOf = [&](int c) {
         if (c == last) return end;
         const AStarPathLink& r = pool.Link(S[static_cast<std::size_t>(c)]);

@@ -229,7 +229,6 @@ private:
                                     const engine::Vec3& end, const PathfindingSetting& setting,
                                     const SearchOptions& options);
 
-    const Brisel::GridCube* slabBase_ = nullptr;          // First slab of the map searched; index = offset.
     std::vector<std::uint32_t> path_;                     // Path slabs, end first (reused).
     std::vector<std::uint32_t> simplified_;               // Turning points, start first (reused).
     KeyedPriorityQueue<SlotWriter, QueuedLink> openSet_;  // Reused across searches.
