@@ -36,6 +36,13 @@ void CheckLength(const Table& table, int n, const char* name) {
                                                 name, table.size(), static_cast<long long>(n) * n, n));
 }
 
+// The estimate from cell (ax, az) at height aTop to (bx, bz) at bTop.
+std::int64_t Heuristic(int ax, int az, float aTop, int bx, int bz, float bTop) {
+    const std::int64_t dx = std::abs(ax - bx), dz = std::abs(az - bz);
+    const auto dy = static_cast<std::int64_t>(std::fabs(aTop - bTop) * 20.0f);
+    return 14 * std::min(dx, dz) + 10 * std::abs(dx - dz) + dy;
+}
+
 double ElapsedMs(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
 }
@@ -146,10 +153,7 @@ void Pathfinding::FillWalkableNeighbours(const GridScene& scene, int gridX, int 
 }
 
 std::int64_t Pathfinding::GetHeuristicCost(const AStarNode& a, const AStarNode& b) {
-    const std::int64_t dx = std::abs(static_cast<int>(a.gridX) - static_cast<int>(b.gridX));
-    const std::int64_t dz = std::abs(static_cast<int>(a.gridZ) - static_cast<int>(b.gridZ));
-    const auto dy = static_cast<std::int64_t>(std::fabs(a.cube->topY - b.cube->topY) * 20.0f);
-    return 14 * std::min(dx, dz) + 10 * std::abs(dx - dz) + dy;
+    return Heuristic(a.gridX, a.gridZ, a.cube->topY, b.gridX, b.gridZ, b.cube->topY);
 }
 
 std::int64_t Pathfinding::GetNeighbourCost(const AStarNode& from, const AStarNode& to,
@@ -223,11 +227,7 @@ PathResult Pathfinding::FindPath(GridScene& scene, const PathRequest& request, c
     pool.Take(startSlab);
     pool.Take(endSlab);
     const float endTop = pool.Info(endSlab).topY;
-    auto heuristic = [&](int x, int z, float top) {
-        const std::int64_t dx = std::abs(x - endX), dz = std::abs(z - endZ);
-        const auto dy = static_cast<std::int64_t>(std::fabs(top - endTop) * 20.0f);
-        return 14 * std::min(dx, dz) + 10 * std::abs(dx - dz) + dy;
-    };
+    auto heuristic = [&](int x, int z, float top) { return Heuristic(x, z, top, endX, endZ, endTop); };
 
     const int dx = std::abs(startX - endX), dz = std::abs(startZ - endZ);
     const long long wanted = (static_cast<long long>(dx) + dz) * 8;
@@ -239,7 +239,7 @@ PathResult Pathfinding::FindPath(GridScene& scene, const PathRequest& request, c
 
     // node is taken and not closed. A queued node's cost is in its slot.
     auto relax = [&](std::uint32_t index, const AStarRecord& node, int x, int z, std::int64_t g,
-                     std::uint32_t parentLink) {
+                     std::uint32_t parentLink) __attribute__((always_inline)) {
         const int queued = pool.QueueIndex(index);
         if (queued <= 0 || g < openSet_.At(queued).g) {
             const std::int64_t f = g + heuristic(x, z, node.topY);

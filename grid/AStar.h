@@ -65,7 +65,9 @@ private:
     std::size_t Index(int from, int to) const;
 };
 
-// One search node per slab the running search touched.
+// A search node as a FastPriorityQueue element: lower f first, then lower g.
+// The search itself keeps its nodes in AStarNodePool and orders them by the
+// same rule through KeyedPriorityQueue.
 class AStarNode {
 public:
     bool HasHigherPriority(const AStarNode& lower) const {

@@ -232,7 +232,8 @@ public:
     const Entry& First() const { return nodes_[1]; }
     const Entry& At(int slot) const { return nodes_[static_cast<std::size_t>(slot)]; }
 
-    void Enqueue(std::uint32_t id, std::int64_t f, std::int64_t g, const Payload& payload = Payload()) {
+    __attribute__((always_inline)) void Enqueue(std::uint32_t id, std::int64_t f, std::int64_t g,
+                                                const Payload& payload = Payload()) {
         if (length_ - _numNodes <= 2) Reserve(std::min(2 * length_, _maxCapacity) + 1);
         if (_numNodes + 1 >= length_) throw std::length_error("KeyedPriorityQueue is full");
         ++_numNodes;
