@@ -249,7 +249,7 @@ public:
         }
         const Entry last = nodes_[static_cast<std::size_t>(_numNodes)];
         --_numNodes;
-        CascadeDown(1, last);
+        SinkFromTop(last);
         return result;
     }
 
@@ -317,6 +317,31 @@ private:
             if (!Higher(nodes[best], moving)) break;
             Put(i, nodes[best]);
             i = best;
+        }
+        Put(i, moving);
+    }
+
+    // The same result as CascadeDown(1, moving), reached the way that suits
+    // an element from the bottom of the heap, which usually sinks far: the
+    // better child moves up level by level to a leaf without being compared
+    // with it, then those that do not beat it go back down until it fits.
+    // Along the path of better children the priorities only fall, so the
+    // children that beat it are exactly the ones CascadeDown would lift.
+    void SinkFromTop(const Entry moving) {
+        Entry* const nodes = nodes_.data();
+        const int count = _numNodes;
+        int i = 1;
+        for (;;) {
+            const int l = 2 * i;
+            if (l > count) break;
+            int best = l;
+            if (l < count) best = l + (Higher(nodes[l], nodes[l + 1]) ? 0 : 1);
+            Put(i, nodes[best]);
+            i = best;
+        }
+        while (i > 1 && !Higher(nodes[i / 2], moving)) {
+            Put(i, nodes[i / 2]);
+            i /= 2;
         }
         Put(i, moving);
     }
