@@ -211,14 +211,14 @@ public:
 private:
     // What the open set carries for a node until it is expanded.
     struct QueuedLink {
-        std::uint32_t parentLink;  // Parent slab index << 1 | connection type.
+        std::uint32_t parentLink;  // Parent node << 1 | connection type.
         std::uint16_t gridX;       // Cell X.
         std::uint16_t gridZ;       // Cell Z.
     };
-    // Sets this slot of the open set's element.
+    // Keeps each node's open-set slot in the pool.
     struct SlotWriter {
         AStarNodePool* pool = nullptr;
-        void operator()(std::uint32_t slab, int slot) const { pool->QueueIndex(slab) = slot; }
+        void operator()(std::uint32_t node, int slot) const { pool->QueueIndex(node) = slot; }
     };
 
     std::vector<engine::Vec3> RetracePath(const Brisel::StaticMap& map, std::uint32_t startSlab,
@@ -231,7 +231,7 @@ private:
                                     const engine::Vec3& end, const PathfindingSetting& setting,
                                     const SearchOptions& options);
 
-    std::vector<std::uint32_t> path_;                     // Path slabs, end first (reused).
+    std::vector<std::uint32_t> path_;                     // Path nodes, end first (reused).
     std::vector<std::uint32_t> simplified_;               // Turning points, start first (reused).
     KeyedPriorityQueue<SlotWriter, QueuedLink> openSet_;  // Reused across searches.
 };
