@@ -197,8 +197,9 @@ void BM_FindPath(benchmark::State& state) {
 // figures cover the same searches.
 BENCHMARK(BM_FindPath)->Unit(benchmark::kMillisecond)->Iterations(64);
 
-// Nodes expanded per second, counted with our own search's node set size
-// through the info log line.
+// Nodes per second, counted from the node count of the search's info log
+// line (every node the search reached, which includes the last frontier and
+// so is a little more than Boost's expanded count).
 void BM_FindPathExpanded(benchmark::State& state) {
     World& w = TheWorld();
     long long nodes = 0;
