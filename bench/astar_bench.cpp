@@ -185,17 +185,21 @@ void BM_FindPath(benchmark::State& state) {
         benchmark::DoNotOptimize(r.path.data());
         ++searches;
     }
+    // Read before the counters below, whose map allocates too.
+    const long long allocations = g_allocations.load() - allocBefore;
     state.counters["searches/s"] =
         benchmark::Counter(static_cast<double>(searches), benchmark::Counter::kIsRate);
-    // Allocations besides the returned path (at most one block per path).
-    state.counters["allocs/search"] =
-        static_cast<double>(g_allocations.load() - allocBefore) / static_cast<double>(searches);
+    // Allocations per search, the returned path's one block included.
+    state.counters["allocs/search"] = static_cast<double>(allocations) / static_cast<double>(searches);
     state.counters["nodesCreated"] = w.pf->nodePool->createCnt - createdBefore;
 }
-BENCHMARK(BM_FindPath)->Unit(benchmark::kMillisecond);
+// Each run searches every pair exactly once, on both sides, so the two
+// figures cover the same searches.
+BENCHMARK(BM_FindPath)->Unit(benchmark::kMillisecond)->Iterations(64);
 
-// Nodes expanded per second, counted with our own search's node set size
-// through the info log line.
+// Nodes per second, counted from the node count of the search's info log
+// line (every node the search reached, which includes the last frontier and
+// so is a little more than Boost's expanded count).
 void BM_FindPathExpanded(benchmark::State& state) {
     World& w = TheWorld();
     long long nodes = 0;
@@ -213,7 +217,7 @@ void BM_FindPathExpanded(benchmark::State& state) {
     }
     state.counters["nodes/s"] = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_FindPathExpanded)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindPathExpanded)->Unit(benchmark::kMillisecond)->Iterations(64);
 
 void BM_UnreachableGoal(benchmark::State& state) {
     World& w = TheWorld();
@@ -341,7 +345,7 @@ void BM_BoostAStar(benchmark::State& state) {
     state.counters["nodes/s"] =
         benchmark::Counter(static_cast<double>(expanded), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_BoostAStar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoostAStar)->Unit(benchmark::kMillisecond)->Iterations(64);
 
 }  // namespace
 

@@ -36,6 +36,13 @@ void CheckLength(const Table& table, int n, const char* name) {
                                                 name, table.size(), static_cast<long long>(n) * n, n));
 }
 
+// The estimate from cell (ax, az) at height aTop to (bx, bz) at bTop.
+std::int64_t Heuristic(int ax, int az, float aTop, int bx, int bz, float bTop) {
+    const std::int64_t dx = std::abs(ax - bx), dz = std::abs(az - bz);
+    const auto dy = static_cast<std::int64_t>(std::fabs(aTop - bTop) * 20.0f);
+    return 14 * std::min(dx, dz) + 10 * std::abs(dx - dz) + dy;
+}
+
 double ElapsedMs(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
 }
@@ -96,7 +103,8 @@ Pathfinding::Pathfinding(const PathfindingSettingArg& settingArg, int totalCubeC
       penaltyMin(std::numeric_limits<int>::max()),
       penaltyMax(std::numeric_limits<int>::min()) {
     const int capacity = setting.astarNodePoolCapacity < 0 ? totalCubeCount : setting.astarNodePoolCapacity;
-    nodePool = std::make_unique<Brisel::ObjectPool<AStarNode>>(capacity, "AStarNode");
+    nodePool = std::make_unique<AStarNodePool>(capacity);
+    openSet_.SetSlots(SlotWriter{nodePool.get()});
 }
 
 Pathfinding::~Pathfinding() = default;
@@ -130,6 +138,8 @@ void Pathfinding::Initialize(GridScene& scene) {
     BlurPenaltyMap(*scene.staticMap, setting.obstacleProximityPenalty, setting.blurKernelSize, range);
     penaltyMin = range.penaltyMin;
     penaltyMax = range.penaltyMax;
+    // The nodes' copies of the slab fields are stale now.
+    if (nodePool) nodePool->Clear();
 }
 
 void Pathfinding::FillWalkableNeighbours(const GridScene& scene, int gridX, int gridZ, float topY,
@@ -143,10 +153,7 @@ void Pathfinding::FillWalkableNeighbours(const GridScene& scene, int gridX, int 
 }
 
 std::int64_t Pathfinding::GetHeuristicCost(const AStarNode& a, const AStarNode& b) {
-    const std::int64_t dx = std::abs(static_cast<int>(a.gridX) - static_cast<int>(b.gridX));
-    const std::int64_t dz = std::abs(static_cast<int>(a.gridZ) - static_cast<int>(b.gridZ));
-    const auto dy = static_cast<std::int64_t>(std::fabs(a.cube->topY - b.cube->topY) * 20.0f);
-    return 14 * std::min(dx, dz) + 10 * std::abs(dx - dz) + dy;
+    return Heuristic(a.gridX, a.gridZ, a.cube->topY, b.gridX, b.gridZ, b.cube->topY);
 }
 
 std::int64_t Pathfinding::GetNeighbourCost(const AStarNode& from, const AStarNode& to,
@@ -168,30 +175,6 @@ bool Pathfinding::CheckReachable(GridScene& scene, const PathRequest& request) c
     return !hooks.checkReachable || hooks.checkReachable(*startCube, *endCube, request.CanJump);
 }
 
-AStarNode* Pathfinding::GetAStarNode(GridCube& cube, int gridX, int gridZ, const SearchOptions& options) {
-    if (cube.astarNode) return cube.astarNode;
-    const bool creates = nodePool->IdleCount() == 0;
-    AStarNode* node = nodePool->Get(false);
-    if (creates && options.logPool) Emit(options, fmt::format("Create AStarNode {}", nodePool->createCnt));
-    node->Init(static_cast<std::uint16_t>(gridX), static_cast<std::uint16_t>(gridZ), &cube);
-    nodeSet_.Add(node);
-    cube.astarNode = node;
-    return node;
-}
-
-void Pathfinding::ReleaseNodes() {
-    nodeSet_.ForeachItem([this](AStarNode* node) {
-        if (node->cube) node->cube->astarNode = nullptr;
-        node->Destory();
-        if (nodePool)
-            nodePool->Release(node);
-        else
-            delete node;
-    });
-    nodeSet_.Clear();
-    openSet_.Clear();
-}
-
 PathResult Pathfinding::FindPath(GridScene& scene, const PathRequest& request) {
     SearchOptions options;
     options.logInfo = Utils::GameLogger::IsInfo();
@@ -211,80 +194,139 @@ PathResult Pathfinding::FindPath(GridScene& scene, const PathRequest& request, c
     if (!nodePool) throw std::logic_error("Pathfinding used after Dispose");
     if (options.markers) Brisel::GridMarkers::Clear(Brisel::EDrawPointType::PathFinding);
 
-    // Every node goes back to the pool on every way out, errors included.
-    struct Release {
-        Pathfinding* self;
-        ~Release() { self->ReleaseNodes(); }
-    } release{this};
+    // Step cost factors by terrain pair, negative where the tables do not
+    // reach (entering such a pair raises the settings error).
+    std::int64_t coefficient[16][16];
+    for (int a = 0; a < 16; ++a)
+        for (int b = 0; b < 16; ++b)
+            coefficient[a][b] =
+                a < s.TerrainTypeCount() && b < s.TerrainTypeCount() ? s.PenaltyCoefficient(a, b) : -1;
+    auto stepFactor = [&](int from, int to) {
+        const std::int64_t c = coefficient[from][to];
+        return c >= 0 ? c : static_cast<std::int64_t>(s.PenaltyCoefficient(from, to));
+    };
 
-    auto* startCube = const_cast<GridCube*>(startC);
-    auto* endCube = const_cast<GridCube*>(endC);
-    AStarNode* startNode = GetAStarNode(*startCube, startX, startZ, options);
-    AStarNode* endNode = GetAStarNode(*endCube, endX, endZ, options);
+    AStarNodePool& pool = *nodePool;
+    bool created = false;
+    pool.BeginSearch(map, created);
+    if (created && options.logPool) Emit(options, fmt::format("Create AStarNode {}", pool.createCnt));
+    // The pool gives back what exceeds its capacity on every way out.
+    struct End {
+        AStarNodePool& pool;
+        ~End() { pool.EndSearch(); }
+    } end{pool};
+
+    const float reach = map.maxHeightThatCanWalk;
+    const int countX = map.collider.gridCountX, countZ = map.collider.gridCountZ;
+    const std::uint32_t cellCount = pool.CellCount();
+    const GridCube* base = map.GetCubeArray(0, 0).data();
+    auto cellOf = [countZ](int x, int z) { return static_cast<std::uint32_t>(x * countZ + z); };
+
+    const std::uint32_t startSlab = pool.NodeOf(startC, startX, startZ);
+    const std::uint32_t endSlab = pool.NodeOf(endC, endX, endZ);
+    pool.Take(startSlab);
+    pool.Take(endSlab);
+    const float endTop = pool.Info(endSlab).topY;
+    auto heuristic = [&](int x, int z, float top) { return Heuristic(x, z, top, endX, endZ, endTop); };
+
     const int dx = std::abs(startX - endX), dz = std::abs(startZ - endZ);
     const long long wanted = (static_cast<long long>(dx) + dz) * 8;
     const int initial = static_cast<int>(std::clamp<long long>(wanted, OPEN_SET_MIN, OPEN_SET_MAX_START));
     openSet_.Reset(initial, std::max(map.totalCubeCount, initial));
+    openSet_.Enqueue(startSlab, heuristic(startX, startZ, pool.Info(startSlab).topY), 0,
+                     QueuedLink{startSlab << 1 | GridCube::CONNECTION_TYPE_WALK,
+                                static_cast<std::uint16_t>(startX), static_cast<std::uint16_t>(startZ)});
 
-    startNode->gCost = 0;
-    startNode->fCost = GetHeuristicCost(*startNode, *endNode);
-    startNode->parent = startNode;
-    startNode->connectionType = GridCube::CONNECTION_TYPE_WALK;
-    openSet_.Enqueue(startNode);
-
-    auto relax = [&](AStarNode* from, AStarNode* node, std::int64_t g, std::uint8_t connection) {
-        const bool queued = openSet_.Contains(node);
-        if (g < node->gCost || !queued) {
-            node->gCost = g;
-            node->fCost = g + GetHeuristicCost(*node, *endNode);
-            node->parent = from;
-            node->connectionType = connection;
-            if (queued)
-                openSet_.UpdatePriority(node);
+    // node is taken and not closed. A queued node's cost is in its slot.
+    auto relax = [&](std::uint32_t index, const AStarRecord& node, int x, int z, std::int64_t g,
+                     std::uint32_t parentLink) __attribute__((always_inline)) {
+        const int queued = pool.QueueIndex(index);
+        if (queued <= 0 || g < openSet_.At(queued).g) {
+            const std::int64_t f = g + heuristic(x, z, node.topY);
+            const QueuedLink link{parentLink, static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(z)};
+            if (queued > 0)
+                openSet_.UpdatePriority(queued, f, g, link);
             else
-                openSet_.Enqueue(node);
+                openSet_.Enqueue(index, f, g, link);
         }
     };
 
     bool found = false;
-    GridCube* neighbours[8];
     while (openSet_.Count() > 0) {
-        AStarNode* from = openSet_.Dequeue();
-        from->isClosed = true;
-        if (from == endNode) {
+        const auto entry = openSet_.Dequeue();
+        const std::uint32_t from = entry.id;
+        pool.QueueIndex(from) = AStarState::CLOSED;
+        pool.Link(from) =
+            AStarPathLink{entry.g, entry.payload.parentLink, entry.payload.gridX, entry.payload.gridZ};
+        if (from == endSlab) {
             found = true;
             break;
         }
+        if (openSet_.Count() > 0) {
+            // The next node to expand is most likely the new first one: start
+            // loading its neighbours' ground nodes while this one is worked on.
+            const auto& next = openSet_.First().payload;
+            if (next.gridX >= 1 && next.gridX + 1 < countX && next.gridZ >= 1) {
+                const std::uint32_t cell = cellOf(next.gridX, next.gridZ - 1);
+                pool.Prefetch(cell - static_cast<std::uint32_t>(countZ));
+                pool.Prefetch(cell);
+                pool.Prefetch(cell + static_cast<std::uint32_t>(countZ));
+            }
+        }
+        const int fromX = entry.payload.gridX, fromZ = entry.payload.gridZ;
+        const std::int64_t fromG = entry.g;
+        const AStarRecord fromNode = pool.Info(from);
+        const float fromTop = fromNode.topY;
+        const int fromTerrain = fromNode.Terrain();
         // The mask holds exactly the directions that have a walkable
         // neighbour (Initialize found them with the same query), so only
-        // those are looked up.
-        const std::uint8_t fromMask = from->cube->neighbourWalkableMask;
-        for (int i = 0; i < 8; ++i)
-            neighbours[i] = HasBit(fromMask, i) ? const_cast<GridCube*>(map.GetWalkableNeighbourCube(
-                                                      from->cube->topY, from->gridX + kDirX[i],
-                                                      from->gridZ + kDirZ[i], map.maxHeightThatCanWalk))
-                                                : nullptr;
+        // those columns are searched, ground first, as the query does.
+        const std::uint8_t fromMask = fromNode.neighbourWalkableMask;
         for (int i = 0; i < 8; ++i) {
-            GridCube* n = neighbours[i];
-            if (!n || (n->astarNode && n->astarNode->isClosed)) continue;
+            if (!HasBit(fromMask, i)) continue;
+            const int nx = fromX + kDirX[i], nz = fromZ + kDirZ[i];
+            if (nx < 0 || nx >= countX || nz < 0 || nz >= countZ) continue;
+            std::uint32_t n = cellOf(nx, nz);
+            const AStarRecord* node = &pool.Info(n);
+            if (!(node->topY >= fromTop - reach && node->topY <= fromTop + reach)) {
+                node = nullptr;
+                if ((pool.Info(n).flags & AStarRecord::HAS_UPPER) != 0) {
+                    const auto column = map.GetCubeArray(nx, nz);
+                    for (std::size_t k = 1; k < column.size(); ++k) {
+                        const std::uint32_t upper = cellCount + static_cast<std::uint32_t>(&column[k] - base);
+                        const AStarRecord& r = pool.Info(upper);
+                        if (r.topY >= fromTop - reach && r.topY <= fromTop + reach) {
+                            node = &r;
+                            n = upper;
+                            break;
+                        }
+                    }
+                }
+                if (!node) continue;
+            }
+            if (pool.IsTaken(n) && pool.QueueIndex(n) == AStarState::CLOSED) continue;
             if ((i & 1) != 0) {
                 // No corner cutting: both side cells must be open, seen from both ends.
                 if (!HasBit(fromMask, i + 7) || !HasBit(fromMask, i + 1) ||
-                    !HasBit(n->neighbourWalkableMask, i + 3) || !HasBit(n->neighbourWalkableMask, i + 5))
+                    !HasBit(node->neighbourWalkableMask, i + 3) ||
+                    !HasBit(node->neighbourWalkableMask, i + 5))
                     continue;
             }
-            AStarNode* node = GetAStarNode(*n, from->gridX + kDirX[i], from->gridZ + kDirZ[i], options);
-            const std::int64_t g = from->gCost + GetNeighbourCost(*from, *node, s) + n->movementPenalty;
-            relax(from, node, g, GridCube::CONNECTION_TYPE_WALK);
+            pool.Take(n);
+            const std::int64_t stepBase = (i & 1) != 0 ? 14 : 10;
+            const std::int64_t g =
+                fromG + stepBase * stepFactor(fromTerrain, node->Terrain()) + node->movementPenalty;
+            relax(n, *node, nx, nz, g, from << 1 | GridCube::CONNECTION_TYPE_WALK);
         }
         JumpLinkView link;
-        if (request.CanJump && hooks.tryGetJumpLink && hooks.tryGetJumpLink(*from->cube, link) &&
-            link.landing) {
-            auto* landing = const_cast<GridCube*>(link.landing);
-            if (landing->astarNode && landing->astarNode->isClosed) continue;
-            AStarNode* node = GetAStarNode(*landing, link.gridX, link.gridZ, options);
-            const std::int64_t g = from->gCost + link.jumpCost + landing->movementPenalty;
-            relax(from, node, g, GridCube::CONNECTION_TYPE_JUMP);
+        if (request.CanJump && hooks.tryGetJumpLink &&
+            hooks.tryGetJumpLink(*pool.CubeOf(from, fromX, fromZ), link) && link.landing) {
+            const std::uint32_t landing = pool.NodeOf(link.landing, link.gridX, link.gridZ);
+            if (pool.IsTaken(landing) && pool.QueueIndex(landing) == AStarState::CLOSED) continue;
+            pool.Take(landing);
+            const AStarRecord& node = pool.Info(landing);
+            const std::int64_t g = fromG + link.jumpCost + node.movementPenalty;
+            relax(landing, node, link.gridX, link.gridZ, g, from << 1 | GridCube::CONNECTION_TYPE_JUMP);
         }
     }
 
@@ -292,85 +334,102 @@ PathResult Pathfinding::FindPath(GridScene& scene, const PathRequest& request, c
     if (found) {
         bool jumpAtEnd = false;
         result.path =
-            RetracePath(scene, startNode, endNode, request.PathStart, request.PathEnd, jumpAtEnd, s, options);
+            RetracePath(map, startSlab, endSlab, request.PathStart, request.PathEnd, jumpAtEnd, s, options);
         result.jumpAtEnd = jumpAtEnd;
         result.success = true;
     }
     if (options.logInfo)
         Emit(options, fmt::format("{}{} ms\uff0c allNodes = {}, openQueueMaxSize = {}",
-                                  found ? "SUCCESS: " : "FAILED: ", ElapsedMs(started), nodeSet_.Count(),
+                                  found ? "SUCCESS: " : "FAILED: ", ElapsedMs(started), pool.TakenCount(),
                                   openSet_.MaxSize()));
     return result;
 }
 
-std::vector<Vec3> Pathfinding::RetracePath(GridScene& scene, AStarNode* startNode, AStarNode* endNode,
-                                           const Vec3& start, const Vec3& end, bool& jumpAtEnd,
-                                           const PathfindingSetting& s, const SearchOptions& options) {
-    const Brisel::StaticMap& map = *scene.staticMap;
-    std::vector<AStarNode*>& nodes = retraced_;
+std::vector<Vec3> Pathfinding::RetracePath(const Brisel::StaticMap& map, std::uint32_t startSlab,
+                                           std::uint32_t endSlab, const Vec3& start, const Vec3& end,
+                                           bool& jumpAtEnd, const PathfindingSetting& s,
+                                           const SearchOptions& options) {
+    AStarNodePool& pool = *nodePool;
+    auto positionOf = [&](std::uint32_t slab) {
+        const AStarPathLink& r = pool.Link(slab);
+        return map.GetCubePosition(r.gridX, r.gridZ, *pool.CubeOf(slab, r.gridX, r.gridZ));
+    };
+    std::vector<std::uint32_t>& nodes = path_;
     nodes.clear();
     Vec3 endPoint = end;
     jumpAtEnd = false;
-    for (AStarNode* cur = endNode; cur != startNode; cur = cur->parent) {
-        if (cur->connectionType == GridCube::CONNECTION_TYPE_JUMP) {
+    for (std::uint32_t cur = endSlab; cur != startSlab; cur = pool.Link(cur).Parent()) {
+        const AStarPathLink& r = pool.Link(cur);
+        if (r.ConnectionType() == GridCube::CONNECTION_TYPE_JUMP) {
             // Walking backwards, the last jump met is the first along the path:
             // the path stops at its take-off slab.
             nodes.clear();
             jumpAtEnd = true;
-            endPoint = map.GetCubePosition(cur->parent->gridX, cur->parent->gridZ, *cur->parent->cube);
+            endPoint = positionOf(r.Parent());
             continue;
         }
         nodes.push_back(cur);
     }
-    nodes.push_back(startNode);
+    nodes.push_back(startSlab);
     if (options.markers) {
-        for (AStarNode* node : nodes)
-            Brisel::GridMarkers::Add(Brisel::EDrawPointType::PathFinding, fmt::format("r_{}", node->gCost),
-                                     map.GetCubePosition(node->gridX, node->gridZ, *node->cube),
+        for (std::uint32_t slab : nodes)
+            Brisel::GridMarkers::Add(Brisel::EDrawPointType::PathFinding,
+                                     fmt::format("r_{}", pool.Link(slab).gCost), positionOf(slab),
                                      engine::Color::red(), Vec3(0.2f));
     }
-    return Floyd(scene, nodes, start, endPoint, s, options);
+    return Floyd(map, start, endPoint, s, options);
 }
 
-void Pathfinding::ReverseAndSimplifyPath(const std::vector<AStarNode*>& nodes, const PathfindingSetting& s,
-                                         std::vector<AStarNode*>& out) {
+void Pathfinding::ReverseAndSimplifyPath(const PathfindingSetting& s) {
+    std::vector<std::uint32_t>& out = simplified_;
     out.clear();
+    const std::vector<std::uint32_t>& nodes = path_;  // end first
     if (nodes.empty()) return;
-    std::vector<AStarNode*>& forward = forward_;
-    forward.assign(nodes.rbegin(), nodes.rend());
+    AStarNodePool& pool = *nodePool;
+    auto terrainOf = [&pool](std::uint32_t slab) { return pool.Info(slab).Terrain(); };
     int prevDx = 0, prevDz = 0;
-    for (std::size_t k = 0; k + 1 < forward.size(); ++k) {
-        const int dirX = forward[k]->gridX - forward[k + 1]->gridX;
-        const int dirZ = forward[k]->gridZ - forward[k + 1]->gridZ;
-        const int terrain = forward[k]->cube->GetTerrainType();
+    // k runs forward along the path: forward[k] = nodes[last - k].
+    const std::size_t last = nodes.size() - 1;
+    for (std::size_t k = 0; k < last; ++k) {
+        const AStarPathLink& here = pool.Link(nodes[last - k]);
+        const AStarPathLink& next = pool.Link(nodes[last - k - 1]);
+        const int dirX = here.gridX - next.gridX;
+        const int dirZ = here.gridZ - next.gridZ;
+        const int terrain = terrainOf(nodes[last - k]);
         const bool keep = k == 0 || dirX != prevDx || dirZ != prevDz ||
-                          !s.AllowSmooth(forward[k - 1]->cube->GetTerrainType(), terrain);
-        if (keep) out.push_back(forward[k]);
+                          !s.AllowSmooth(terrainOf(nodes[last - k + 1]), terrain);
+        if (keep) out.push_back(nodes[last - k]);
         prevDx = dirX;
         prevDz = dirZ;
     }
-    out.push_back(forward.back());
+    out.push_back(nodes.front());
 }
 
-std::vector<Vec3> Pathfinding::Floyd(GridScene& scene, const std::vector<AStarNode*>& nodes,
-                                     const Vec3& start, const Vec3& end, const PathfindingSetting& s,
-                                     const SearchOptions& options) {
+std::vector<Vec3> Pathfinding::Floyd(const Brisel::StaticMap& map, const Vec3& start, const Vec3& end,
+                                     const PathfindingSetting& s, const SearchOptions& options) {
     const auto started = std::chrono::steady_clock::now();
-    const Brisel::StaticMap& map = *scene.staticMap;
-    ReverseAndSimplifyPath(nodes, s, simplified_);
-    const std::vector<AStarNode*>& S = simplified_;
+    ReverseAndSimplifyPath(s);
+    const std::vector<std::uint32_t>& S = simplified_;
+    AStarNodePool& pool = *nodePool;
     std::vector<Vec3> result;
     const int m = static_cast<int>(S.size());
     if (m < 2) return result;
     result.reserve(S.size() - 1);
     const int last = m - 1;
+    auto cubeOf = [&](int c) -> const GridCube& {
+        const std::uint32_t node = S[static_cast<std::size_t>(c)];
+        const AStarPathLink& r = pool.Link(node);
+        return *pool.CubeOf(node, r.gridX, r.gridZ);
+    };
     auto pointOf = [&](int c) {
-        return c == last ? end : map.GetCubePosition(S[c]->gridX, S[c]->gridZ, *S[c]->cube);
+        if (c == last) return end;
+        const AStarPathLink& r = pool.Link(S[static_cast<std::size_t>(c)]);
+        return map.GetCubePosition(r.gridX, r.gridZ, cubeOf(c));
     };
     const IsNeighbourWakable smoothTest = [&s](const GridCube& cube, const GridCube& neighbour) {
         return IsNeighbourWakableByPathfindingSmooth(cube, neighbour, s);
     };
-    const AStarNode* anchor = S[0];
+    int anchor = 0;
     float anchorX = start.x, anchorZ = start.z;
     int i = 0, j = 0;
     while (i < last) {
@@ -378,15 +437,14 @@ std::vector<Vec3> Pathfinding::Floyd(GridScene& scene, const std::vector<AStarNo
             j = i;
             // The scan looks at every second node: S[i+1], S[i+3], …
             while (j < m - 2 &&
-                   s.AllowSmooth(anchor->cube->GetTerrainType(), S[j + 1]->cube->GetTerrainType()))
+                   s.AllowSmooth(cubeOf(anchor).GetTerrainType(), cubeOf(j + 1).GetTerrainType()))
                 j += 2;
         }
         int chosen = i + 1;
         if (hooks.isLineWalkable) {
             for (int c = j; c >= i + 2; --c) {
                 const Vec3 p = pointOf(c);
-                if (hooks.isLineWalkable(*anchor->cube, anchorX, anchorZ, *S[c]->cube, p.x, p.z,
-                                         smoothTest)) {
+                if (hooks.isLineWalkable(cubeOf(anchor), anchorX, anchorZ, cubeOf(c), p.x, p.z, smoothTest)) {
                     chosen = c;
                     break;
                 }
@@ -394,7 +452,7 @@ std::vector<Vec3> Pathfinding::Floyd(GridScene& scene, const std::vector<AStarNo
         }
         const Vec3 p = pointOf(chosen);
         result.push_back(p);
-        anchor = S[chosen];
+        anchor = chosen;
         anchorX = p.x;
         anchorZ = p.z;
         i = chosen;

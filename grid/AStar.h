@@ -5,8 +5,8 @@
 // Dynamic objects are ignored: paths are planned on the baked world.
 //
 // One search runs at a time per Pathfinding. A search writes only its own
-// nodes, the open set and node set it reuses, and the slabs' astarNode
-// pointers, all of which it clears before returning.
+// node pool and open set, both reused by the next search; it leaves the
+// slabs untouched (their astarNode pointers stay null).
 
 #include <cstdint>
 #include <functional>
@@ -15,13 +15,14 @@
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "grid/AStarNodePool.h"
 #include "grid/GridCube.h"
-#include "grid/ObjectPool.h"
 #include "grid/OpenSet.h"
 
 namespace Brisel {
 class GridScene;
-}
+class StaticMap;
+}  // namespace Brisel
 
 namespace AStarPathfinding {
 
@@ -64,7 +65,9 @@ private:
     std::size_t Index(int from, int to) const;
 };
 
-// One search node per slab the running search touched.
+// A search node as a FastPriorityQueue element: lower f first, then lower g.
+// The search itself keeps its nodes in AStarNodePool and orders them by the
+// same rule through KeyedPriorityQueue.
 class AStarNode {
 public:
     bool HasHigherPriority(const AStarNode& lower) const {
@@ -94,44 +97,6 @@ public:
     AStarNode* parent = nullptr;       // Previous node on the best path so far.
     int QueueIndex = 0;                // Slot in the open set; 0 = not in it.
     bool isClosed = false;             // Expanded already.
-};
-
-// Every node taken during one search, in chunks of `piece`. Clear keeps the
-// chunks' storage so later searches reuse it.
-template <class T>
-class AStarNodeSet {
-public:
-    explicit AStarNodeSet(int piece_ = 1024) : piece(piece_ < 1 ? 1 : piece_) {}
-
-    void Add(T* item) {
-        if (used_ == 0 || fill_ == piece) {
-            ++used_;
-            fill_ = 0;
-            if (used_ > static_cast<int>(chunks_.size()))
-                chunks_.emplace_back(static_cast<std::size_t>(piece));
-        }
-        chunks_[static_cast<std::size_t>(used_ - 1)][static_cast<std::size_t>(fill_++)] = item;
-    }
-    int Count() const { return used_ == 0 ? 0 : (used_ - 1) * piece + fill_; }
-    template <class Action>
-    void ForeachItem(Action&& action) const {
-        for (int c = 0; c < used_; ++c) {
-            const int n = c == used_ - 1 ? fill_ : piece;
-            for (int i = 0; i < n; ++i)
-                action(chunks_[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)]);
-        }
-    }
-    void Clear() {
-        used_ = 0;
-        fill_ = 0;
-    }
-
-    const int piece;  // Nodes per chunk.
-
-private:
-    std::vector<std::vector<T*>> chunks_;  // Chunk storage, kept across searches.
-    int used_ = 0;                         // Chunks in use; the last one is the current chunk.
-    int fill_ = 0;                         // Nodes in the current chunk.
 };
 
 struct PathRequest {
@@ -237,31 +202,38 @@ public:
     static void FillWalkableNeighbours(const Brisel::GridScene& scene, int gridX, int gridZ, float topY,
                                        Brisel::GridCube* neighbours[8]);
 
-    PathfindingSetting setting;                               // The scripts' settings.
-    std::unique_ptr<Brisel::ObjectPool<AStarNode>> nodePool;  // Idle search nodes.
-    int penaltyMin;                                           // Smallest blurred penalty (debug view).
-    int penaltyMax;                                           // Largest blurred penalty (debug view).
-    PathHooks hooks;                                          // Link graph and straight walks.
+    PathfindingSetting setting;               // The scripts' settings.
+    std::unique_ptr<AStarNodePool> nodePool;  // Search nodes, one per slab, reused across searches.
+    int penaltyMin;                           // Smallest blurred penalty (debug view).
+    int penaltyMax;                           // Largest blurred penalty (debug view).
+    PathHooks hooks;                          // Link graph and straight walks.
 
 private:
-    struct SearchState;
-    AStarNode* GetAStarNode(Brisel::GridCube& cube, int gridX, int gridZ, const SearchOptions& options);
-    void ReleaseNodes();
-    std::vector<engine::Vec3> RetracePath(Brisel::GridScene& scene, AStarNode* startNode, AStarNode* endNode,
-                                          const engine::Vec3& start, const engine::Vec3& end, bool& jumpAtEnd,
-                                          const PathfindingSetting& setting, const SearchOptions& options);
-    // nodes end first → out start first, turning points only.
-    void ReverseAndSimplifyPath(const std::vector<AStarNode*>& nodes, const PathfindingSetting& setting,
-                                std::vector<AStarNode*>& out);
-    std::vector<engine::Vec3> Floyd(Brisel::GridScene& scene, const std::vector<AStarNode*>& nodes,
-                                    const engine::Vec3& start, const engine::Vec3& end,
-                                    const PathfindingSetting& setting, const SearchOptions& options);
+    // What the open set carries for a node until it is expanded.
+    struct QueuedLink {
+        std::uint32_t parentLink;  // Parent node << 1 | connection type.
+        std::uint16_t gridX;       // Cell X.
+        std::uint16_t gridZ;       // Cell Z.
+    };
+    // Keeps each node's open-set slot in the pool.
+    struct SlotWriter {
+        AStarNodePool* pool = nullptr;
+        void operator()(std::uint32_t node, int slot) const { pool->QueueIndex(node) = slot; }
+    };
 
-    AStarNodeSet<AStarNode> nodeSet_{NODE_SET_PIECE};                   // Nodes of the running search.
-    std::vector<AStarNode*> retraced_;                                  // Path nodes, end first (reused).
-    std::vector<AStarNode*> forward_;                                   // Path nodes, start first (reused).
-    std::vector<AStarNode*> simplified_;                                // Turning points (reused).
-    FastPriorityQueue<AStarNode> openSet_{OPEN_SET_MIN, OPEN_SET_MIN};  // Reused across searches.
+    std::vector<engine::Vec3> RetracePath(const Brisel::StaticMap& map, std::uint32_t startSlab,
+                                          std::uint32_t endSlab, const engine::Vec3& start,
+                                          const engine::Vec3& end, bool& jumpAtEnd,
+                                          const PathfindingSetting& setting, const SearchOptions& options);
+    // path_ (end first) → simplified_ (start first), turning points only.
+    void ReverseAndSimplifyPath(const PathfindingSetting& setting);
+    std::vector<engine::Vec3> Floyd(const Brisel::StaticMap& map, const engine::Vec3& start,
+                                    const engine::Vec3& end, const PathfindingSetting& setting,
+                                    const SearchOptions& options);
+
+    std::vector<std::uint32_t> path_;                     // Path nodes, end first (reused).
+    std::vector<std::uint32_t> simplified_;               // Turning points, start first (reused).
+    KeyedPriorityQueue<SlotWriter, QueuedLink> openSet_;  // Reused across searches.
 };
 
 }  // namespace AStarPathfinding

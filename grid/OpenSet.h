@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <vector>
 
@@ -189,6 +190,167 @@ private:
     int _maxCapacity;        // Largest element count the array may grow to.
     int _numNodes = 0;       // Elements held.
     std::vector<T*> _nodes;  // Slot 0 unused; slots 1 … _numNodes hold the heap.
+};
+
+// The open set the path search runs on. It follows FastPriorityQueue's
+// rules exactly (same slots, same growth, same sift steps, hence the same
+// order among ties) but keeps each element's (f, g) key in its slot, so a
+// comparison reads only the heap array instead of two scattered nodes.
+// Elements are 32-bit ids with a small Payload the queue carries along
+// (the search keeps a node's parent there until it is expanded); the queue
+// reports every slot change to Slots, which stores it with the element
+// (0 = not in the queue):
+//   void operator()(std::uint32_t id, int slot);
+// Priority: lower f first, then lower g; an element rises only above a
+// strictly lower-priority parent.
+struct NoPayload {};
+
+template <class Slots, class Payload = NoPayload>
+class KeyedPriorityQueue {
+public:
+    struct Entry {
+        std::int64_t f;    // Total estimate; lower comes first.
+        std::int64_t g;    // Cost so far; breaks ties of f, lower first.
+        std::uint32_t id;  // The element.
+        Payload payload;   // Carried along, not compared.
+    };
+
+    explicit KeyedPriorityQueue(Slots slots = Slots()) : slots_(slots) {}
+
+    // Empties the queue and sets the array size for the next search. The
+    // storage only ever grows, so once it has reached the largest search's
+    // size the queue stops allocating.
+    void Reset(int initalCapacity, int maxCapacity) {
+        _numNodes = 0;
+        _maxCapacity = maxCapacity;
+        Reserve(std::max(initalCapacity, 0) + 1);
+    }
+    void SetSlots(Slots slots) { slots_ = slots; }
+
+    int Count() const { return _numNodes; }
+    int MaxSize() const { return length_ - 1; }
+    const Entry& First() const { return nodes_[1]; }
+    const Entry& At(int slot) const { return nodes_[static_cast<std::size_t>(slot)]; }
+
+    __attribute__((always_inline)) void Enqueue(std::uint32_t id, std::int64_t f, std::int64_t g,
+                                                const Payload& payload = Payload()) {
+        if (length_ - _numNodes <= 2) Reserve(std::min(2 * length_, _maxCapacity) + 1);
+        if (_numNodes + 1 >= length_) throw std::length_error("KeyedPriorityQueue is full");
+        ++_numNodes;
+        CascadeUp(_numNodes, Entry{f, g, id, payload});
+    }
+
+    Entry Dequeue() {
+        if (_numNodes <= 0) throw std::logic_error("KeyedPriorityQueue is empty");
+        const Entry result = nodes_[1];
+        if (_numNodes == 1) {
+            _numNodes = 0;
+            return result;
+        }
+        const Entry last = nodes_[static_cast<std::size_t>(_numNodes)];
+        --_numNodes;
+        SinkFromTop(last);
+        return result;
+    }
+
+    // The element in slot has a new key (the search only lowers it).
+    void UpdatePriority(int slot, std::int64_t f, std::int64_t g, const Payload& payload = Payload()) {
+        Entry e = nodes_[static_cast<std::size_t>(slot)];
+        e.f = f;
+        e.g = g;
+        e.payload = payload;
+        if (slot > 1 && Higher(e, nodes_[static_cast<std::size_t>(slot / 2)]))
+            CascadeUp(slot, e);
+        else
+            CascadeDown(slot, e);
+    }
+
+    bool IsValidQueue() const {
+        for (int i = 2; i <= _numNodes; ++i)
+            if (Higher(nodes_[static_cast<std::size_t>(i)], nodes_[static_cast<std::size_t>(i / 2)]))
+                return false;
+        return true;
+    }
+
+private:
+    // Bitwise rather than short-circuit: the heap's comparisons are
+    // unpredictable, and this way they compile without branches.
+    static bool Higher(const Entry& a, const Entry& b) { return (a.f < b.f) | ((a.f == b.f) & (a.g < b.g)); }
+    static bool HigherOrEqual(const Entry& a, const Entry& b) {
+        return a.f < b.f || (a.f == b.f && b.g >= a.g);
+    }
+
+    void Reserve(int length) {
+        length_ = length;
+        if (nodes_.size() < static_cast<std::size_t>(length)) nodes_.resize(static_cast<std::size_t>(length));
+    }
+
+    void Put(int slot, const Entry& e) {
+        nodes_[static_cast<std::size_t>(slot)] = e;
+        slots_(e.id, slot);
+    }
+
+    // e goes into slot i or above it.
+    void CascadeUp(int i, const Entry& e) {
+        while (i > 1) {
+            const Entry& parent = nodes_[static_cast<std::size_t>(i / 2)];
+            if (HigherOrEqual(parent, e)) break;
+            Put(i, parent);
+            i /= 2;
+        }
+        Put(i, e);
+    }
+
+    // e goes into slot i or below it. The same steps as FastPriorityQueue's
+    // CascadeDown, arranged so that picking the child needs no branch: the
+    // better child (the right one on a tie) moves up exactly when it beats e.
+    // (When the left child beats e, the better child does too; when it does
+    // not, only a strictly better right child can.)
+    void CascadeDown(int i, const Entry moving) {
+        Entry* const nodes = nodes_.data();
+        const int count = _numNodes;
+        for (;;) {
+            const int l = 2 * i;
+            if (l > count) break;
+            int best = l;
+            if (l < count) best = l + (Higher(nodes[l], nodes[l + 1]) ? 0 : 1);
+            if (!Higher(nodes[best], moving)) break;
+            Put(i, nodes[best]);
+            i = best;
+        }
+        Put(i, moving);
+    }
+
+    // The same result as CascadeDown(1, moving), reached the way that suits
+    // an element from the bottom of the heap, which usually sinks far: the
+    // better child moves up level by level to a leaf without being compared
+    // with it, then those that do not beat it go back down until it fits.
+    // Along the path of better children the priorities only fall, so the
+    // children that beat it are exactly the ones CascadeDown would lift.
+    void SinkFromTop(const Entry moving) {
+        Entry* const nodes = nodes_.data();
+        const int count = _numNodes;
+        int i = 1;
+        for (;;) {
+            const int l = 2 * i;
+            if (l > count) break;
+            int best = l;
+            if (l < count) best = l + (Higher(nodes[l], nodes[l + 1]) ? 0 : 1);
+            Put(i, nodes[best]);
+            i = best;
+        }
+        while (i > 1 && !Higher(nodes[i / 2], moving)) {
+            Put(i, nodes[i / 2]);
+            i /= 2;
+        }
+        Put(i, moving);
+    }
+
+    Slots slots_;               // Where each element's slot is kept.
+    int _maxCapacity = 0;       // Largest element count the array may grow to.
+    int _numNodes = 0;          // Elements held.
+    int length_ = 1;            // Array length as the growth rule sees it (slot 0 unused).
+    std::vector<Entry> nodes_;  // Storage, at least length_ entries, kept across searches.
 };
 
 }  // namespace AStarPathfinding

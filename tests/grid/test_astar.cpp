@@ -320,3 +320,47 @@ TEST(AStar, LongExpensivePathsDoNotOverflowTheCosts) {
     ASSERT_TRUE(r.success);
     EXPECT_EQ(r.path.size(), 3999u);  // every cell, as smoothing is refused
 }
+
+TEST(AStar, NodePoolIsReusedAcrossSearchesAndBoundedByItsCapacity) {
+    // A room with a high block and a hole; the same requests run on a pool
+    // that keeps its nodes and on one too small to keep them.
+    auto scene = DrawScene({
+        "........",
+        "..HH....",
+        "........",
+        "....#...",
+        "........",
+    });
+    const int slabs = scene->staticMap->totalCubeCount;
+    Pathfinding kept(Settings(), slabs);
+    kept.Initialize(*scene);
+    auto arg = Settings();
+    arg.astarNodePoolCapacity = 5;
+    Pathfinding bounded(arg, slabs);
+    bounded.Initialize(*scene);
+
+    const PathRequest requests[] = {
+        PathRequest(At(0, 0), At(7, 4), false),
+        PathRequest(At(7, 0), At(0, 4), false),
+        PathRequest(At(0, 0), At(7, 4), false),
+    };
+    std::vector<std::vector<Vec3>> first;
+    for (const PathRequest& request : requests) {
+        const PathResult a = kept.FindPath(*scene, request);
+        const PathResult b = bounded.FindPath(*scene, request);
+        ASSERT_TRUE(a.success);
+        ASSERT_TRUE(b.success);
+        ASSERT_EQ(a.path.size(), b.path.size());
+        for (std::size_t i = 0; i < a.path.size(); ++i)
+            EXPECT_EQ(a.path[i], b.path[i]);
+        first.push_back(a.path);
+        // One node per slab, made once and kept by a pool that can hold them.
+        EXPECT_EQ(kept.nodePool->createCnt, slabs);
+        EXPECT_EQ(kept.nodePool->IdleCount(), slabs);
+        // A smaller pool lets them go after every search.
+        EXPECT_EQ(bounded.nodePool->IdleCount(), 0);
+    }
+    // The stale nodes of earlier searches do not leak into a repeated one.
+    EXPECT_EQ(first[0], first[2]);
+    EXPECT_EQ(bounded.nodePool->createCnt, 3 * slabs);
+}

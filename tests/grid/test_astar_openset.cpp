@@ -137,3 +137,49 @@ TEST(OpenSet, RandomOperationsKeepTheHeapAndDrainInOrder) {
         ASSERT_TRUE(q.IsValidQueue());
     }
 }
+
+// The search's keyed open set must order exactly as FastPriorityQueue does:
+// the same operations with many ties put every element in the same slot and
+// drain in the same order.
+TEST(OpenSet, KeyedQueueMatchesTheElementQueueSlotForSlot) {
+    struct Slots {
+        std::vector<int>* slot;
+        void operator()(std::uint32_t id, int s) const { (*slot)[id] = s; }
+    };
+    std::mt19937 rng(11);
+    constexpr int kCount = 400;
+    std::vector<AStarNode> nodes(kCount);
+    std::vector<int> keyedSlot(kCount, 0);
+    FastPriorityQueue<AStarNode> plain(8, kCount);
+    AStarPathfinding::KeyedPriorityQueue<Slots> keyed(Slots{&keyedSlot});
+    keyed.Reset(8, kCount);
+    std::vector<bool> queued(kCount, false);
+    auto sameSlots = [&] {
+        for (int id = 0; id < kCount; ++id)
+            if (queued[id] && nodes[id].QueueIndex != keyedSlot[id]) return false;
+        return plain.Count() == keyed.Count() && plain.MaxSize() == keyed.MaxSize();
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const int id = static_cast<int>(rng() % kCount);
+        const unsigned op = rng() % 10;
+        if (op < 4 && !queued[id]) {
+            nodes[id] = Node(rng() % 6, rng() % 3);  // few distinct keys: ties everywhere
+            plain.Enqueue(&nodes[id]);
+            keyed.Enqueue(static_cast<std::uint32_t>(id), nodes[id].fCost, nodes[id].gCost);
+            queued[id] = true;
+        } else if (op < 7 && queued[id]) {
+            nodes[id].fCost =
+                std::max<std::int64_t>(0, nodes[id].fCost - static_cast<std::int64_t>(rng() % 3));
+            nodes[id].gCost = static_cast<std::int64_t>(rng() % 3);
+            plain.UpdatePriority(&nodes[id]);
+            keyed.UpdatePriority(keyedSlot[id], nodes[id].fCost, nodes[id].gCost);
+        } else if (plain.Count() > 0) {
+            AStarNode* a = plain.Dequeue();
+            const auto b = keyed.Dequeue();
+            ASSERT_EQ(a - nodes.data(), static_cast<std::ptrdiff_t>(b.id)) << "step " << step;
+            queued[b.id] = false;
+        }
+        ASSERT_TRUE(sameSlots()) << "step " << step;
+    }
+    EXPECT_TRUE(keyed.IsValidQueue());
+}
