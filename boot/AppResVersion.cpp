@@ -69,4 +69,14 @@ void AppResVersion::ParseMd5List() {
     rest_.reset();
 }
 
+AppResVersion AppResVersion::FromResult(bool isError, const std::string& err, const std::string& fn,
+                                        const std::vector<std::uint8_t>* data) {
+    AppResVersion version;
+    if (isError || !data)
+        engine::Log::Info("info = " + err + ", fn = " + fn);
+    else
+        version.Parse(*data);
+    return version;
+}
+
 }  // namespace ResUpdater

@@ -44,6 +44,11 @@ public:
     void ParseMd5List();
     bool HasBundleIdAndResVersion() const { return BundleId.has_value() && ResVersion != -1; }
 
+    // The manifest that a read or a download handed back: parsed from data,
+    // or empty (and the failure logged) when it failed or brought nothing.
+    static AppResVersion FromResult(bool isError, const std::string& err, const std::string& fn,
+                                    const std::vector<std::uint8_t>* data);
+
 private:
     std::optional<std::string> rest_;  // Text after line 2, until ParseMd5List.
 };

@@ -53,11 +53,7 @@ void CheckBundleVersionState::Start() {
     auto parsed = [this](std::optional<AppResVersion>& slot) {
         return [this, &slot](bool isError, const std::string& err, const std::string& fn,
                              const std::vector<std::uint8_t>* data) {
-            slot.emplace();
-            if (isError || !data)
-                engine::Log::Info("info = " + err + ", fn = " + fn);
-            else
-                slot->Parse(*data);
+            slot = AppResVersion::FromResult(isError, err, fn, data);
             listenermgr::AddTickProgress(10);
             Check();
         };
@@ -74,11 +70,7 @@ void CheckBundleVersionState::Start() {
     info.Callback = [this](bool isError, const std::string& err, const std::string& fn,
                            const std::vector<std::uint8_t>* data, const std::optional<std::string>&, int,
                            bool) {
-        _cdnInfo.emplace();
-        if (isError || !data)
-            engine::Log::Info("info = " + err + ", fn = " + fn);
-        else
-            _cdnInfo->Parse(*data);
+        _cdnInfo = AppResVersion::FromResult(isError, err, fn, data);
         listenermgr::AddTickProgress(10);
         ClientLogger::AppResEnd();
         Check();

@@ -71,11 +71,7 @@ void CheckWholeVersionState::StartCheck() {
     auto parsed = [this](std::optional<AppResVersion>& slot) {
         return [this, &slot](bool isError, const std::string& err, const std::string& fn,
                              const std::vector<std::uint8_t>* data) {
-            slot.emplace();
-            if (isError || !data)
-                engine::Log::Info("info = " + err + ", fn = " + fn);
-            else
-                slot->Parse(*data);
+            slot = AppResVersion::FromResult(isError, err, fn, data);
             Check();
         };
     };
