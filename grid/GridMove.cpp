@@ -1,5 +1,6 @@
 #include "grid/GridMove.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -7,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "core/GameLogger.h"
+#include "engine/app/Settings.h"
 #include "grid/GridScene.h"
 #include "grid/Line2DIterator.h"
 
@@ -43,6 +45,11 @@ CubeRef Keep(CompositedCube* cube) {
 }
 
 }  // namespace
+
+GridMove::GridMove(GridScene& scene) : scene(scene) {
+    const std::int64_t cap = engine::Settings::GetInt("grid.maxJumpSamples", DEFAULT_MAX_JUMP_SAMPLES);
+    maxJumpSamples = static_cast<int>(std::clamp<std::int64_t>(cap, 1, std::numeric_limits<int>::max()));
+}
 
 // ---- Walking -----------------------------------------------------------------
 

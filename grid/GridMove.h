@@ -41,7 +41,8 @@ public:
     // Samples SimulateJump takes at most, so a huge frame rate or jump time cannot run on.
     static constexpr int DEFAULT_MAX_JUMP_SAMPLES = 10000;
 
-    explicit GridMove(GridScene& scene) : scene(scene) {}
+    // The sample cap comes from the setting "grid.maxJumpSamples" (at least 1).
+    explicit GridMove(GridScene& scene);
 
     EMoveResult MoveTo(std::int64_t uuid, float agentHeight, float maxHeightThatCanWalk,
                        const engine::Vec3& current, const engine::Vec3& target, bool isDetourWhenBlocked,

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/app/Settings.h"
 #include "engine/log/Log.h"
 #include "engine/math/AnimationCurve.h"
 #include "grid/GridMove.h"
@@ -220,4 +221,9 @@ TEST_F(JumpTest, SimulateJumpStopsAtItsSampleCap) {
     ExpectNear(end, {1.5f, 2, 0.5f}, "capped");
     EXPECT_TRUE(capture.Contains("SimulateJump. sample limit 3 reached"));
     EXPECT_EQ(GridMove(*scene).maxJumpSamples, 10000);
+    for (auto [set, want] : {std::pair{500, 500}, {0, 1}, {-4, 1}}) {
+        engine::Settings::Set("grid.maxJumpSamples", set);
+        EXPECT_EQ(GridMove(*scene).maxJumpSamples, want) << set;
+    }
+    engine::Settings::Remove("grid.maxJumpSamples");
 }
