@@ -351,6 +351,16 @@ void HttpServer::AcceptLoop() {
     listenFd_ = -1;
 }
 
+std::optional<std::filesystem::path> HttpServer::FileFor(const HttpRequest& request) const {
+    if (options_.root.empty() || request.method != "GET") return std::nullopt;
+    const std::string relative = PercentDecode(request.path.substr(request.path.empty() ? 0 : 1));
+    if (!engine::IsSafeRelativePath(relative)) return std::nullopt;
+    std::error_code ec;
+    std::filesystem::path file = options_.root / relative;
+    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+    return file;
+}
+
 HttpResponse HttpServer::Answer(const HttpRequest& request) {
     Handler handler;
     {
@@ -359,11 +369,10 @@ HttpResponse HttpServer::Answer(const HttpRequest& request) {
         if (it != routes_.end()) handler = it->second;
     }
     if (handler) return handler(request);
-    if (options_.root.empty() || request.method != "GET") return {404, "not found"};
-    const std::string relative = PercentDecode(request.path.substr(request.path.empty() ? 0 : 1));
-    if (!engine::IsSafeRelativePath(relative)) return {404, "not found"};
-    std::ifstream in(options_.root / relative, std::ios::binary);
-    if (!in || std::filesystem::is_directory(options_.root / relative)) return {404, "not found"};
+    const auto file = FileFor(request);
+    if (!file) return {404, "not found"};
+    std::ifstream in(*file, std::ios::binary);
+    if (!in) return {404, "not found"};
     std::stringstream body;
     body << in.rdbuf();
     return {200, body.str()};

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -130,6 +131,9 @@ public:
     std::size_t RequestCount() const;
     // Waits until at least n requests have arrived; false after the timeout.
     bool WaitForRequests(std::size_t n, std::chrono::milliseconds timeout) const;
+    // The file of the served folder that a GET of this request's path is
+    // answered with (routes and faults aside); none where it answers 404.
+    std::optional<std::filesystem::path> FileFor(const HttpRequest& request) const;
 
     void Stop();
     bool running() const { return running_; }

@@ -14,7 +14,6 @@
 #include <system_error>
 #include <thread>
 
-#include "engine/io/SafePath.h"
 #include "tests/support/HttpServer.h"
 
 namespace fs = std::filesystem;
@@ -49,50 +48,24 @@ bool ToInt(std::string_view text, long long& out) {
     return r.ec == std::errc() && r.ptr == text.data() + text.size();
 }
 
-int Hex(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// The request path as the server maps it to a file: without the leading
-// "/", percent escapes decoded; none when an escape is malformed.
-std::optional<std::string> RelativePath(std::string_view path) {
-    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
-    std::string out;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        if (path[i] != '%') {
-            out += path[i];
-            continue;
-        }
-        if (i + 2 >= path.size() || Hex(path[i + 1]) < 0 || Hex(path[i + 2]) < 0) return std::nullopt;
-        out += static_cast<char>(Hex(path[i + 1]) * 16 + Hex(path[i + 2]));
-        i += 2;
-    }
-    return out;
-}
-
 // What the server answered a logged GET: the file's size, or none for a 404.
-std::optional<std::uintmax_t> ServedSize(const fs::path& root, const testsupport::HttpRequest& request) {
-    if (request.method != "GET") return std::nullopt;
-    auto relative = RelativePath(request.path);
-    if (!relative || !engine::IsSafeRelativePath(*relative)) return std::nullopt;
+std::optional<std::uintmax_t> ServedSize(const testsupport::HttpServer& server,
+                                         const testsupport::HttpRequest& request) {
+    const auto file = server.FileFor(request);
+    if (!file) return std::nullopt;
     std::error_code ec;
-    const fs::path file = root / *relative;
-    if (!fs::is_regular_file(file, ec)) return std::nullopt;
-    const auto size = fs::file_size(file, ec);
+    const auto size = fs::file_size(*file, ec);
     if (ec) return std::nullopt;
     return size;
 }
 
 // Prints the requests logged since the last call; `printed` counts them.
-void PrintNewRequests(const testsupport::HttpServer& server, const fs::path& root, std::size_t& printed) {
+void PrintNewRequests(const testsupport::HttpServer& server, std::size_t& printed) {
     if (server.RequestCount() == printed) return;
     const auto requests = server.Requests();
     for (; printed < requests.size(); ++printed) {
         const auto& r = requests[printed];
-        if (auto size = ServedSize(root, r))
+        if (auto size = ServedSize(server, r))
             std::printf("%s %s -> 200 (%ju bytes)\n", r.method.c_str(), r.target.c_str(), *size);
         else
             std::printf("%s %s -> 404\n", r.method.c_str(), r.target.c_str());
@@ -199,12 +172,12 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         std::size_t printed = 0;
         while (server.running() && !g_stop) {
-            PrintNewRequests(server, options.root, printed);
+            PrintNewRequests(server, printed);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         if (!g_stop) LetAnswersFinish(server);
         server.Stop();
-        PrintNewRequests(server, options.root, printed);
+        PrintNewRequests(server, printed);
         if (g_stop)
             std::printf("stopped after %zu requests\n", printed);
         else
