@@ -8,6 +8,7 @@
 #include "boot/TextLines.h"
 #include "engine/log/Log.h"
 #include "engine/resources/Resources.h"
+#include "engine/text/Escapes.h"
 #include "engine/ui/Text.h"
 
 namespace Utils {
@@ -26,13 +27,6 @@ std::vector<std::string_view> SplitTipLines(std::string_view text) {
     }
     lines.push_back(text.substr(start));
     return lines;
-}
-
-int Hex(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 }  // namespace
@@ -75,7 +69,7 @@ std::string UnescapeTip(std::string_view s) {
             case 'u': {
                 int v = 0;
                 for (int k = 1; k <= 4; ++k) {
-                    int h = i + k < s.size() ? Hex(s[i + k]) : -1;
+                    int h = i + k < s.size() ? engine::HexDigitValue(s[i + k]) : -1;
                     if (h < 0) throw std::invalid_argument("insufficient hexadecimal digits");
                     v = v * 16 + h;
                 }

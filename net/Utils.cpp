@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "engine/text/Escapes.h"
 #include "net/Errors.h"
 
 namespace Aio {
@@ -18,10 +19,9 @@ std::string Utils::BytesToHexString(std::span<const std::uint8_t> bytes) {
 namespace {
 
 int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    throw ArgumentException("The string contains an invalid digit.");
+    const int v = engine::HexDigitValue(c);
+    if (v < 0) throw ArgumentException("The string contains an invalid digit.");
+    return v;
 }
 
 }  // namespace

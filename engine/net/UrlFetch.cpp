@@ -14,6 +14,7 @@
 
 #include "engine/app/Settings.h"
 #include "engine/log/Log.h"
+#include "engine/text/Escapes.h"
 
 namespace engine {
 
@@ -39,33 +40,13 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // file:///abs/path, file://localhost/abs/path, or the "file://" + folder
 // form that callers build by concatenation, where the folder may be
 // relative ("file://./persistent/x"). Valid %XX escapes are decoded.
 std::string PathFromFileUrl(std::string_view url) {
     std::string_view rest = url.substr(7);
     if (StartsWithNoCase(rest, "localhost/")) rest.remove_prefix(9);
-    std::string path;
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-        if (rest[i] == '%' && i + 2 < rest.size()) {
-            const int hi = HexValue(rest[i + 1]);
-            const int lo = HexValue(rest[i + 2]);
-            if (hi >= 0 && lo >= 0) {
-                path += static_cast<char>(hi * 16 + lo);
-                i += 2;
-                continue;
-            }
-        }
-        path += rest[i];
-    }
-    return path;
+    return PercentDecode(rest);
 }
 
 enum class UrlKind { Http, Local, Unsupported };

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
+#include "engine/text/Escapes.h"
 #include "engine/text/Utf.h"
 
 using engine::Utf8Repair;
@@ -92,4 +94,16 @@ TEST(TextUtf, Utf32BytesInBothByteOrders) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(engine::Utf32ToUtf8(c.bytes, c.little), c.utf8);
     }
+}
+
+// Well-formed escapes decode, anything else after a "%" stays as written.
+TEST(TextEscapes, PercentDecodeKeepsWhatIsNotAnEscape) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"my%20dir/a%2Fb", "my dir/a/b"}, {"%e4%B8%ad", "\xe4\xb8\xad"}, {"100%", "100%"},
+        {"%4", "%4"},                     {"%zz%41", "%zzA"},             {"%%41", "%A"},
+        {"%00x", std::string("\0x", 2)},  {"", ""},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(engine::PercentDecode(in), out) << in;
+    EXPECT_EQ(engine::HexDigitValue('f'), 15);
+    EXPECT_EQ(engine::HexDigitValue('G'), -1);
 }

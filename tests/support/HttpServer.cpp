@@ -20,6 +20,7 @@
 #include <openssl/x509v3.h>
 
 #include "engine/io/SafePath.h"
+#include "engine/text/Escapes.h"
 
 namespace testsupport {
 
@@ -147,20 +148,6 @@ SSL_CTX* MakeTlsContext(const std::string& subjectAltName, std::string& pem) {
         throw std::runtime_error("test http server: cannot make a TLS certificate");
     }
     return ctx;
-}
-
-std::string PercentDecode(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-            out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
 }
 
 // Reads one request; false when the peer sent nothing usable in time.
@@ -353,7 +340,7 @@ void HttpServer::AcceptLoop() {
 
 std::optional<std::filesystem::path> HttpServer::FileFor(const HttpRequest& request) const {
     if (options_.root.empty() || request.method != "GET") return std::nullopt;
-    const std::string relative = PercentDecode(request.path.substr(request.path.empty() ? 0 : 1));
+    const std::string relative = engine::PercentDecode(request.path.substr(request.path.empty() ? 0 : 1));
     if (!engine::IsSafeRelativePath(relative)) return std::nullopt;
     std::error_code ec;
     std::filesystem::path file = options_.root / relative;
