@@ -11,16 +11,13 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "tests/support/VecNear.h"
 
 using namespace engine;
 
 namespace {
 
-void ExpectNear(const Vec3& a, const Vec3& b, float tol = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
+constexpr testsupport::VecNear ExpectNear{1e-3f};
 
 Camera* MakeCamera(const char* name, const char* tag = "Untagged", float depth = 0) {
     GameObject* go = GameObject::Create(name);

@@ -4,16 +4,13 @@
 #include <string>
 
 #include "engine/render/CameraMath.h"
+#include "tests/support/VecNear.h"
 
 using namespace engine;
 
 namespace {
 
-void ExpectNear(const Vec3& a, const Vec3& b, float tol = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
+constexpr testsupport::VecNear ExpectNear{1e-3f};
 
 // A camera at the origin looking along +Z on a 200 x 100 screen.
 CameraMath Camera200x100() {

@@ -3,15 +3,12 @@
 #include <cmath>
 
 #include "engine/math/Math.h"
+#include "tests/support/VecNear.h"
 
 using namespace engine;
 
 namespace {
-void ExpectNear(const Vec3& a, const Vec3& b, float tol = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
+constexpr testsupport::VecNear ExpectNear{1e-4f};
 }  // namespace
 
 TEST(MathConventions, AxisRotationsAreLeftHanded) {

@@ -6,15 +6,12 @@
 
 #include "engine/math/Math.h"
 #include "engine/math/Matrix.h"
+#include "tests/support/VecNear.h"
 
 using namespace engine;
 
 namespace {
-void ExpectNear(const Vec3& a, const Vec3& b, float tol = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
+constexpr testsupport::VecNear ExpectNear{1e-4f};
 }  // namespace
 
 TEST(MathAngles, DeltaAngleAndLerpAngleTakeTheShortestArc) {

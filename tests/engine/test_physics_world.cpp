@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/physics/PhysicsWorld.h"
+#include "tests/support/VecNear.h"
 
 using namespace engine;
 
@@ -12,11 +13,7 @@ namespace {
 
 constexpr float kTol = 1e-3f;
 
-void ExpectNear(const Vec3& a, const Vec3& b, float tol = kTol) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
+constexpr testsupport::VecNear ExpectNear{kTol};
 
 Pose At(const Vec3& p, const Quat& r = Quat(1, 0, 0, 0), const Vec3& s = Vec3(1.0f)) {
     return {p, r, s};

@@ -6,20 +6,13 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/support/VecNear.h"
 
 using namespace engine;
 
 namespace {
 
-void ExpectNear(const Vec2& a, const Vec2& b) {
-    EXPECT_NEAR(a.x, b.x, 1e-4f);
-    EXPECT_NEAR(a.y, b.y, 1e-4f);
-}
-void ExpectNear(const Vec3& a, const Vec3& b) {
-    EXPECT_NEAR(a.x, b.x, 1e-4f);
-    EXPECT_NEAR(a.y, b.y, 1e-4f);
-    EXPECT_NEAR(a.z, b.z, 1e-4f);
-}
+constexpr testsupport::VecNear ExpectNear{1e-4f};
 
 RectTransform* Rect(const char* name, Transform* parent = nullptr) {
     return static_cast<RectTransform*>(RectTransform::CreateObject(name, parent)->transform());

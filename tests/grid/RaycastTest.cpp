@@ -12,6 +12,7 @@
 #include "engine/scene/World.h"
 #include "grid/GridRaycast.h"
 #include "grid/Line2DIterator.h"
+#include "tests/support/VecNear.h"
 
 using namespace Brisel;
 using engine::Vec3;
@@ -29,11 +30,7 @@ std::vector<BorderPoint> Walk(float step, float sx, float sz, float tx, float tz
     return out;
 }
 
-void ExpectNear(const Vec3& a, const Vec3& b) {
-    EXPECT_NEAR(a.x, b.x, 1e-4) << "x";
-    EXPECT_NEAR(a.y, b.y, 1e-4) << "y";
-    EXPECT_NEAR(a.z, b.z, 1e-4) << "z";
-}
+constexpr testsupport::VecNear ExpectNear{1e-4f};
 
 // A row of cells along X (step 1, one cell deep), each given its slabs.
 BlockFile::Map Row(std::vector<std::vector<BlockFile::Slab>> cells, float maxWalk = 0.87f) {

@@ -19,6 +19,7 @@
 #include "grid/Placement.h"
 #include "test_astar_fixture.h"
 #include "test_move_fixtures.h"
+#include "tests/support/VecNear.h"
 
 using namespace Brisel;
 using engine::Color;
@@ -32,11 +33,7 @@ namespace {
 const Color kGrey{0.5f, 0.5f, 0.5f, 1};
 const Color kYellow{1, 0.92f, 0.016f, 1};
 
-void ExpectNear(const Vec3& got, const Vec3& want, const char* what) {
-    EXPECT_NEAR(got.x, want.x, 1e-4f) << what;
-    EXPECT_NEAR(got.y, want.y, 1e-4f) << what;
-    EXPECT_NEAR(got.z, want.z, 1e-4f) << what;
-}
+constexpr testsupport::VecNear ExpectNear{1e-4f};
 
 // Cell size 1, one row along X: ground [0, 1] in cells 0 and 1, a wall
 // [0, 6] in cell 2, nothing in cell 3. Shapes: "pillar" (one cell, slab

@@ -11,6 +11,7 @@
 #include "engine/math/AnimationCurve.h"
 #include "grid/GridMove.h"
 #include "test_move_fixtures.h"
+#include "tests/support/VecNear.h"
 
 using namespace Brisel;
 using engine::Vec3;
@@ -61,11 +62,7 @@ protected:
     std::unique_ptr<GridScene> scene;
 };
 
-void ExpectNear(const Vec3& got, const Vec3& want, const char* what) {
-    EXPECT_NEAR(got.x, want.x, 1e-5f) << what;
-    EXPECT_NEAR(got.y, want.y, 1e-5f) << what;
-    EXPECT_NEAR(got.z, want.z, 1e-5f) << what;
-}
+constexpr testsupport::VecNear ExpectNear{1e-5f};
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "grid/GridLoader.h"
 #include "grid/Placement.h"
 #include "test_move_fixtures.h"
+#include "tests/support/VecNear.h"
 
 using namespace Brisel;
 using engine::Vec3;
@@ -48,11 +49,7 @@ protected:
     std::unique_ptr<GridScene> scene;
 };
 
-void ExpectNear(const Vec3& got, const Vec3& want, const std::string& what) {
-    EXPECT_NEAR(got.x, want.x, 1e-5f) << what;
-    EXPECT_NEAR(got.y, want.y, 1e-5f) << what;
-    EXPECT_NEAR(got.z, want.z, 1e-5f) << what;
-}
+constexpr testsupport::VecNear ExpectNear{1e-5f};
 
 }  // namespace
 
