@@ -10,6 +10,7 @@
 #include "engine/log/Log.h"
 #include "engine/lua/Errors.h"
 #include "engine/lua/ScriptRuntime.h"
+#include "engine/text/Ascii.h"
 
 void LuaModule::PutLuaCompressData(std::string name, std::vector<std::uint8_t> data,
                                    std::int32_t originalSize) {
@@ -38,9 +39,7 @@ std::string LuaModule::NormaliseName(std::string_view name) {
         for (char& c : out)
             if (c == '/') c = '.';
     }
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
+    return engine::AsciiLower(out);
 }
 
 using engine::lua::LuaRef;

@@ -11,6 +11,7 @@
 #include "engine/app/Settings.h"
 #include "engine/io/SafePath.h"
 #include "engine/log/Log.h"
+#include "engine/text/Ascii.h"
 
 namespace ScriptPackage {
 
@@ -251,7 +252,7 @@ std::string ModuleNameForPath(std::string_view relative) {
     if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".lua") == 0) name.resize(name.size() - 4);
     for (char& c : name) {
         if (c == '/') c = '.';
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        c = engine::AsciiLower(c);
     }
     return name;
 }

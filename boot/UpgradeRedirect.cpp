@@ -10,6 +10,7 @@
 #include "engine/app/Application.h"
 #include "engine/log/Log.h"
 #include "engine/net/UrlFetch.h"
+#include "engine/text/Ascii.h"
 
 namespace Utils {
 
@@ -52,13 +53,10 @@ std::optional<std::string> LoadApp::CheckAddress(std::string_view body, std::str
     for (char c : body)
         if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f)
             return fail("address holds spaces or control characters");
-    std::string lower(body.substr(0, 8));
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
     std::size_t schemeEnd = 0;
-    if (lower.starts_with("https://"))
+    if (engine::StartsWithNoCase(body, "https://"))
         schemeEnd = 8;
-    else if (lower.starts_with("http://"))
+    else if (engine::StartsWithNoCase(body, "http://"))
         schemeEnd = 7;
     else
         return fail("not an http(s) address");

@@ -1,22 +1,16 @@
 #include "core/DeviceClassify.h"
 
 #include <algorithm>
-#include <cctype>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
 #include "engine/app/SystemInfo.h"
+#include "engine/text/Ascii.h"
 
 namespace {
 
 constexpr int kMemoryThresholdMb = 3000;
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 bool Has(const std::string& text, std::string_view part) {
     return text.find(part) != std::string::npos;
@@ -62,7 +56,7 @@ int MaliGLevel(const std::string& gpu) {
 void DeviceClassify::InitLevel() {
     _memeoryLevel = CalcMemoryLevel();
     _qualityLevel = CalcQualityLevel();
-    _isGraphicsMali = Has(Lower(engine::SystemInfo::graphicsDeviceName), "mali");
+    _isGraphicsMali = Has(engine::AsciiLower(engine::SystemInfo::graphicsDeviceName), "mali");
 }
 
 int DeviceClassify::CalcMemoryLevel() {
@@ -83,7 +77,7 @@ int DeviceClassify::CalcQualityLevel() {
 }
 
 int DeviceClassify::CalcAndroidQualityLevel() {
-    const std::string gpu = Lower(engine::SystemInfo::graphicsDeviceName);
+    const std::string gpu = engine::AsciiLower(engine::SystemInfo::graphicsDeviceName);
     const int mhz = engine::SystemInfo::processorFrequency;
     if (Has(gpu, "adreno")) return AdrenoLevel(gpu, mhz);
     if (Has(gpu, "mali")) {
@@ -96,8 +90,8 @@ int DeviceClassify::CalcAndroidQualityLevel() {
 }
 
 bool DeviceClassify::IsSimulator() {
-    const std::string model = Lower(engine::SystemInfo::deviceModel);
-    const std::string gpu = Lower(engine::SystemInfo::graphicsDeviceName);
+    const std::string model = engine::AsciiLower(engine::SystemInfo::deviceModel);
+    const std::string gpu = engine::AsciiLower(engine::SystemInfo::graphicsDeviceName);
     return (Has(model, "mumu") && Has(gpu, "mumu")) || (Has(model, "tencent") && Has(gpu, "angle"));
 }
 

@@ -14,31 +14,12 @@
 
 #include "engine/app/Settings.h"
 #include "engine/log/Log.h"
+#include "engine/text/Ascii.h"
 #include "engine/text/Escapes.h"
 
 namespace engine {
 
 namespace {
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        const auto a = static_cast<unsigned char>(text[i]);
-        if (std::tolower(a) != prefix[i]) return false;
-    }
-    return true;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // file:///abs/path, file://localhost/abs/path, or the "file://" + folder
 // form that callers build by concatenation, where the folder may be

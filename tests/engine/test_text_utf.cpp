@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/text/Ascii.h"
 #include "engine/text/Escapes.h"
 #include "engine/text/Utf.h"
 
@@ -106,4 +107,14 @@ TEST(TextEscapes, PercentDecodeKeepsWhatIsNotAnEscape) {
     for (const auto& [in, out] : cases) EXPECT_EQ(engine::PercentDecode(in), out) << in;
     EXPECT_EQ(engine::HexDigitValue('f'), 15);
     EXPECT_EQ(engine::HexDigitValue('G'), -1);
+}
+
+// Only A-Z fold; other bytes (UTF-8 included) compare as they are.
+TEST(TextAscii, CaseFoldingIsAsciiOnly) {
+    EXPECT_EQ(engine::AsciiLower("Lua/UI.Z \xC3\x84"), "lua/ui.z \xC3\x84");
+    EXPECT_TRUE(engine::EqualNoCase("Content-Length", "content-length"));
+    EXPECT_FALSE(engine::EqualNoCase("content-length", "content-lengt"));
+    EXPECT_FALSE(engine::EqualNoCase("\xC3\x84", "\xC3\xA4"));
+    EXPECT_TRUE(engine::StartsWithNoCase("HTTPS://x", "https://"));
+    EXPECT_FALSE(engine::StartsWithNoCase("http", "http://"));
 }

@@ -20,6 +20,7 @@
 #include <openssl/x509v3.h>
 
 #include "engine/io/SafePath.h"
+#include "engine/text/Ascii.h"
 #include "engine/text/Escapes.h"
 
 namespace testsupport {
@@ -27,17 +28,6 @@ namespace testsupport {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
 
 const char* Reason(int status) {
     switch (status) {
@@ -181,7 +171,7 @@ bool ReadRequest(Connection& conn, HttpRequest& request) {
         while (!value.empty() && value.front() == ' ')
             value.erase(0, 1);
         request.headers.emplace_back(line.substr(0, colon), value);
-        if (EqualNoCase(line.substr(0, colon), "content-length")) {
+        if (engine::EqualNoCase(line.substr(0, colon), "content-length")) {
             try {
                 contentLength = std::stoul(value);
             } catch (const std::exception&) {
@@ -205,7 +195,7 @@ std::string Head(const HttpResponse& response, std::size_t length) {
     bool hasType = false;
     for (const auto& [k, v] : response.headers) {
         head += k + ": " + v + "\r\n";
-        if (EqualNoCase(k, "content-type")) hasType = true;
+        if (engine::EqualNoCase(k, "content-type")) hasType = true;
     }
     if (!hasType) head += "Content-Type: application/octet-stream\r\n";
     head += "Content-Length: " + std::to_string(length) + "\r\nConnection: close\r\n\r\n";
@@ -216,7 +206,7 @@ std::string Head(const HttpResponse& response, std::size_t length) {
 
 std::string HttpRequest::Header(std::string_view name) const {
     for (const auto& [k, v] : headers) {
-        if (EqualNoCase(k, name)) return v;
+        if (engine::EqualNoCase(k, name)) return v;
     }
     return "";
 }
