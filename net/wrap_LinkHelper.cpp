@@ -12,13 +12,6 @@ namespace Aio {
 
 namespace {
 
-using ArrayRef = std::shared_ptr<Bytes>;
-
-const Bytes& Need(const ArrayRef& array, const char* name) {
-    if (!array) throw ArgumentNullException(name);
-    return *array;
-}
-
 std::shared_ptr<LinkHelper> New() {
     return std::make_shared<LinkHelper>();
 }

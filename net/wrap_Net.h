@@ -2,7 +2,11 @@
 // Script registrations of the network link's script-visible types, in the
 // registry's order.
 
+#include <memory>
+
 #include "engine/lua/Registration.h"
+#include "net/Errors.h"
+#include "net/Octets.h"
 
 namespace Aio {
 
@@ -12,5 +16,14 @@ void BindLinkHelper(lua_State* L);
 
 // The three registrations above, in this order.
 engine::lua::BindList GetNetBindList();
+
+// A byte array as scripts pass it; null where the script passed nil.
+using ArrayRef = std::shared_ptr<Bytes>;
+
+// The bytes of a byte-array argument; nil raises ArgumentNullException(name).
+inline const Bytes& Need(const ArrayRef& array, const char* name) {
+    if (!array) throw ArgumentNullException(name);
+    return *array;
+}
 
 }  // namespace Aio

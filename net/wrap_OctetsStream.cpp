@@ -10,8 +10,6 @@ namespace Aio {
 
 namespace {
 
-using ArrayRef = std::shared_ptr<Bytes>;
-
 std::shared_ptr<OctetsStream> New() {
     return std::make_shared<OctetsStream>();
 }
@@ -36,8 +34,7 @@ OctetsStream& WrapOctets(OctetsStream& s, std::shared_ptr<Octets> o) {
 }
 
 OctetsStream& MarshalBytes(OctetsStream& s, ArrayRef bytes) {
-    if (!bytes) throw ArgumentNullException("bytes");
-    return s.MarshalBytes(*bytes);
+    return s.MarshalBytes(Need(bytes, "bytes"));
 }
 OctetsStream& MarshalString(OctetsStream& s, std::optional<std::string> text) {
     if (!text) throw ArgumentNullException("str");
