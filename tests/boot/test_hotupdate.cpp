@@ -346,7 +346,7 @@ TEST_F(HotUpdate, Scenarios) {
          true, nullptr, "5", false, false},
         {"changed file corrupt", "1.0.0", 6, true, true, Answer::None, 1, false, HttpFault::Corrupted(),
          false, "files failed (network)", "6", false, false,
-         "t61|t31|t62|t42|t41|0.0 of 0.0|0.0 of 0.0|0.0 of 0.0", nullptr, "0 1 1"},
+         "t61|t31|t62|t42|t41|0.0 of 0.0|0.0 of 0.0|0.0 of 0.0", "r", "0 1 1"},
     };
     for (const Scenario& s : scenarios)
         Run(s);
