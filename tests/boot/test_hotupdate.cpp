@@ -352,6 +352,25 @@ TEST_F(HotUpdate, Scenarios) {
         Run(s);
 }
 
+// Sizes on the panels: mebibytes with one decimal, a half tenth rounded up.
+TEST(HotUpdateText, MebibytesWithOneDecimal) {
+    constexpr std::int64_t kMiB = 1024 * 1024;
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {0, "0.0"},
+        {1, "0.0"},
+        {kMiB / 20 - 1, "0.0"},
+        {kMiB / 20 + 1, "0.1"},
+        {kMiB / 4, "0.3"},
+        {kMiB * 3 / 4, "0.8"},
+        {kMiB * 5 / 4, "1.3"},
+        {kMiB * 2 - 1, "2.0"},
+        {kMiB * 3 * 1024, "3072.0"},
+        {-kMiB / 4, "-0.3"},
+    };
+    for (const auto& [bytes, text] : cases)
+        EXPECT_EQ(HotUpdater::MiB(bytes), text) << bytes;
+}
+
 // A CDN manifest without a bundle id or version and a failed whole-package
 // manifest each end the update with tip 5003; no whole-package manifest is
 // left in the persistent folder by a failed fetch.
