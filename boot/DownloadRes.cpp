@@ -7,6 +7,7 @@
 #include "boot/CheckBundleVersionState.h"
 #include "boot/ClientLogger.h"
 #include "boot/HotUpdater.h"
+#include "boot/MyReporter.h"
 #include "boot/Res.h"
 #include "boot/ResTipsString.h"
 #include "boot/listenermgr.h"
@@ -67,8 +68,9 @@ void DownloadRes::Start(const boot::OrderedMap<Md5Size>& list) {
                 Res::SaveLocalNewResInfo();
                 updater_->AppResOk();
             } else {
+                // The progress is left as it is: the panel quits the application.
+                MyReporter::FatalNetworkError(ResTipsString::GetTips(5004));
                 engine::Log::Error(fmt::format("DownloadResState Error ::{}, {}", total, _errCount));
-                HotUpdater::Fatal(5004);
             }
         };
         updater_->downloader->StartDownload(std::move(info));

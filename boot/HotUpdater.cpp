@@ -42,7 +42,20 @@ std::string HotUpdater::FormatTip(std::string text, const std::vector<std::strin
 }
 
 std::string HotUpdater::MiB(std::int64_t bytes) {
-    return fmt::format("{:.1f}", static_cast<double>(bytes) / 1024.0 / 1024.0);
+    // One decimal, a half tenth rounded away from zero (256 KiB reads "0.3");
+    // integer arithmetic keeps the exact halves exact.
+    constexpr std::uint64_t kMiB = 1024 * 1024;
+    const std::uint64_t magnitude =
+        bytes < 0 ? 0 - static_cast<std::uint64_t>(bytes) : static_cast<std::uint64_t>(bytes);
+    std::uint64_t whole = magnitude / kMiB;
+    const std::uint64_t rest = magnitude % kMiB * 10;
+    std::uint64_t tenths = rest / kMiB;
+    if (rest % kMiB * 2 >= kMiB) ++tenths;
+    if (tenths == 10) {
+        ++whole;
+        tenths = 0;
+    }
+    return fmt::format("{}{}.{}", bytes < 0 ? "-" : "", whole, tenths);
 }
 
 void HotUpdater::Fatal(int tip) {

@@ -2,6 +2,7 @@
 // the server list, changed files with the confirmation panel, and the
 // fatal tips. Each scenario asserts tips, events, files and requests.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include "boot/Res.h"
 #include "boot/ResTipsString.h"
 #include "boot/ScriptPackage.h"
+#include "boot/listenermgr.h"
 #include "engine/app/Application.h"
 #include "engine/app/Settings.h"
 #include "engine/log/Log.h"
@@ -76,6 +78,11 @@ struct Scenario {
     const char* resVersion;
     bool downloadsB;
     bool quits;
+    // The boot panel's calls, checked when given: the tips shown ("|" between),
+    // the progress stops and resumes ('s', 'r') and the download fractions.
+    const char* tips = nullptr;
+    const char* pauses = nullptr;
+    const char* fractions = nullptr;
 };
 
 class HotUpdate : public ::testing::Test {
@@ -135,7 +142,7 @@ protected:
         engine::Settings::Set(engine::Resources::kFolderSetting, (dir.path() / "tips").string());
         dir.Write("tips/res_tips",
                   "4001,update of {0} MB\n5002,no server list\n5003,no manifest\n5004,files failed\n"
-                  "5007, (network)\n3001,{0} of {1}\n");
+                  "5007, (network)\n3001,{0} of {1}\n31,t31\n41,t41\n42,t42\n61,t61\n62,t62\n99,t99\n");
         Utils::ResTipsString::tipsDic.clear();
         engine::Application::ResetRequests();
         engine::Application::persistentDataPath = (dir.path() / "p").string();
@@ -186,6 +193,22 @@ protected:
         auto* errorButton = scene.errorButton;
         auto* confirmPanel = scene.confirmPanel;
         auto* confirm = scene.confirm;
+        std::string tips, pauses, fractions;
+        auto& mgr = listenermgr::mgr;
+        const auto tipsId =
+            mgr.tipsAction.AddListener([&](std::string t) { tips += (tips.empty() ? "" : "|") + t; });
+        const auto pausesId =
+            mgr.stopUpdateProgress.AddListener([&](bool stop) { pauses += stop ? 's' : 'r'; });
+        const auto fractionsId = mgr.hotUpdateTick.AddListener(
+            [&](float f) { fractions += (fractions.empty() ? "" : " ") + fmt::format("{}", f); });
+        struct Unsubscribe {  // also when an assertion leaves early
+            std::function<void()> run;
+            ~Unsubscribe() { run(); }
+        } unsubscribe{[&] {
+            mgr.tipsAction.RemoveListener(tipsId);
+            mgr.stopUpdateProgress.RemoveListener(pausesId);
+            mgr.hotUpdateTick.RemoveListener(fractionsId);
+        }};
         int completes = 0;
         auto* updater = engine::GameObject::Create("Boot")->AddComponent<HotUpdater>();
         updater->Complete = [&] { ++completes; };
@@ -206,6 +229,15 @@ protected:
         }
         for (int i = 0; i < 3; ++i)
             world.Tick(0.02f);
+        if (s.tips) {
+            EXPECT_EQ(tips, s.tips);
+        }
+        if (s.pauses) {
+            EXPECT_EQ(pauses, s.pauses);
+        }
+        if (s.fractions) {
+            EXPECT_EQ(fractions, s.fractions);
+        }
         EXPECT_EQ(answered, s.answer != Answer::None);
         EXPECT_EQ(completes, s.completes ? 1 : 0);
         EXPECT_EQ(engine::Application::quitRequested, s.quits);
@@ -289,23 +321,23 @@ protected:
 TEST_F(HotUpdate, Scenarios) {
     const Scenario scenarios[] = {
         // name, cdn bundle, version, changed b, zero sizes, answer, server list, older list, fault,
-        // completes, error text, RES_VERSION, downloads b, quits
+        // completes, error text, RES_VERSION, downloads b, quits, tips, progress stops, fractions
         {"no update", "1.0.0", 5, false, false, Answer::None, 1, false, std::nullopt, true, nullptr, "5",
-         false, false},
+         false, false, "t61|t31|t62|t99", "r", ""},
         {"changed, confirmed", "1.0.0", 6, true, false, Answer::Yes, 1, false, std::nullopt, true, nullptr,
-         "6", true, false},
+         "6", true, false, "t61|t31|t62|t42|t41|0.0 of 0.0|0.0 of 0.0|t99", "rsr", "0 1 1"},
         {"changed, declined", "1.0.0", 6, true, false, Answer::No, 1, false, std::nullopt, false, nullptr,
-         "6", false, true},
+         "6", false, true, "t61|t31|t62|t42", "rs", ""},
         {"changed, all sizes 0", "1.0.0", 6, true, true, Answer::None, 1, false, std::nullopt, true, nullptr,
-         "6", true, false},
+         "6", true, false, "t61|t31|t62|t42|t41|0.0 of 0.0|0.0 of 0.0|0.0 of 0.0|t99", "r", "0 1 1 1"},
         {"newer manifest, same files", "1.0.0", 6, false, false, Answer::None, 1, false, std::nullopt, true,
          nullptr, "6", false, false},
         {"other bundle id", "2.0.0", 9, true, false, Answer::None, 1, false, std::nullopt, true, nullptr, "9",
-         false, false},
+         false, false, "t61|t31|t62|t99", "r", ""},
         {"no CDN manifest", nullptr, 6, false, false, Answer::None, 1, false, std::nullopt, false,
-         "no manifest (network)", nullptr, false, false},
+         "no manifest (network)", nullptr, false, false, "t61|t31|t62", "rs", ""},
         {"server list missing", "1.0.0", 5, false, false, Answer::None, 0, false, std::nullopt, false,
-         "no server list (network)", nullptr, false, false},
+         "no server list (network)", nullptr, false, false, "t61|t31|t62", "rs", ""},
         {"server list not a package, older copy", "1.0.0", 5, false, false, Answer::None, 2, true,
          std::nullopt, true, nullptr, "5", false, false},
         {"server list not a package, no copy", "1.0.0", 5, false, false, Answer::None, 2, false, std::nullopt,
@@ -313,10 +345,30 @@ TEST_F(HotUpdate, Scenarios) {
         {"server list missing, older copy", "1.0.0", 5, false, false, Answer::None, 0, true, std::nullopt,
          true, nullptr, "5", false, false},
         {"changed file corrupt", "1.0.0", 6, true, true, Answer::None, 1, false, HttpFault::Corrupted(),
-         false, "files failed (network)", "6", false, false},
+         false, "files failed (network)", "6", false, false,
+         "t61|t31|t62|t42|t41|0.0 of 0.0|0.0 of 0.0|0.0 of 0.0", "r", "0 1 1"},
     };
     for (const Scenario& s : scenarios)
         Run(s);
+}
+
+// Sizes on the panels: mebibytes with one decimal, a half tenth rounded up.
+TEST(HotUpdateText, MebibytesWithOneDecimal) {
+    constexpr std::int64_t kMiB = 1024 * 1024;
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {0, "0.0"},
+        {1, "0.0"},
+        {kMiB / 20 - 1, "0.0"},
+        {kMiB / 20 + 1, "0.1"},
+        {kMiB / 4, "0.3"},
+        {kMiB * 3 / 4, "0.8"},
+        {kMiB * 5 / 4, "1.3"},
+        {kMiB * 2 - 1, "2.0"},
+        {kMiB * 3 * 1024, "3072.0"},
+        {-kMiB / 4, "-0.3"},
+    };
+    for (const auto& [bytes, text] : cases)
+        EXPECT_EQ(HotUpdater::MiB(bytes), text) << bytes;
 }
 
 // A CDN manifest without a bundle id or version and a failed whole-package
