@@ -439,6 +439,12 @@ TEST_F(Background, ScriptsDriveTheDownload) {
     EXPECT_TRUE(rt.RunChunk(
         R + "LuaLoadingResToLocal('ui/self.bundle', 0) " + R + "BegionLoadingRes(true, 3)", "=t"));
     EXPECT_EQ(eval(R + "IsLoadingStop()"), "true");
+    // A size no resource can have is refused like any bad argument.
+    for (const char* size : {"1e300", "0/0"}) {
+        SCOPED_TRACE(size);
+        EXPECT_FALSE(rt.RunChunk(R + "LuaLoadingResToLocal('ui/odd.bundle', " + size + ")", "=t"));
+        EXPECT_FALSE(Res::localNewResInfos->Find("ui/odd.bundle"));
+    }
     EXPECT_TRUE(rt.RunChunk(R + "RestartLoadingRes()", "=t"));
     Settle();
     EXPECT_EQ(Fetched(), std::vector<std::string>{"scene/town.bundle"});
