@@ -243,8 +243,10 @@ void BindAssets(lua_State* L) {
 void AddLoadingRes(const std::string& key) {
     Res::AddLoadingRes(key);
 }
-void LuaLoadingResToLocal(const std::string& name, double size) {
-    Res::LuaLoadingResToLocal(name, static_cast<std::int64_t>(size));
+// The binder checks that the size fits: a script's NaN or 1e300 is an
+// argument error, not an undefined conversion.
+void LuaLoadingResToLocal(const std::string& name, std::int64_t size) {
+    Res::LuaLoadingResToLocal(name, size);
 }
 int LoadedSmallAllCount() {
     return Res::loadedSmallAllCount;

@@ -316,6 +316,30 @@ TEST_F(Background, CarrierDataPrompt) {
     }
 }
 
+// A move to carrier data while loading asks on the next completion, with
+// what is left rather than the whole; nothing more starts until the answer.
+TEST_F(Background, CarrierDataPromptMidwayShowsTheRemainder) {
+    Serve("scene/town.bundle", std::string(200 * 1024, 't'));
+    Serve("ui/later.bundle", "later");
+    List("sound/music.ogg|" + Md5("x") + "|" + std::to_string(kTwelveMiB - 5) + "\n");
+    ASSERT_NO_FATAL_FAILURE(StartAfterHotUpdate());
+    EXPECT_EQ(Res::loadAllSize, kTwelveMiB + 200 * 1024);  // 12.2 MiB in all
+
+    Res::BegionLoadingRes(false, 0);  // on wireless: no prompt, one in flight
+    EXPECT_FALSE(confirmPanel->activeSelf());
+    engine::Application::internetReachability = NetworkReachability::ReachableViaCarrierDataNetwork;
+    Settle();
+    EXPECT_EQ(Fetched(), std::vector<std::string>{"scene/town.bundle"});
+    EXPECT_TRUE(confirmPanel->activeSelf());
+    EXPECT_EQ(confirm->text->text(), "download 12.0 MB?");  // what is left, not all
+    EXPECT_FALSE(state->is4GLoadedRes);
+
+    confirm->OnYse();
+    Settle();
+    EXPECT_EQ(Fetched(), (std::vector<std::string>{"scene/town.bundle", "ui/later.bundle"}));
+    EXPECT_TRUE(fs::exists(Persistent("ui/later.bundle")));
+}
+
 // Pausing and the second BegionLoadingRes: the second call only changes the
 // pause flag and the limit, starting nothing by itself. AddLoadingRes
 // fetches a resource at once, even while paused, and only one still to
@@ -415,6 +439,12 @@ TEST_F(Background, ScriptsDriveTheDownload) {
     EXPECT_TRUE(rt.RunChunk(
         R + "LuaLoadingResToLocal('ui/self.bundle', 0) " + R + "BegionLoadingRes(true, 3)", "=t"));
     EXPECT_EQ(eval(R + "IsLoadingStop()"), "true");
+    // A size no resource can have is refused like any bad argument.
+    for (const char* size : {"1e300", "0/0"}) {
+        SCOPED_TRACE(size);
+        EXPECT_FALSE(rt.RunChunk(R + "LuaLoadingResToLocal('ui/odd.bundle', " + size + ")", "=t"));
+        EXPECT_FALSE(Res::localNewResInfos->Find("ui/odd.bundle"));
+    }
     EXPECT_TRUE(rt.RunChunk(R + "RestartLoadingRes()", "=t"));
     Settle();
     EXPECT_EQ(Fetched(), std::vector<std::string>{"scene/town.bundle"});
