@@ -187,7 +187,9 @@ void HotUpdater::UpdateComplete() {
     Clear();
     if (!completed_ && Complete) {
         completed_ = true;
-        Complete();
+        // The receiver may clear or replace Complete from inside the call.
+        const auto complete = Complete;
+        complete();
     }
 }
 
