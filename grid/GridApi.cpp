@@ -32,13 +32,17 @@ GridApi::GridApi(std::shared_ptr<GridScene> scene_,
     pathfinding->hooks.isLineWalkable = [s](const GridCube& startCube, float sx, float sz,
                                             const GridCube& targetCube, float tx, float tz,
                                             const AStarPathfinding::IsNeighbourWakable& test) {
-        return GridMove(*s).IsLineWalkable(&startCube, sx, sz, &targetCube, tx, tz, test);
+        return s->move->IsLineWalkable(&startCube, sx, sz, &targetCube, tx, tz, test);
     };
     if (pathfinding->IsAsync())
         ayncPathfinding = std::make_unique<AStarPathfinding::AsyncPathfinding>(pathfinding, scene);
 }
 
 GridApi::~GridApi() = default;
+
+const GridMove& GridApi::Mover() const {
+    return *scene->move;
+}
 
 void GridApi::Dispose() {
     const bool searching = ayncPathfinding && ayncPathfinding->IsWorking();

@@ -117,7 +117,8 @@ public:
     std::unique_ptr<AStarPathfinding::AsyncPathfinding> ayncPathfinding;  // Worker of an asynchronous world.
 
 private:
-    GridMove Mover() const { return GridMove(*scene); }
+    // The world's own mover, made with the scene.
+    const GridMove& Mover() const;
 };
 
 }  // namespace Brisel

@@ -111,7 +111,7 @@ void BindPathRecords(lua_State* L) {
         .finish();
     Class<PathResult>(L, "AStarPathfinding.PathResult")
         .record()
-        .ctor<Args<>>()
+        .ctor<Args<>, Args<std::vector<Vec3>, bool, bool>>()
         .field<&PathResult::path>("path")
         .field<&PathResult::jumpAtEnd>("jumpAtEnd")
         .field<&PathResult::success>("success")

@@ -70,6 +70,7 @@ TEST_F(GridApiScriptTest, RegistryIsSoundAndRecordsAreFilledFieldByField) {
         s.typeCount = 4
         r = AStarPathfinding.PathRequest(Vector3(1, 2, 3), Vector3(4, 5, 6), true)
         e = AStarPathfinding.PathResult()
+        full = AStarPathfinding.PathResult({Vector3(1, 2, 3), Vector3(7, 8, 9)}, true, true)
     )"));
     const std::pair<const char*, const char*> cases[] = {
         {"s.obstacleProximityPenalty .. s.blurKernelSize .. s.terrainTypeCount", "322"},
@@ -80,6 +81,8 @@ TEST_F(GridApiScriptTest, RegistryIsSoundAndRecordsAreFilledFieldByField) {
         {"r.PathStart.x .. r.PathEnd.z .. tostring(r.CanJump)", "16true"},
         {"AStarPathfinding.PathRequest().CanJump", "false"},
         {"e.path.Length .. tostring(e.jumpAtEnd) .. tostring(e.success)", "0falsefalse"},
+        {"full.path.Length .. full.path:getItem(1).z .. tostring(full.jumpAtEnd) .. tostring(full.success)",
+         "29truetrue"},
     };
     for (auto [expr, want] : cases)
         EXPECT_EQ(Eval(expr), want) << expr;

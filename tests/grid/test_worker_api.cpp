@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/app/Settings.h"
 #include "engine/log/Log.h"
 #include "grid/GridApi.h"
 #include "grid/GridScene.h"
@@ -151,6 +152,33 @@ TEST(GridApiPaths, UnloadDuringABackgroundSearchKeepsTheWorldUntilItEnds) {
     EXPECT_FALSE(scene.expired());
     hold.Give(1);
     EXPECT_TRUE(WaitFor([&] { return scene.expired(); }));
+}
+
+// The facade and the search's straightening walk with the scene's own mover,
+// made with the world: a mistyped sample cap is reported once, when the
+// scene is built, not by every move and every straight-walk test of a search
+// (which may run on the background thread).
+TEST(GridApiPaths, MovesAndSearchesUseTheScenesOwnMover) {
+    auto api = MakeApi(kRoom, false);
+    api->scene->move->maxJumpSamples = 1;
+    engine::Settings::Set("grid.maxJumpSamples", "lots");
+    engine::LogCapture capture;
+    Vec3 actual(0.0f);
+    int terrain = 0;
+    EXPECT_EQ(api->Move(0, 2.0f, 0.0f, At(0, 0), At(2, 0), actual, terrain), Brisel::EMoveResult::PASS);
+    const PathResult path = api->FindPath(PathRequest(At(0, 3), At(9, 1), false));
+    EXPECT_TRUE(path.success);
+    engine::AnimationCurve rise;
+    rise.AddKey(0.0f, 0.0f);
+    rise.AddKey(1.0f, 1.0f);
+    // One sample (the scene's cap) stops the rising jump at its first aim point.
+    const Vec3 end = api->SimulateJump(0, 2.0f, At(0, 0), Vec3(0, 0, 1), rise, rise, 1.0f, 10.0f);
+    const float first = rise.Evaluate(0.1f);
+    EXPECT_NEAR(end.y, At(0, 0).y + first, 1e-5f);
+    EXPECT_NEAR(end.z, At(0, 0).z + first, 1e-5f);
+    engine::Settings::Remove("grid.maxJumpSamples");
+    const auto warnings = capture.Texts(engine::LogType::Warning);
+    for (const auto& w : warnings) EXPECT_EQ(w.find("grid.maxJumpSamples"), std::string::npos) << w;
 }
 
 TEST(GridApiPaths, ArrangeByARayThatMissesIsRefused) {
