@@ -40,8 +40,18 @@ GridApi::GridApi(std::shared_ptr<GridScene> scene_,
 
 GridApi::~GridApi() = default;
 
+GridScene& GridApi::World() const {
+    if (!scene || !scene->staticMap) throw std::logic_error(DISPOSED);
+    return *scene;
+}
+
+AStarPathfinding::Pathfinding& GridApi::Finder() const {
+    if (!pathfinding || !pathfinding->nodePool) throw std::logic_error(DISPOSED);
+    return *pathfinding;
+}
+
 const GridMove& GridApi::Mover() const {
-    return *scene->move;
+    return *World().move;
 }
 
 void GridApi::Dispose() {
@@ -60,40 +70,40 @@ void GridApi::Dispose() {
 }
 
 float GridApi::GetLerpY(std::int64_t uuid, float x, float y, float z) const {
-    return scene->GetLerp(x, y, z, uuid);
+    return World().GetLerp(x, y, z, uuid);
 }
 float GridApi::GetUnderfootingY(std::int64_t uuid, float x, float y, float z, bool isLerp) const {
-    return scene->GetUnderfootingY(x, y, z, isLerp, uuid);
+    return World().GetUnderfootingY(x, y, z, isLerp, uuid);
 }
 int GridApi::GetTerrainType(std::int64_t uuid, float x, float y, float z) const {
-    return scene->GetTerrainType(x, y, z, uuid);
+    return World().GetTerrainType(x, y, z, uuid);
 }
 bool GridApi::InGridScope(float x, float y, float z) const {
-    return scene->InGridScope(x, y, z);
+    return World().InGridScope(x, y, z);
 }
 bool GridApi::IsAboveGround(const Vec3& point) const {
-    return scene->IsAboveGround(point);
+    return World().IsAboveGround(point);
 }
 
 Vec3 GridApi::GetRaycastPointByClickGround(const Vec3& start, const Vec3& direction, const Vec3& playerPos,
                                            float lengthOfRay) {
-    return scene->raycast->GetRaycastPointByClickGround(start, direction, playerPos, lengthOfRay);
+    return World().raycast->GetRaycastPointByClickGround(start, direction, playerPos, lengthOfRay);
 }
 bool GridApi::GetRaycastPointByCamera(const Vec3& start, const Vec3& direction, float lengthOfRay,
                                       bool onlyMainland, bool clearDebugCurve, Vec3& hitPoint) {
     auto [hit, point] =
-        scene->raycast->GetRaycastPointByCamera(start, direction, lengthOfRay, onlyMainland, clearDebugCurve);
+        World().raycast->GetRaycastPointByCamera(start, direction, lengthOfRay, onlyMainland, clearDebugCurve);
     hitPoint = point;
     return hit;
 }
 bool GridApi::GetRaycastPointBySkill(const Vec3& start, float maxAddY, const Vec3& end, Vec3& hitPoint) {
-    auto [hit, point] = scene->raycast->GetRaycastPointBySkill(start, maxAddY, end);
+    auto [hit, point] = World().raycast->GetRaycastPointBySkill(start, maxAddY, end);
     hitPoint = point;
     return hit;
 }
 bool GridApi::GetRaycastPointByArrange(std::int64_t uuid, const Vec3& start, const Vec3& direction,
                                        float lengthOfRay, Vec3& hitPoint) {
-    auto [hit, point] = scene->raycast->GetRaycastPointByArrange(uuid, start, direction, lengthOfRay);
+    auto [hit, point] = World().raycast->GetRaycastPointByArrange(uuid, start, direction, lengthOfRay);
     hitPoint = point;
     return hit;
 }
@@ -168,6 +178,7 @@ bool GridApi::IsLineWalkableIncludeDynamicCollider(std::int64_t uuid, float agen
 }
 
 void GridApi::AddJumpJoinpoint(std::vector<AStarPathfinding::JumpJoinpoint> jumppoints, bool reset) {
+    World();  // a disposed world takes no edits
     std::shared_ptr<GridScene> s = scene;
     auto edit = [s, jumppoints = std::move(jumppoints), reset] {
         if (s->jointGraph) s->jointGraph->Add(jumppoints, reset);
@@ -179,6 +190,7 @@ void GridApi::AddJumpJoinpoint(std::vector<AStarPathfinding::JumpJoinpoint> jump
 }
 
 void GridApi::RemoveJumpJoinpoint(std::vector<std::int32_t> jumpids) {
+    World();  // a disposed world takes no edits
     std::shared_ptr<GridScene> s = scene;
     auto edit = [s, jumpids = std::move(jumpids)] {
         if (s->jointGraph) s->jointGraph->Remove(jumpids);
@@ -191,14 +203,15 @@ void GridApi::RemoveJumpJoinpoint(std::vector<std::int32_t> jumpids) {
 
 PathResult GridApi::FindPath(const PathRequest& request) {
     if (ayncPathfinding) throw std::logic_error(SYNC_CALL_ON_ASYNC);
-    return pathfinding->FindPath(*scene, request);
+    return Finder().FindPath(World(), request);
 }
 
 bool GridApi::CheckReachable(const PathRequest& request) const {
-    return pathfinding->CheckReachable(*scene, request);
+    return Finder().CheckReachable(World(), request);
 }
 
 void GridApi::AsyncFindPath(int typeindex, int requestid, const PathRequest& request) {
+    World();
     if (!ayncPathfinding) throw std::logic_error(ASYNC_CALL_ON_SYNC);
     ayncPathfinding->Findpath(typeindex, requestid, request);
 }
@@ -214,22 +227,22 @@ bool GridApi::AsyncGetFindPathResult(int typeindex, int requestid, PathResult& r
 
 void GridApi::AddDynamicCollider(std::int64_t uuid, const std::string& colliderName, const Vec3& position,
                                  const Vec3& dir) {
-    scene->dynamicObjects.Add(uuid, colliderName, position, dir);
+    World().dynamicObjects.Add(uuid, colliderName, position, dir);
 }
 void GridApi::SetDynamicColliderPosition(std::int64_t uuid, const std::string& colliderName,
                                          const Vec3& position, const Vec3& dir) {
-    scene->dynamicObjects.setPosition(uuid, colliderName, position, dir);
+    World().dynamicObjects.setPosition(uuid, colliderName, position, dir);
 }
 void GridApi::RemoveDynamicCollider(std::int64_t uuid) {
-    scene->dynamicObjects.Remove(uuid);
+    World().dynamicObjects.Remove(uuid);
 }
 void GridApi::ClearDynamicColliders() {
-    scene->dynamicObjects.Clear();
+    World().dynamicObjects.Clear();
 }
 
 bool GridApi::CanArrangeAt(std::int64_t uuid, const std::string& colliderName, float agentHeight,
                            const Vec3& position, const Vec3& dir, Vec3& actualPosition) const {
-    return scene->arrange->CanArrangeAt(uuid, colliderName, agentHeight, position, dir, actualPosition);
+    return World().arrange->CanArrangeAt(uuid, colliderName, agentHeight, position, dir, actualPosition);
 }
 
 bool GridApi::CanArrangeByRaycast(std::int64_t uuid, const std::string& colliderName, float agentHeight,

@@ -111,12 +111,18 @@ public:
 
     static constexpr const char* SYNC_CALL_ON_ASYNC = "异步寻路时，不支持同时进行同步调用寻路";
     static constexpr const char* ASYNC_CALL_ON_SYNC = "同步寻路时，不支持同时进行异步调用寻路";
+    // Raised by every operation once this facade, or another facade over the
+    // same world, was disposed.
+    static constexpr const char* DISPOSED = "the grid world was disposed";
 
     std::shared_ptr<GridScene> scene;                                     // The world.
     std::shared_ptr<AStarPathfinding::Pathfinding> pathfinding;           // Its path finder.
     std::unique_ptr<AStarPathfinding::AsyncPathfinding> ayncPathfinding;  // Worker of an asynchronous world.
 
 private:
+    // The live world and path finder; DISPOSED once they are gone.
+    GridScene& World() const;
+    AStarPathfinding::Pathfinding& Finder() const;
     // The world's own mover, made with the scene.
     const GridMove& Mover() const;
 };

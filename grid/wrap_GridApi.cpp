@@ -1,7 +1,11 @@
 #include "grid/wrap_GridApi.h"
 
+#include <stdexcept>
+
 #include "engine/lua/Class.h"
+#include "grid/AStar.h"
 #include "grid/GridApi.h"
+#include "grid/GridScene.h"
 
 namespace Brisel {
 
@@ -99,6 +103,57 @@ bool CanArrangeByRaycast(GridApi& api, std::int64_t uuid, const std::string& col
                                    lengthOfRay, actualPosition, raycastOK, hitPoint);
 }
 
+// A facade that scripts build over a world and a path finder. A path finder
+// wires itself to one scene, so one that still serves a facade (its hooks
+// are set until that facade is disposed, or its background search ends) is
+// refused rather than shared between two workers.
+std::shared_ptr<GridApi> NewGridApi(std::shared_ptr<GridScene> scene,
+                                    std::shared_ptr<AStarPathfinding::Pathfinding> pathfinding) {
+    if (!scene) throw std::invalid_argument("GridApi: scene is nil");
+    if (!pathfinding) throw std::invalid_argument("GridApi: pathfinding is nil");
+    if (!scene->staticMap) throw std::invalid_argument("GridApi: the scene was disposed");
+    if (!pathfinding->nodePool) throw std::invalid_argument("GridApi: the path finder was disposed");
+    if (pathfinding->hooks.checkReachable)
+        throw std::invalid_argument("GridApi: the path finder already serves a grid facade");
+    return std::make_shared<GridApi>(std::move(scene), std::move(pathfinding));
+}
+
+std::shared_ptr<AStarPathfinding::Pathfinding> NewPathfinding(const AStarPathfinding::PathfindingSettingArg& arg,
+                                                              int totalCubeCount) {
+    return std::make_shared<AStarPathfinding::Pathfinding>(arg, totalCubeCount);
+}
+AStarPathfinding::PathfindingSettingArg GetSettingArg(const AStarPathfinding::Pathfinding& p) {
+    return p.SettingArg();
+}
+void SetSettingArg(AStarPathfinding::Pathfinding& p, const AStarPathfinding::PathfindingSettingArg& arg) {
+    p.SettingArg(arg);
+}
+bool GetIsAsync(const AStarPathfinding::Pathfinding& p) {
+    return p.IsAsync();
+}
+void SetIsAsync(AStarPathfinding::Pathfinding& p, bool value) {
+    p.IsAsync(value);
+}
+int GetTypeCount(const AStarPathfinding::Pathfinding& p) {
+    return p.TypeCount();
+}
+void SetTypeCount(AStarPathfinding::Pathfinding& p, int value) {
+    p.TypeCount(value);
+}
+
+// The world and its path finder as scripts hold them: the facade's parts,
+// passed back to its constructor.
+void BindWorldParts(lua_State* L) {
+    using namespace engine::lua;
+    Class<GridScene>(L, "Brisel.GridScene").finish();
+    Class<AStarPathfinding::Pathfinding>(L, "AStarPathfinding.Pathfinding")
+        .factory<&NewPathfinding>()
+        .property<&GetSettingArg, &SetSettingArg>("SettingArg")
+        .property<&GetIsAsync, &SetIsAsync>("IsAsync")
+        .property<&GetTypeCount, &SetTypeCount>("TypeCount")
+        .finish();
+}
+
 void BindPathRecords(lua_State* L) {
     using namespace engine::lua;
     using namespace AStarPathfinding;
@@ -133,6 +188,9 @@ void BindPathRecords(lua_State* L) {
 void BindGridApi(lua_State* L) {
     using namespace engine::lua;
     Class<GridApi>(L, "Brisel.GridApi")
+        .factory<&NewGridApi>()
+        .readonlyField<&GridApi::scene>("scene")
+        .readonlyField<&GridApi::pathfinding>("pathfinding")
         .method<&GridApi::Dispose>("Dispose")
         .method<&GridApi::GetLerpY>("GetLerpY")
         .method<&GridApi::GetUnderfootingY>("GetUnderfootingY")
@@ -172,7 +230,7 @@ void BindGridApi(lua_State* L) {
 }  // namespace
 
 engine::lua::BindList GetGridApiBindList() {
-    return {&BindPathRecords, &BindGridApi};
+    return {&BindWorldParts, &BindPathRecords, &BindGridApi};
 }
 
 }  // namespace Brisel

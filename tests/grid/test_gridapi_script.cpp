@@ -142,3 +142,47 @@ TEST_F(GridApiScriptTest, WrongModeAndBadArgumentsAreScriptErrors) {
         EXPECT_NE(err.find(want), std::string::npos) << code << " -> " << err;
     }
 }
+
+// Scripts reach the facade's parts and may build a facade of their own over a
+// world, with a path finder that serves no other facade.
+TEST_F(GridApiScriptTest, ScriptsBuildAFacadeFromAWorldAndAFreePathFinder) {
+    auto api = MakeApi(false);
+    Give(api);
+    ASSERT_TRUE(lua.Run(R"(
+        local pf = grid.pathfinding
+        types, async = pf.TypeCount, pf.IsAsync
+        pf.TypeCount = 3
+        local arg = pf.SettingArg
+        own = AStarPathfinding.Pathfinding(arg, 100)
+        mine = Brisel.GridApi(grid.scene, own)
+        local req = AStarPathfinding.PathRequest(Vector3(0.5, 1, 0.5), Vector3(4.5, 1, 4.5), false)
+        found = mine:FindPath(req)
+        saved = grid.scene
+    )"));
+    EXPECT_EQ(api->pathfinding->TypeCount(), 3);
+    const auto want = api->FindPath({gridtest::At(0, 0), gridtest::At(4, 4), false});
+    const std::pair<std::string, std::string> cases[] = {
+        {"types .. tostring(async) .. own.TypeCount", "2false3"},
+        {"tostring(found.success) .. found.path.Length", "true" + std::to_string(want.path.size())},
+        {"mine.scene == grid.scene", "true"},
+    };
+    for (const auto& [expr, want] : cases)
+        EXPECT_EQ(Eval(expr), want) << expr;
+
+    const std::pair<const char*, const char*> refused[] = {
+        {"Brisel.GridApi(grid.scene, grid.pathfinding)", "already serves a grid facade"},
+        {"Brisel.GridApi(nil, own)", "scene is nil"},
+        {"Brisel.GridApi(grid.scene, nil)", "pathfinding is nil"},
+        {"grid:Dispose(); Brisel.GridApi(saved, AStarPathfinding.Pathfinding(own.SettingArg, 1))",
+         "the scene was disposed"},
+        // The other facade over the disposed world, and the disposed one itself.
+        {"mine:GetLerpY(0, 0.5, 1, 0.5)", Brisel::GridApi::DISPOSED},
+        {"mine:FindPath(AStarPathfinding.PathRequest())", Brisel::GridApi::DISPOSED},
+        {"grid:AddJumpJoinpoint({}, true)", Brisel::GridApi::DISPOSED},
+        {"grid:Move(0, 1.8, 0.6, Vector3(0.5, 1, 0.5), Vector3(0.5, 1, 1.5))", Brisel::GridApi::DISPOSED},
+    };
+    for (auto [code, want] : refused) {
+        const std::string err = lua.ErrorOf(code);
+        EXPECT_NE(err.find(want), std::string::npos) << code << " -> " << err;
+    }
+}
