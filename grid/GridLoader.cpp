@@ -186,8 +186,7 @@ engine::TaskHandle GridLoader::LoadPrivateCollider(engine::GameBehaviour* behavi
 namespace {
 
 // The static-map reading as a task of its own. It owns the loader and the
-// entry bytes, so it stays sound even when the task that waits for it is
-// stopped first.
+// entry bytes, so it stays sound however it is stopped.
 engine::Task ReadStaticMapSlices(std::shared_ptr<StaticMapLoader> loader,
                                  std::shared_ptr<const std::vector<std::uint8_t>> entry, std::string name,
                                  std::vector<int> hitTypeArray) {
@@ -208,7 +207,7 @@ engine::TaskHandle GridLoader::LoadFile(engine::GameBehaviour* behaviour, GridLo
     return behaviour->StartCoroutine(ReadBlockFile(behaviour, std::move(arg), std::move(done)));
 }
 
-engine::Task GridLoader::ReadBlockFile(engine::GameBehaviour* behaviour, GridLoaderArg arg,
+engine::Task GridLoader::ReadBlockFile([[maybe_unused]] engine::GameBehaviour* behaviour, GridLoaderArg arg,
                                        GridLoaderCallback done) {
     // 1. The scene's private shapes, before anything of the map is read.
     co_await LoadPrivateColliderIf(arg.privateColliderSetting);
@@ -233,12 +232,10 @@ engine::Task GridLoader::ReadBlockFile(engine::GameBehaviour* behaviour, GridLoa
     fetch.reset();
     co_await engine::NextFrame{};
 
-    // 4. The static map, a few columns a frame.
+    // 4. The static map, a few columns a frame. Awaited as a sub-task on the
+    // same component, so this task goes on in the frame the reading ends.
     auto loader = std::make_shared<StaticMapLoader>(5);
-    const engine::TaskHandle reading =
-        behaviour->StartCoroutine(ReadStaticMapSlices(loader, entry, arg.blockfileName, arg.hitTypeArray));
-    engine::Until read{[reading] { return reading.IsDone(); }};
-    co_await read;
+    co_await ReadStaticMapSlices(loader, entry, arg.blockfileName, arg.hitTypeArray);
 
     // 5. Take the map and let the entry go.
     std::unique_ptr<StaticMap> staticMap = loader->TakeResult();

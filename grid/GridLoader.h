@@ -124,7 +124,8 @@ public:
     // frames, the world and its facade (stored in gridApi), the shared
     // shapes, then done. A block file that cannot be fetched, unpacked or
     // read ends the task with an error in the log: no callback, and gridApi
-    // keeps what it held.
+    // keeps what it held. behaviour is the component the task runs on; its
+    // steps run as sub-tasks there.
     static engine::Task ReadBlockFile(engine::GameBehaviour* behaviour, GridLoaderArg arg,
                                       GridLoaderCallback done);
     // The world over a static map, wired as the arguments say: the scene,

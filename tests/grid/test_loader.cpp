@@ -185,6 +185,32 @@ TEST_F(GridLoaderTest, SlicedLoadCallsBackWithTheWiredWorldAndABackgroundPathMat
     EXPECT_EQ(got.path, want.path);
 }
 
+TEST_F(GridLoaderTest, EachStepWaitsOnlyTheFramesItNeeds) {
+    // The ticks (counted from 0) in which the world is built and the callback
+    // runs. First load: the private fetch and one frame, the block fetch and
+    // one frame, ten columns in two slices of five and the completion a frame
+    // later, one more frame, then the build and the shared fetch. On a reload
+    // the private shape is held (one frame) and the shared map is held (one
+    // frame before its fetch).
+    struct Case {
+        const char* what;
+        int built, called;
+    };
+    const Case cases[] = {{"first load", 6, 7}, {"reload", 5, 7}};
+    for (const Case& c : cases) {
+        const std::shared_ptr<GridApi> before = GridLoader::gridApi;
+        int tick = 0, builtAt = -1, calledAt = -1;
+        const engine::TaskHandle task =
+            GridLoader::LoadFile(host, Arg(false), [&](const std::shared_ptr<GridApi>&) { calledAt = tick; });
+        for (; task.IsRunning() && tick < 60; ++tick) {
+            world.Tick(0.02f);
+            if (builtAt < 0 && GridLoader::gridApi != before) builtAt = tick;
+        }
+        EXPECT_EQ(builtAt, c.built) << c.what;
+        EXPECT_EQ(calledAt, c.called) << c.what;
+    }
+}
+
 TEST_F(GridLoaderTest, EmptyPrivateListAndAFailingSharedArchiveStillCallBack) {
     GridLoaderArg arg = Arg(false);
     arg.privateColliderSetting = {"blockcfg/private.colliders", {}};
