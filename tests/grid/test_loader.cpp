@@ -315,6 +315,43 @@ TEST_F(GridLoaderTest, ABlockFileThatCannotBeReadLeavesTheLiveFacadeAndCallsNoth
     }
 }
 
+TEST_F(GridLoaderTest, ADamagedShapeArchiveEndsTheLoadAtTheStepThatReadsIt) {
+    const std::shared_ptr<GridApi> previous = Load(Arg(false)).calls.at(0);
+    const auto shared = GridLoader::colliderMap;
+    dir.Write("blockcfg/broken.colliders", "not a zip container");
+    // The private shapes are read before the map: nothing is built. The
+    // shared ones after the build: the new world is live, the shared map
+    // stays as it was. Either way the scripts are not called back.
+    struct Case {
+        const char* what;
+        bool privateBroken;
+        bool newWorldLive;
+    };
+    for (const Case& c : {Case{"private archive", true, false}, Case{"shared archive", false, true}}) {
+        GridLoaderArg arg = Arg(false);
+        if (c.privateBroken)
+            arg.privateColliderSetting = {"blockcfg/broken.colliders", {"gate"}};
+        else
+            arg.dynamicColliderFileName = "blockcfg/broken.colliders";
+        engine::LogCapture log;
+        const Outcome out = Load(arg);
+        EXPECT_TRUE(out.calls.empty()) << c.what;
+        ASSERT_NE(GridLoader::gridApi, nullptr) << c.what;
+        EXPECT_EQ(GridLoader::gridApi != previous, c.newWorldLive) << c.what;
+        EXPECT_EQ(GridLoader::colliderMap.get(), shared.get()) << c.what;
+        EXPECT_FALSE(log.Texts(engine::LogType::Exception).empty()) << c.what << ": the error is in the log";
+    }
+
+    // The private load on its own does not report completion either.
+    int called = 0;
+    const engine::TaskHandle task =
+        GridLoader::LoadPrivateCollider(host, {"blockcfg/broken.colliders", {"gate"}}, [&] { ++called; });
+    for (int i = 0; task.IsRunning() && i < 20; ++i)
+        world.Tick(0.02f);
+    EXPECT_FALSE(task.IsRunning());
+    EXPECT_EQ(called, 0);
+}
+
 TEST_F(GridLoaderTest, StoppingTheComponentMidLoadAndUnloadingDuringASearchAreSafe) {
     // The component goes away at each step of the load in turn (the whole
     // load takes `frames`): nothing is built and nothing is called.
