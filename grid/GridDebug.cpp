@@ -47,10 +47,12 @@ void GridDebug::Draw(GridScene& scene, const Vec3& c) const {
     switch (showType) {
         case ShowType::Static:
         case ShowType::Invalid: {
-            // In double and clamped to the map, so that a point far off it or
-            // an odd radius (negative, NaN, huge) gives an empty or bounded
-            // range instead of an overflow.
-            const double cells = std::floor(static_cast<double>(radius) / static_cast<double>(step));
+            // The quotient of the two floats as a float (a radius of 2 over
+            // a step of 0.2 is 10 cells), then in double and clamped to the
+            // map, so that a point far off it or an odd radius (negative,
+            // NaN, huge) gives an empty or bounded range instead of an
+            // overflow.
+            const double cells = std::floor(static_cast<double>(radius / step));
             const double r = cells >= 0 ? cells : 0;
             const auto span = [r](int c, int count) {
                 const auto clampTo = [count](double v) {

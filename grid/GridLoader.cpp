@@ -146,48 +146,66 @@ struct ArchiveFetch {
     }
 };
 
-engine::Task RunThenCall(engine::Task task, std::function<void()> done) {
-    co_await std::move(task);
-    if (done) done();
+// Set by a shape load that ran to its end. An error raised inside a load
+// ends it (the engine logs it), but the task awaiting it is resumed all the
+// same; this tells the two apart, so that the awaiting task stops too.
+using Finished = std::shared_ptr<bool>;
+
+void MarkFinished(const Finished& finished) {
+    if (finished) *finished = true;
+}
+
+engine::Task SharedLoad(std::string name, Finished finished) {
+    if (GridLoader::colliderMap) co_await engine::NextFrame{};
+    ArchiveFetch archive(name);
+    co_await archive.Done();
+    if (archive.Ok(name)) GridLoader::ApplySharedColliderArchive(archive.fetch->bytes(), name);
+    MarkFinished(finished);
+}
+
+engine::Task PrivateLoad(PrivateColliderSetting setting, Finished finished) {
+    if (setting.requiredColliderNames.empty()) {
+        GridLoader::privateColliderMap.reset();
+        co_await engine::NextFrame{};
+    }
+    const std::vector<std::string> toLoad = GridLoader::BeginPrivateLoad(setting);
+    if (!toLoad.empty()) {
+        ArchiveFetch archive(setting.colliderFileName);
+        co_await archive.Done();
+        if (archive.Ok(setting.colliderFileName))
+            GridLoader::ApplyPrivateColliderArchive(archive.fetch->bytes(), setting.colliderFileName, toLoad);
+    }
+    co_await engine::NextFrame{};
+    MarkFinished(finished);
+}
+
+engine::Task PrivateLoadThenCall(PrivateColliderSetting setting, std::function<void()> done) {
+    const auto finished = std::make_shared<bool>(false);
+    co_await PrivateLoad(std::move(setting), finished);
+    if (*finished && done) done();
 }
 
 }  // namespace
 
 engine::Task GridLoader::LoadDynamicColliderIf(std::string dynamicColliderFileName) {
-    if (colliderMap) co_await engine::NextFrame{};
-    ArchiveFetch archive(dynamicColliderFileName);
-    co_await archive.Done();
-    if (!archive.Ok(dynamicColliderFileName)) co_return;
-    ApplySharedColliderArchive(archive.fetch->bytes(), dynamicColliderFileName);
+    return SharedLoad(std::move(dynamicColliderFileName), nullptr);
 }
 
 engine::Task GridLoader::LoadPrivateColliderIf(PrivateColliderSetting setting) {
-    if (setting.requiredColliderNames.empty()) {
-        privateColliderMap.reset();
-        co_await engine::NextFrame{};
-    }
-    const std::vector<std::string> toLoad = BeginPrivateLoad(setting);
-    if (!toLoad.empty()) {
-        ArchiveFetch archive(setting.colliderFileName);
-        co_await archive.Done();
-        if (archive.Ok(setting.colliderFileName))
-            ApplyPrivateColliderArchive(archive.fetch->bytes(), setting.colliderFileName, toLoad);
-    }
-    co_await engine::NextFrame{};
+    return PrivateLoad(std::move(setting), nullptr);
 }
 
 engine::TaskHandle GridLoader::LoadPrivateCollider(engine::GameBehaviour* behaviour,
                                                    PrivateColliderSetting setting,
                                                    std::function<void()> done) {
     if (!behaviour) return {};
-    return behaviour->StartCoroutine(RunThenCall(LoadPrivateColliderIf(std::move(setting)), std::move(done)));
+    return behaviour->StartCoroutine(PrivateLoadThenCall(std::move(setting), std::move(done)));
 }
 
 namespace {
 
 // The static-map reading as a task of its own. It owns the loader and the
-// entry bytes, so it stays sound even when the task that waits for it is
-// stopped first.
+// entry bytes, so it stays sound however it is stopped.
 engine::Task ReadStaticMapSlices(std::shared_ptr<StaticMapLoader> loader,
                                  std::shared_ptr<const std::vector<std::uint8_t>> entry, std::string name,
                                  std::vector<int> hitTypeArray) {
@@ -208,10 +226,13 @@ engine::TaskHandle GridLoader::LoadFile(engine::GameBehaviour* behaviour, GridLo
     return behaviour->StartCoroutine(ReadBlockFile(behaviour, std::move(arg), std::move(done)));
 }
 
-engine::Task GridLoader::ReadBlockFile(engine::GameBehaviour* behaviour, GridLoaderArg arg,
+engine::Task GridLoader::ReadBlockFile([[maybe_unused]] engine::GameBehaviour* behaviour, GridLoaderArg arg,
                                        GridLoaderCallback done) {
     // 1. The scene's private shapes, before anything of the map is read.
-    co_await LoadPrivateColliderIf(arg.privateColliderSetting);
+    // A load that raised has ended with its error in the log; so does this.
+    const auto privateDone = std::make_shared<bool>(false);
+    co_await PrivateLoad(arg.privateColliderSetting, privateDone);
+    if (!*privateDone) co_return;
 
     // 2. The block file from the resource registry's path.
     engine::UrlFetchHandle fetch = engine::UrlFetch::Get(ResolvePath(arg.blockfileName));
@@ -233,12 +254,10 @@ engine::Task GridLoader::ReadBlockFile(engine::GameBehaviour* behaviour, GridLoa
     fetch.reset();
     co_await engine::NextFrame{};
 
-    // 4. The static map, a few columns a frame.
+    // 4. The static map, a few columns a frame. Awaited as a sub-task on the
+    // same component, so this task goes on in the frame the reading ends.
     auto loader = std::make_shared<StaticMapLoader>(5);
-    const engine::TaskHandle reading =
-        behaviour->StartCoroutine(ReadStaticMapSlices(loader, entry, arg.blockfileName, arg.hitTypeArray));
-    engine::Until read{[reading] { return reading.IsDone(); }};
-    co_await read;
+    co_await ReadStaticMapSlices(loader, entry, arg.blockfileName, arg.hitTypeArray);
 
     // 5. Take the map and let the entry go.
     std::unique_ptr<StaticMap> staticMap = loader->TakeResult();
@@ -256,7 +275,9 @@ engine::Task GridLoader::ReadBlockFile(engine::GameBehaviour* behaviour, GridLoa
     gridApi = BuildGrid(std::move(staticMap), arg);
 
     // 7. The shared shapes; placing objects is safe once they are in.
-    co_await LoadDynamicColliderIf(arg.dynamicColliderFileName);
+    const auto sharedDone = std::make_shared<bool>(false);
+    co_await SharedLoad(arg.dynamicColliderFileName, sharedDone);
+    if (!*sharedDone) co_return;
 
     // 8.
     if (done) done(gridApi);

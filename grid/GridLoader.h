@@ -108,7 +108,8 @@ public:
     static engine::Task LoadDynamicColliderIf(std::string dynamicColliderFileName);
     // The private load of the shapes a scene requires.
     static engine::Task LoadPrivateColliderIf(PrivateColliderSetting setting);
-    // Runs the private load on a component, then calls done (when set).
+    // Runs the private load on a component, then calls done (when set). An
+    // archive that cannot be read ends it in the log, without done.
     static engine::TaskHandle LoadPrivateCollider(engine::GameBehaviour* behaviour,
                                                   PrivateColliderSetting setting, std::function<void()> done);
 
@@ -124,7 +125,11 @@ public:
     // frames, the world and its facade (stored in gridApi), the shared
     // shapes, then done. A block file that cannot be fetched, unpacked or
     // read ends the task with an error in the log: no callback, and gridApi
-    // keeps what it held.
+    // keeps what it held. A shape archive that cannot be read ends the task
+    // at the step that reads it (after the build for the shared shapes),
+    // also without a callback; a shape archive that cannot be fetched is
+    // only logged. behaviour is the component the task runs on; its steps
+    // run as sub-tasks there.
     static engine::Task ReadBlockFile(engine::GameBehaviour* behaviour, GridLoaderArg arg,
                                       GridLoaderCallback done);
     // The world over a static map, wired as the arguments say: the scene,

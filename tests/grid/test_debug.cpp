@@ -27,8 +27,8 @@ using engine::Vec3;
 
 namespace {
 
-std::shared_ptr<GridScene> HalfStepMap(int n) {
-    auto map = BlockFile::Map::Make(static_cast<std::uint16_t>(n), static_cast<std::uint16_t>(n), 0.5f, 0.6f);
+std::shared_ptr<GridScene> HalfStepMap(int n, float step = 0.5f) {
+    auto map = BlockFile::Map::Make(static_cast<std::uint16_t>(n), static_cast<std::uint16_t>(n), step, 0.6f);
     for (int x = 0; x < n; ++x)
         for (int z = 0; z < n; ++z)
             map.Column(x, z) = {{gridtest::Mask(0, GridCube::MASK_MAINLAND), 1.0f, 0.0f,
@@ -192,6 +192,17 @@ TEST(GridDebug, ShapesWithinTheRadiusAreDrawnTurnedAtTheirPlace) {
         debug.Draw(*scene, Vec3(2, 1, 2));
         EXPECT_TRUE(Gizmos::Commands().empty()) << static_cast<int>(type);
     }
+}
+
+TEST(GridDebug, AReachThatIsAWholeNumberOfCellsCoversThatManyCells) {
+    // 2 / 0.2 is 10 cells in single precision; the step's binary value is a
+    // little above 0.2, so a wider quotient would fall just short of 10.
+    auto scene = HalfStepMap(40, 0.2f);
+    GridDebug debug;
+    debug.radius = 2;
+    Gizmos::Clear();
+    debug.Draw(*scene, Vec3(4.1f, 0, 4.1f));  // cell (20, 20): cells 10 .. 29
+    EXPECT_EQ(Gizmos::Commands().size(), 20u * 20u);
 }
 
 TEST(GridDebug, StaticViewSurvivesExtremeReachesAndFarPoints) {

@@ -185,6 +185,32 @@ TEST_F(GridLoaderTest, SlicedLoadCallsBackWithTheWiredWorldAndABackgroundPathMat
     EXPECT_EQ(got.path, want.path);
 }
 
+TEST_F(GridLoaderTest, EachStepWaitsOnlyTheFramesItNeeds) {
+    // The ticks (counted from 0) in which the world is built and the callback
+    // runs. First load: the private fetch and one frame, the block fetch and
+    // one frame, ten columns in two slices of five and the completion a frame
+    // later, one more frame, then the build and the shared fetch. On a reload
+    // the private shape is held (one frame) and the shared map is held (one
+    // frame before its fetch).
+    struct Case {
+        const char* what;
+        int built, called;
+    };
+    const Case cases[] = {{"first load", 6, 7}, {"reload", 5, 7}};
+    for (const Case& c : cases) {
+        const std::shared_ptr<GridApi> before = GridLoader::gridApi;
+        int tick = 0, builtAt = -1, calledAt = -1;
+        const engine::TaskHandle task =
+            GridLoader::LoadFile(host, Arg(false), [&](const std::shared_ptr<GridApi>&) { calledAt = tick; });
+        for (; task.IsRunning() && tick < 60; ++tick) {
+            world.Tick(0.02f);
+            if (builtAt < 0 && GridLoader::gridApi != before) builtAt = tick;
+        }
+        EXPECT_EQ(builtAt, c.built) << c.what;
+        EXPECT_EQ(calledAt, c.called) << c.what;
+    }
+}
+
 TEST_F(GridLoaderTest, EmptyPrivateListAndAFailingSharedArchiveStillCallBack) {
     GridLoaderArg arg = Arg(false);
     arg.privateColliderSetting = {"blockcfg/private.colliders", {}};
@@ -287,6 +313,43 @@ TEST_F(GridLoaderTest, ABlockFileThatCannotBeReadLeavesTheLiveFacadeAndCallsNoth
                                 [&](const std::string& e) { return e.find(wanted) != std::string::npos; }))
             << what << ": " << (errors.empty() ? "no error" : errors.back());
     }
+}
+
+TEST_F(GridLoaderTest, ADamagedShapeArchiveEndsTheLoadAtTheStepThatReadsIt) {
+    const std::shared_ptr<GridApi> previous = Load(Arg(false)).calls.at(0);
+    const auto shared = GridLoader::colliderMap;
+    dir.Write("blockcfg/broken.colliders", "not a zip container");
+    // The private shapes are read before the map: nothing is built. The
+    // shared ones after the build: the new world is live, the shared map
+    // stays as it was. Either way the scripts are not called back.
+    struct Case {
+        const char* what;
+        bool privateBroken;
+        bool newWorldLive;
+    };
+    for (const Case& c : {Case{"private archive", true, false}, Case{"shared archive", false, true}}) {
+        GridLoaderArg arg = Arg(false);
+        if (c.privateBroken)
+            arg.privateColliderSetting = {"blockcfg/broken.colliders", {"gate"}};
+        else
+            arg.dynamicColliderFileName = "blockcfg/broken.colliders";
+        engine::LogCapture log;
+        const Outcome out = Load(arg);
+        EXPECT_TRUE(out.calls.empty()) << c.what;
+        ASSERT_NE(GridLoader::gridApi, nullptr) << c.what;
+        EXPECT_EQ(GridLoader::gridApi != previous, c.newWorldLive) << c.what;
+        EXPECT_EQ(GridLoader::colliderMap.get(), shared.get()) << c.what;
+        EXPECT_FALSE(log.Texts(engine::LogType::Exception).empty()) << c.what << ": the error is in the log";
+    }
+
+    // The private load on its own does not report completion either.
+    int called = 0;
+    const engine::TaskHandle task =
+        GridLoader::LoadPrivateCollider(host, {"blockcfg/broken.colliders", {"gate"}}, [&] { ++called; });
+    for (int i = 0; task.IsRunning() && i < 20; ++i)
+        world.Tick(0.02f);
+    EXPECT_FALSE(task.IsRunning());
+    EXPECT_EQ(called, 0);
 }
 
 TEST_F(GridLoaderTest, StoppingTheComponentMidLoadAndUnloadingDuringASearchAreSafe) {
