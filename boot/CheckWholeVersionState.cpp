@@ -102,6 +102,8 @@ void CheckWholeVersionState::Check() {
     Res::loadedSmallAllCount = count;
     if (loadAllSize_ <= 0 && count <= 0) isLoadResOver = true;
     isLoadingInitOK = true;
+    // Scripts that started the loading before the check ended get it now.
+    if (isLoading && is4GLoadedRes) LoadingRes();
 }
 
 void CheckWholeVersionState::StartLoadingRes(bool isStop, int loadNum) {
@@ -139,7 +141,9 @@ void CheckWholeVersionState::LoadingRes() {
 }
 
 void CheckWholeVersionState::LoadingResOnce() {
-    if (isLoadResOver || !is4GLoadedRes || isStopLoading) return;
+    // Before the check has filed the resources there is nothing to take:
+    // taking would mark the download over for good.
+    if (isLoadResOver || !is4GLoadedRes || isStopLoading || !isLoadingInitOK) return;
     iCurLoadingNum = std::max(0, std::min(iCurLoadingNum, iMaxLoadingNum));
     if (OnCarrierData() && !is4GPromptingShow && loadAllSize_ - loadedSize_ > kCarrierPromptBytes) {
         ShowCarrierPrompt(loadAllSize_ - loadedSize_);

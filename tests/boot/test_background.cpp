@@ -121,7 +121,7 @@ protected:
 
     // Builds the scene, runs the hot update to completion and starts the
     // background check as the start-up component does.
-    void StartAfterHotUpdate() {
+    void StartAfterHotUpdate(bool waitForTheCheck = true) {
         dir.Write("cdn/main/smallres/1.0/whole_app.version", "1.0.0\n5\n" + whole);
         engine::GameObject::Create("Platform")->AddComponent<Facade>();
         auto* loading = Child(engine::GameObject::Create("CanvasLayers"), "loading");
@@ -142,7 +142,9 @@ protected:
         CheckWholeVersionState::Start();
         state = updater->GetCheckWholeVersion();
         ASSERT_NE(state, nullptr);
-        ASSERT_TRUE(RunUntil([&] { return state->IsInitLoadingOk(); }));
+        if (waitForTheCheck) {
+            ASSERT_TRUE(RunUntil([&] { return state->IsInitLoadingOk(); }));
+        }
     }
 
     bool RunUntil(const std::function<bool()>& done) {
@@ -238,6 +240,22 @@ TEST_F(Background, CategoriesOrderAndOutcomes) {
     EXPECT_EQ(Res::loadedSize, 4 + 5 + 6 + 16 + 8 + 7);
     EXPECT_TRUE(state->isLoadResOver);
     EXPECT_EQ(state->iCurLoadingNum, 0);
+}
+
+// Scripts that start the loading while the manifests are still being read
+// get the whole download once the check has filed the resources.
+TEST_F(Background, LoadingStartedBeforeTheCheckEndsRunsAfterIt) {
+    Serve("scene/town.bundle", "town");
+    Serve("ui/panel.bundle", "ui panel");
+    ASSERT_NO_FATAL_FAILURE(StartAfterHotUpdate(false));
+    ASSERT_FALSE(state->IsInitLoadingOk());
+    Res::BegionLoadingRes(false, 3);
+    EXPECT_FALSE(state->isLoadResOver);
+    ASSERT_TRUE(RunUntil([&] { return state->IsInitLoadingOk(); }));
+    Settle();
+    EXPECT_EQ(Fetched(), (std::vector<std::string>{"scene/town.bundle", "ui/panel.bundle"}));
+    EXPECT_EQ(testsupport::TempDir::Read(Persistent("ui/panel.bundle")), "ui panel");
+    EXPECT_TRUE(state->isLoadResOver);
 }
 
 // Every entry shipped or already fetched in an earlier run: nothing to do,
