@@ -249,7 +249,7 @@ TEST_F(Background, LoadingStartedBeforeTheCheckEndsRunsAfterIt) {
     Serve("ui/panel.bundle", "ui panel");
     ASSERT_NO_FATAL_FAILURE(StartAfterHotUpdate(false));
     ASSERT_FALSE(state->IsInitLoadingOk());
-    Res::BegionLoadingRes(false, 3);
+    Res::BegionLoadingRes(false, 0);  // one at a time: the requests come in category order
     EXPECT_FALSE(state->isLoadResOver);
     ASSERT_TRUE(RunUntil([&] { return state->IsInitLoadingOk(); }));
     Settle();
