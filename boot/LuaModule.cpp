@@ -1,6 +1,5 @@
 #include "boot/LuaModule.h"
 
-#include <cctype>
 
 #include <fmt/format.h>
 

@@ -2,7 +2,6 @@
 
 #include <libdeflate.h>
 
-#include <cctype>
 #include <cstring>
 #include <memory>
 

@@ -1,6 +1,5 @@
 #include "boot/UpgradeRedirect.h"
 
-#include <algorithm>
 #include <cctype>
 
 #include "boot/MyReporter.h"
