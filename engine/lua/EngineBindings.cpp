@@ -6,6 +6,7 @@
 #include "engine/lua/Class.h"
 #include "engine/lua/DateTime.h"
 #include "engine/lua/SceneBindings.h"
+#include "engine/lua/SharedCallbacks.h"
 #include "engine/math/AnimationCurve.h"
 
 namespace engine::lua {
@@ -20,6 +21,7 @@ struct DebugLog {
 };
 
 void BindDebug(lua_State* L) {
+    NameSharedCallbacks();
     Class<DebugLog>(L, "Debug")
         .staticMethod<&DebugLog::Info>("Log")
         .staticMethod<&DebugLog::Warning>("LogWarning")
