@@ -4,6 +4,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/UIBehaviour.h"
 
 namespace engine::lua {
 
@@ -116,6 +117,7 @@ void BindSceneTypes(lua_State* L) {
         .property<&Behaviour::isActiveAndEnabled>("isActiveAndEnabled")
         .finish();
     Class<GameBehaviour, Behaviour>(L, "GameBehaviour").finish();
+    Class<UIBehaviour, GameBehaviour>(L, "UIBehaviour").method<&UIBehaviour::IsActive>("IsActive").finish();
     Class<Time>(L, "Time")
         .staticProperty<&Clocks::time>("time")
         .staticProperty<&Clocks::deltaTime>("deltaTime")
