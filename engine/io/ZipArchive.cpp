@@ -9,6 +9,7 @@
 
 #include "engine/app/Settings.h"
 #include "engine/io/ZipEntryNames.h"
+#include "engine/text/Ascii.h"
 
 namespace engine::Zip {
 
@@ -37,17 +38,6 @@ namespace {
 // code page is UTF-8, otherwise libzip guesses (UTF-8 or CP437).
 zip_flags_t NameFlags() {
     return ZipEntryNames::DefaultIsUtf8() ? ZIP_FL_ENC_RAW : 0;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
 }
 
 zip_t* OpenSource(zip_source_t* src, const std::string& name) {
@@ -83,6 +73,8 @@ Archive::~Archive() {
 namespace {
 
 zip_source_t* BufferSource(std::span<const std::uint8_t> bytes, const std::string& name) {
+    // libzip takes no bytes for a new, empty archive; read-only, it is no archive at all.
+    if (bytes.empty()) throw Error(fmt::format("{}: damaged archive: no bytes", name));
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
@@ -115,6 +107,7 @@ std::unique_ptr<Archive> Archive::FromFile(const std::filesystem::path& path, st
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
         throw Error(fmt::format("{}: cannot open the archive: no such file", name));
+    if (std::filesystem::file_size(path, ec) == 0) throw Error(fmt::format("{}: damaged archive: no bytes", name));
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* src = zip_source_file_create(path.c_str(), 0, -1, &error);
@@ -171,7 +164,7 @@ std::optional<std::size_t> Archive::FindEntry(std::string_view entryName, bool i
     for (std::size_t i = 0; i < count; ++i) {
         const char* n = zip_get_name(state_->za, i, NameFlags());
         if (!n) continue;
-        if (ignoreCase ? EqualIgnoringCase(n, entryName) : entryName == n) return i;
+        if (ignoreCase ? EqualNoCase(n, entryName) : entryName == n) return i;
     }
     return std::nullopt;
 }
