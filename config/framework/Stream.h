@@ -14,6 +14,7 @@
 // Failures name the segment, the byte offset at which the value started and,
 // once ReadCfg has returned one, the table being read. Single-threaded.
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -130,6 +131,8 @@ private:
 
 class Stream {
 public:
+    static constexpr std::int32_t kListHeadroom = 16;  // Items a list makes room for before it grows.
+
     // Starts on the first segment; an empty list raises ArgumentOutOfRangeError.
     explicit Stream(std::vector<std::unique_ptr<SegmentReader>> byterList);
     Stream(const Stream&) = delete;
@@ -149,11 +152,13 @@ public:
     std::optional<std::string> ReadCfg();
 
     // A list: Int32 count, then that many items; a count of 0 or below
-    // gives an empty list.
+    // gives an empty list. Room for a few items is made at once; beyond that
+    // the list grows as its items arrive, so a forged count costs nothing.
     template <class F>
     auto ReadList(F&& readItem) -> std::vector<std::invoke_result_t<F&>> {
         std::vector<std::invoke_result_t<F&>> out;
         const std::int32_t count = ReadInt32();
+        if (count > 0) out.reserve(static_cast<std::size_t>(std::min(count, kListHeadroom)));
         for (std::int32_t i = 0; i < count; ++i)
             out.push_back(readItem());
         return out;
