@@ -159,9 +159,7 @@ TEST(ZipArchive, AStreamedEntryThatInflatesPastTheCapFails) {
     auto a = Archive::FromBytes(zip, "pack/a.zip");
     a->SetMaxInflatedSize(100000);
     auto s = a->OpenEntry(0);  // declares 1000: accepted
-    const std::string error = ErrorOf([&] { Streamed(*s); });
-    EXPECT_NE(error.find("pack/a.zip"), std::string::npos) << error;
-    EXPECT_NE(error.find("[seg]"), std::string::npos) << error;
+    EXPECT_EQ(ErrorOf([&] { Streamed(*s); }), "pack/a.zip: entry [seg] inflates past the limit of 100000 bytes");
 }
 
 TEST(ZipArchive, DamagedArchivesAndFilesFailNamingTheArchive) {
