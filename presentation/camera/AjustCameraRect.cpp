@@ -1,6 +1,7 @@
 #include "presentation/camera/AjustCameraRect.h"
 
 #include "engine/render/Camera.h"
+#include "engine/scene/GameObject.h"
 
 engine::Camera* AjustCameraRect::Cam() {
     if (!_cam) _cam = GetComponent<engine::Camera>();
