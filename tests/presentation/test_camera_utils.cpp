@@ -119,8 +119,10 @@ TEST_F(Placement, MissingObjectsDoNothing) {
     CameraUtils::SetUIPositionByWorldPosition(label, 0, 0, 5, nullptr, ui, 0);
     CameraUtils::SetUIPositionByWorldPosition(label, 0, 0, 5, main, nullptr, 0);
     CameraUtils::SetUIPositionByWorldTransLocalPosition(label, nullptr, 0, main, ui, 0);
+    // A destroyed camera reaches the helpers as null (handles and script boxes read missing).
+    engine::Ref<engine::Camera> gone(ui);
     engine::Object::DestroyImmediate(ui);
-    CameraUtils::SetUIPositionByWorldPosition(label, 0, 0, 5, main, ui, 0);
+    CameraUtils::SetUIPositionByWorldPosition(label, 0, 0, 5, main, gone.Get(), 0);
     ExpectNear(label->position(), Vec3(1, 2, 3));
     CameraUtils::SetCameraLayerDistance(nullptr, 1, 2, 3);
 }
