@@ -45,8 +45,11 @@ public:
     const Vec4& lightmapScaleOffset() const { return lightmapScaleOffset_; }
     void SetLightmapScaleOffset(const Vec4& v) { lightmapScaleOffset_ = v; }
 
+    // Seen by some camera. Headless, tests and tools set it; a change sends
+    // the became-visible or became-invisible call to the object's game
+    // components.
     bool isVisible() const { return visible_; }
-    void SetVisible(bool visible) { visible_ = visible; }
+    void SetVisible(bool visible);
 
 private:
     // Makes slot i this renderer's own copy unless it is already.

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "engine/scene/Component.h"
+#include "engine/ui/Graphic.h"
 
 namespace engine {
 
-class RawImage : public Behaviour {
+class RawImage : public Graphic {
 public:
     std::string texture;  // Name of the shown texture; empty: none.
 };

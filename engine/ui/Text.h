@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "engine/scene/Component.h"
 #include "engine/text/Utf.h"
+#include "engine/ui/Graphic.h"
 
 namespace engine {
 
-class Text : public Behaviour {
+class Text : public Graphic {
 public:
     std::string text() const { return Utf16ToUtf8(text_); }
     void SetText(std::string_view utf8) { text_ = Utf8ToUtf16(utf8); }
@@ -25,7 +25,7 @@ private:
 };
 
 // An image; fillAmount is the shown part of a filled image, kept in 0 to 1.
-class Image : public Behaviour {
+class Image : public Graphic {
 public:
     float fillAmount() const { return fillAmount_; }
     void SetFillAmount(float value);
