@@ -95,6 +95,8 @@ TEST(SceneDescription, BadFilesNameTheFileAndThePathOfTheFault) {
     } cases[] = {
         {R"({"objects": [)", "scenes/town.json: $: not valid JSON: parse error at line 1, column 14: syntax error while parsing value - unexpected "
                              "end of input; expected '[', '{', or a literal"},
+        {R"({"objects": [{"position": [1e400, 0, 0]}]})",
+         "scenes/town.json: $: not valid JSON: number overflow parsing '1e400'"},
         {R"([])", "scenes/town.json: $: expected an object, got an array of 0"},
         {R"({})", "scenes/town.json: $: missing \"objects\""},
         {R"({"objects": {}})", "scenes/town.json: $.objects: expected an array, got an object"},

@@ -134,8 +134,9 @@ json ParseJson(std::string_view text, const Reader& reader) {
         return json::parse(text.begin(), text.end(), limitDepth);
     } catch (const TooDeep&) {
         reader.Fail("$", fmt::format("nested deeper than {} levels", SceneLimits::kMaxDepth));
-    } catch (const json::parse_error& e) {
-        // The library's text after its own "[json.exception...] " prefix.
+    } catch (const json::exception& e) {
+        // A syntax error or a number too large for a double; the library's
+        // text after its own "[json.exception...] " prefix.
         std::string what = e.what();
         if (auto close = what.find("] "); close != std::string::npos) what = what.substr(close + 2);
         reader.Fail("$", "not valid JSON: " + what);
