@@ -32,9 +32,10 @@ int BakeStatic(const std::string& sceneFile, bool dump) {
     const GridEditor::SceneDescription description = GridEditor::LoadSceneDescription(sceneFile);
     engine::World world;
     GridEditor::BuiltScene built = GridEditor::BuildScene(description, world);
-    GridEditor::GridCreator* creator = built.gridCreators.empty()
-                                           ? world.CreateGameObject("GridCreator")->AddComponent<GridEditor::GridCreator>()
-                                           : built.gridCreators.front();
+    GridEditor::GridCreator* creator =
+        built.gridCreators.empty()
+            ? world.CreateGameObject("GridCreator")->AddComponent<GridEditor::GridCreator>()
+            : built.gridCreators.front();
     world.Tick(0.0f);  // the baker's Start finds the terrain root
     creator->CreateGrid();
     creator->RemoveClosedSpace();
@@ -43,9 +44,10 @@ int BakeStatic(const std::string& sceneFile, bool dump) {
         std::fputs(GridEditor::DumpGrid(*creator).c_str(), stdout);
     } else {
         std::size_t cubes = 0;
-        for (const auto& column : creator->CubeArrayMap->columns) cubes += column.size();
-        std::printf("%s: grid %d x %d, %zu cubes\n", creator->SavePath.c_str(), creator->CreateResult.GridCountX,
-                    creator->CreateResult.GridCountZ, cubes);
+        for (const auto& column : creator->CubeArrayMap->columns)
+            cubes += column.size();
+        std::printf("%s: grid %d x %d, %zu cubes\n", creator->SavePath.c_str(),
+                    creator->CreateResult.GridCountX, creator->CreateResult.GridCountZ, cubes);
     }
     return 0;
 }

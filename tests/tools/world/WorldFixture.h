@@ -20,8 +20,8 @@ namespace worldtest {
 using Cube = GridEditor::GridCreator::GridCube;
 
 struct BakeScene {
-    engine::World world;                     // Owns the scene.
-    GridEditor::BuiltScene built;            // Its objects and bakers.
+    engine::World world;                         // Owns the scene.
+    GridEditor::BuiltScene built;                // Its objects and bakers.
     GridEditor::GridCreator* creator = nullptr;  // The first baker.
 
     explicit BakeScene(std::string_view json) {
@@ -50,7 +50,8 @@ struct C {
 
 inline std::vector<C> Cubes(const std::vector<Cube>& column) {
     std::vector<C> out;
-    for (const Cube& c : column) out.push_back({c._ushortTopY, c._ushortBottomY, c.Mask});
+    for (const Cube& c : column)
+        out.push_back({c._ushortTopY, c._ushortBottomY, c.Mask});
     return out;
 }
 

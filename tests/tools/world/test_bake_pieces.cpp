@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "WorldFixture.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "tools/world/common/BakeError.h"
-#include "WorldFixture.h"
 
 using namespace worldtest;
 using GridEditor::BakeError;
@@ -46,7 +46,8 @@ struct Baker {
 
 std::vector<std::string> Tags(const std::vector<Item>& items) {
     std::vector<std::string> out;
-    for (const Item& i : items) out.push_back(i.Tag + "@" + std::to_string(i.TopY) + "/" + std::to_string(i.BottomY));
+    for (const Item& i : items)
+        out.push_back(i.Tag + "@" + std::to_string(i.TopY) + "/" + std::to_string(i.BottomY));
     return out;
 }
 
@@ -57,8 +58,8 @@ TEST(GridCubeCodec, HeightsAreHundredthsRoundedUpFromHalf) {
     const struct {
         float v;
         int stored;
-    } cases[] = {{0, 0},          {0.004f, 0},        {0.0051f, 1},        {1.004f, 100},
-                 {1.0051f, 101},  {123.45f, 12345},   {655.35f, 65535}};
+    } cases[] = {{0, 0},         {0.004f, 0},      {0.0051f, 1},    {1.004f, 100},
+                 {1.0051f, 101}, {123.45f, 12345}, {655.35f, 65535}};
     for (const auto& c : cases) {
         Cube cube(c.v, 0.0f);
         EXPECT_EQ(cube._ushortTopY, c.stored) << c.v;
@@ -102,7 +103,8 @@ TEST(GridCubeCodec, TerrainTypeFromCoverAndTopItem) {
     EXPECT_EQ(covered.GetTerrainType(), Cube::TERRAIN_TYPE_ROAD);
     EXPECT_TRUE(covered.HaveMask(Cube::MASK_MAINLAND));
     EXPECT_EQ(Cube::Create(1, 0).CoveredByWithoutCollider(&water).GetTerrainType(), Cube::TERRAIN_TYPE_WATER);
-    EXPECT_EQ(Cube::Create(1, 0).CoveredByWithoutCollider(nullptr).GetTerrainType(), Cube::TERRAIN_TYPE_GROUND);
+    EXPECT_EQ(Cube::Create(1, 0).CoveredByWithoutCollider(nullptr).GetTerrainType(),
+              Cube::TERRAIN_TYPE_GROUND);
     covered.SetTerrainType(Cube::TERRAIN_TYPE_GRASS);
     EXPECT_EQ(covered.Mask, Cube::TERRAIN_TYPE_GRASS * 16 + Cube::MASK_MAINLAND);
     EXPECT_TRUE(covered.IsValid());
@@ -116,11 +118,21 @@ TEST(BakeTags, PriorityRanksSignedAndTheFirstAmongEqualsWins) {
     const struct {
         const char* tag;
         int priority;
-    } table[] = {{"OutDoorGround", 100}, {"BottomIsGround", 80}, {"WallOfAir", 50}, {"Garden", 50},
-                 {"WaterCollider", 50}, {"Bridge", 50}, {"Untagged", 10}, {"House", 10}, {"", 0},
-                 {"RoadWithoutCollider", -100}, {"WaterWithoutCollider", -100}, {"GrassWithoutCollider", -100},
+    } table[] = {{"OutDoorGround", 100},
+                 {"BottomIsGround", 80},
+                 {"WallOfAir", 50},
+                 {"Garden", 50},
+                 {"WaterCollider", 50},
+                 {"Bridge", 50},
+                 {"Untagged", 10},
+                 {"House", 10},
+                 {"", 0},
+                 {"RoadWithoutCollider", -100},
+                 {"WaterWithoutCollider", -100},
+                 {"GrassWithoutCollider", -100},
                  {"GridMask", -200}};
-    for (const auto& row : table) EXPECT_EQ(GridCreator::GetTagPriority(row.tag), row.priority) << row.tag;
+    for (const auto& row : table)
+        EXPECT_EQ(GridCreator::GetTagPriority(row.tag), row.priority) << row.tag;
 
     engine::World world;
     auto collider = [](const char* tag) {
@@ -128,8 +140,9 @@ TEST(BakeTags, PriorityRanksSignedAndTheFirstAmongEqualsWins) {
         go->SetTag(tag);
         return static_cast<engine::Collider*>(go->AddComponent<engine::BoxCollider>());
     };
-    engine::Collider *untagged = collider("Untagged"), *garden = collider("Garden"), *bridge = collider("Bridge"),
-                     *mask = collider("GridMask"), *empty = collider(""), *water = collider("WaterWithoutCollider");
+    engine::Collider *untagged = collider("Untagged"), *garden = collider("Garden"),
+                     *bridge = collider("Bridge"), *mask = collider("GridMask"), *empty = collider(""),
+                     *water = collider("WaterWithoutCollider");
     EXPECT_EQ(GridCreator::GetTag({untagged, garden, bridge}), "Garden");
     EXPECT_EQ(GridCreator::GetTag({untagged, bridge, garden}), "Bridge");
     EXPECT_EQ(GridCreator::GetTag({mask, empty}), "");
@@ -140,11 +153,12 @@ TEST(BakeTags, PriorityRanksSignedAndTheFirstAmongEqualsWins) {
 }
 
 TEST(BakeListEdits, BottomIsGroundAndBelowZero) {
-    std::vector<Item> list{{"A", 9, 8}, {"BottomIsGround", 6, 5}, {"B", 4, 3}, {"BottomIsGround", 2, 1.5f},
-                           {"C", 1, 0.5f}};
+    std::vector<Item> list{
+        {"A", 9, 8}, {"BottomIsGround", 6, 5}, {"B", 4, 3}, {"BottomIsGround", 2, 1.5f}, {"C", 1, 0.5f}};
     GridCreator::ProcessBottomIsGroundTag(list);
-    EXPECT_EQ(Tags(list), (std::vector<std::string>{"A@9.000000/8.000000", "BottomIsGround@6.000000/5.000000",
-                                                    "B@4.000000/3.000000", "OutDoorGround@2.000000/1.500000"}));
+    EXPECT_EQ(Tags(list),
+              (std::vector<std::string>{"A@9.000000/8.000000", "BottomIsGround@6.000000/5.000000",
+                                        "B@4.000000/3.000000", "OutDoorGround@2.000000/1.500000"}));
     std::vector<Item> none{{"A", 9, 8}};
     EXPECT_EQ(GridCreator::ProcessBottomIsGroundTag(none).size(), 1u);
 
@@ -179,36 +193,48 @@ TEST(ColumnBuilder, ThresholdsOfFusingSinkingAndMainland) {
     } cases[] = {
         {"gap 1.99 fuses", {{"A", 5, 4}, {"B", 2.01f, 1}}, {{500, 100, 0}}},
         {"gap exactly 2 keeps two", {{"A", 5, 4}, {"B", 2, 1}}, {{500, 400, 0}, {200, 100, 0}}},
-        {"slab 0.49 over ground: mainland at its top", {{"Bridge", 1.49f, 1.2f}, {"OutDoorGround", 1, 1}},
+        {"slab 0.49 over ground: mainland at its top",
+         {{"Bridge", 1.49f, 1.2f}, {"OutDoorGround", 1, 1}},
          {{149, 149, kM | Terrain(Cube::TERRAIN_TYPE_BRIDGE)}}},
-        {"slab 0.5 over ground: a cube down to the ground", {{"Bridge", 1.5f, 1.2f}, {"OutDoorGround", 1, 1}},
+        {"slab 0.5 over ground: a cube down to the ground",
+         {{"Bridge", 1.5f, 1.2f}, {"OutDoorGround", 1, 1}},
          {{150, 100, Terrain(Cube::TERRAIN_TYPE_BRIDGE)}}},
-        {"slab 2 over ground: slab and mainland", {{"Bridge", 3.5f, 3}, {"OutDoorGround", 1, 1}},
+        {"slab 2 over ground: slab and mainland",
+         {{"Bridge", 3.5f, 3}, {"OutDoorGround", 1, 1}},
          {{350, 300, Terrain(Cube::TERRAIN_TYPE_BRIDGE)}, {100, 100, kM}}},
-        {"water 1.6 deep: mainland", {{"WaterWithoutCollider", 2.6f, 1}, {"OutDoorGround", 1, 1}},
+        {"water 1.6 deep: mainland",
+         {{"WaterWithoutCollider", 2.6f, 1}, {"OutDoorGround", 1, 1}},
          {{100, 100, kM | Terrain(Cube::TERRAIN_TYPE_WATER)}}},
-        {"water 1.7 deep: sunk cube", {{"WaterWithoutCollider", 2.7f, 1}, {"OutDoorGround", 1, 1}},
+        {"water 1.7 deep: sunk cube",
+         {{"WaterWithoutCollider", 2.7f, 1}, {"OutDoorGround", 1, 1}},
          {{120, 100, Terrain(Cube::TERRAIN_TYPE_WATER)}}},
         // Over a solid slab, a deep layer puts the top 1.5 under the surface
         // and keeps its own type over the slab's.
-        {"deep grass over a bridge", {{"GrassWithoutCollider", 5, 3}, {"Bridge", 3, 2}},
+        {"deep grass over a bridge",
+         {{"GrassWithoutCollider", 5, 3}, {"Bridge", 3, 2}},
          {{350, 200, Terrain(Cube::TERRAIN_TYPE_GRASS)}}},
-        {"shallow road over a bridge", {{"RoadWithoutCollider", 4, 3}, {"Bridge", 3, 2}},
+        {"shallow road over a bridge",
+         {{"RoadWithoutCollider", 4, 3}, {"Bridge", 3, 2}},
          {{300, 200, Terrain(Cube::TERRAIN_TYPE_ROAD)}}},
         // A layer that changes tag starts a new cover; the same tag extends it.
-        {"water then grass", {{"WaterWithoutCollider", 6, 5}, {"GrassWithoutCollider", 5, 4.5f}, {"Garden", 4.5f, 4}},
+        {"water then grass",
+         {{"WaterWithoutCollider", 6, 5}, {"GrassWithoutCollider", 5, 4.5f}, {"Garden", 4.5f, 4}},
          {{450, 400, Terrain(Cube::TERRAIN_TYPE_GRASS)}}},
-        {"water extended", {{"WaterWithoutCollider", 6, 5}, {"WaterWithoutCollider", 5, 4}, {"Garden", 4, 3}},
+        {"water extended",
+         {{"WaterWithoutCollider", 6, 5}, {"WaterWithoutCollider", 5, 4}, {"Garden", 4, 3}},
          {{450, 300, Terrain(Cube::TERRAIN_TYPE_WATER)}}},
         // A layer 2 or more below a solid slab becomes the next slab's cover.
-        {"slab then layer far below", {{"Untagged", 9, 8}, {"WaterWithoutCollider", 4, 3}, {"OutDoorGround", 3, 3}},
+        {"slab then layer far below",
+         {{"Untagged", 9, 8}, {"WaterWithoutCollider", 4, 3}, {"OutDoorGround", 3, 3}},
          {{900, 800, 0}, {300, 300, kM | Terrain(Cube::TERRAIN_TYPE_WATER)}}},
-        {"solid then solid far below", {{"Garden", 9, 8}, {"Bridge", 5, 4}},
+        {"solid then solid far below",
+         {{"Garden", 9, 8}, {"Bridge", 5, 4}},
          {{900, 800, Terrain(Cube::TERRAIN_TYPE_GARDEN)}, {500, 400, Terrain(Cube::TERRAIN_TYPE_BRIDGE)}}},
         {"no items", {}, {}},
         {"ground first ends the column", {{"OutDoorGround", 2, 2}, {"Untagged", 1, 0}}, {{200, 200, kM}}},
     };
-    for (const auto& c : cases) EXPECT_EQ(b.Build(c.items), c.cubes) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(b.Build(c.items), c.cubes) << c.what;
 }
 
 TEST(ColumnBuilder, LayerOverNothingWarnsOncePerBake) {
@@ -216,8 +242,9 @@ TEST(ColumnBuilder, LayerOverNothingWarnsOncePerBake) {
     engine::LogCapture log;
     EXPECT_TRUE(b.Build({{"WaterWithoutCollider", 3, 2}}).empty());
     EXPECT_TRUE(b.Build({{"WaterWithoutCollider", 3, 2}}).empty());
-    EXPECT_EQ(log.Texts(engine::LogType::Warning),
-              std::vector<std::string>{"[xxx]WithoutCollider下面没有碰撞，可能是非法地形，坐标=(0.25 , 2 , 0.25)"});
+    EXPECT_EQ(
+        log.Texts(engine::LogType::Warning),
+        std::vector<std::string>{"[xxx]WithoutCollider下面没有碰撞，可能是非法地形，坐标=(0.25 , 2 , 0.25)"});
     // Under a solid cube it is no fault.
     log.Clear();
     Baker fresh;

@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "WorldFixture.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "tools/world/common/BakeError.h"
 #include "tools/world/common/CloseSpaceRemover.h"
-#include "WorldFixture.h"
 
 using namespace worldtest;
 using GridEditor::BakeError;
@@ -28,20 +28,23 @@ template <class T = Cube>
 GridEditor::CubeGrid<T> Field(int X, int Z, const Column& everywhere) {
     GridEditor::CubeGrid<T> grid(X, Z);
     for (auto& column : grid.columns)
-        for (auto [bottom, top] : everywhere) column.emplace_back(top, bottom);
+        for (auto [bottom, top] : everywhere)
+            column.emplace_back(top, bottom);
     return grid;
 }
 
 template <class T>
 void Set(GridEditor::CubeGrid<T>& grid, int x, int z, const Column& cubes) {
     grid.at(x, z).clear();
-    for (auto [bottom, top] : cubes) grid.at(x, z).emplace_back(top, bottom);
+    for (auto [bottom, top] : cubes)
+        grid.at(x, z).emplace_back(top, bottom);
 }
 
 template <class T>
 Column Read(const GridEditor::CubeGrid<T>& grid, int x, int z) {
     Column out;
-    for (const T& c : grid.at(x, z)) out.emplace_back(c.BottomY(), c.TopY());
+    for (const T& c : grid.at(x, z))
+        out.emplace_back(c.BottomY(), c.TopY());
     return out;
 }
 
@@ -60,11 +63,14 @@ struct Baker {
     engine::World world;
     GridCreator* creator = engine::GameObject::Create("baker")->AddComponent<GridCreator>();
 
-    explicit Baker(GridCreator::Grid grid) { creator->CubeArrayMap = std::make_unique<GridCreator::Grid>(std::move(grid)); }
+    explicit Baker(GridCreator::Grid grid) {
+        creator->CubeArrayMap = std::make_unique<GridCreator::Grid>(std::move(grid));
+    }
     GridCreator::Grid& grid() { return *creator->CubeArrayMap; }
     std::vector<int> Regions(int x, int z) {
         std::vector<int> out;
-        for (const Cube& c : grid().at(x, z)) out.push_back(c.RegionID);
+        for (const Cube& c : grid().at(x, z))
+            out.push_back(c.RegionID);
         return out;
     }
 };
@@ -79,8 +85,8 @@ TEST(ClosedSpace, RoofTooLowOverAFloorSwallowsIt) {
         Baker b(Field(3, 3, kFloor));
         Set(b.grid(), 1, 1, {{0.5f, 1.0f}, {roofBottom, roofBottom + 0.5f}});
         b.creator->RemoveClosedSpace();
-        const Column want = kept ? Column{{0.5f, 1.0f}, {roofBottom, roofBottom + 0.5f}}
-                                 : Column{{0.5f, roofBottom + 0.5f}};
+        const Column want =
+            kept ? Column{{0.5f, 1.0f}, {roofBottom, roofBottom + 0.5f}} : Column{{0.5f, roofBottom + 0.5f}};
         EXPECT_EQ(Read(b.grid(), 1, 1), want) << "roof bottom " << roofBottom;
         EXPECT_EQ(Read(b.grid(), 0, 0), kFloor);
     }
@@ -131,7 +137,8 @@ TEST(ClosedSpace, DiagonalNeighboursReachEachOther) {
     for (bool openCorners : {true, false}) {
         Baker b(Field(3, 3, {{0, 10}}));
         if (openCorners)
-            for (auto [x, z] : {std::pair{0, 0}, {0, 2}, {2, 0}, {2, 2}}) Set(b.grid(), x, z, kFloor);
+            for (auto [x, z] : {std::pair{0, 0}, {0, 2}, {2, 0}, {2, 2}})
+                Set(b.grid(), x, z, kFloor);
         Set(b.grid(), 1, 1, {{0.5f, 1.0f}, {3.0f, 3.5f}});
         b.creator->RemoveClosedSpace();
         EXPECT_EQ(b.grid().at(1, 1).size(), openCorners ? 2u : 1u) << "open corners " << openCorners;
@@ -154,7 +161,8 @@ TEST(Regions, FieldAndIslandAreNumberedBySize) {
     // A 3 x 3 field at 0 beside a row whose tops are 0.86 or 0.87 higher.
     for (auto [islandTop, regions] : {std::pair{0.87f, 2}, {0.86f, 1}}) {
         Baker b(Field(4, 3, {{0, 0}}));
-        for (int z = 0; z < 3; ++z) Set(b.grid(), 3, z, {{0, islandTop}});
+        for (int z = 0; z < 3; ++z)
+            Set(b.grid(), 3, z, {{0, islandTop}});
         engine::LogCapture log;
         b.creator->MakeRegion();
         EXPECT_EQ(b.creator->GetRegions().size(), static_cast<std::size_t>(regions));
@@ -185,11 +193,13 @@ TEST(Regions, EqualSizesKeepTheOrderFound) {
     };
     for (const auto& c : cases) {
         GridCreator::Grid grid(5, 1);
-        for (int x = 0; x < 5; ++x) Set(grid, x, 0, {{0, c.tops[x]}});
+        for (int x = 0; x < 5; ++x)
+            Set(grid, x, 0, {{0, c.tops[x]}});
         Baker b(std::move(grid));
         b.creator->MakeRegion();
         std::vector<int> ids;
-        for (int x = 0; x < 5; ++x) ids.push_back(b.Regions(x, 0)[0]);
+        for (int x = 0; x < 5; ++x)
+            ids.push_back(b.Regions(x, 0)[0]);
         EXPECT_EQ(ids, c.ids);
     }
 }

@@ -93,8 +93,10 @@ TEST(SceneDescription, BadFilesNameTheFileAndThePathOfTheFault) {
     const struct {
         std::string json, error;
     } cases[] = {
-        {R"({"objects": [)", "scenes/town.json: $: not valid JSON: parse error at line 1, column 14: syntax error while parsing value - unexpected "
-                             "end of input; expected '[', '{', or a literal"},
+        {R"({"objects": [)",
+         "scenes/town.json: $: not valid JSON: parse error at line 1, column 14: syntax error while parsing "
+         "value - unexpected "
+         "end of input; expected '[', '{', or a literal"},
         {R"({"objects": [{"position": [1e400, 0, 0]}]})",
          "scenes/town.json: $: not valid JSON: number overflow parsing '1e400'"},
         {R"([])", "scenes/town.json: $: expected an object, got an array of 0"},
@@ -103,11 +105,14 @@ TEST(SceneDescription, BadFilesNameTheFileAndThePathOfTheFault) {
         {R"({"objects": [], "extra": 1})",
          "scenes/town.json: $.extra: unknown key (expected one of \"name\", \"objects\")"},
         {R"({"name": "", "objects": []})", "scenes/town.json: $.name: a scene needs a name"},
-        {R"({"objects": [{"name": 5}]})", "scenes/town.json: $.objects[0].name: expected a string, got the number 5"},
-        {R"({"objects": [{"layer": 32}]})", "scenes/town.json: $.objects[0].layer: 32 is outside the range 0 to 31"},
+        {R"({"objects": [{"name": 5}]})",
+         "scenes/town.json: $.objects[0].name: expected a string, got the number 5"},
+        {R"({"objects": [{"layer": 32}]})",
+         "scenes/town.json: $.objects[0].layer: 32 is outside the range 0 to 31"},
         {R"({"objects": [{"layer": 1.5}]})",
          "scenes/town.json: $.objects[0].layer: expected a whole number, got the number 1.5"},
-        {R"({"objects": [{"active": 1}]})", "scenes/town.json: $.objects[0].active: expected true or false, got the number 1"},
+        {R"({"objects": [{"active": 1}]})",
+         "scenes/town.json: $.objects[0].active: expected true or false, got the number 1"},
         {R"({"objects": [{"position": [1, 2]}]})",
          "scenes/town.json: $.objects[0].position: expected an array of 3 numbers, got an array of 2"},
         {R"({"objects": [{"position": [1, 2, 1e300]}]})",
@@ -115,48 +120,57 @@ TEST(SceneDescription, BadFilesNameTheFileAndThePathOfTheFault) {
         {R"({"objects": [{"name": "a", "parent": "b"}, {"name": "b"}]})",
          "scenes/town.json: $.objects[0].parent: no earlier object has the id \"b\""},
         {R"({"objects": [{"name": "a"}, {"name": "a"}, {"parent": "a"}]})",
-         "scenes/town.json: $.objects[2].parent: more than one earlier object has the id \"a\"; give them distinct "
+         "scenes/town.json: $.objects[2].parent: more than one earlier object has the id \"a\"; give them "
+         "distinct "
          "\"id\"s"},
         {R"({"objects": [{"colliders": [{"size": [1, 1, 1]}]}]})",
-         "scenes/town.json: $.objects[0].colliders[0]: missing \"type\" (box, sphere, capsule, convex or mesh)"},
+         "scenes/town.json: $.objects[0].colliders[0]: missing \"type\" (box, sphere, capsule, convex or "
+         "mesh)"},
         {R"({"objects": [{"colliders": [{"type": "cone"}]}]})",
-         "scenes/town.json: $.objects[0].colliders[0].type: unknown collider type \"cone\" (expected box, sphere, "
+         "scenes/town.json: $.objects[0].colliders[0].type: unknown collider type \"cone\" (expected box, "
+         "sphere, "
          "capsule, convex or mesh)"},
         {R"({"objects": [{"colliders": [{"type": "box", "radius": 1}]}]})",
-         "scenes/town.json: $.objects[0].colliders[0].radius: unknown key (expected one of \"type\", \"trigger\", "
+         "scenes/town.json: $.objects[0].colliders[0].radius: unknown key (expected one of \"type\", "
+         "\"trigger\", "
          "\"enabled\", \"center\", \"size\")"},
         {R"({"objects": [{"colliders": [{"type": "box", "size": [1, -1, 1]}]}]})",
          "scenes/town.json: $.objects[0].colliders[0].size[1]: -1 is negative"},
         {R"({"objects": [{"colliders": [{"type": "mesh", "vertices": [[0,0,0]]}]}]})",
          "scenes/town.json: $.objects[0].colliders[0]: missing \"triangles\""},
         {R"({"objects": [{"colliders": [{"type": "mesh", "vertices": [[0,0,0]], "triangles": [0, 0]}]}]})",
-         "scenes/town.json: $.objects[0].colliders[0].triangles: 2 indices are not whole triangles (three each)"},
+         "scenes/town.json: $.objects[0].colliders[0].triangles: 2 indices are not whole triangles (three "
+         "each)"},
         {R"({"objects": [{"colliders": [{"type": "mesh", "vertices": [[0,0,0], [1,0,0]], "triangles": [0, 1, 2]}]}]})",
          "scenes/town.json: $.objects[0].colliders[0].triangles[2]: 2 is outside the range 0 to 1"},
         {R"({"objects": [{"colliders": [{"type": "convex", "vertices": [[0,0,"x"]]}]}]})",
          "scenes/town.json: $.objects[0].colliders[0].vertices[0][2]: expected a number, got a string"},
         {R"({"objects": [{"components": [{"type": "Baker"}]}]})",
-         "scenes/town.json: $.objects[0].components[0].type: unknown component \"Baker\" (expected GridCreator)"},
+         "scenes/town.json: $.objects[0].components[0].type: unknown component \"Baker\" (expected "
+         "GridCreator)"},
         {R"({"objects": [{"components": [{"type": "GridCreator", "Terrain": "nowhere"}]}]})",
          "scenes/town.json: $.objects[0].components[0].Terrain: no object has the id \"nowhere\""},
         {R"({"objects": [{"components": [{"type": "GridCreator", "CreateConfig": {"Step": 0}}]}]})",
          "scenes/town.json: $.objects[0].components[0].CreateConfig.Step: the cell size must be above 0"},
         {R"({"objects": [{"components": [{"type": "GridCreator", "CreateConfig": {"Step": 0.015625, "xLen": 100, "zLen": 100}}]}]})",
-         "scenes/town.json: $.objects[0].components[0].CreateConfig: xLen and zLen at this Step allow 40960000 "
+         "scenes/town.json: $.objects[0].components[0].CreateConfig: xLen and zLen at this Step allow "
+         "40960000 "
          "cells; at most 16777216 can be baked"},
         {R"({"objects": [{"components": [{"type": "GridCreator", "CreateConfig": {"MaxHeightThatCanWalk": 1}}]}]})",
-         "scenes/town.json: $.objects[0].components[0].CreateConfig.MaxHeightThatCanWalk: unknown key (expected one "
+         "scenes/town.json: $.objects[0].components[0].CreateConfig.MaxHeightThatCanWalk: unknown key "
+         "(expected one "
          "of \"StartX\", \"StartZ\", \"xLen\", \"zLen\", \"Step\", \"WalkableAngle\")"},
         {std::string(20, '[') + std::string(20, ']'), "scenes/town.json: $: nested deeper than 16 levels"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.json), c.error) << c.json;
+    for (const auto& c : cases)
+        EXPECT_EQ(ErrorOf(c.json), c.error) << c.json;
 }
 
 TEST(SceneDescription, FileLoadingIsBounded) {
     testsupport::TempDir dir;
     EXPECT_THROW(LoadSceneDescription(dir.path() / "missing.json"), SceneError);
-    const auto big = dir.Write("big.json", R"({"objects": [], "name": ")" +
-                                               std::string(SceneLimits::kMaxFileBytes, 'x') + "\"}");
+    const auto big = dir.Write(
+        "big.json", R"({"objects": [], "name": ")" + std::string(SceneLimits::kMaxFileBytes, 'x') + "\"}");
     try {
         LoadSceneDescription(big);
         FAIL();

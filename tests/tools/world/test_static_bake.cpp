@@ -15,11 +15,12 @@
 #include <cmath>
 #include <string>
 
+#include "WorldFixture.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
 #include "tools/world/common/BakeError.h"
-#include "WorldFixture.h"
+#include "tools/world/common/ShapeConfig.h"
 
 using namespace worldtest;
 using GridEditor::BakeError;
@@ -48,7 +49,8 @@ const std::string kGround = Over("ground", "OutDoorGround", 0, 1);
 
 std::string Scene(const std::string& objects, const std::string& config = "{}") {
     return R"({"name": "bake", "objects": [{"name": "terrain"}, )" + objects +
-           R"(, {"name": "baker", "components": [{"type": "GridCreator", "CreateConfig": )" + config + "}]}]}";
+           R"(, {"name": "baker", "components": [{"type": "GridCreator", "CreateConfig": )" + config +
+           "}]}]}";
 }
 
 std::vector<C> BakeOneCell(const std::string& objects) {
@@ -67,7 +69,8 @@ TEST(StaticBake, StartFindsTheTerrainRootAndFixesTheSavePath) {
     EXPECT_EQ(s.creator->Terrain.Get(), s.Object("terrain"));
 
     engine::LogCapture log;
-    BakeScene none(R"({"name": "empty", "objects": [{"name": "baker", "components": [{"type": "GridCreator"}]}]})");
+    BakeScene none(
+        R"({"name": "empty", "objects": [{"name": "baker", "components": [{"type": "GridCreator"}]}]})");
     EXPECT_EQ(log.Texts(engine::LogType::Error), std::vector<std::string>{"未找到terrain根结点"});
     try {
         none.creator->CreateGrid();
@@ -88,30 +91,36 @@ TEST(StaticBake, ColumnsOfGroundBridgesAndWater) {
         {"ground alone: one mainland cube", kGround, {{100, 100, kMainland | Terrain(GROUND)}}},
         // Thin bridges (0.05 thick). Measured bottom: the top of the first empty slice.
         {"bridge top 0.4 above: one mainland cube at its top",
-         kGround + ", " + Over("bridge", "Bridge", 1.35f, 1.4f), {{140, 140, kMainland | Terrain(BRIDGE)}}},
+         kGround + ", " + Over("bridge", "Bridge", 1.35f, 1.4f),
+         {{140, 140, kMainland | Terrain(BRIDGE)}}},
         {"bridge top 1 above: one cube down to the ground",
-         kGround + ", " + Over("bridge", "Bridge", 1.95f, 2.0f), {{200, 100, Terrain(BRIDGE)}}},
+         kGround + ", " + Over("bridge", "Bridge", 1.95f, 2.0f),
+         {{200, 100, Terrain(BRIDGE)}}},
         {"bridge bottom 3 above: bridge cube and mainland",
          kGround + ", " + Over("bridge", "Bridge", 4.0f, 4.05f),
          {{100, 100, kMainland | Terrain(GROUND)}, {405, 395, Terrain(BRIDGE)}}},
         {"water 1 deep: mainland covered by water",
-         kGround + ", " + Over("water", "WaterWithoutCollider", 1, 2), {{100, 100, kMainland | Terrain(WATER)}}},
+         kGround + ", " + Over("water", "WaterWithoutCollider", 1, 2),
+         {{100, 100, kMainland | Terrain(WATER)}}},
         {"water 3 deep: a water cube 1.5 below the surface",
-         kGround + ", " + Over("water", "WaterWithoutCollider", 1, 4), {{250, 100, Terrain(WATER)}}},
+         kGround + ", " + Over("water", "WaterWithoutCollider", 1, 4),
+         {{250, 100, Terrain(WATER)}}},
         // A box standing on the ground reaches down to it; the upper box is
         // 0.25 thick, so its measured bottom is 0.3 below its top.
-        {"measured gap 1.9: fused", kGround + ", " + Over("low", "Untagged", 0.5f, 2) + ", " +
-                                        Over("high", "Untagged", 3.95f, 4.2f),
+        {"measured gap 1.9: fused",
+         kGround + ", " + Over("low", "Untagged", 0.5f, 2) + ", " + Over("high", "Untagged", 3.95f, 4.2f),
          {{420, 100, Terrain(GROUND)}}},
-        {"measured gap 2.1: two cubes", kGround + ", " + Over("low", "Untagged", 0.5f, 2) + ", " +
-                                            Over("high", "Untagged", 4.15f, 4.4f),
+        {"measured gap 2.1: two cubes",
+         kGround + ", " + Over("low", "Untagged", 0.5f, 2) + ", " + Over("high", "Untagged", 4.15f, 4.4f),
          {{200, 100, Terrain(GROUND)}, {440, 410, Terrain(GROUND)}}},
         // Nothing below the lowest "BottomIsGround" slab survives; it becomes the ground.
-        {"bottom is ground", kGround + ", " + Over("low", "Untagged", 1.95f, 2.2f) + ", " +
-                                 Over("floor", "BottomIsGround", 6, 6.25f) + ", " + Over("roof", "Untagged", 9, 9.25f),
+        {"bottom is ground",
+         kGround + ", " + Over("low", "Untagged", 1.95f, 2.2f) + ", " +
+             Over("floor", "BottomIsGround", 6, 6.25f) + ", " + Over("roof", "Untagged", 9, 9.25f),
          {{625, 625, kMainland | Terrain(GROUND)}, {925, 895, Terrain(GROUND)}}},
         // A hollow box mesh: its floor and roof skins are separate cubes.
-        {"hollow building", kGround + R"(, {"name": "house", "parent": "terrain", "colliders": [{"type": "mesh",
+        {"hollow building",
+         kGround + R"(, {"name": "house", "parent": "terrain", "colliders": [{"type": "mesh",
             "vertices": [[-1,4,-1], [1.5,4,-1], [1.5,7,-1], [-1,7,-1], [-1,4,1.5], [1.5,4,1.5], [1.5,7,1.5], [-1,7,1.5]],
             "triangles": [0,2,1, 0,3,2, 4,5,6, 4,6,7, 0,1,5, 0,5,4, 3,6,2, 3,7,6, 0,4,7, 0,7,3, 1,2,6, 1,6,5]}]})",
          {}},
@@ -171,7 +180,8 @@ TEST(StaticBake, GroundAtHeightZeroIsKept) {
         {ground + ", " + Over("water", "WaterWithoutCollider", 0, 3), {{150, 0, Terrain(WATER)}}},
         {ground + ", " + Over("bridge", "Bridge", 0.35f, 0.4f), {{40, 40, kMainland | Terrain(BRIDGE)}}},
     };
-    for (const auto& c : cases) EXPECT_EQ(BakeOneCell(c.objects), c.column) << c.objects;
+    for (const auto& c : cases)
+        EXPECT_EQ(BakeOneCell(c.objects), c.column) << c.objects;
 }
 
 TEST(StaticBake, LayerWithNothingBeneathGivesNoCubeAndOneWarningPerBake) {
@@ -183,12 +193,14 @@ TEST(StaticBake, LayerWithNothingBeneathGivesNoCubeAndOneWarningPerBake) {
         ASSERT_EQ(s.creator->CreateResult.GridCountX, 3);
         const auto warnings = log.Texts(engine::LogType::Warning);
         ASSERT_EQ(warnings.size(), 1u);
-        EXPECT_TRUE(warnings[0].starts_with("[xxx]WithoutCollider下面没有碰撞，可能是非法地形，坐标=(0.25 , "))
+        EXPECT_TRUE(
+            warnings[0].starts_with("[xxx]WithoutCollider下面没有碰撞，可能是非法地形，坐标=(0.25 , "))
             << warnings[0];
         EXPECT_TRUE(warnings[0].ends_with(" , 0.25)")) << warnings[0];
     }
     // No cube anywhere: the grid keeps its counts (nothing to trim toward).
-    for (int x = 0; x < 3; ++x) EXPECT_TRUE(s.Column(x, 0).empty());
+    for (int x = 0; x < 3; ++x)
+        EXPECT_TRUE(s.Column(x, 0).empty());
 }
 
 TEST(StaticBake, LogsBoundsAndTimings) {
@@ -198,7 +210,8 @@ TEST(StaticBake, LogsBoundsAndTimings) {
     const auto lines = log.Texts(engine::LogType::Log);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_TRUE(lines[0].starts_with("Find Bounds: ")) << lines[0];
-    EXPECT_TRUE(lines[0].ends_with(" ms. Bounds = Center: (0.2, 0.5, 0.2), Extents: (0.2, 0.5, 0.2)")) << lines[0];
+    EXPECT_TRUE(lines[0].ends_with(" ms. Bounds = Center: (0.2, 0.5, 0.2), Extents: (0.2, 0.5, 0.2)"))
+        << lines[0];
     EXPECT_TRUE(lines[1].starts_with("AllGrid[1,1]: ")) << lines[1];
 }
 
@@ -211,7 +224,8 @@ TEST(StaticBake, MaskObjectsLimitTheSampledCellsAndTheGridIsTrimmed) {
          "colliders": [{"type": "box", "center": [1, 0.5, 1], "size": [2, 1, 2]}]},
         {"name": "mask", "parent": "terrain", "tag": "GridMask",
          "colliders": [{"type": "box", "center": [0.5, 0, 0.5], "size": [0.8, 1, 0.8]}]},
-        )" + Slab("pillar", "Untagged", 0.1f, 0.4f, 1, 2, 0.1f, 0.4f, "mask") + R"(,
+        )" + Slab("pillar", "Untagged", 0.1f, 0.4f, 1, 2, 0.1f, 0.4f, "mask") +
+                             R"(,
         {"name": "baker", "components": [{"type": "GridCreator"}]}]})";
     BakeScene s(json);
     engine::LogCapture log;
@@ -226,7 +240,8 @@ TEST(StaticBake, MaskObjectsLimitTheSampledCellsAndTheGridIsTrimmed) {
     // Every collider is switched back on and every object active again.
     for (engine::GameObject* go : s.built.objects) {
         EXPECT_TRUE(go->activeInHierarchy()) << go->name();
-        for (auto* c : go->GetComponents<engine::Collider>()) EXPECT_TRUE(c->enabled()) << go->name();
+        for (auto* c : go->GetComponents<engine::Collider>())
+            EXPECT_TRUE(c->enabled()) << go->name();
     }
 }
 
@@ -235,8 +250,9 @@ TEST(StaticBake, ColumnOf255CubesIsAcceptedAnd256Refused) {
         // Slabs 0.05 thick, 2.35 apart: each is its own cube.
         std::string colliders;
         for (int k = 0; k < count; ++k)
-            colliders += fmt::format(R"({}{{"type": "box", "center": [0.25, {}, 0.25], "size": [0.5, 0.05, 0.5]}})",
-                                     k ? ", " : "", 1.025 + 2.35 * k);
+            colliders +=
+                fmt::format(R"({}{{"type": "box", "center": [0.25, {}, 0.25], "size": [0.5, 0.05, 0.5]}})",
+                            k ? ", " : "", 1.025 + 2.35 * k);
         BakeScene s(Scene(R"({"name": "stack", "parent": "terrain", "colliders": [)" + colliders + "]}"));
         if (count == 255) {
             s.creator->CreateGrid();
@@ -253,7 +269,8 @@ TEST(StaticBake, ColumnOf255CubesIsAcceptedAnd256Refused) {
 }
 
 TEST(StaticBake, NoColliderGivesAnEmptyGrid) {
-    BakeScene s(R"({"objects": [{"name": "terrain"}, {"name": "baker", "components": [{"type": "GridCreator"}]}]})");
+    BakeScene s(
+        R"({"objects": [{"name": "terrain"}, {"name": "baker", "components": [{"type": "GridCreator"}]}]})");
     s.creator->CreateGrid();
     ASSERT_NE(s.creator->CubeArrayMap, nullptr);
     EXPECT_EQ(s.creator->CubeArrayMap->countX, 0);
@@ -274,6 +291,16 @@ TEST(StaticBake, WalkableAngleIsClampedAndDrivesTheWalkHeight) {
         EXPECT_EQ(s.creator->CreateConfig.WalkableAngle, c.clamped);
         EXPECT_NEAR(s.creator->CreateConfig.MaxHeightThatCanWalk, c.height, 1e-5f);
     }
+}
+
+TEST(StaticBake, ShapeBakerSettingsFollowTheSameWalkableRule) {
+    GridEditor::Config cfg;
+    EXPECT_FLOAT_EQ(cfg.MaxHeightThatCanWalk, 0.86602545f);
+    cfg.Step = 1;
+    cfg.WalkableAngle = 100;
+    cfg.Apply();
+    EXPECT_EQ(cfg.WalkableAngle, 85);
+    EXPECT_NEAR(cfg.MaxHeightThatCanWalk, std::tan(85 * 0.017453292f), 1e-4f);
 }
 
 TEST(StaticBake, GridCountsOutsideSixteenBitsFailTheBake) {
@@ -324,6 +351,7 @@ TEST(StaticBake, FailedBakeKeepsThePreviousGridAndResultAndReenablesColliders) {
     EXPECT_EQ(s.creator->yLen(), len);
     for (engine::GameObject* go : {s.Object("ground"), s.Object("mask"), tower}) {
         EXPECT_TRUE(go->activeInHierarchy());
-        for (auto* c : go->GetComponents<engine::Collider>()) ASSERT_TRUE(c->enabled()) << go->name();
+        for (auto* c : go->GetComponents<engine::Collider>())
+            ASSERT_TRUE(c->enabled()) << go->name();
     }
 }

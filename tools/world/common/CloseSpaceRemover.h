@@ -26,11 +26,11 @@ namespace GridEditor {
 // One entry of the flood's open list.
 template <class T>
 struct CoordAndCubeAndUp {
-    std::uint16_t GridX = 0;   // Column X.
-    std::uint16_t GridZ = 0;   // Column Z.
-    int IndexOfCubeList = 0;   // Index of the cube in its column.
-    T* Cube = nullptr;         // The cube.
-    float UpBottomY = 0;       // Bottom of the cube above: the ceiling over this cube's top.
+    std::uint16_t GridX = 0;  // Column X.
+    std::uint16_t GridZ = 0;  // Column Z.
+    int IndexOfCubeList = 0;  // Index of the cube in its column.
+    T* Cube = nullptr;        // The cube.
+    float UpBottomY = 0;      // Bottom of the cube above: the ceiling over this cube's top.
 
     CoordAndCubeAndUp() = default;
     CoordAndCubeAndUp(std::uint16_t x, std::uint16_t z, int index, T* cube, float upBottomY)

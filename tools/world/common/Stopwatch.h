@@ -12,7 +12,8 @@ public:
     void Restart() { start_ = std::chrono::steady_clock::now(); }
     // Whole milliseconds since the start.
     std::int64_t ElapsedMilliseconds() const {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_)
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                     start_)
             .count();
     }
 

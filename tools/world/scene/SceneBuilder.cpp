@@ -73,7 +73,8 @@ BuiltScene BuildScene(const SceneDescription& description, engine::World& world)
             go->transform()->SetLocalPosition(o.position);
             go->transform()->SetLocalEulerAngles(o.rotation);
             go->transform()->SetLocalScale(o.scale);
-            for (const ColliderDesc& c : o.colliders) AddCollider(go, c);
+            for (const ColliderDesc& c : o.colliders)
+                AddCollider(go, c);
             built.objects.push_back(go);
         }
         // Components refer to objects anywhere in the file, so they come

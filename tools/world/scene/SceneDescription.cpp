@@ -29,14 +29,19 @@ public:
         throw SceneError(file_ + ": " + path + ": " + what);
     }
 
-    static std::string Key(const std::string& path, std::string_view key) { return path + "." + std::string(key); }
-    static std::string Index(const std::string& path, std::size_t i) { return fmt::format("{}[{}]", path, i); }
+    static std::string Key(const std::string& path, std::string_view key) {
+        return path + "." + std::string(key);
+    }
+    static std::string Index(const std::string& path, std::size_t i) {
+        return fmt::format("{}[{}]", path, i);
+    }
 
     void Expect(const json& v, json::value_t type, const char* what, const std::string& path) const {
         if (v.type() != type) Fail(path, fmt::format("expected {}, got {}", what, Describe(v)));
     }
 
-    const json& Object(const json& v, const std::string& path, std::initializer_list<std::string_view> keys) const {
+    const json& Object(const json& v, const std::string& path,
+                       std::initializer_list<std::string_view> keys) const {
         Expect(v, json::value_t::object, "an object", path);
         for (const auto& [key, value] : v.items()) {
             (void)value;
@@ -84,7 +89,8 @@ public:
     std::string Text(const json& v, const std::string& path) const {
         Expect(v, json::value_t::string, "a string", path);
         const auto& s = v.get_ref<const std::string&>();
-        if (s.size() > SceneLimits::kMaxText) Fail(path, fmt::format("longer than {} bytes", SceneLimits::kMaxText));
+        if (s.size() > SceneLimits::kMaxText)
+            Fail(path, fmt::format("longer than {} bytes", SceneLimits::kMaxText));
         return s;
     }
 
@@ -96,7 +102,9 @@ public:
     glm::vec3 NonNegativeVec(const json& v, const std::string& path) const {
         const glm::vec3 r = Vec(v, path);
         for (int i = 0; i < 3; ++i)
-            if (r[i] < 0) Fail(Index(path, static_cast<std::size_t>(i)), Dump(v[static_cast<std::size_t>(i)]) + " is negative");
+            if (r[i] < 0)
+                Fail(Index(path, static_cast<std::size_t>(i)),
+                     Dump(v[static_cast<std::size_t>(i)]) + " is negative");
         return r;
     }
 
@@ -116,7 +124,8 @@ private:
     }
     static std::string Join(std::initializer_list<std::string_view> keys) {
         std::string out;
-        for (std::string_view k : keys) out += (out.empty() ? "\"" : ", \"") + std::string(k) + "\"";
+        for (std::string_view k : keys)
+            out += (out.empty() ? "\"" : ", \"") + std::string(k) + "\"";
         return out;
     }
 
@@ -165,8 +174,8 @@ ColliderDesc ReadCollider(const Reader& r, const json& v, const std::string& pat
         c.type = Type::Mesh;
         r.Object(v, path, {"type", "trigger", "enabled", "vertices", "triangles"});
     } else {
-        r.Fail(Reader::Key(path, "type"), "unknown collider type \"" + type +
-                                              "\" (expected box, sphere, capsule, convex or mesh)");
+        r.Fail(Reader::Key(path, "type"),
+               "unknown collider type \"" + type + "\" (expected box, sphere, capsule, convex or mesh)");
     }
     if (v.contains("trigger")) c.trigger = r.Bool(v.at("trigger"), Reader::Key(path, "trigger"));
     if (v.contains("enabled")) c.enabled = r.Bool(v.at("enabled"), Reader::Key(path, "enabled"));
@@ -179,12 +188,14 @@ ColliderDesc ReadCollider(const Reader& r, const json& v, const std::string& pat
         if (!v.contains("vertices")) r.Fail(path, "missing \"vertices\"");
         const json& vertices = r.Array(v.at("vertices"), vpath, SceneLimits::kMaxVertices, "vertices");
         c.vertices.reserve(vertices.size());
-        for (std::size_t i = 0; i < vertices.size(); ++i) c.vertices.push_back(r.Vec(vertices[i], Reader::Index(vpath, i)));
+        for (std::size_t i = 0; i < vertices.size(); ++i)
+            c.vertices.push_back(r.Vec(vertices[i], Reader::Index(vpath, i)));
     }
     if (c.type == Type::Mesh) {
         const std::string tpath = Reader::Key(path, "triangles");
         if (!v.contains("triangles")) r.Fail(path, "missing \"triangles\"");
-        const json& triangles = r.Array(v.at("triangles"), tpath, SceneLimits::kMaxTriangleIndices, "triangle indices");
+        const json& triangles =
+            r.Array(v.at("triangles"), tpath, SceneLimits::kMaxTriangleIndices, "triangle indices");
         if (triangles.size() % 3 != 0)
             r.Fail(tpath, fmt::format("{} indices are not whole triangles (three each)", triangles.size()));
         const long long last = static_cast<long long>(c.vertices.size()) - 1;
@@ -203,13 +214,15 @@ ComponentDesc ReadComponent(const Reader& r, const json& v, const std::string& p
     r.Expect(v, json::value_t::object, "an object", path);
     if (!v.contains("type")) r.Fail(path, "missing \"type\" (GridCreator)");
     const std::string type = r.Text(v.at("type"), Reader::Key(path, "type"));
-    if (type != "GridCreator") r.Fail(Reader::Key(path, "type"), "unknown component \"" + type + "\" (expected GridCreator)");
+    if (type != "GridCreator")
+        r.Fail(Reader::Key(path, "type"), "unknown component \"" + type + "\" (expected GridCreator)");
     r.Object(v, path, {"type", "Terrain", "CreateConfig"});
     GridCreatorDesc g;
     if (v.contains("Terrain")) terrainId = r.Text(v.at("Terrain"), Reader::Key(path, "Terrain"));
     if (v.contains("CreateConfig")) {
         const std::string cpath = Reader::Key(path, "CreateConfig");
-        const json& cfg = r.Object(v.at("CreateConfig"), cpath, {"StartX", "StartZ", "xLen", "zLen", "Step", "WalkableAngle"});
+        const json& cfg = r.Object(v.at("CreateConfig"), cpath,
+                                   {"StartX", "StartZ", "xLen", "zLen", "Step", "WalkableAngle"});
         auto number = [&](const char* key, float& out) {
             if (cfg.contains(key)) out = r.Float(cfg.at(key), Reader::Key(cpath, key));
         };
@@ -223,8 +236,9 @@ ComponentDesc ReadComponent(const Reader& r, const json& v, const std::string& p
         const double cells = (std::max(0.0f, g.xLen) / static_cast<double>(g.Step)) *
                              (std::max(0.0f, g.zLen) / static_cast<double>(g.Step));
         if (cells > SceneLimits::kMaxGridCells)
-            r.Fail(cpath, fmt::format("xLen and zLen at this Step allow {:.0f} cells; at most {:.0f} can be baked",
-                                      cells, SceneLimits::kMaxGridCells));
+            r.Fail(cpath,
+                   fmt::format("xLen and zLen at this Step allow {:.0f} cells; at most {:.0f} can be baked",
+                               cells, SceneLimits::kMaxGridCells));
     }
     return g;
 }
@@ -237,7 +251,8 @@ std::size_t Resolve(const Reader& r, const std::map<std::string, std::size_t, st
     auto it = ids.find(id);
     if (it == ids.end()) r.Fail(path, fmt::format("no {}object has the id \"{}\"", which, id));
     if (it->second == kAmbiguous)
-        r.Fail(path, fmt::format("more than one {}object has the id \"{}\"; give them distinct \"id\"s", which, id));
+        r.Fail(path, fmt::format("more than one {}object has the id \"{}\"; give them distinct \"id\"s",
+                                 which, id));
     return it->second;
 }
 
@@ -267,8 +282,8 @@ SceneDescription ParseSceneDescription(std::string_view text, const std::string&
     for (std::size_t i = 0; i < objects.size(); ++i) {
         const std::string path = Reader::Index("$.objects", i);
         const json& v = r.Object(objects[i], path,
-                                 {"id", "name", "tag", "layer", "active", "parent", "position", "rotation", "scale",
-                                  "colliders", "components"});
+                                 {"id", "name", "tag", "layer", "active", "parent", "position", "rotation",
+                                  "scale", "colliders", "components"});
         ObjectDesc o;
         if (v.contains("name")) o.name = r.Text(v.at("name"), Reader::Key(path, "name"));
         o.id = v.contains("id") ? r.Text(v.at("id"), Reader::Key(path, "id")) : o.name;
@@ -276,20 +291,22 @@ SceneDescription ParseSceneDescription(std::string_view text, const std::string&
         if (v.contains("layer")) o.layer = r.Integer(v.at("layer"), Reader::Key(path, "layer"), 0, 31);
         if (v.contains("active")) o.active = r.Bool(v.at("active"), Reader::Key(path, "active"));
         if (v.contains("parent"))
-            o.parent = Resolve(r, ids, r.Text(v.at("parent"), Reader::Key(path, "parent")), Reader::Key(path, "parent"),
-                               "earlier ");
+            o.parent = Resolve(r, ids, r.Text(v.at("parent"), Reader::Key(path, "parent")),
+                               Reader::Key(path, "parent"), "earlier ");
         if (v.contains("position")) o.position = r.Vec(v.at("position"), Reader::Key(path, "position"));
         if (v.contains("rotation")) o.rotation = r.Vec(v.at("rotation"), Reader::Key(path, "rotation"));
         if (v.contains("scale")) o.scale = r.Vec(v.at("scale"), Reader::Key(path, "scale"));
         if (v.contains("colliders")) {
             const std::string cpath = Reader::Key(path, "colliders");
-            const json& colliders = r.Array(v.at("colliders"), cpath, SceneLimits::kMaxColliders, "colliders");
+            const json& colliders =
+                r.Array(v.at("colliders"), cpath, SceneLimits::kMaxColliders, "colliders");
             for (std::size_t k = 0; k < colliders.size(); ++k)
                 o.colliders.push_back(ReadCollider(r, colliders[k], Reader::Index(cpath, k)));
         }
         if (v.contains("components")) {
             const std::string cpath = Reader::Key(path, "components");
-            const json& components = r.Array(v.at("components"), cpath, SceneLimits::kMaxComponents, "components");
+            const json& components =
+                r.Array(v.at("components"), cpath, SceneLimits::kMaxComponents, "components");
             for (std::size_t k = 0; k < components.size(); ++k) {
                 const std::string kpath = Reader::Index(cpath, k);
                 std::string terrainId;

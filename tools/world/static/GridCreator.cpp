@@ -55,10 +55,12 @@ public:
     void Remember(Collider* c) { saved_.emplace_back(engine::Ref<Collider>(c), c->enabled()); }
     // Every remembered collider of the group back to its own state, or off.
     void Restore(const std::vector<Collider*>& group) {
-        for (Collider* c : group) c->SetEnabled(SavedState(c));
+        for (Collider* c : group)
+            c->SetEnabled(SavedState(c));
     }
     static void Off(const std::vector<Collider*>& group) {
-        for (Collider* c : group) c->SetEnabled(false);
+        for (Collider* c : group)
+            c->SetEnabled(false);
     }
 
 private:
@@ -79,7 +81,8 @@ int CountCells(float extent, float step, const std::string& message) {
 
 std::string CountText(float extent, float step) {
     const float cells = std::trunc(extent / step);
-    if (std::isfinite(cells) && std::fabs(cells) < 1e15f) return std::to_string(static_cast<long long>(cells));
+    if (std::isfinite(cells) && std::fabs(cells) < 1e15f)
+        return std::to_string(static_cast<long long>(cells));
     return Number(cells);
 }
 
@@ -88,7 +91,8 @@ std::string CountText(float extent, float step) {
 // ---- Cubes ------------------------------------------------------------------
 
 GridCreator::GridCube::GridCube(float topY, float bottomY) {
-    if (!(topY >= bottomY && bottomY >= 0 && topY >= 0)) throw BakeError("topY < 0 || bottomY < 0 || bottomY > topY");
+    if (!(topY >= bottomY && bottomY >= 0 && topY >= 0))
+        throw BakeError("topY < 0 || bottomY < 0 || bottomY > topY");
     SetTopY(topY);
     SetBottomY(bottomY);
 }
@@ -203,8 +207,10 @@ void GridCreator::CreateGrid() {
     ColliderSwitch colliderSwitch;
     std::vector<std::uint8_t> masks;
     if (!maskObjects.empty()) {
-        for (Collider* c : otherColliders) colliderSwitch.Remember(c);
-        for (Collider* c : maskColliders) colliderSwitch.Remember(c);
+        for (Collider* c : otherColliders)
+            colliderSwitch.Remember(c);
+        for (Collider* c : maskColliders)
+            colliderSwitch.Remember(c);
         ColliderSwitch::Off(otherColliders);
         masks = GridMasks(countX, countZ, cfg.Step, firstX, firstZ, yStartTop, yLen);
         colliderSwitch.Restore(otherColliders);
@@ -242,8 +248,8 @@ void GridCreator::CreateGrid() {
 }
 
 std::vector<std::uint8_t> GridCreator::getGridMasks(float step, float firstGridX, float firstGridZ) {
-    return GridMasks(CreateResult.GridCountX, CreateResult.GridCountZ, step, firstGridX, firstGridZ, _yStartTop,
-                     _yLen);
+    return GridMasks(CreateResult.GridCountX, CreateResult.GridCountZ, step, firstGridX, firstGridZ,
+                     _yStartTop, _yLen);
 }
 
 std::vector<std::uint8_t> GridCreator::GridMasks(int countX, int countZ, float step, float firstGridX,
@@ -253,8 +259,8 @@ std::vector<std::uint8_t> GridCreator::GridMasks(int countX, int countZ, float s
     for (int i = 0; i < countX; ++i)
         for (int j = 0; j < countZ; ++j)
             masks[static_cast<std::size_t>(i) * countZ + j] =
-                HaveGridMask(firstGridX + static_cast<float>(i) * step, firstGridZ + static_cast<float>(j) * step,
-                             maxfy, raylen, radius);
+                HaveGridMask(firstGridX + static_cast<float>(i) * step,
+                             firstGridZ + static_cast<float>(j) * step, maxfy, raylen, radius);
     return masks;
 }
 
@@ -276,9 +282,11 @@ void GridCreator::TrimCubeArrayMap() {
     if (!CubeArrayMap) return;
     const int oldX = CubeArrayMap->countX, oldZ = CubeArrayMap->countZ;
     int lastX = oldX - 1;
-    while (lastX >= 0 && IsXEmpty(lastX)) --lastX;
+    while (lastX >= 0 && IsXEmpty(lastX))
+        --lastX;
     int lastZ = oldZ - 1;
-    while (lastZ >= 0 && IsZEmpty(lastZ)) --lastZ;
+    while (lastZ >= 0 && IsZEmpty(lastZ))
+        --lastZ;
     if (lastX < 0 || lastZ < 0) return;  // no cube at all
     if (lastX == oldX - 1 && lastZ == oldZ - 1) return;
     Log::Info("DiscardUnreachableGrid: old = [" + std::to_string(oldX) + "," + std::to_string(oldZ) +

@@ -9,6 +9,7 @@
 // Everything runs on the main thread; a bake blocks until it ends.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -66,12 +67,13 @@ public:
 
     // One tagged slab found in a column while sampling.
     struct ColliderItem {
-        std::string Tag;   // Dominant tag of the slab.
-        float TopY = 0;    // Top height.
-        float BottomY = 0; // Bottom height.
+        std::string Tag;    // Dominant tag of the slab.
+        float TopY = 0;     // Top height.
+        float BottomY = 0;  // Bottom height.
 
         ColliderItem() = default;
-        ColliderItem(std::string tag, float top, float bottom) : Tag(std::move(tag)), TopY(top), BottomY(bottom) {}
+        ColliderItem(std::string tag, float top, float bottom)
+            : Tag(std::move(tag)), TopY(top), BottomY(bottom) {}
     };
 
     // States of the column builder.
@@ -85,7 +87,8 @@ public:
         static constexpr std::uint8_t MASK_ALWAYS_HIT_BY_CLICK = Brisel::GridCube::MASK_ALWAYS_HIT_BY_CLICK;
         static constexpr std::uint8_t MASK_IGNORE_HIT = Brisel::GridCube::MASK_IGNORE_HIT;
         static constexpr std::uint8_t MASK_TERRAIN_TYPE = Brisel::GridCube::MASK_TERRAIN_TYPE;
-        static constexpr int MASK_TERRAIN_TYPE_LIFT_SHIFT_BITS = Brisel::GridCube::MASK_TERRAIN_TYPE_LIFT_SHIFT_BITS;
+        static constexpr int MASK_TERRAIN_TYPE_LIFT_SHIFT_BITS =
+            Brisel::GridCube::MASK_TERRAIN_TYPE_LIFT_SHIFT_BITS;
         static constexpr std::uint8_t TERRAIN_TYPE_GROUND = Brisel::GridCube::TERRAIN_TYPE_GROUND;
         static constexpr std::uint8_t TERRAIN_TYPE_BRIDGE = Brisel::GridCube::TERRAIN_TYPE_BRIDGE;
         static constexpr std::uint8_t TERRAIN_TYPE_WATER = Brisel::GridCube::TERRAIN_TYPE_WATER;
@@ -129,18 +132,18 @@ public:
         void SetTerrainType(std::uint8_t t) { Mask = static_cast<std::uint8_t>(t * 16 + (Mask & 15)); }
         std::uint8_t GetTerrainType() const { return static_cast<std::uint8_t>(Mask / 16); }
 
-        std::uint16_t RegionID = 0;       // Region number; 0 until the regions are made.
-        std::uint8_t Mask = 0;            // Flags (low nibble) and terrain type (high nibble).
-        std::uint16_t _ushortTopY = 0;    // Top in hundredths.
-        std::uint16_t _ushortBottomY = 0; // Bottom in hundredths.
+        std::uint16_t RegionID = 0;        // Region number; 0 until the regions are made.
+        std::uint8_t Mask = 0;             // Flags (low nibble) and terrain type (high nibble).
+        std::uint16_t _ushortTopY = 0;     // Top in hundredths.
+        std::uint16_t _ushortBottomY = 0;  // Bottom in hundredths.
     };
 
     // One member of a region.
     struct CoordAndCube {
-        std::uint16_t GridX = 0;  // Column X.
-        std::uint16_t GridZ = 0;  // Column Z.
-        int IndexOfCubeList = 0;  // Index in the column.
-        GridCube* Cube = nullptr; // The cube.
+        std::uint16_t GridX = 0;   // Column X.
+        std::uint16_t GridZ = 0;   // Column Z.
+        int IndexOfCubeList = 0;   // Index in the column.
+        GridCube* Cube = nullptr;  // The cube.
 
         CoordAndCube() = default;
         CoordAndCube(std::uint16_t x, std::uint16_t z, int index, GridCube* cube)
@@ -150,11 +153,11 @@ public:
     using Grid = CubeGrid<GridCube>;
 
     // ---- Fields ----
-    std::string SavePath;                             // Block file path; set when the component starts.
-    engine::Ref<engine::GameObject> Terrain;          // Root whose colliders are baked.
-    Config CreateConfig;                              // Bake settings.
-    Result CreateResult;                              // Size and height range of the last bake.
-    std::unique_ptr<Grid> CubeArrayMap;               // The grid; none before the first bake.
+    std::string SavePath;                     // Block file path; set when the component starts.
+    engine::Ref<engine::GameObject> Terrain;  // Root whose colliders are baked.
+    Config CreateConfig;                      // Bake settings.
+    Result CreateResult;                      // Size and height range of the last bake.
+    std::unique_ptr<Grid> CubeArrayMap;       // The grid; none before the first bake.
     std::string BlockCfgPath = "Assets/StreamingAssets/blockcfg/";  // Folder of the block files.
 
     // Fixes SavePath and finds the terrain root (the object named "terrain"
@@ -177,15 +180,18 @@ public:
                                            std::vector<GridCube>& cubeList);
     // Appends the tagged slabs of the column, top-down, between yStartTop and
     // yStartTop - yLen.
-    static std::vector<ColliderItem>& CollectColliders(float centerfx, float centerfz, float yStartTop, float yLen,
-                                                       float step, std::vector<ColliderItem>& colliderList);
+    static std::vector<ColliderItem>& CollectColliders(float centerfx, float centerfz, float yStartTop,
+                                                       float yLen, float step,
+                                                       std::vector<ColliderItem>& colliderList);
     // The colliders at the highest contact below centerfy within raylen, and
     // the contact height (-1000 and none when nothing is there).
     static std::vector<engine::Collider*> FindDownNeareastTouchByOverlapBox(float centerfx, float centerfz,
                                                                             float centerfy, float raylen,
-                                                                            float& firstTouchFy, float gridRadius);
+                                                                            float& firstTouchFy,
+                                                                            float gridRadius);
     // The height of the top of the "OutDoorGround" collider between minY and maxY.
-    static float FindMainlandByOverlapBox(float centerfx, float centerfz, float maxY, float minY, float gridRadius);
+    static float FindMainlandByOverlapBox(float centerfx, float centerfz, float maxY, float minY,
+                                          float gridRadius);
     static int GetTagPriority(std::string_view tag);
     // The dominant tag: highest priority, the first collider among equals;
     // "" for none.
@@ -213,16 +219,21 @@ public:
     void FindWalkable(FlagGrid& flagArrayMap, Region& result, float centerTopY, int x, int z);
     bool IsInMapRange(int x, int z) const;
 
+    // Sees every box query of the sampling (centre, half extents), for
+    // measuring what a bake asks of the physics world. None by default.
+    static inline std::function<void(const engine::Vec3& center, const engine::Vec3& halfExtents)>
+        BoxQueryObserver;
+
     float yStartTop() const { return _yStartTop; }
     float yLen() const { return _yLen; }
 
 private:
-    std::vector<std::uint8_t> GridMasks(int countX, int countZ, float step, float firstGridX, float firstGridZ,
-                                        float maxfy, float raylen) const;
+    std::vector<std::uint8_t> GridMasks(int countX, int countZ, float step, float firstGridX,
+                                        float firstGridZ, float maxfy, float raylen) const;
 
-    float _yStartTop = 0;     // Top of the sampled height range of the last bake.
-    float _yLen = 0;          // Height of that range.
-    bool isFirstError = true; // The without-collider warning has not been logged in this bake.
+    float _yStartTop = 0;      // Top of the sampled height range of the last bake.
+    float _yLen = 0;           // Height of that range.
+    bool isFirstError = true;  // The without-collider warning has not been logged in this bake.
 };
 
 }  // namespace GridEditor

@@ -17,7 +17,8 @@ enum class Kind { Ground, Layer, Solid };
 
 Kind KindOf(const GridCreator::ColliderItem& item) {
     if (item.Tag == GridCreator::TAG_OutDoorGround) return Kind::Ground;
-    if (item.Tag == GridCreator::TAG_RoadWithoutCollider || item.Tag == GridCreator::TAG_WaterWithoutCollider ||
+    if (item.Tag == GridCreator::TAG_RoadWithoutCollider ||
+        item.Tag == GridCreator::TAG_WaterWithoutCollider ||
         item.Tag == GridCreator::TAG_GrassWithoutCollider)
         return Kind::Layer;
     return Kind::Solid;
@@ -43,11 +44,12 @@ std::vector<GridCreator::GridCube>& GridCreator::CreateCubeListByDescendOrder(
     const ColliderItem* cover = nullptr;    // the without-collider layer over the slab
 
     auto emit = [&](float t, float b) {
-        cubeList.push_back(std::move(GridCube::Create(t, b).CoveredByWithoutCollider(cover).WithTopCollider(topItem)));
+        cubeList.push_back(
+            std::move(GridCube::Create(t, b).CoveredByWithoutCollider(cover).WithTopCollider(topItem)));
     };
     auto mainland = [&](float t, const ColliderItem* coveredBy, const ColliderItem* decidedBy) {
-        cubeList.push_back(
-            std::move(GridCube::CreateMainLand(t).CoveredByWithoutCollider(coveredBy).WithTopCollider(decidedBy)));
+        cubeList.push_back(std::move(
+            GridCube::CreateMainLand(t).CoveredByWithoutCollider(coveredBy).WithTopCollider(decidedBy)));
     };
 
     for (const ColliderItem& item : colliderList) {
@@ -135,8 +137,8 @@ std::vector<GridCreator::GridCube>& GridCreator::CreateCubeListByDescendOrder(
         emit(top, bottom);
     } else if (state == State::WithoutCollider && cubeList.empty() && isFirstError) {
         isFirstError = false;
-        engine::Log::Warning("[xxx]WithoutCollider下面没有碰撞，可能是非法地形，坐标=(" + Number(centerfx) + " , " +
-                             Number(bottom) + " , " + Number(centerfz) + ")");
+        engine::Log::Warning("[xxx]WithoutCollider下面没有碰撞，可能是非法地形，坐标=(" + Number(centerfx) +
+                             " , " + Number(bottom) + " , " + Number(centerfz) + ")");
     }
     return cubeList;
 }

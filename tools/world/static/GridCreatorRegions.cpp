@@ -50,10 +50,10 @@ std::vector<GridCreator::Region> GridCreator::GetRegions() {
                 std::uint8_t& flag = flags.at(x, z)[k];
                 if (flag) continue;
                 flag = 1;
-                regions.push_back(GetRegionGrids(
-                    CoordAndCube(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(z),
-                                 static_cast<int>(k), &column[k]),
-                    flags));
+                regions.push_back(
+                    GetRegionGrids(CoordAndCube(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(z),
+                                                static_cast<int>(k), &column[k]),
+                                   flags));
             }
         }
     }
@@ -85,8 +85,8 @@ void GridCreator::FindWalkable(FlagGrid& flagArrayMap, Region& result, float cen
         if (flags[k]) continue;
         if (std::fabs(column[k].TopY() - centerTopY) < CreateConfig.MaxHeightThatCanWalk) {
             flags[k] = 1;
-            result.emplace_back(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(z), static_cast<int>(k),
-                                &column[k]);
+            result.emplace_back(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(z),
+                                static_cast<int>(k), &column[k]);
         }
     }
 }

@@ -26,7 +26,9 @@ constexpr float kSlice = 0.1f;
 constexpr float kZeroTolerance = 0.005f;
 
 std::vector<Collider*> Box(float x, float y, float z, float radius, float halfHeight) {
-    return Physics::OverlapBox(Vec3(x, y, z), Vec3(radius, halfHeight, radius));
+    const Vec3 center(x, y, z), half(radius, halfHeight, radius);
+    if (GridCreator::BoxQueryObserver) GridCreator::BoxQueryObserver(center, half);
+    return Physics::OverlapBox(center, half);
 }
 
 bool IsLayerTag(std::string_view tag) {
@@ -70,9 +72,9 @@ bool GridCreator::ContainTag(const std::vector<Collider*>& colliders, std::strin
     return false;
 }
 
-std::vector<Collider*> GridCreator::FindDownNeareastTouchByOverlapBox(float centerfx, float centerfz, float centerfy,
-                                                                      float raylen, float& firstTouchFy,
-                                                                      float gridRadius) {
+std::vector<Collider*> GridCreator::FindDownNeareastTouchByOverlapBox(float centerfx, float centerfz,
+                                                                      float centerfy, float raylen,
+                                                                      float& firstTouchFy, float gridRadius) {
     firstTouchFy = kNoContact;
     std::vector<Collider*> result;
     // An empty (or upside-down) range has nothing in it; the halving below
@@ -113,9 +115,9 @@ float GridCreator::FindMainlandByOverlapBox(float centerfx, float centerfz, floa
     return y;
 }
 
-std::vector<GridCreator::ColliderItem>& GridCreator::CollectColliders(float centerfx, float centerfz,
-                                                                      float yStartTop, float yLen, float step,
-                                                                      std::vector<ColliderItem>& colliderList) {
+std::vector<GridCreator::ColliderItem>& GridCreator::CollectColliders(
+    float centerfx, float centerfz, float yStartTop, float yLen, float step,
+    std::vector<ColliderItem>& colliderList) {
     const float r = step / 2.0f;
     const float floor = yStartTop - yLen;
     float contact = 0;
@@ -140,14 +142,15 @@ std::vector<GridCreator::ColliderItem>& GridCreator::CollectColliders(float cent
             if (slice.empty()) {
                 colliderList.emplace_back(tag, runTop, y);
                 const float below = y - kSlice;
-                colliders = FindDownNeareastTouchByOverlapBox(centerfx, centerfz, below, yLen - (yStartTop - below),
-                                                              contact, r);
+                colliders = FindDownNeareastTouchByOverlapBox(centerfx, centerfz, below,
+                                                              yLen - (yStartTop - below), contact, r);
                 break;
             }
             if (ContainTag(slice, TAG_OutDoorGround)) {
                 const float ground = FindMainlandByOverlapBox(centerfx, centerfz, y, y - kSlice, r);
                 colliderList.emplace_back(tag, runTop, ground);
-                if (IsLayerTag(tag)) colliderList.emplace_back(std::string(TAG_OutDoorGround), ground, ground);
+                if (IsLayerTag(tag))
+                    colliderList.emplace_back(std::string(TAG_OutDoorGround), ground, ground);
                 return colliderList;
             }
             if (GetTag(slice) != tag) {
@@ -173,7 +176,8 @@ std::vector<GridCreator::ColliderItem>& GridCreator::ProcessBottomIsGroundTag(
     return colliderList;
 }
 
-std::vector<GridCreator::ColliderItem>& GridCreator::RemoveUnderZeroItem(std::vector<ColliderItem>& colliderList) {
+std::vector<GridCreator::ColliderItem>& GridCreator::RemoveUnderZeroItem(
+    std::vector<ColliderItem>& colliderList) {
     // Sampled heights lie up to 0.004 off the surface, so a surface at 0
     // can read as -0.002. A height counts as below 0 only when it is below 0
     // as stored (in hundredths, rounded), and the ground a column ends on is
@@ -206,8 +210,9 @@ std::vector<GridCreator::ColliderItem>& GridCreator::RemoveUnderZeroItem(std::ve
     return colliderList;
 }
 
-std::vector<GridCreator::GridCube>& GridCreator::RaycastCubeList(float centerfx, float centerfz, float yStartTop,
-                                                                 float yLen, std::vector<ColliderItem>& colliderList,
+std::vector<GridCreator::GridCube>& GridCreator::RaycastCubeList(float centerfx, float centerfz,
+                                                                 float yStartTop, float yLen,
+                                                                 std::vector<ColliderItem>& colliderList,
                                                                  std::vector<GridCube>& cubeList) {
     colliderList.clear();
     cubeList.clear();

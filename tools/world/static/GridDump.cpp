@@ -20,9 +20,10 @@ std::string Hundredths(unsigned value) {
 std::string DumpGrid(const GridCreator& creator) {
     const GridCreator::Config& cfg = creator.CreateConfig;
     const GridCreator::Result& r = creator.CreateResult;
-    std::string out = fmt::format("grid {} x {}, step {}, start ({}, {}), StartY {}, LenY {}, walk {}\n", r.GridCountX,
-                                  r.GridCountZ, Number(cfg.Step), Number(cfg.StartX), Number(cfg.StartZ),
-                                  Number(r.StartY), Number(r.LenY), Number(cfg.MaxHeightThatCanWalk));
+    std::string out =
+        fmt::format("grid {} x {}, step {}, start ({}, {}), StartY {}, LenY {}, walk {}\n", r.GridCountX,
+                    r.GridCountZ, Number(cfg.Step), Number(cfg.StartX), Number(cfg.StartZ), Number(r.StartY),
+                    Number(r.LenY), Number(cfg.MaxHeightThatCanWalk));
     if (!creator.CubeArrayMap) return out + "no grid\n";
     const GridCreator::Grid& grid = *creator.CubeArrayMap;
     out += "x z k top bottom mask terrain region\n";
