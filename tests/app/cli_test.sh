@@ -45,4 +45,38 @@ expect entry-empty nonzero "--entry needs a module name" -- --entry ""
 # headless stand-in, ends the run with a clear message.
 expect no-content-server nonzero "brisel: start-up failed" -- --data "$sample" --persistent "$tmp/p2" --set boot.headlessPanels=true --set boot.cdnHost=127.0.0.1:9 --frames 900 --fps 30
 
+# A script stuck in an endless loop: SIGINT and SIGTERM still stop the host
+# within a second (compiled by the JIT or interpreted), and
+# script.maxCallSeconds ends each overlong call while the frames go on.
+for mode in jit interp; do
+    dir="$tmp/loop-$mode"
+    mkdir -p "$dir"
+    {
+        [ "$mode" = interp ] && echo 'if jit then jit.off() end'
+        echo 'local M = {}'
+        echo 'function M.Update() print("loop begins") io.stdout:flush() local i = 0 while true do i = i + 1 end end'
+        echo 'return M'
+    } >"$dir/main.lua"
+    for sig in INT TERM; do
+        name="stuck-script-$mode-$sig"
+        "$brisel" --data "$sample" --persistent "$tmp/p" --lua-dir "$dir" --entry main --fps 30 >"$tmp/out" 2>&1 &
+        pid=$!
+        for _ in $(seq 100); do grep -q "loop begins" "$tmp/out" && break; sleep 0.05; done
+        sleep 0.5  # long enough for the loop to be compiled
+        kill -s "$sig" "$pid"
+        gone=no
+        for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || { gone=yes; break; }; sleep 0.05; done
+        if [ "$gone" = no ]; then
+            echo "FAIL $name: still running a second after SIG$sig"; kill -9 "$pid"; failures=$((failures + 1))
+        elif ! wait "$pid"; then
+            echo "FAIL $name: non-zero exit"; tail -20 "$tmp/out"; failures=$((failures + 1))
+        elif ! grep -q "brisel: interrupted" "$tmp/out"; then
+            echo "FAIL $name: output lacks 'brisel: interrupted'"; tail -20 "$tmp/out"; failures=$((failures + 1))
+        else
+            echo "ok   $name"
+        fi
+    done
+    expect "call-time-limit-$mode" 0 "ran longer than 0.3 s" -- --data "$sample" --persistent "$tmp/p" --lua-dir "$dir" --entry main --frames 3 --fps 30 --set script.maxCallSeconds=0.3
+done
+
 [ "$failures" -eq 0 ] || exit 1
