@@ -44,6 +44,19 @@ expect entry-empty nonzero "--entry needs a module name" -- --entry ""
 # The package path with no content server: the error panel, pressed by the
 # headless stand-in, ends the run with a clear message.
 expect no-content-server nonzero "brisel: start-up failed" -- --data "$sample" --persistent "$tmp/p2" --set boot.headlessPanels=true --set boot.cdnHost=127.0.0.1:9 --frames 900 --fps 30
+# Folder faults are named on the error panel, not taken for network faults.
+expect no-streaming-folder nonzero "start-up failed: the streaming folder '$tmp/none' does not exist" -- --data "$sample" --persistent "$tmp/p4" --streaming "$tmp/none" --set boot.headlessPanels=true --frames 300 --fps 30
+mkdir -p "$tmp/s"
+expect unwritable-persistent nonzero "start-up failed: the persistent folder '/proc/self' cannot be written" -- --data "$sample" --persistent /proc/self --streaming "$tmp/s" --cache "$tmp/c" --set boot.headlessPanels=true --frames 300 --fps 30
+# A password in the content-delivery address never reaches the log.
+out="$(timeout 60 "$brisel" --data "$sample" --persistent "$tmp/p5" --streaming "$tmp/s" --set boot.headlessPanels=true --set boot.cdnHost=http://player:s3cret@127.0.0.1:9 --frames 300 --fps 30 2>&1)"
+if grep -q "s3cret" <<<"$out" || grep -rqs "s3cret" "$tmp/p5"; then
+    echo "FAIL cdn-password-hidden: the password shows"; grep -m3 "s3cret" <<<"$out"; failures=$((failures + 1))
+elif ! grep -q "player:\*\*\*@127.0.0.1:9" <<<"$out"; then
+    echo "FAIL cdn-password-hidden: no redacted address in the log"; tail -5 <<<"$out"; failures=$((failures + 1))
+else
+    echo "ok   cdn-password-hidden"
+fi
 
 # A script stuck in an endless loop: SIGINT and SIGTERM still stop the host
 # within a second (compiled by the JIT or interpreted), and
