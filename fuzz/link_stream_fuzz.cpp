@@ -119,7 +119,8 @@ void CheckModes(const std::vector<Frame>& frames, int awaited) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > MaxInput) return 0;
     fuzz::FuzzInput in(data, size);
-    const Aio::Bytes key = in.Bytes(in.IntInRange<std::size_t>(1, 16));
+    Aio::Bytes key = in.Bytes(in.IntInRange<std::size_t>(1, 16));
+    if (key.empty()) key.push_back(0);  // the key exchange always gives one
     std::vector<std::size_t> chunks;
     for (std::size_t n = in.IntInRange<std::size_t>(0, 8); n > 0; --n)
         chunks.push_back(in.IntInRange<std::size_t>(1, 9000));

@@ -109,6 +109,9 @@ void RunOutOfMemory(const char* code, const char* chunkName) {
 }
 
 TEST(ScriptWatchDeathTest, OutOfMemoryIsLoggedWithTheFunction) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' own mappings do not fit under a capped address space";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunOutOfMemory("local t = {} for i = 1, 1e9 do t[i] = string.rep('x', 1e5) .. i end", "=oom"),
                 ::testing::ExitedWithCode(0), "not enough memory in the main chunk of oom");
