@@ -147,6 +147,8 @@ std::optional<Json> PlatformHelper::CSCallPlatformInterfaceWithReturnValue(const
         throw PlatformError("answer of " + funcName + " is not JSON (byte " + std::to_string(e.byte) + ")");
     } catch (const engine::JsonDepthError& e) {
         throw PlatformError("answer of " + funcName + " is " + e.what());
+    } catch (const Json::exception&) {  // a number out of range
+        throw PlatformError("answer of " + funcName + " is not JSON");
     }
     if (!parsed.is_object()) return std::nullopt;
     auto it = parsed.find("_RESULT_");
@@ -275,6 +277,8 @@ void PlatformHelper::OnCallbackFromPlatform(const std::string& platformJsonStr) 
         throw PlatformError("platform message is not JSON (byte " + std::to_string(e.byte) + ")");
     } catch (const engine::JsonDepthError& e) {
         throw PlatformError(std::string("platform message is ") + e.what());
+    } catch (const Json::exception&) {
+        throw PlatformError("platform message is not JSON");
     }
     if (!message.is_object() || !message.contains("_FUNC_NAME_"))
         throw PlatformError("platform message has no _FUNC_NAME_");
@@ -298,6 +302,8 @@ void PlatformHelper::OnCallbackFromPlatform(const std::string& platformJsonStr) 
                                             std::to_string(e.byte) + ")");
                     } catch (const engine::JsonDepthError& e) {
                         throw PlatformError("parameters of the answer to " + key + " are " + e.what());
+                    } catch (const Json::exception&) {
+                        throw PlatformError("parameters of the answer to " + key + " are not JSON");
                     }
                 }
             }

@@ -71,7 +71,7 @@ void Load(State& state) {
     try {
         json = ParseBoundedJson(text.str());
         if (!json.is_object()) damage = "it does not hold a JSON object";
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // parse errors and numbers out of range
         damage = fmt::format("it is not valid JSON ({})", e.what());
     } catch (const JsonDepthError& e) {
         damage = fmt::format("it is {}", e.what());

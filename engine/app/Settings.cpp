@@ -97,7 +97,7 @@ void Settings::LoadFile(const std::filesystem::path& path) {
     Json json;
     try {
         json = ParseBoundedJson(text.str());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // parse errors and numbers out of range
         throw SettingsError(fmt::format("settings file \"{}\" is not valid JSON: {}", name, e.what()));
     } catch (const JsonDepthError& e) {
         throw SettingsError(fmt::format("settings file \"{}\" is {}", name, e.what()));
@@ -129,7 +129,7 @@ void Settings::ApplyOverride(std::string_view assignment) {
     Json json;
     try {
         json = ParseBoundedJson(raw);
-    } catch (const Json::parse_error&) {
+    } catch (const Json::exception&) {
         json = Json(Json::value_t::discarded);
     } catch (const JsonDepthError& e) {
         throw SettingsError(fmt::format("setting override for \"{}\" is {}", key, e.what()));

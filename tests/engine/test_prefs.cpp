@@ -87,6 +87,7 @@ TEST_F(PreferencesTest, DamagedFileIsSetAsideReportedAndTheRunStartsEmpty) {
         {"[1, 2]", "does not hold a JSON object"},
         {"\xff\xfe garbage", "is not valid JSON"},
         {"", "is not valid JSON"},
+        {"{\"Quality\": 1e666}", "is not valid JSON"},  // a number out of range
         {deepArray, "nested deeper than 256 levels"},
         {"{\"Quality\": 2, \"x\": " + deepObject + "}", "nested deeper than 256 levels"},
     };

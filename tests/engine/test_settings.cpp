@@ -100,6 +100,7 @@ TEST_F(SettingsTest, BadFilesAndOverridesAreReportedAndChangeNothing) {
         nested += "{\"a\":";
     nested += "1" + std::string(50000, '}');
     const auto deep = dir.Write("deep.json", nested);
+    const auto huge = dir.Write("huge.json", R"({"a": 1e666})");
     const std::string deepOverride = "x=" + std::string(300, '[') + std::string(300, ']');
     struct Case {
         std::function<void()> call;
@@ -110,6 +111,7 @@ TEST_F(SettingsTest, BadFilesAndOverridesAreReportedAndChangeNothing) {
         {[&] { Settings::LoadFile(array); },
          "settings file \"" + array.string() + "\" must hold a JSON object"},
         {[&] { Settings::LoadFile(badKey); }, "has an invalid key \"a.\""},
+        {[&] { Settings::LoadFile(huge); }, "settings file \"" + huge.string() + "\" is not valid JSON"},
         {[&] { Settings::LoadFile(deep); },
          "settings file \"" + deep.string() + "\" is nested deeper than 256 levels"},
         {[&] { Settings::ApplyOverride(deepOverride); },
