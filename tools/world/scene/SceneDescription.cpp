@@ -10,14 +10,13 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/io/BoundedJson.h"
+
 namespace GridEditor {
 
 namespace {
 
 using json = nlohmann::json;
-
-// Thrown out of the parser when the nesting passes the limit.
-struct TooDeep {};
 
 // Reads checked values out of the parsed document; every failure names the
 // file and the JSON path of the value.
@@ -133,16 +132,10 @@ private:
 };
 
 json ParseJson(std::string_view text, const Reader& reader) {
-    const json::parser_callback_t limitDepth = [](int depth, json::parse_event_t event, json&) {
-        if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
-            depth >= SceneLimits::kMaxDepth)
-            throw TooDeep{};
-        return true;
-    };
     try {
-        return json::parse(text.begin(), text.end(), limitDepth);
-    } catch (const TooDeep&) {
-        reader.Fail("$", fmt::format("nested deeper than {} levels", SceneLimits::kMaxDepth));
+        return engine::ParseBoundedJson(text, SceneLimits::kMaxDepth);
+    } catch (const engine::JsonDepthError& e) {
+        reader.Fail("$", e.what());
     } catch (const json::exception& e) {
         // A syntax error or a number too large for a double; the library's
         // text after its own "[json.exception...] " prefix.
