@@ -9,6 +9,7 @@
 #include "devtools/console/ConsoleText.h"
 #include "engine/lua/Errors.h"
 #include "engine/lua/ScriptRuntime.h"
+#include "engine/scene/Object.h"
 #include "engine/text/Ascii.h"
 #include "engine/text/Utf.h"
 
@@ -104,8 +105,10 @@ void ADebugServer::OnEnable() {
 
 void ADebugServer::Update() {
     if (server_) {
+        const engine::Ref<ADebugServer> self(this);
         const std::shared_ptr<AServer> server = server_;
         server->Process();
+        if (!self) return;  // a chunk destroyed this component
     }
     // The drain may have disabled this component and taken the server.
     ClientCount = server_ ? server_->GetSessionCount() : 0;
