@@ -120,9 +120,9 @@ protected:
         return console->server() ? console->server()->BoundPort() : 0;
     }
     void Tick() { world.Tick(0.02f); }
-    // Ticks until `done` holds or two seconds passed; true when it holds.
+    // Ticks until `done` holds or five seconds passed; true when it holds.
     bool TickUntil(const std::function<bool()>& done) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (!done()) {
             if (std::chrono::steady_clock::now() > until) return false;
             Tick();

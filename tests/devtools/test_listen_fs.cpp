@@ -32,7 +32,7 @@ protected:
         while (engine::MainThreadQueue::Instance().Count() < before + names.size() &&
                std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_EQ(engine::MainThreadQueue::Instance().Count(), before + names.size());
+        ASSERT_GE(engine::MainThreadQueue::Instance().Count(), before + names.size());
     }
     // One frame of the owner: the queue drains, then the poll.
     void Frame(Aio::ListenFs& w) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,10 +37,13 @@ protected:
     DirectoryWatcherTest() { engine::MainThreadQueue::Instance().Clear(); }
     ~DirectoryWatcherTest() override { engine::MainThreadQueue::Instance().Clear(); }
 
-    // Drains the queue until `count` events arrived (bounded), then once more.
+    // Drains the queue until `count` events arrived (bounded).
     void WaitFor(std::size_t count) {
+        WaitUntil([&] { return events.size() >= count; });
+    }
+    void WaitUntil(const std::function<bool()>& done) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (events.size() < count && std::chrono::steady_clock::now() < until) {
+        while (!done() && std::chrono::steady_clock::now() < until) {
             engine::MainThreadQueue::Instance().Drain();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -77,7 +81,7 @@ TEST_F(DirectoryWatcherTest, CreatedChangedAndDeletedFilesReachTheHandlerOnTheMa
     std::ofstream(f).close();  // created
     Append(f, "x");           // changed
     fs::remove(f);            // deleted
-    WaitFor(3);
+    WaitUntil([&] { return !events.empty() && events.back() == "deleted a.lua"; });
     ASSERT_GE(events.size(), 3u);
     EXPECT_EQ(events.front(), "created a.lua");
     EXPECT_EQ(events.back(), "deleted a.lua");
