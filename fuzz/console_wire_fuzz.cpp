@@ -85,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         raw.Feed(std::string_view(reinterpret_cast<const char*>(data), size));
         std::size_t taken = 0;
-        while (auto frame = raw.Next()) taken += frame->size();
+        while (auto frame = raw.Next())
+            taken += frame->size();
         Require(taken + raw.Pending() <= size);
     } catch (const ADebugger::FrameError&) {
     }

@@ -74,8 +74,8 @@ std::string ADebugServer::ChooseAddress() const {
     if (ListenAddress == kLoopback) return kLoopback;
     if (ListenAddress == kAnyAddress) {
         if (!token_.empty()) return kAnyAddress;
-        engine::Log::Warning(std::string("console: listening on all interfaces needs the setting ") + kTokenKey +
-                             "; listening on " + kLoopback + " instead");
+        engine::Log::Warning(std::string("console: listening on all interfaces needs the setting ") +
+                             kTokenKey + "; listening on " + kLoopback + " instead");
         return kLoopback;
     }
     engine::Log::Warning("console: listen address '" + ListenAddress + "' is neither " + kLoopback + " nor " +
@@ -96,7 +96,9 @@ void ADebugServer::OnEnable() {
     // its server, which accepts nothing, until it is disabled.
     server_->StartServer();
     server_->OnClientAddRemove = [this](const SessionPtr& ac, bool isAdd) { OnClientAddRemove(ac, isAdd); };
-    server_->OnClientRecvLine = [this](const SessionPtr& ac, const std::string& line) { OnClientRecvLine(ac, line); };
+    server_->OnClientRecvLine = [this](const SessionPtr& ac, const std::string& line) {
+        OnClientRecvLine(ac, line);
+    };
     logSubscription_ = engine::Log::SubscribeMessages(
         [this](std::string_view condition, std::string_view stackTrace, engine::LogType type) {
             LogCallback(condition, stackTrace, type);

@@ -31,10 +31,10 @@ public:
     ADebugServer(const ADebugServer& other);
     ~ADebugServer() override;
 
-    int Port = kDefaultPort;                  // Listened on from the next enable; 0 takes any free port.
-    std::string ListenAddress = kLoopback;    // kLoopback, or kAnyAddress (needs a token).
-    std::string Prefix = DefaultPrefix();     // Lua text ahead of every "dolua" chunk.
-    int ClientCount = 0;                      // Open connections, refreshed each frame.
+    int Port = kDefaultPort;                // Listened on from the next enable; 0 takes any free port.
+    std::string ListenAddress = kLoopback;  // kLoopback, or kAnyAddress (needs a token).
+    std::string Prefix = DefaultPrefix();   // Lua text ahead of every "dolua" chunk.
+    int ClientCount = 0;                    // Open connections, refreshed each frame.
 
     void OnEnable() override;
     void Update() override;
@@ -51,9 +51,9 @@ public:
 private:
     std::string ChooseAddress() const;
 
-    std::shared_ptr<AServer> server_;      // From enable to disable.
-    std::string token_;                    // The client token read at enable; empty: none.
-    std::uint64_t logSubscription_ = 0;    // The log-message handler, while subscribed.
+    std::shared_ptr<AServer> server_;    // From enable to disable.
+    std::string token_;                  // The client token read at enable; empty: none.
+    std::uint64_t logSubscription_ = 0;  // The log-message handler, while subscribed.
 };
 
 }  // namespace ADebugger

@@ -53,7 +53,8 @@ void AServer::StartServer() {
     in_addr address{};
     if (inet_pton(AF_INET, listenAddress_.c_str(), &address) != 1)
         throw ConsoleError("console: '" + listenAddress_ + "' is not an IPv4 address");
-    if (port_ < 0 || port_ > 65535) throw ConsoleError("console: port " + std::to_string(port_) + " is out of range");
+    if (port_ < 0 || port_ > 65535)
+        throw ConsoleError("console: port " + std::to_string(port_) + " is out of range");
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) throw ConsoleError("console: cannot listen on " + where + ": " + std::strerror(errno));
     const int one = 1;
@@ -81,7 +82,8 @@ void AServer::CloseServer() {
     }
     std::vector<SessionPtr> sessions;
     sessions.swap(clients_);
-    for (const SessionPtr& s : sessions) s->CloseThis();
+    for (const SessionPtr& s : sessions)
+        s->CloseThis();
     actions_.Clear();
 }
 

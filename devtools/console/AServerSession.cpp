@@ -3,8 +3,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <span>
 
@@ -73,8 +73,9 @@ int AServerSession::Send(const std::string& info) {
 
 void AServerSession::Flush() {
     while (IsOpen() && output_.Count() > handedOver_) {
-        const ssize_t n = ::send(socket_, output_.Data() + handedOver_,
-                                 static_cast<std::size_t>(output_.Count() - handedOver_), MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t n =
+            ::send(socket_, output_.Data() + handedOver_,
+                   static_cast<std::size_t>(output_.Count() - handedOver_), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n <= 0) return;
         handedOver_ += static_cast<int>(n);
         Push([self = shared_from_this(), n] { self->SentSomethingInMainThread(static_cast<int>(n)); });
@@ -133,9 +134,9 @@ void AServerSession::TrySend() {
         sendWaiting_ = false;
         return;
     }
-    const ssize_t n = ::send(socket_, output_.Data() + handedOver_,
-                             static_cast<std::size_t>(output_.Count() - handedOver_),
-                             MSG_NOSIGNAL | MSG_DONTWAIT);
+    const ssize_t n =
+        ::send(socket_, output_.Data() + handedOver_, static_cast<std::size_t>(output_.Count() - handedOver_),
+               MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n > 0) {
         sendWaiting_ = false;
         handedOver_ += static_cast<int>(n);
@@ -166,7 +167,8 @@ bool AServerSession::Poll() {
         const ssize_t r = ::recv(socket_, chunk_.data(), chunk_.size(), MSG_DONTWAIT);
         if (r >= 0) {
             receiving_ = false;
-            Push([self = shared_from_this(), r] { self->ReceivedSomethingInMainThread(static_cast<int>(r)); });
+            Push(
+                [self = shared_from_this(), r] { self->ReceivedSomethingInMainThread(static_cast<int>(r)); });
             progress = true;
         } else if (!WouldBlock(errno)) {
             receiving_ = false;

@@ -62,17 +62,17 @@ private:
     void TrySend();
     void CloseForLimit(const char* what, std::size_t most);
 
-    std::weak_ptr<AServer> server_;     // Back reference, not owned.
-    int socket_ = -1;                   // The connection; owned.
-    int id_ = 0;                        // 1, 2, 3, ... per server.
-    Aio::Octets input_;                 // Received bytes not yet consumed as a line.
-    Aio::Octets output_;                // Framed replies not yet sent.
-    std::vector<std::uint8_t> chunk_;   // Target of every receive.
-    bool receiving_ = false;            // A receive is pending.
-    bool sending_ = false;              // A send is in flight (until its completion runs).
-    bool sendWaiting_ = false;          // The in-flight send waits for the socket to take bytes.
-    int handedOver_ = 0;                // Output bytes the socket has taken whose completion has not run.
-    std::size_t scanned_ = 0;           // Input bytes already known to hold no LF.
+    std::weak_ptr<AServer> server_;    // Back reference, not owned.
+    int socket_ = -1;                  // The connection; owned.
+    int id_ = 0;                       // 1, 2, 3, ... per server.
+    Aio::Octets input_;                // Received bytes not yet consumed as a line.
+    Aio::Octets output_;               // Framed replies not yet sent.
+    std::vector<std::uint8_t> chunk_;  // Target of every receive.
+    bool receiving_ = false;           // A receive is pending.
+    bool sending_ = false;             // A send is in flight (until its completion runs).
+    bool sendWaiting_ = false;         // The in-flight send waits for the socket to take bytes.
+    int handedOver_ = 0;               // Output bytes the socket has taken whose completion has not run.
+    std::size_t scanned_ = 0;          // Input bytes already known to hold no LF.
 };
 
 }  // namespace ADebugger

@@ -12,8 +12,8 @@ namespace {
 std::int64_t Positive(const char* key, std::int64_t fallback, std::int64_t most) {
     const std::int64_t value = engine::Settings::GetInt(key, fallback);
     if (value >= 1 && value <= most) return value;
-    engine::Log::Warning(std::string("setting ") + key + " must be from 1 to " + std::to_string(most) + "; using " +
-                         std::to_string(fallback));
+    engine::Log::Warning(std::string("setting ") + key + " must be from 1 to " + std::to_string(most) +
+                         "; using " + std::to_string(fallback));
     return fallback;
 }
 

@@ -8,9 +8,9 @@
 
 namespace ADebugger {
 
-inline constexpr const char* kEnabledKey = "devtools.console.enabled";      // bool, false by default
-inline constexpr const char* kTokenKey = "devtools.console.token";          // text; empty: no token
-inline constexpr const char* kMaxLineKey = "devtools.console.maxLineBytes";  // longest pending line
+inline constexpr const char* kEnabledKey = "devtools.console.enabled";           // bool, false by default
+inline constexpr const char* kTokenKey = "devtools.console.token";               // text; empty: no token
+inline constexpr const char* kMaxLineKey = "devtools.console.maxLineBytes";      // longest pending line
 inline constexpr const char* kMaxOutputKey = "devtools.console.maxOutputBytes";  // unsent output per client
 inline constexpr const char* kMaxClientsKey = "devtools.console.maxClients";     // open connections
 

@@ -94,7 +94,8 @@ void FrameReader::Feed(std::string_view bytes) {
         if (!framed) throw FrameError("console output is not framed");
         if (space == std::string_view::npos) break;
         std::uint64_t length = 0;
-        for (std::size_t i = 0; i < digits; ++i) length = length * 10 + static_cast<unsigned>(rest[i] - '0');
+        for (std::size_t i = 0; i < digits; ++i)
+            length = length * 10 + static_cast<unsigned>(rest[i] - '0');
         if (length > maxFrame_)
             throw FrameError("console frame of " + std::to_string(length) + " bytes is longer than " +
                              std::to_string(maxFrame_));

@@ -38,12 +38,12 @@ public:
 private:
     void Call();
 
-    int _delay;                          // Settle time in milliseconds; 0: at once.
-    engine::Stopwatch _stopwatch;        // Time since the last poll that saw a change.
-    engine::DirectoryWatcher _watcher;   // The folder watch.
-    std::mutex _lock;                    // Guards _changed.
-    bool _changed = false;               // A change arrived since the last poll took it.
-    bool _inChangeDelay = false;         // A settle period runs.
+    int _delay;                         // Settle time in milliseconds; 0: at once.
+    engine::Stopwatch _stopwatch;       // Time since the last poll that saw a change.
+    engine::DirectoryWatcher _watcher;  // The folder watch.
+    std::mutex _lock;                   // Guards _changed.
+    bool _changed = false;              // A change arrived since the last poll took it.
+    bool _inChangeDelay = false;        // A settle period runs.
 };
 
 }  // namespace Aio

@@ -24,7 +24,7 @@ public:
     std::int64_t ElapsedMilliseconds() const { return ElapsedNanoseconds() / 1000000; }
 
 private:
-    Source source_;             // Where the ticks come from.
+    Source source_;               // Where the ticks come from.
     std::int64_t startedAt_ = 0;  // Source reading at the last start.
     std::int64_t banked_ = 0;     // Time measured before the last start.
     bool running_ = false;        // Measuring now.

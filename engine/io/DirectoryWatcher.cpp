@@ -17,16 +17,17 @@
 namespace engine {
 
 struct DirectoryWatcher::Shared {
-    Handler handler;                            // Main thread only.
-    std::atomic<std::uint64_t> generation{0};   // Bumped by every Start and Stop; stale events are dropped.
-    std::atomic<std::size_t> handedOver{0};     // Events waiting in the main-thread queue.
-    std::atomic<bool> overflowQueued{false};    // A lost-events report waits in the queue.
+    Handler handler;                           // Main thread only.
+    std::atomic<std::uint64_t> generation{0};  // Bumped by every Start and Stop; stale events are dropped.
+    std::atomic<std::size_t> handedOver{0};    // Events waiting in the main-thread queue.
+    std::atomic<bool> overflowQueued{false};   // A lost-events report waits in the queue.
 };
 
 namespace {
 
 // Renames are left out on purpose: the owners only care about content.
-constexpr std::uint32_t kWatchMask = IN_MODIFY | IN_ATTRIB | IN_CREATE | IN_DELETE | IN_ONLYDIR | IN_EXCL_UNLINK;
+constexpr std::uint32_t kWatchMask =
+    IN_MODIFY | IN_ATTRIB | IN_CREATE | IN_DELETE | IN_ONLYDIR | IN_EXCL_UNLINK;
 
 std::string Quoted(const std::filesystem::path& p) {
     return "'" + p.string() + "'";
@@ -122,7 +123,8 @@ void DirectoryWatcher::HandOver(const FileChangeEvent& event, std::uint64_t gene
         return;
     }
     auto slot = std::make_shared<Slot>(shared);
-    MainThreadQueue::Instance().Post([slot, generation, event] { Deliver(*slot->shared, generation, event); });
+    MainThreadQueue::Instance().Post(
+        [slot, generation, event] { Deliver(*slot->shared, generation, event); });
 }
 
 void DirectoryWatcher::ReadLoop(int inotifyFd, int wakeFd, std::uint64_t generation) {

@@ -22,7 +22,7 @@ namespace {
 // A handler of the log-message event; `live` drops to false on unsubscribe so
 // a raise already under way skips it.
 struct MessageSubscriber {
-    Log::MessageHandler handler;  // The subscribed function.
+    Log::MessageHandler handler;   // The subscribed function.
     std::atomic<bool> live{true};  // Still subscribed.
 };
 using MessageSubscribers = std::vector<std::shared_ptr<MessageSubscriber>>;

@@ -22,10 +22,10 @@
 #include "boot/API.h"
 #include "devtools/console/ADebugServer.h"
 #include "devtools/console/ConsoleText.h"
+#include "devtools/wrap_Devtools.h"
 #include "engine/app/Settings.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/log/Log.h"
-#include "devtools/wrap_Devtools.h"
 #include "engine/lua/Class.h"
 #include "engine/lua/EngineBindings.h"
 #include "engine/lua/Registration.h"
@@ -65,7 +65,8 @@ public:
             if (n > 0) {
                 raw.append(buffer, static_cast<std::size_t>(n));
                 reader_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
-                while (auto text = reader_.Next()) frames.push_back(*text);
+                while (auto text = reader_.Next())
+                    frames.push_back(*text);
                 continue;
             }
             if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) eof = true;
@@ -75,7 +76,8 @@ public:
     // Frame texts without their final CR LF.
     std::vector<std::string> Lines() const {
         std::vector<std::string> out;
-        for (const std::string& f : frames) out.push_back(f.size() >= 2 ? f.substr(0, f.size() - 2) : f);
+        for (const std::string& f : frames)
+            out.push_back(f.size() >= 2 ? f.substr(0, f.size() - 2) : f);
         return out;
     }
     void Forget() {
@@ -133,9 +135,10 @@ protected:
     // Ticks until the client holds `count` frames (or the console closed it).
     bool Await(Client& c, std::size_t count) {
         return TickUntil([&] {
-            c.Pump();
-            return c.frames.size() >= count || c.eof;
-        }) && c.frames.size() >= count;
+                   c.Pump();
+                   return c.frames.size() >= count || c.eof;
+               }) &&
+               c.frames.size() >= count;
     }
     bool AwaitEof(Client& c) {
         return TickUntil([&] {

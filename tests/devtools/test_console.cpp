@@ -106,7 +106,7 @@ TEST_F(ConsoleTest, BadBase64IsAnsweredWithTheDecodingFailureAndRunsNothing) {
     c->Send("dobase64lua cmFuPTE=!\ndolua after = 1\n");
     ASSERT_TRUE(Await(*c, 2));
     EXPECT_EQ(c->Lines(), (std::vector<std::string>{"FormatError: The input is not a valid Base-64 string.",
-                                                     "DoLua after = 1"}));
+                                                    "DoLua after = 1"}));
     EXPECT_EQ(Eval("ran"), "nil");
     EXPECT_EQ(Eval("after"), "1");  // the connection goes on
 }

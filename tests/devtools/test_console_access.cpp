@@ -14,9 +14,10 @@ TEST_F(ConsoleTest, WithoutTheSettingEnablingLogsOneWarningAndStartsNothing) {
     engine::LogCapture log;
     Enable();
     EXPECT_EQ(console->server(), nullptr);
-    EXPECT_EQ(log.Texts(engine::LogType::Warning),
-              std::vector<std::string>{
-                  "console: the remote script console is off; set devtools.console.enabled to true to start it"});
+    EXPECT_EQ(
+        log.Texts(engine::LogType::Warning),
+        std::vector<std::string>{
+            "console: the remote script console is off; set devtools.console.enabled to true to start it"});
     Tick();
     EXPECT_EQ(console->ClientCount, 0);
 }
@@ -26,7 +27,8 @@ protected:
     TokenTest() { engine::Settings::Set(ADebugger::kTokenKey, "s3cret-token"); }
     engine::LogCapture log;  // every line of the test, to look for the token
     ~TokenTest() override {
-        for (const std::string& line : log.Texts()) EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+        for (const std::string& line : log.Texts())
+            EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
     }
 };
 
@@ -56,7 +58,8 @@ TEST_F(TokenTest, TheRightTokenAuthorisesAndAWrongOneClosesWithoutAReply) {
     EXPECT_EQ(Eval("y"), "nil");
     // Only the authorised client heard the second one come and go.
     ASSERT_TRUE(Await(good, 2));
-    EXPECT_EQ(good.Lines(), (std::vector<std::string>{"2 connected, client count=2", "2 disconnected, client count=1"}));
+    EXPECT_EQ(good.Lines(),
+              (std::vector<std::string>{"2 connected, client count=2", "2 disconnected, client count=1"}));
 }
 
 TEST_F(TokenTest, LogLinesAndConnectMessagesReachOnlyAuthorisedClients) {

@@ -22,8 +22,8 @@ TEST(ConsoleText, RepliesAreFramedAsTheirByteCountASpaceAndCrLfText) {
              {"", "2 \r\n"},
              {"a\nb", "6 a\r\nb\r\n"},
              {"ends\n", "6 ends\r\n"},
-             {"has\r\n", "6 has\r\r\n"},          // every LF gets a CR, even after a CR
-             {"é", "4 é\r\n"},                    // bytes, not characters
+             {"has\r\n", "6 has\r\r\n"},              // every LF gets a CR, even after a CR
+             {"é", "4 é\r\n"},                        // bytes, not characters
              {"bad \xff", "9 bad \xEF\xBF\xBD\r\n"},  // malformed UTF-8 becomes U+FFFD
          })
         EXPECT_EQ(FrameReply(c.info), c.frame) << c.info;
@@ -68,13 +68,15 @@ TEST(ConsoleText, SecretsCompareWhole) {
 }
 
 TEST(FrameReader, CutsFramesWhateverTheChunking) {
-    const std::string stream = FrameReply("1 connected, client count=1") + FrameReply("") + FrameReply("a\nb");
+    const std::string stream =
+        FrameReply("1 connected, client count=1") + FrameReply("") + FrameReply("a\nb");
     for (std::size_t step : {1u, 3u, 7u, 1000u}) {
         FrameReader r;
         std::vector<std::string> got;
         for (std::size_t at = 0; at < stream.size(); at += step) {
             r.Feed(std::string_view(stream).substr(at, step));
-            while (auto f = r.Next()) got.push_back(*f);
+            while (auto f = r.Next())
+                got.push_back(*f);
         }
         EXPECT_EQ(got, (std::vector<std::string>{"1 connected, client count=1\r\n", "\r\n", "a\r\nb\r\n"}))
             << step;

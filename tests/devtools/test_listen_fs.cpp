@@ -27,7 +27,8 @@ protected:
     // handed every event to the main-thread queue (bounded).
     void Write(std::initializer_list<const char*> names) {
         const std::size_t before = engine::MainThreadQueue::Instance().Count();
-        for (const char* name : names) std::ofstream(dir.path() / name, std::ios::app) << "x";
+        for (const char* name : names)
+            std::ofstream(dir.path() / name, std::ios::app) << "x";
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (engine::MainThreadQueue::Instance().Count() < before + names.size() &&
                std::chrono::steady_clock::now() < until)
@@ -46,7 +47,8 @@ protected:
 };
 
 TEST_F(ListenFsTest, WithoutADelayAnyNumberOfWritesGiveOneCallbackAtTheNextPoll) {
-    for (const char* name : {"a.lua", "b.lua", "c.lua"}) dir.Write(name, "");
+    for (const char* name : {"a.lua", "b.lua", "c.lua"})
+        dir.Write(name, "");
     Aio::ListenFs w(dir.path().string(), "*.lua", 0);
     w.ChangedHander = [&] { ++calls; };
     w.Watch();

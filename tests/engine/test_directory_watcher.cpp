@@ -24,7 +24,9 @@ using engine::FileChangeEvent;
 namespace fs = std::filesystem;
 
 std::string Text(const FileChangeEvent& e) {
-    const char* kind = e.change == FileChange::Created ? "created " : e.change == FileChange::Deleted ? "deleted " : "changed ";
+    const char* kind = e.change == FileChange::Created   ? "created "
+                       : e.change == FileChange::Deleted ? "deleted "
+                                                         : "changed ";
     return kind + e.name;
 }
 
@@ -79,13 +81,14 @@ TEST_F(DirectoryWatcherTest, CreatedChangedAndDeletedFilesReachTheHandlerOnTheMa
     w.Start();
     const fs::path f = dir.path() / "a.lua";
     std::ofstream(f).close();  // created
-    Append(f, "x");           // changed
-    fs::remove(f);            // deleted
+    Append(f, "x");            // changed
+    fs::remove(f);             // deleted
     WaitUntil([&] { return !events.empty() && events.back() == "deleted a.lua"; });
     ASSERT_GE(events.size(), 3u);
     EXPECT_EQ(events.front(), "created a.lua");
     EXPECT_EQ(events.back(), "deleted a.lua");
-    for (std::size_t i = 1; i + 1 < events.size(); ++i) EXPECT_EQ(events[i], "changed a.lua");
+    for (std::size_t i = 1; i + 1 < events.size(); ++i)
+        EXPECT_EQ(events[i], "changed a.lua");
     EXPECT_TRUE(onMain);
 }
 

@@ -34,7 +34,8 @@ public:
     ~Recorder() { Log::UnsubscribeMessages(id_); }
     std::vector<std::string> Texts() const {
         std::vector<std::string> out;
-        for (const Seen& s : seen) out.push_back(s.condition);
+        for (const Seen& s : seen)
+            out.push_back(s.condition);
         return out;
     }
     std::vector<Seen> seen;
@@ -65,8 +66,8 @@ TEST_F(LogMessages, AMainThreadLineIsRaisedAtOnceWithItsStackAndSeverity) {
 
 TEST_F(LogMessages, AnUnsubscribedHandlerHearsNothingMore) {
     std::vector<std::string> heard;
-    const auto id = Log::SubscribeMessages(
-        [&](std::string_view c, std::string_view, LogType) { heard.emplace_back(c); });
+    const auto id =
+        Log::SubscribeMessages([&](std::string_view c, std::string_view, LogType) { heard.emplace_back(c); });
     Log::Info("one");
     Log::UnsubscribeMessages(id);
     Log::Info("two");
@@ -122,7 +123,8 @@ TEST_F(LogMessages, AHandlerRemovedDuringARaiseIsNotCalledForThatLine) {
         heard.push_back("first");
         Log::UnsubscribeMessages(second);
     });
-    second = Log::SubscribeMessages([&](std::string_view, std::string_view, LogType) { heard.push_back("second"); });
+    second = Log::SubscribeMessages(
+        [&](std::string_view, std::string_view, LogType) { heard.push_back("second"); });
     Log::Info("line");
     Log::UnsubscribeMessages(first);
     EXPECT_EQ(heard, std::vector<std::string>{"first"});

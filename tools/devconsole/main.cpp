@@ -25,11 +25,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Options {
-    std::string host;                // Console host.
-    std::string port;                // Console port.
+    std::string host;                  // Console host.
+    std::string port;                  // Console port.
     std::optional<std::string> token;  // Sent as "auth <token>" first.
-    double timeout = 10;             // Seconds for the whole exchange.
-    std::vector<std::string> lines;  // Command lines, in order.
+    double timeout = 10;               // Seconds for the whole exchange.
+    std::vector<std::string> lines;    // Command lines, in order.
 };
 
 const char* kUsage =
@@ -49,7 +49,8 @@ std::optional<std::string> ReadTokenFile(const std::string& path) {
     if (!in) return std::nullopt;
     std::string line;
     std::getline(in, line);
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+        line.pop_back();
     return line;
 }
 
@@ -167,7 +168,8 @@ int main(int argc, char** argv) {
     }
     std::string request;
     if (o.token) request += "auth " + *o.token + "\n";
-    for (const std::string& line : o.lines) request += line + "\n";
+    for (const std::string& line : o.lines)
+        request += line + "\n";
     request += "quit\n";
     if (!SendAll(fd, request)) {
         std::fprintf(stderr, "devconsole: sending failed: %s\n", std::strerror(errno));
@@ -177,11 +179,13 @@ int main(int argc, char** argv) {
 
     ADebugger::FrameReader reader;
     bool bye = false;
-    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.timeout));
+    const auto deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.timeout));
     char buffer[64 * 1024];
     int code = 0;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) {
             std::fprintf(stderr, "devconsole: the console did not finish within %g s\n", o.timeout);
             code = 1;
