@@ -1,7 +1,8 @@
 #pragma once
 // The engine log: the one sink every subsystem writes to. Thread-safe; lines
 // go to stderr (switchable), to an optional log file, to listeners and to
-// any active capture (tests assert exact texts through LogCapture).
+// any active capture (tests assert exact texts through LogCapture), and are
+// raised as the log-message event on the main thread.
 
 #include <cstdint>
 #include <filesystem>
