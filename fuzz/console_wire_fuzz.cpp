@@ -6,23 +6,20 @@
 // reader. A frame reader fed the raw bytes either cuts frames or refuses
 // them, and never reads past them.
 
-#include <fuzzer/FuzzedDataProvider.h>
-
-#include <cstdlib>
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/Base64.h"
 #include "devtools/console/ConsoleText.h"
 #include "engine/text/Utf.h"
+#include "fuzz/FuzzInput.h"
 
 namespace {
 
 constexpr std::size_t MaxInput = 64 * 1024;
 constexpr std::size_t MaxLine = 4096;
-
-void Require(bool ok) {
-    if (!ok) std::abort();
-}
 
 // What FrameReply must turn a text into, said the slow way.
 std::string CrLf(const std::string& text) {
@@ -37,42 +34,42 @@ std::string CrLf(const std::string& text) {
 
 void HandleLine(const std::string& line) {
     const ADebugger::CommandLine command = ADebugger::SplitCommand(line);
-    Require(command.word.size() + command.argument.size() <= line.size());
+    fuzz::Require(command.word.size() + command.argument.size() <= line.size());
     if (command.word == "dobase64lua") {
         try {
             const std::string text = engine::SanitizeUtf8(Utils::FromBase64(command.argument));
-            Require(engine::Utf8ToUtf16(text).size() <= text.size());
+            fuzz::Require(engine::Utf8ToUtf16(text).size() <= text.size());
         } catch (const Utils::Base64Error&) {
         }
     }
     ADebugger::FrameReader reader;
     reader.Feed(ADebugger::FrameReply(line));
     const auto frame = reader.Next();
-    Require(frame && *frame == CrLf(line) && !reader.Next() && reader.Pending() == 0);
+    fuzz::Require(frame && *frame == CrLf(line) && !reader.Next() && reader.Pending() == 0);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > MaxInput) return 0;
-    FuzzedDataProvider fdp(data, size);
+    fuzz::FuzzInput in(data, size);
     std::string pending;
     std::size_t scanned = 0;
-    while (fdp.remaining_bytes() > 0) {
-        const std::string chunk = fdp.ConsumeRandomLengthString(4096);
-        if (chunk.empty() && fdp.remaining_bytes() == 0) break;
+    while (in.remaining() > 0) {
+        const std::vector<std::uint8_t> bytesIn = in.Bytes(in.IntInRange<std::size_t>(0, 4096));
+        const std::string chunk(bytesIn.begin(), bytesIn.end());
         pending += chunk;
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(pending.data());
         std::size_t consumed = 0;
         bool closed = false;
         while (auto lf = ADebugger::FindLineFeed({bytes, pending.size()}, std::max(consumed, scanned))) {
-            Require(pending[*lf] == '\n' && *lf >= consumed);
+            fuzz::Require(pending[*lf] == '\n' && *lf >= consumed);
             if (*lf - consumed > MaxLine) {
                 closed = true;
                 break;
             }
             const std::string line = ADebugger::DecodeLine({bytes + consumed, *lf - consumed});
-            Require(ADebugger::TrimWhiteSpace(line) == line);
+            fuzz::Require(ADebugger::TrimWhiteSpace(line) == line);
             HandleLine(line);
             consumed = *lf + 1;
         }
@@ -87,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::size_t taken = 0;
         while (auto frame = raw.Next())
             taken += frame->size();
-        Require(taken + raw.Pending() <= size);
+        fuzz::Require(taken + raw.Pending() <= size);
     } catch (const ADebugger::FrameError&) {
     }
     return 0;
