@@ -34,9 +34,9 @@ volatile std::sig_atomic_t g_interrupted = 0;
 
 // A script that never returns must not keep the host alive: the stop
 // request makes the running script call fail, and the frame loop ends.
-void OnSignal(int) {
+void OnSignal(int signal) {
     g_interrupted = 1;
-    engine::lua::ScriptWatch::RequestStop();
+    engine::lua::ScriptWatch::RequestStop(signal);
 }
 
 int Fail(const std::string& message) {

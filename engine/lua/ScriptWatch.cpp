@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -22,6 +23,7 @@ namespace engine::lua {
 namespace {
 
 std::atomic<bool> g_stop{false};
+std::atomic<int> g_stopSignal{0};
 char kWatchKey;  // registry key of the state's ScriptWatch
 
 std::int64_t NowNs() {
@@ -96,7 +98,8 @@ struct WatchdogAccess {
     }
 };
 
-void ScriptWatch::RequestStop() noexcept {
+void ScriptWatch::RequestStop(int signal) noexcept {
+    g_stopSignal.store(signal);
     g_stop.store(true);
 }
 
@@ -109,19 +112,10 @@ bool ScriptWatch::StopRequested() noexcept {
 }
 
 ScriptWatch::ScriptWatch(lua_State* L, double maxCallSeconds) : main_(L) {
-    SetMaxCallSeconds(maxCallSeconds);
     lua_pushlightuserdata(L, &kWatchKey);
     lua_pushlightuserdata(L, this);
     lua_rawset(L, LUA_REGISTRYINDEX);
-#if defined(BRISEL_LUA_JIT)
-    ScriptWatch* none = nullptr;
-    if (g_profilerOwner.compare_exchange_strong(none, this)) {
-        // "l": compiled code checks for a pending sample at every new line;
-        // "i100": a sample every 100 ms of CPU time.
-        luaJIT_profile_start(L, "li100", &ProfileTick, nullptr);
-        ownsProfiler_ = true;
-    }
-#endif
+    SetMaxCallSeconds(maxCallSeconds);
     WatchdogAccess::Get().Add(this);
 }
 
@@ -142,6 +136,21 @@ void ScriptWatch::SetMaxCallSeconds(double seconds) {
     // Bounded so that the nanosecond count cannot overflow.
     const double clamped = std::clamp(seconds, 0.0, 1e9);
     limitNs_.store(static_cast<std::int64_t>(clamped * 1e9));
+    if (limitNs_.load() > 0) StartCompiledCodeChecks();
+}
+
+void ScriptWatch::StartCompiledCodeChecks() {
+#if defined(BRISEL_LUA_JIT)
+    if (ownsProfiler_) return;
+    ScriptWatch* none = nullptr;
+    if (g_profilerOwner.compare_exchange_strong(none, this)) {
+        // "l": compiled code checks for a pending sample at every new line;
+        // "i100": a sample every 100 ms of CPU time. Starting it drops the
+        // traces compiled so far, so every loop from now on is reached.
+        luaJIT_profile_start(main_, "li100", &ProfileTick, nullptr);
+        ownsProfiler_ = true;
+    }
+#endif
 }
 
 int ScriptWatch::PCall(lua_State* L, int nargs, int nresults, int errfunc) {
@@ -185,6 +194,20 @@ void ScriptWatch::Check(std::int64_t nowNs) {
     if (!g_stop.load() && !overTime) return;
     // Raises at the next instruction the thread runs.
     lua_sethook(L, &ScriptWatch::Hook, LUA_MASKCOUNT, 1);
+    if (!g_stop.load() || ownsProfiler_) return;
+    // Compiled code that never reaches the interpreter does not see the
+    // hook; past the grace time the process ends rather than hang.
+    const std::uint64_t call = callId_.load();
+    if (call != stopSeenCall_) {
+        stopSeenCall_ = call;
+        stopSeenNs_ = nowNs;
+    } else if (nowNs - stopSeenNs_ > static_cast<std::int64_t>(kStopGraceSeconds * 1e9)) {
+        Log::Error(fmt::format("the host is stopping, but a script call has not returned within {} s: "
+                               "ending the process",
+                               kStopGraceSeconds));
+        const int signal = g_stopSignal.load();
+        std::_Exit(signal > 0 ? 128 + signal : 1);
+    }
 }
 
 void ScriptWatch::Hook(lua_State* L, lua_Debug*) {

@@ -9,9 +9,12 @@
 // one must end, installs a count hook on the running thread that raises a
 // script error at its next instruction; the protected call then fails like
 // any other script error and the host goes on (the frame driver logs it).
-// LuaJIT's compiled loops never look at hooks, so the runtime that owns the
-// JIT profiler (the first one of the process) lets compiled code leave to
-// the interpreter every ~0.1 s of CPU time, where the hook is seen.
+// LuaJIT's compiled loops never look at hooks. With a time limit set, the
+// runtime drives LuaJIT's profiler, which makes compiled code leave to the
+// interpreter every ~0.1 s of CPU time, where the hook is seen; it costs
+// compiled code roughly a third of its speed, so it is on only then. Without
+// a time limit, a stop request that the running call has not seen within
+// kStopGraceSeconds (a compiled loop) ends the process from the watchdog.
 //
 // A stop request stays in force until ClearStop: every further instruction
 // raises again, so a script that catches the error cannot carry on.
@@ -30,9 +33,12 @@ namespace engine::lua {
 class ScriptWatch {
 public:
     static constexpr const char* kStopText = "script interrupted: the host is stopping";
+    static constexpr double kStopGraceSeconds = 0.5;
 
-    // Async-signal-safe: only sets a flag that the watchdog reads.
-    static void RequestStop() noexcept;
+    // Async-signal-safe: only sets flags that the watchdog reads. `signal`
+    // gives the exit code (128 + signal) should the process have to end
+    // without the running call returning.
+    static void RequestStop(int signal = 0) noexcept;
     static void ClearStop() noexcept;
     static bool StopRequested() noexcept;
 
@@ -54,6 +60,7 @@ private:
     friend struct WatchdogAccess;
     static void Hook(lua_State* L, lua_Debug* ar);
     void Check(std::int64_t nowNs);  // watchdog thread, under the registry lock
+    void StartCompiledCodeChecks();  // main thread
 
     lua_State* main_;                              // The runtime's main state.
     std::atomic<std::int64_t> limitNs_{0};         // 0: no time limit.
@@ -63,6 +70,8 @@ private:
     std::atomic<lua_State*> running_{nullptr};     // Innermost thread in a call, for PUC's per-thread hooks.
     int depth_ = 0;                                // Nested calls (main thread only).
     bool ownsProfiler_ = false;                    // This runtime drives LuaJIT's profiler.
+    std::uint64_t stopSeenCall_ = 0;               // Call that a stop request found running (watchdog only).
+    std::int64_t stopSeenNs_ = 0;                  // When the watchdog first saw it.
 };
 
 }  // namespace engine::lua

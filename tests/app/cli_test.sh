@@ -79,9 +79,20 @@ for mode in jit interp; do
         kill -s "$sig" "$pid"
         gone=no
         for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || { gone=yes; break; }; sleep 0.05; done
+        code=0
+        [ "$gone" = yes ] && { wait "$pid" || code=$?; }
         if [ "$gone" = no ]; then
             echo "FAIL $name: still running a second after SIG$sig"; kill -9 "$pid"; failures=$((failures + 1))
-        elif ! wait "$pid"; then
+        elif [ "$mode" = jit ] && [ "$code" -ne 0 ]; then
+            # A compiled loop never reaches the hook: past the grace time the
+            # process ends with 128 + the signal's number.
+            want=$((128 + $(kill -l "$sig")))
+            if [ "$code" -ne "$want" ] || ! grep -q "has not returned within 0.5 s" "$tmp/out"; then
+                echo "FAIL $name: exit $code (want $want) or no message"; tail -20 "$tmp/out"; failures=$((failures + 1))
+            else
+                echo "ok   $name"
+            fi
+        elif [ "$code" -ne 0 ]; then
             echo "FAIL $name: non-zero exit"; tail -20 "$tmp/out"; failures=$((failures + 1))
         elif ! grep -q "brisel: interrupted" "$tmp/out"; then
             echo "FAIL $name: output lacks 'brisel: interrupted'"; tail -20 "$tmp/out"; failures=$((failures + 1))

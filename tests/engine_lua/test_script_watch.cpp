@@ -74,6 +74,9 @@ TEST_F(LuaTest, AStopRequestEndsARunningScriptEvenOneThatCatchesErrors) {
         "if jit then jit.off() end while true do end",
         "while true do pcall(function() while true do end end) end",
     };
+    // A time limit (however long) makes compiled loops see the stop; without
+    // one a compiled loop would end the process (the command-line test).
+    rt.Watch().SetMaxCallSeconds(1000);
     for (const char* code : loops) {
         std::thread signaller([] {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
