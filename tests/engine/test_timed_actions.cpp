@@ -48,7 +48,7 @@ TEST(TimedSpan, OneMoveAgainstTheSpanFromOneToThree) {
         {{2.0, false}, 1.0, "U0.00 Q"},    // back onto the start leaves
         {{5.0, true}, 0.0, "R U0.00 Q"},   // back over the whole span
         {{1.0, false}, 1.5, "E U0.50"},    // turned round on the start: enters again
-        {{3.0, false}, 2.5, "R U1.50"},    // reached the end backwards: still inside
+        {{3.0, false}, 2.5, "U1.50"},      // re-entered on the end: already inside
         {{1.0, true}, 0.5, "U0.00 Q"},     // entered on the start, then back out
     };
     for (const Case& c : cases)
