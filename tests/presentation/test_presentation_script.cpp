@@ -182,7 +182,7 @@ TEST_F(PresentationScripts, TouchObjSwitchesAsScriptsSetThem) {
 TEST_F(PresentationScripts, ADamageMotionRunWithAScriptCallbackCallsItOnce) {
     ASSERT_TRUE(lua.Run(R"(
         local go = GameObject("damage")
-        go:AddComponent("Text")
+        hasText = go:AddComponent("Text") ~= nil
         motion = go:AddComponent("DamageMotion")
         calls = 0
         motion:Init(Vector3(0, 0, 0), Vector3(0, 1, 0), Vector3(0, 0, 0), 0.2, 0.1, 1, 1.5, 1, 0.05, 0.05)
@@ -190,7 +190,7 @@ TEST_F(PresentationScripts, ADamageMotionRunWithAScriptCallbackCallsItOnce) {
     )"));
     for (int i = 0; i < 20; ++i)
         world.Tick(0.05f);
-    EXPECT_EQ("1", Eval("calls"));
+    EXPECT_EQ("1 true", Eval("calls .. ' ' .. tostring(hasText)"));
     EXPECT_EQ("true", Eval("motion.transform.localPosition.y > 0.2"));
     // The slot takes a function too, called when the text is disabled; on an
     // inactive text Run calls back at once.

@@ -81,9 +81,10 @@ TEST(SfxWrapper, CopiesTheTemplateWithFasterSystems) {
     ASSERT_TRUE(copy);
     EXPECT_EQ(holder->transform(), copy->transform()->parent());
     EXPECT_TRUE(copy->hideFlags() & engine::kHideInHierarchy);
+    engine::Ref<engine::GameObject> copyRef(copy);
     engine::Object::Destroy(holder);
     world.Tick(0.05f);
-    EXPECT_FALSE(wrapper->particleInstance);
+    EXPECT_FALSE(copyRef);
 }
 
 TEST(AjustFace, ExpressionsSetTheirBlendShapes) {
