@@ -157,7 +157,7 @@ TEST(DeviceGlue, MoviesVibrationChannelAndSmallComponents) {
 
     EXPECT_EQ(VersionInfoInt::GetChannelInt(), 4);
     EXPECT_EQ(static_cast<int>(VersionInfoInt::Region::Viet), 4);
-    EXPECT_EQ(ForEditorUseWrapper::LoadAssetAtPath("Assets/x.prefab"), nullptr);
+    EXPECT_EQ(ForEditorUseWrapper::LoadAssetAtPath("Assets/ui/panel"), nullptr);
 
     engine::World world;
     auto* notch = engine::GameObject::Create("UI")->AddComponent<NotchScreenAdapt>();
