@@ -195,25 +195,19 @@ LuaRef EditorLoad(const std::string&) {
     return {};
 }
 
-// The callback gets the asset (nil when missing) and the error text (nil
-// when found), called through the runtime's protected call.
-void ResourcesLoadAsync(lua_State* L, const std::string& path, LuaRef done) {
-    engine::lua::ScriptRuntime* rt = engine::lua::ScriptRuntime::FromState(L);
-    Res::ResourcesLoadAsync(
-        path, [rt, done](std::shared_ptr<engine::TextAsset> asset, std::optional<std::string> error) {
-            if (!done || !rt) return;
-            lua_State* S = rt->State();
-            engine::lua::Value<std::shared_ptr<engine::TextAsset>>::Push(rt->Bind(), S, asset);
-            LuaRef a(rt->Core(), S, -1);
-            if (error)
-                lua_pushlstring(S, error->data(), error->size());
-            else
-                lua_pushnil(S);
-            LuaRef e(rt->Core(), S, -1);
-            lua_pop(S, 2);
-            std::vector<LuaRef> args{a, e};
-            LuaModule::Call(done, &args);
-        });
+// The completion of ResourcesLoadAsync: the asset (nil when missing) and the
+// error text (nil when found). A callback type of its own, so a script value
+// that is not a function is refused like any bad callback argument.
+using AssetLoadDone = engine::lua::Delegate<struct AssetLoadDoneTag,
+                                            void(std::shared_ptr<engine::TextAsset>, std::optional<std::string>)>;
+
+void ResourcesLoadAsync(const std::string& path, AssetLoadDone done) {
+    Res::AssetLoadDone call;
+    if (done)
+        call = [done](std::shared_ptr<engine::TextAsset> asset, std::optional<std::string> error) {
+            done(std::move(asset), std::move(error));
+        };
+    Res::ResourcesLoadAsync(path, std::move(call));
 }
 
 std::string AssetText(engine::TextAsset& a) {
@@ -262,6 +256,7 @@ int LoadedSize() {
 }
 
 void BindRes(lua_State* L) {
+    engine::lua::NameCallback<AssetLoadDone>("ResUpdater.Res.AssetLoadDone");
     Class<Res>(L, "ResUpdater.Res")
         .staticOverloads<&ResPath1, &ResPath2>("GetResPath")
         .staticMethod<&InStreaming>("GetWWWResPathInStreaming")
