@@ -146,12 +146,12 @@ bool Res::IsStreamingAssetsRoot(std::string_view name) {
 }
 
 void Res::AddStreamingAssets(std::string_view name) {
-    if (!IsStreamingAssets(name)) streamingAssetsList.emplace_back(name);
+    if (!IsStreamingAssets(name)) streamingAssetsList.Add(std::string(name));
 }
 
 bool Res::IsStreamingAssets(std::string_view name) {
-    return std::find(streamingAssetsList.begin(), streamingAssetsList.end(), name) !=
-           streamingAssetsList.end();
+    const auto& items = streamingAssetsList.items;
+    return std::find(items.begin(), items.end(), name) != items.end();
 }
 
 // ---- Scenes and built-in resources ----
@@ -180,6 +180,7 @@ engine::Task ResourcesLoadTask(std::string path, Res::AssetLoadDone done) {
 }  // namespace
 
 void Res::ResourcesLoadAsync(std::string_view path, AssetLoadDone done) {
+    // A weak handle: a host component destroyed since it was set reads as none.
     if (!MyBehaviour) {
         engine::Log::Error(fmt::format("ResourcesLoadAsync {}: no host behaviour is set", path));
         return;
@@ -388,7 +389,7 @@ void Res::Reset() {
     useStreamVersion = true;
     persistenceResList.clear();
     localNewResInfos.reset();
-    streamingAssetsList.clear();
+    streamingAssetsList.Clear();
     isReader = false;
     curLevel = 0;
     resInfoList.clear();
