@@ -384,6 +384,11 @@ void Res::Reset() {
     IS_MULTI_LANGUAGE = false;
     M_Size = 1048576.0f;
     I_Change_Num = 5;
+    LOCAL_RES_NAME = "localres_app.version";
+    SMALL_APP_RES_NAME = "smallapp.version";
+    NOT_IN_SMALL_APP_RES_NAME = "notinsmallapp.version";
+    WHOLE_APP_VERSION = "whole_app.version";
+    SMALL_RES_PATH_NAME = "smallres";
     loadedSmallAllCount = loadedSmallCount = loadAllSize = loadedSize = oldSmallCount = oldSmallSize = 0;
     IS_TasknNotesFile = false;
     useStreamVersion = true;
