@@ -85,6 +85,30 @@ LuaRef LuaModule::Call(const LuaRef& function, const std::vector<LuaRef>* args) 
     return result;
 }
 
+LuaRef LuaModule::CallRaising(const LuaRef& function, const std::vector<LuaRef>* args) {
+    engine::lua::ScriptRuntime* rt = API::ScriptRuntime;
+    if (!rt || !function) return {};
+    lua_State* L = rt->State();
+    const int top = lua_gettop(L);
+    function.Push(L);
+    int n = 0;
+    if (args)
+        for (const LuaRef& a : *args) {
+            a.Push(L);
+            ++n;
+        }
+    if (lua_pcall(L, n, 1, 0) != 0) {
+        std::string message = lua_isstring(L, -1)
+                                  ? std::string(lua_tostring(L, -1))
+                                  : std::string("(error object is a ") + luaL_typename(L, -1) + " value)";
+        lua_settop(L, top);
+        throw engine::lua::ScriptError(message);
+    }
+    LuaRef result(rt->Core(), L, -1);
+    lua_settop(L, top);
+    return result;
+}
+
 namespace {
 // The table's entry `name` when it is a function, else empty.
 LuaRef FunctionOf(const LuaRef& table, std::string_view name) {
@@ -129,6 +153,12 @@ LuaRef LuaModule::CallMethod(std::string_view name, const std::vector<LuaRef>* a
     LuaRef fn = FunctionOf(table, name);
     if (!fn) return {};
     return Call(fn, args);
+}
+
+LuaRef LuaModule::CallMethodRaising(std::string_view name, const std::vector<LuaRef>* args) {
+    LuaRef fn = FunctionOf(table, name);
+    if (!fn) return {};
+    return CallRaising(fn, args);
 }
 
 void LuaModule::Dispose() {

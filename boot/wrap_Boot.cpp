@@ -28,11 +28,13 @@ bool DoFileDefault(LuaBehaviour& b) {
 bool DoFileNamed(LuaBehaviour& b, const std::string& name) {
     return b.DoFile(name);
 }
+// A script calling a module function through the component hears of its
+// errors; the calls the host makes itself (Awake, Update, ...) log them.
 LuaRef CallMethod1(LuaBehaviour& b, const std::string& name) {
-    return b.CallMethod(name);
+    return b.luaModule ? b.luaModule->CallMethodRaising(name, nullptr) : LuaRef();
 }
 LuaRef CallMethod2(LuaBehaviour& b, const std::string& name, std::optional<std::vector<LuaRef>> args) {
-    return b.CallMethod(name, args);
+    return b.luaModule ? b.luaModule->CallMethodRaising(name, args ? &*args : nullptr) : LuaRef();
 }
 void RunWait(LuaBehaviour& b, std::shared_ptr<engine::YieldInstruction> ins, LuaRef f,
              std::optional<std::vector<LuaRef>> a) {
