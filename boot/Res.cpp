@@ -61,7 +61,7 @@ std::string Res::GetDLCVersion() {
         auto bytes = ResUtils::ReadBytesSync(true, "dlc.version");
         if (bytes) {
             std::string text(bytes->begin(), bytes->end());
-            auto lines = boot::SplitLines(text);
+            auto lines = boot::SplitLines(boot::SkipUtf8Bom(text));
             // An empty or blank file counts as no file: nothing is cached.
             if (!lines.empty()) DLC_VERSION = std::string(boot::Trim(lines[0]));
         }
@@ -205,7 +205,7 @@ std::string Res::GetLocalNewResPath() {
 void Res::LoadLocalNewResInfo() {
     localNewResInfos.emplace();
     std::string text = ReadWholeFile(GetLocalNewResPath());
-    auto lines = boot::SplitLines(text);
+    auto lines = boot::SplitLines(boot::SkipUtf8Bom(text));
     if (lines.empty() || lines[0] != RES_BUNDLE_ID) return;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         auto f = boot::Split(lines[i], '|');
@@ -349,7 +349,7 @@ void Res::LoadResListInfo() {
     if (isReader) return;
     isReader = true;
     std::string text = ReadWholeFile(GetTasknNotesFilePath());
-    auto lines = boot::SplitLines(text);
+    auto lines = boot::SplitLines(boot::SkipUtf8Bom(text));
     for (std::size_t i = 0; i < lines.size(); ++i) {
         auto f = boot::Split(lines[i], '|');
         if (f.size() < 2) continue;
