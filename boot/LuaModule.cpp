@@ -189,7 +189,11 @@ std::optional<std::string> LuaLoaderDelegateFromZ(std::string_view name, std::st
                                    std::span(reinterpret_cast<std::uint8_t*>(source.data()), source.size()));
         return source;
     } catch (const ScriptPackage::InflateError& e) {
-        throw ModuleLoadError(fmt::format("module {}: {}", name, e.what()));
+        // Packages carry no checksum: a stream that does not inflate most
+        // often comes from a package written with another scrambler key.
+        throw ModuleLoadError(fmt::format(
+            "module {}: {} (a package written with another key is the likely cause; the key is the setting {})",
+            name, e.what(), ScriptPackage::kEncryptSeedSetting));
     }
 }
 

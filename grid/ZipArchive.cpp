@@ -21,6 +21,10 @@ struct ArchiveClose {
 using Archive = std::unique_ptr<zip_t, ArchiveClose>;
 
 Archive Open(std::span<const std::uint8_t> bytes, std::string_view archiveName) {
+    // libzip takes no bytes at all for an archive without entries; a file
+    // that is empty is no archive.
+    if (bytes.empty())
+        throw GridLoadError(fmt::format("{}: the archive cannot be read: the file is empty", archiveName));
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
@@ -34,7 +38,7 @@ Archive Open(std::span<const std::uint8_t> bytes, std::string_view archiveName) 
         std::string text = zip_error_strerror(&error);
         zip_source_free(src);
         zip_error_fini(&error);
-        throw GridLoadError(fmt::format("{}: damaged archive: {}", archiveName, text));
+        throw GridLoadError(fmt::format("{}: the archive cannot be read: {}", archiveName, text));
     }
     zip_error_fini(&error);
     return Archive(za);

@@ -16,8 +16,8 @@ namespace Brisel::Zip {
 constexpr std::int64_t DEFAULT_MAX_INFLATED_SIZE = 256LL * 1024 * 1024;
 std::size_t MaxInflatedSize();
 
-// The entry named entryName, inflated to exactly its declared size. A
-// damaged archive, a missing entry, one above the cap or one that ends early
+// The entry named entryName, inflated to exactly its declared size. An
+// archive that cannot be read (empty, not a zip, damaged), a missing entry, one above the cap or one that ends early
 // raise GridLoadError naming archiveName.
 std::vector<std::uint8_t> ReadEntry(std::span<const std::uint8_t> zipBytes, std::string_view entryName,
                                     std::string_view archiveName);
