@@ -12,6 +12,7 @@
 #include "net/LinkBindings.h"
 #include "net/wrap_Net.h"
 #include "platform/wrap_Platform.h"
+#include "presentation/wrap_Presentation.h"
 
 namespace app {
 
@@ -41,6 +42,8 @@ engine::lua::BindList HostBindList() {
             list.push_back(std::move(op));
     // The grid's developer components, by type name.
     for (auto& op : Brisel::GetGridDebugBindList())
+        list.push_back(std::move(op));
+    for (auto& op : GetPresentationBindList())
         list.push_back(std::move(op));
     return list;
 }

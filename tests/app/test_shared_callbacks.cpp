@@ -7,7 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "grid/ColliderFile.h"
 #include "grid/GridLoader.h"
-#include "grid/ZipArchive.h"
+#include "engine/io/ZipArchive.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -28,7 +28,7 @@ protected:
     void WriteShapeArchive(const char* file, const char* shape) {
         auto s = Brisel::ColliderFile::Shape::Make(1, 1, 0.5f, 0, 0, 0);
         s.Column(0, 0).push_back({1, 0});
-        const auto zip = Brisel::Zip::Write({{shape, Brisel::ColliderFile::Write(s), true}});
+        const auto zip = engine::Zip::Write({{shape, Brisel::ColliderFile::Write(s), true}});
         dir.Write(file, std::string_view(reinterpret_cast<const char*>(zip.data()), zip.size()));
     }
     testsupport::TempDir dir;

@@ -18,7 +18,7 @@ for f in empty text; do
     code=0
     "$gridtool" info "$dir/$f" 2>"$dir/err" || code=$?
     [ "$code" -eq 1 ]
-    grep -q "the archive cannot be read" "$dir/err"
+    grep -q "it cannot be read" "$dir/err"
     if grep -q "no entry named" "$dir/err"; then exit 1; fi
 done
 
