@@ -80,7 +80,7 @@ LuaRef LuaModule::Call(const LuaRef& function, const std::vector<LuaRef>* args) 
         }
     LuaRef result;
     // The error handler logs the message with its traceback.
-    if (lua_pcall(L, n, 1, top + 1) == 0) result = LuaRef(rt->Core(), L, -1);
+    if (rt->Watch().PCall(L, n, 1, top + 1) == 0) result = LuaRef(rt->Core(), L, -1);
     lua_settop(L, top);
     return result;
 }
@@ -97,7 +97,7 @@ LuaRef LuaModule::CallRaising(const LuaRef& function, const std::vector<LuaRef>*
             a.Push(L);
             ++n;
         }
-    if (lua_pcall(L, n, 1, 0) != 0) {
+    if (rt->Watch().PCall(L, n, 1, 0) != 0) {
         std::string message = lua_isstring(L, -1)
                                   ? std::string(lua_tostring(L, -1))
                                   : std::string("(error object is a ") + luaL_typename(L, -1) + " value)";
