@@ -1,16 +1,16 @@
 #include "boot/wrap_Boot.h"
 
-#include "boot/ClientLogger.h"
-#include "boot/CoverLoading.h"
-#include "boot/LuaBehaviour.h"
-#include "boot/Res.h"
-#include "boot/ResTipsString.h"
-#include "boot/UpgradeRedirect.h"
+#include "boot/startup/ClientLogger.h"
+#include "boot/screens/CoverLoading.h"
+#include "boot/scripts/LuaBehaviour.h"
+#include "boot/resources/Res.h"
+#include "boot/update/ResTipsString.h"
+#include "boot/update/UpgradeRedirect.h"
 #include "engine/io/SafePath.h"
 #include "engine/lua/Class.h"
 #include "engine/lua/Containers.h"
 #include "engine/lua/ScriptRuntime.h"
-#include "platform/PlatformHelper.h"
+#include "platform/facade/PlatformHelper.h"
 
 namespace boot {
 

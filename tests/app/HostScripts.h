@@ -11,10 +11,10 @@
 #include <thread>
 
 #include "app/HostBindings.h"
-#include "boot/API.h"
-#include "boot/LuaModule.h"
-#include "boot/Res.h"
-#include "boot/ResTipsString.h"
+#include "boot/resources/API.h"
+#include "boot/scripts/LuaModule.h"
+#include "boot/resources/Res.h"
+#include "boot/update/ResTipsString.h"
 #include "engine/app/Application.h"
 #include "engine/app/Settings.h"
 #include "engine/lua/EngineBindings.h"
@@ -22,7 +22,7 @@
 #include "engine/lua/ScriptRuntime.h"
 #include "engine/net/UrlFetch.h"
 #include "engine/scene/World.h"
-#include "platform/PlatformHelper.h"
+#include "platform/facade/PlatformHelper.h"
 #include "tests/support/ScriptProbe.h"
 
 namespace hostscripts {

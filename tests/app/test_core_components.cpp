@@ -3,7 +3,7 @@
 
 #include "tests/app/HostScripts.h"
 
-#include "core/GameLog.h"
+#include "core/log/GameLog.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 

@@ -8,14 +8,14 @@
 #include <filesystem>
 #include <thread>
 
-#include "boot/Downloader.h"
-#include "boot/Res.h"
+#include "boot/update/Downloader.h"
+#include "boot/resources/Res.h"
 #include "engine/app/Settings.h"
 #include "engine/log/Log.h"
 #include "engine/net/UrlFetch.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "platform/PlatformHelper.h"
+#include "platform/facade/PlatformHelper.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/TempDir.h"
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "boot/API.h"
-#include "boot/AppResVersion.h"
-#include "boot/Res.h"
+#include "boot/resources/API.h"
+#include "boot/update/AppResVersion.h"
+#include "boot/resources/Res.h"
 #include "engine/app/Application.h"
 #include "engine/log/Log.h"
 #include "tests/support/TempDir.h"

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "boot/API.h"
-#include "boot/Res.h"
+#include "boot/resources/API.h"
+#include "boot/resources/Res.h"
 #include "engine/app/Application.h"
 #include "engine/app/Settings.h"
 #include "tests/support/TempDir.h"

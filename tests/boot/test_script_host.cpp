@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "boot/API.h"
-#include "boot/LuaBehaviour.h"
-#include "boot/LuaModule.h"
-#include "boot/Res.h"
-#include "boot/ResTipsString.h"
-#include "boot/ScriptPackage.h"
+#include "boot/resources/API.h"
+#include "boot/scripts/LuaBehaviour.h"
+#include "boot/scripts/LuaModule.h"
+#include "boot/resources/Res.h"
+#include "boot/update/ResTipsString.h"
+#include "boot/scripts/ScriptPackage.h"
 #include "boot/wrap_Boot.h"
 #include "engine/app/Application.h"
 #include "engine/app/Settings.h"
@@ -18,7 +18,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
-#include "platform/PlatformHelper.h"
+#include "platform/facade/PlatformHelper.h"
 #include "tests/support/TempDir.h"
 
 namespace {

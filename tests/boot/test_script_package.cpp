@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "boot/LuaModule.h"
-#include "boot/ScriptPackage.h"
+#include "boot/scripts/LuaModule.h"
+#include "boot/scripts/ScriptPackage.h"
 #include "engine/app/Settings.h"
 #include "engine/log/Log.h"
 

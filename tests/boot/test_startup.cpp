@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "boot/CheckWholeVersionState.h"
-#include "boot/FirstScene.h"
-#include "boot/HotUpdater.h"
-#include "boot/LuaBehaviour.h"
-#include "core/GameLog.h"
-#include "core/GameLogger.h"
+#include "boot/update/CheckWholeVersionState.h"
+#include "boot/startup/FirstScene.h"
+#include "boot/update/HotUpdater.h"
+#include "boot/scripts/LuaBehaviour.h"
+#include "core/log/GameLog.h"
+#include "core/log/GameLogger.h"
 #include "engine/lua/ScriptRuntime.h"
 #include "engine/scene/Transform.h"
 #include "tests/boot/test_startup_support.h"

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "boot/MyReporter.h"
-#include "boot/PanelBoot.h"
-#include "boot/ResTipsString.h"
-#include "boot/listenermgr.h"
+#include "boot/startup/MyReporter.h"
+#include "boot/screens/PanelBoot.h"
+#include "boot/update/ResTipsString.h"
+#include "boot/startup/listenermgr.h"
 #include "engine/app/Application.h"
 #include "engine/app/Settings.h"
 #include "engine/log/Log.h"

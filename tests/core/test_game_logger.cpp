@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/GameLog.h"
-#include "core/GameLogSwitches.h"
-#include "core/GameLogger.h"
+#include "core/log/GameLog.h"
+#include "core/log/GameLogSwitches.h"
+#include "core/log/GameLogger.h"
 #include "engine/app/Application.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"

@@ -8,13 +8,13 @@
 #include "engine/log/Log.h"
 #include "engine/media/MoviePlayer.h"
 #include "engine/render/Camera.h"
-#include "platform/ApplicationTrigger.h"
-#include "platform/ForEditorUseWrapper.h"
-#include "platform/NotchScreenAdapt.h"
-#include "platform/PlatformError.h"
-#include "platform/PlayMovie.h"
-#include "platform/PushNotification.h"
-#include "platform/VersionInfoInt.h"
+#include "platform/device/ApplicationTrigger.h"
+#include "platform/device/ForEditorUseWrapper.h"
+#include "platform/device/NotchScreenAdapt.h"
+#include "platform/facade/PlatformError.h"
+#include "platform/device/PlayMovie.h"
+#include "platform/device/PushNotification.h"
+#include "platform/device/VersionInfoInt.h"
 
 using namespace Platform;
 using namespace std::chrono;

@@ -19,7 +19,7 @@
 
 #include <fmt/format.h>
 
-#include "boot/ScriptPackage.h"
+#include "boot/scripts/ScriptPackage.h"
 #include "engine/app/Settings.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/log/Log.h"
