@@ -2,9 +2,9 @@
 
 #include "boot/wrap_Boot.h"
 #include "core/wrap_Core.h"
-#include "core/wrap_DrawCurveUtils.h"
-#include "core/wrap_EngineUtils.h"
-#include "core/wrap_TransformUtils.h"
+#include "core/scene/wrap_DrawCurveUtils.h"
+#include "core/scene/wrap_EngineUtils.h"
+#include "core/scene/wrap_TransformUtils.h"
 #include "devtools/wrap_Devtools.h"
 #include "grid/wrap_GridApi.h"
 #include "grid/wrap_GridDebug.h"
@@ -34,6 +34,7 @@ engine::lua::BindList HostBindList() {
         Utils::BindEngineUtils,
         Utils::BindPlayableHelper,
         Utils::BindAnimationGraphTypes,
+        Utils::BindSmallComponents,
     };
     for (auto* source :
          {&Aio::GetNetBindList, &Aio::GetLinkBindList, &Platform::GetPlatformBindList, &boot::GetBootBindList,

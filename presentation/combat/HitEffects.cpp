@@ -1,6 +1,6 @@
 #include "presentation/combat/HitEffects.h"
 
-#include "core/TransformUtils.h"
+#include "core/scene/TransformUtils.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 

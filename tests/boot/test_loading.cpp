@@ -5,12 +5,12 @@
 
 #include <cmath>
 
-#include "boot/CGPlay.h"
-#include "boot/CoverLoading.h"
-#include "boot/FirstScene.h"
-#include "boot/InstantiateLOGO.h"
-#include "boot/LoginBGController.h"
-#include "boot/Res.h"
+#include "boot/screens/CGPlay.h"
+#include "boot/screens/CoverLoading.h"
+#include "boot/startup/FirstScene.h"
+#include "boot/screens/InstantiateLOGO.h"
+#include "boot/screens/LoginBGController.h"
+#include "boot/resources/Res.h"
 #include "boot/wrap_Boot.h"
 #include "engine/app/Application.h"
 #include "engine/app/Gyroscope.h"

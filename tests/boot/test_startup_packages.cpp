@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "boot/LuaModule.h"
+#include "boot/scripts/LuaModule.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"

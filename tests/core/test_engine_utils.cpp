@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/EngineUtils.h"
+#include "core/scene/EngineUtils.h"
 #include "engine/anim/Animator.h"
 #include "engine/app/ProcessMemory.h"
 #include "engine/app/Screen.h"
