@@ -3,6 +3,7 @@
 // callers read and write is kept (a main colour); copies make per-renderer
 // instances.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -21,8 +22,14 @@ public:
     const Color& color() const { return color_; }
     void SetColor(const Color& color) { color_ = color; }
 
+    // Draw order of the material's objects among all queues (opaque
+    // geometry is 2000, transparent 3000); kept in -1 to 5000.
+    int renderQueue() const { return renderQueue_; }
+    void SetRenderQueue(int queue) { renderQueue_ = std::clamp(queue, -1, 5000); }
+
 private:
     Color color_ = Color::white();  // Main colour.
+    int renderQueue_ = 2000;        // Draw queue.
 };
 
 using MaterialPtr = std::shared_ptr<Material>;

@@ -2,9 +2,18 @@
 
 #include <mutex>
 
+#include "engine/render/SortingLayer.h"
 #include "engine/scene/ComponentTypes.h"
 
 namespace engine {
+
+std::string Renderer::sortingLayerName() const {
+    return SortingLayer::IDToName(sortingLayerID_);
+}
+
+void Renderer::SetSortingLayerName(std::string_view name) {
+    sortingLayerID_ = SortingLayer::NameToID(name);
+}
 
 Renderer::Renderer(const Renderer& other)
     : Behaviour(other),

@@ -9,8 +9,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Transform.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UITypes.h"
 
 namespace engine {
 
@@ -38,7 +38,7 @@ void RegisterBuiltins() {
         RegisterRendererTypes();
         RegisterAnimatorType();
         RegisterAudioSourceType();
-        RegisterCanvasTypes();
+        RegisterUITypes();
         RegisterVideoPlayerType();
     });
 }

@@ -101,6 +101,11 @@ protected:
     virtual void LocalPositionChanged() {}
     // After the parent changed; keepWorld tells which values were kept.
     virtual void ParentChanged(bool /*keepWorld*/) {}
+    // After a child was added, removed or moved among its siblings.
+    virtual void ChildrenChanged() {}
+    // After the object's active-in-hierarchy state changed (called on the
+    // root of the change only, once every flag below it is final).
+    virtual void ActiveChanged() {}
     void SetLocalPositionRaw(const Vec3& p);
     void MarkDirty();
 

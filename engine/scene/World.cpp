@@ -544,6 +544,7 @@ void World::RefreshActive(GameObject* root) {
         else
             DeactivateComponents(go);
     }
+    if (!changed.empty() && changed.front() && !tearingDown_) root->transform_->ActiveChanged();
 }
 
 void World::ActivateComponents(GameObject* go) {
@@ -605,6 +606,7 @@ void World::Reparent(Transform* child, Transform* parent) {
     } else {
         RemoveRoot(child);
     }
+    Transform* old = child->parent_;
     child->parent_ = parent;
     if (parent)
         parent->children_.push_back(child);
@@ -612,6 +614,8 @@ void World::Reparent(Transform* child, Transform* parent) {
         AddRoot(child, scene);
     if (scene != go->scene_) SetSceneOfTree(go, scene);
     RefreshActive(go);
+    if (old) old->ChildrenChanged();
+    if (parent) parent->ChildrenChanged();
 }
 
 void World::Destroy(Object* object, float delay) {
@@ -717,10 +721,11 @@ void World::DestroyObjectNow(GameObject* go) {
     // Detach, then free the current subtree (children added during the
     // calls go with it), deepest first.
     Transform* t = go->transform_;
-    if (t->parent_) {
-        auto& siblings = t->parent_->children_;
+    if (Transform* parent = t->parent_) {
+        auto& siblings = parent->children_;
         siblings.erase(std::find(siblings.begin(), siblings.end(), t));
         t->parent_ = nullptr;
+        if (!parent->gameObject()->destroying_) parent->ChildrenChanged();
     } else {
         RemoveRoot(t);
     }
@@ -798,6 +803,7 @@ GameObject* World::CloneAndPlace(const GameObject* original, Transform* parent) 
         t->parent_ = parent;
         parent->children_.push_back(t);
         t->ParentChanged(false);
+        parent->ChildrenChanged();
     } else {
         AddRoot(t, scene);
         t->localPosition_ = worldPos;

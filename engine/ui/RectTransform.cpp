@@ -4,6 +4,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/ui/layout/LayoutRebuilder.h"
 
 namespace engine {
 
@@ -35,11 +36,49 @@ void RectTransform::Relayout() {
     Vec2 p = AnchorReference() + anchoredPosition_;
     SetLocalPositionRaw(Vec3(p, localPosition().z));
     RelayoutChildren();
+    if (SizeChanged()) DimensionsChanged();
 }
 
 void RectTransform::RelayoutChildren() {
     for (Transform* c : children())
         if (auto* r = dynamic_cast<RectTransform*>(c)) r->Relayout();
+}
+
+bool RectTransform::SizeChanged() {
+    Vec2 size = rect().size();
+    if (size == lastSize_) return false;
+    lastSize_ = size;
+    return true;
+}
+
+void RectTransform::DimensionsChanged() {
+    GameObject* go = gameObject();
+    if (!go || go->IsBeingDestroyed()) return;
+    LayoutRebuilder::MarkLayoutForRebuild(this);
+    for (std::size_t i = 0; i < go->ComponentCount(); ++i)
+        if (auto* l = dynamic_cast<RectDimensionsListener*>(go->GetComponentAt(i)))
+            l->OnRectTransformDimensionsChange();
+}
+
+void RectTransform::ChildrenChanged() {
+    GameObject* go = gameObject();
+    if (go && !go->IsBeingDestroyed()) LayoutRebuilder::MarkLayoutForRebuild(this);
+}
+
+void RectTransform::ActiveChanged() {
+    if (auto* p = dynamic_cast<RectTransform*>(parent())) p->ChildrenChanged();
+}
+
+void RectTransform::SetPlacement(const Vec2& anchorMin, const Vec2& anchorMax, const Vec2& anchoredPosition,
+                                 const Vec2& sizeDelta) {
+    if (anchorMin == anchorMin_ && anchorMax == anchorMax_ && anchoredPosition == anchoredPosition_ &&
+        sizeDelta == sizeDelta_)
+        return;
+    anchorMin_ = anchorMin;
+    anchorMax_ = anchorMax;
+    anchoredPosition_ = anchoredPosition;
+    sizeDelta_ = sizeDelta;
+    Relayout();
 }
 
 void RectTransform::LocalPositionChanged() {
@@ -50,9 +89,11 @@ void RectTransform::ParentChanged(bool keepWorld) {
     if (keepWorld) {
         anchoredPosition_ = Vec2(localPosition()) - AnchorReference();
         RelayoutChildren();  // the own size may have changed with the parent
+        if (SizeChanged()) DimensionsChanged();
     } else {
         Relayout();
     }
+    LayoutRebuilder::MarkLayoutForRebuild(this);
 }
 
 void RectTransform::SetAnchorMin(const Vec2& v) {
@@ -98,7 +139,9 @@ void RectTransform::SetOffsetMax(const Vec2& v) {
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     int i = static_cast<int>(axis);
-    sizeDelta_[i] = size - ParentRect().size()[i] * (anchorMax_[i] - anchorMin_[i]);
+    float delta = size - ParentRect().size()[i] * (anchorMax_[i] - anchorMin_[i]);
+    if (delta == sizeDelta_[i]) return;
+    sizeDelta_[i] = delta;
     Relayout();
 }
 

@@ -11,6 +11,12 @@
 // Setting the pivot keeps anchoredPosition, so the rect visibly shifts.
 // Re-parenting that keeps the world pose recomputes anchoredPosition; one that
 // does not keeps the anchored values, so the rect lays out in the new parent.
+//
+// Layout: a change of the rect's size, of its children (added, removed,
+// reordered) or of a child's active state marks the layout around it for
+// rebuild at the next canvas update (engine/ui/layout/LayoutRebuilder.h),
+// and components on the object that implement RectDimensionsListener hear
+// of size changes.
 
 #include <array>
 #include <string>
@@ -20,6 +26,13 @@
 namespace engine {
 
 class GameObject;
+
+// Told when the rect of the object it sits on changes size.
+class RectDimensionsListener {
+public:
+    virtual ~RectDimensionsListener() = default;
+    virtual void OnRectTransformDimensionsChange() = 0;
+};
 
 class RectTransform : public Transform {
 public:
@@ -64,6 +77,10 @@ public:
     Rect rect() const;
     // Makes the rect `size` long along `axis`, keeping the anchors.
     void SetSizeWithCurrentAnchors(Axis axis, float size);
+    // Anchors, position and size in one change (what layout controllers
+    // write); nothing happens when all four are unchanged.
+    void SetPlacement(const Vec2& anchorMin, const Vec2& anchorMax, const Vec2& anchoredPosition,
+                      const Vec2& sizeDelta);
 
     // Corners in local units and in world space, ordered bottom-left,
     // top-left, top-right, bottom-right.
@@ -77,19 +94,26 @@ public:
 protected:
     void LocalPositionChanged() override;
     void ParentChanged(bool keepWorld) override;
+    void ChildrenChanged() override;
+    void ActiveChanged() override;
 
 private:
     Rect ParentRect() const;
     Vec2 AnchorReference() const;
-    // Local position from anchoredPosition; then the children follow.
+    // Local position from anchoredPosition; then the children follow. A
+    // change of size is reported (DimensionsChanged).
     void Relayout();
     void RelayoutChildren();
+    // Notes the current size; true when it differs from the last one noted.
+    bool SizeChanged();
+    void DimensionsChanged();
 
     Vec2 anchorMin_{0.5f};         // Anchor of the min corner, as a fraction of the parent rect.
     Vec2 anchorMax_{0.5f};         // Anchor of the max corner.
     Vec2 pivot_{0.5f};             // Pivot as a fraction of the own rect.
     Vec2 anchoredPosition_{0.0f};  // Pivot position relative to the anchor reference point.
     Vec2 sizeDelta_{100.0f};       // Size beyond the anchored span.
+    Vec2 lastSize_{100.0f};        // Size when last laid out, to tell size changes.
 };
 
 }  // namespace engine
