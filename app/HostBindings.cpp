@@ -12,6 +12,7 @@
 #include "net/LinkBindings.h"
 #include "net/wrap_Net.h"
 #include "platform/wrap_Platform.h"
+#include "ui/wrap_UI.h"
 
 namespace app {
 
@@ -33,9 +34,9 @@ engine::lua::BindList HostBindList() {
         Utils::BindPlayableHelper,
         Utils::BindAnimationGraphTypes,
     };
-    for (auto* source :
-         {&Aio::GetNetBindList, &Aio::GetLinkBindList, &Platform::GetPlatformBindList, &boot::GetBootBindList,
-          &Brisel::GetGridBindList, &Brisel::GetGridMoveBindList, &Brisel::GetGridApiBindList})
+    for (auto* source : {&Aio::GetNetBindList, &Aio::GetLinkBindList, &Platform::GetPlatformBindList,
+                         &boot::GetBootBindList, &Brisel::GetGridBindList, &Brisel::GetGridMoveBindList,
+                         &Brisel::GetGridApiBindList, &Brisel::GetUIBindList})
         for (auto& op : source())
             list.push_back(std::move(op));
     // The grid's developer components, by type name.

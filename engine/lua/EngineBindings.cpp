@@ -7,6 +7,7 @@
 #include "engine/lua/DateTime.h"
 #include "engine/lua/SceneBindings.h"
 #include "engine/lua/SharedCallbacks.h"
+#include "engine/lua/UIBindings.h"
 #include "engine/math/AnimationCurve.h"
 
 namespace engine::lua {
@@ -114,7 +115,7 @@ void BindAnimationCurve(lua_State* L) {
 }  // namespace
 
 BindList GetEngineBindList() {
-    return {&BindSceneTypes, &BindDebug,          &BindPreferences,
+    return {&BindSceneTypes, &BindUITypes,        &BindDebug,           &BindPreferences,
             &BindDateTime,   &BindAnimationCurve, &BindWaitInstructions};
 }
 

@@ -168,11 +168,11 @@ Vec2 ScrollRect::normalizedPosition() const {
 }
 
 void ScrollRect::SetNormalizedPosition(const Vec2& value) {
-    SetNormalizedPosition(value.x, 0);
-    SetNormalizedPosition(value.y, 1);
+    SetNormalizedPositionOnAxis(value.x, 0);
+    SetNormalizedPositionOnAxis(value.y, 1);
 }
 
-void ScrollRect::SetNormalizedPosition(float value, int axis) {
+void ScrollRect::SetNormalizedPositionOnAxis(float value, int axis) {
     RectTransform* content = content_.Get();
     if (!content) return;
     EnsureLayoutHasRebuilt();

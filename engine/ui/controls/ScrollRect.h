@@ -45,9 +45,9 @@ public:
     Vec2 normalizedPosition() const;
     void SetNormalizedPosition(const Vec2& value);
     float horizontalNormalizedPosition() const;
-    void SetHorizontalNormalizedPosition(float value) { SetNormalizedPosition(value, 0); }
+    void SetHorizontalNormalizedPosition(float value) { SetNormalizedPositionOnAxis(value, 0); }
     float verticalNormalizedPosition() const;
-    void SetVerticalNormalizedPosition(float value) { SetNormalizedPosition(value, 1); }
+    void SetVerticalNormalizedPosition(float value) { SetNormalizedPositionOnAxis(value, 1); }
 
     const Vec2& velocity() const { return velocity_; }
     void SetVelocity(const Vec2& v) { velocity_ = v; }
@@ -84,7 +84,7 @@ private:
     // How far the content must move to cover the view after moving by `delta`.
     Vec2 CalculateOffset(const Vec2& delta) const;
     void SetContentAnchoredPosition(Vec2 position);
-    void SetNormalizedPosition(float value, int axis);
+    void SetNormalizedPositionOnAxis(float value, int axis);
     // A movement in view units as a movement of the content's anchored position.
     Vec2 ViewToContentParent(const Vec2& delta) const;
     Vec2 ContentParentToView(const Vec2& delta) const;

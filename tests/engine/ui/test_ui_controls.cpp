@@ -1,11 +1,13 @@
-// UI stand-ins: text held as UTF-16, the filled image, the button and its
-// click event.
+// UI controls: text held as UTF-16, the filled image, the button, the toggle
+// and UI events with their runtime listeners and scene bindings.
 
 #include <gtest/gtest.h>
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/controls/Button.h"
+#include "engine/ui/controls/Toggle.h"
+#include "engine/ui/graphics/CanvasRenderer.h"
 #include "engine/ui/graphics/Image.h"
 #include "engine/ui/graphics/Text.h"
 
@@ -76,4 +78,95 @@ TEST(UIButton, ClickRunsListenersInOrderWhileInteractable) {
     EXPECT_TRUE(calls.empty());
     button->onClick.RemoveAllListeners();
     EXPECT_EQ(button->onClick.listenerCount(), 0u);
+}
+
+TEST(UIToggle, RaisesValueChangedOnlyOnAChange) {
+    World world;
+    GameObject* go = RectTransform::CreateObject("toggle");
+    auto* toggle = go->AddComponent<Toggle>();
+    auto* check = RectTransform::CreateObject("check", go->transform())->AddComponent<Image>();
+    toggle->graphic = Ref<Graphic>(check);
+    std::vector<bool> values;
+    toggle->onValueChanged.AddListener([&](bool on) { values.push_back(on); });
+    toggle->SetIsOn(true);
+    toggle->SetIsOn(true);
+    EXPECT_EQ(check->canvasRenderer()->GetAlpha(), 1.0f);
+    PointerEventData click;
+    toggle->OnPointerClick(click);
+    EXPECT_FALSE(toggle->isOn());
+    EXPECT_EQ(check->canvasRenderer()->GetAlpha(), 0.0f);
+    click.button = PointerButton::Right;  // only the left button toggles
+    toggle->OnPointerClick(click);
+    toggle->interactable = false;
+    click.button = PointerButton::Left;
+    toggle->OnPointerClick(click);
+    EXPECT_EQ(values, (std::vector<bool>{true, false}));
+}
+
+namespace {
+
+// A component a scene binds to a control's event.
+class Forwarder : public GameBehaviour {
+public:
+    std::vector<std::string> calls;
+    void Clicked() { calls.push_back("clicked"); }
+    void SetState(bool on) { calls.push_back(on ? "on" : "off"); }
+    void Play(std::string sound) { calls.push_back("play " + sound); }
+};
+
+}  // namespace
+
+TEST(UIEvent, PersistentBindingsRunFirstAndSurviveRemoveAll) {
+    World world;
+    GameObject* go = GameObject::Create("panel");
+    auto* fwd = go->AddComponent<Forwarder>();
+    UIEvent<bool> changed;
+    std::vector<std::string> order;
+    changed.AddListener([&](bool) { order.push_back("runtime"); });
+    changed.BindPersistent(fwd, &Forwarder::SetState);
+    changed.BindPersistent(fwd, &Forwarder::Clicked);  // a bound method may ignore the arguments
+    changed.BindPersistent(fwd, &Forwarder::Play,
+                           std::string("click"));  // or take a value fixed by the scene
+    changed.Invoke(true);
+    EXPECT_EQ(fwd->calls, (std::vector<std::string>{"on", "clicked", "play click"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"runtime"}));
+    changed.RemoveAllListeners();
+    EXPECT_EQ(changed.listenerCount(), 0u);
+    EXPECT_EQ(changed.persistentCount(), 3u);
+    fwd->calls.clear();
+    changed.Invoke(false);
+    EXPECT_EQ(fwd->calls.front(), "off");
+    EXPECT_EQ(order.size(), 1u);
+
+    // A binding whose component is gone is skipped.
+    Object::DestroyImmediate(fwd);
+    changed.Invoke(true);
+}
+
+TEST(UIEvent, KeyedListenersAndCopies) {
+    World world;
+    UIEvent<> event;
+    int a = 0, b = 0;
+    int keyA = 0, keyB = 0;  // addresses used as keys
+    event.AddListener([&] { ++a; }, &keyA, nullptr);
+    event.AddListener([&] { ++a; }, &keyA, nullptr);
+    event.AddListener([&] { ++b; }, &keyB, nullptr);
+    event.Invoke();
+    EXPECT_EQ(a, 2);
+    event.RemoveListenerByKey(&keyA);  // every listener under the key
+    event.Invoke();
+    EXPECT_EQ(a, 2);
+    EXPECT_EQ(b, 2);
+
+    // An instantiated button keeps the scene's bindings, pointed at the copy.
+    GameObject* root = RectTransform::CreateObject("root");
+    auto* fwd = root->AddComponent<Forwarder>();
+    auto* button = root->AddComponent<Button>();
+    button->onClick.BindPersistent(fwd, &Forwarder::Clicked);
+    button->onClick.AddListener([&] { ++b; });
+    GameObject* copy = world.Instantiate(root);
+    copy->GetComponent<Button>()->Click();
+    EXPECT_EQ(copy->GetComponent<Forwarder>()->calls, (std::vector<std::string>{"clicked"}));
+    EXPECT_TRUE(fwd->calls.empty());
+    EXPECT_EQ(b, 2);  // runtime listeners stay with the original
 }
