@@ -93,6 +93,9 @@ public:
         LookAt(target.position(), worldUp);
     }
 
+    // True for the rect variant (a cheaper test than a dynamic cast).
+    bool isRectTransform() const { return isRect_; }
+
     // The copy that Instantiate puts on the cloned object.
     virtual std::unique_ptr<Transform> CloneTransform() const { return std::make_unique<Transform>(*this); }
 
@@ -108,6 +111,8 @@ protected:
     virtual void ActiveChanged() {}
     void SetLocalPositionRaw(const Vec3& p);
     void MarkDirty();
+
+    bool isRect_ = false;  // Set by the rect variant.
 
 private:
     friend class World;

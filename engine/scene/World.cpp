@@ -458,6 +458,7 @@ void World::AttachComponent(GameObject* go, std::unique_ptr<Component> component
     Component* raw = component.get();
     raw->gameObject_ = go;
     go->components_.push_back(std::move(component));
+    ++go->componentVersion_;
     auto* b = dynamic_cast<GameBehaviour*>(raw);
     if (!b || !go->activeInHierarchy_ || go->destroying_) return;
     Ref<GameBehaviour> ref(b);
@@ -676,6 +677,7 @@ void World::RemoveComponentNow(Component* component) {
         if (it->get() == component) {
             std::unique_ptr<Component> doomed = std::move(*it);
             list.erase(it);
+            ++go->componentVersion_;
             break;  // `doomed` dies here: handles read missing
         }
     }
@@ -775,6 +777,7 @@ GameObject* World::CloneTree(const GameObject* original, CloneMap& map, std::vec
         clone->gameObject_ = copy;
         map.Add(c, clone.get());
         copy->components_.push_back(std::move(clone));
+        ++copy->componentVersion_;
     }
     made.push_back(copy);
     for (Transform* child : original->transform_->children_) {

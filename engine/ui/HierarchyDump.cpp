@@ -49,7 +49,7 @@ void Dump(const GameObject* go, int depth, std::string& out) {
     out += ": ";
     out += go->name();
     if (!go->activeSelf()) out += " (inactive)";
-    if (auto* rt = dynamic_cast<const RectTransform*>(go->transform())) {
+    if (const RectTransform* rt = RectTransform::Of(go->transform())) {
         const Vec2& p = rt->anchoredPosition();
         RectTransform::Rect r = rt->rect();
         out += " pos=(" + Num(p.x) + ", " + Num(p.y) + ") size=(" + Num(r.width) + ", " + Num(r.height) + ")";

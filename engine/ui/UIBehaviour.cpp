@@ -5,7 +5,7 @@
 namespace engine {
 
 RectTransform* UIBehaviour::rectTransform() const {
-    return dynamic_cast<RectTransform*>(transform());
+    return RectTransform::Of(transform());
 }
 
 }  // namespace engine

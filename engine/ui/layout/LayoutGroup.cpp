@@ -2,6 +2,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UIRoles.h"
 #include "engine/ui/layout/LayoutRebuilder.h"
 
 namespace engine {
@@ -11,18 +12,9 @@ void LayoutGroup::CalculateLayoutInputHorizontal() {
     RectTransform* rect = rectTransform();
     if (!rect) return;
     for (Transform* t : rect->children()) {
-        auto* child = dynamic_cast<RectTransform*>(t);
+        RectTransform* child = RectTransform::Of(t);
         if (!child || !child->gameObject()->activeInHierarchy()) continue;
-        bool ignored = false;
-        GameObject* go = child->gameObject();
-        for (std::size_t i = 0; i < go->ComponentCount() && !ignored; ++i) {
-            Component* c = go->GetComponentAt(i);
-            auto* ig = dynamic_cast<ILayoutIgnorer*>(c);
-            if (!ig) continue;
-            auto* b = dynamic_cast<Behaviour*>(c);
-            ignored = (!b || b->isActiveAndEnabled()) && ig->ignoreLayout();
-        }
-        if (!ignored) rectChildren_.push_back(child);
+        if (!child->roles().IgnoresLayout()) rectChildren_.push_back(child);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UIRoles.h"
 #include "engine/ui/canvas/CanvasUpdateRegistry.h"
 #include "engine/ui/layout/ILayoutElement.h"
 
@@ -11,66 +12,42 @@ namespace engine {
 
 namespace {
 
-// Disabled behaviours take no part in layout; plain components always do.
-bool TakesPart(const Component* c) {
-    auto* b = dynamic_cast<const Behaviour*>(c);
-    return !b || b->isActiveAndEnabled();
-}
-
-template <class I>
-bool Has(const GameObject* go) {
-    for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
-        Component* c = go->GetComponentAt(i);
-        if (dynamic_cast<I*>(c) && TakesPart(c)) return true;
-    }
-    return false;
-}
-
 std::vector<RectTransform*> RectChildren(const RectTransform* rect) {
     std::vector<RectTransform*> out;
     out.reserve(rect->children().size());
     for (Transform* c : rect->children())
-        if (auto* r = dynamic_cast<RectTransform*>(c)) out.push_back(r);
+        if (RectTransform* r = RectTransform::Of(c)) out.push_back(r);
     return out;
 }
 
 void CalculatePass(RectTransform* rect, int axis) {
-    GameObject* go = rect->gameObject();
-    if (!go->activeInHierarchy()) return;
+    if (!rect->gameObject()->activeInHierarchy()) return;
     // Only a group's size depends on its children, so only groups are
     // descended through.
-    if (Has<ILayoutGroup>(go))
+    if (rect->roles().HasGroup())
         for (RectTransform* child : RectChildren(rect))
             CalculatePass(child, axis);
-    for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
-        Component* c = go->GetComponentAt(i);
-        auto* e = dynamic_cast<ILayoutElement*>(c);
-        if (!e || !TakesPart(c)) continue;
+    for (const auto& e : rect->roles().elements) {
+        if (!e.TakesPart()) continue;
         if (axis == 0)
-            e->CalculateLayoutInputHorizontal();
+            e.role->CalculateLayoutInputHorizontal();
         else
-            e->CalculateLayoutInputVertical();
+            e.role->CalculateLayoutInputVertical();
     }
 }
 
 void ControlPass(RectTransform* rect, int axis) {
-    GameObject* go = rect->gameObject();
-    if (!go->activeInHierarchy()) return;
-    std::vector<ILayoutController*> selfControllers, others;
-    for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
-        Component* c = go->GetComponentAt(i);
-        auto* ctl = dynamic_cast<ILayoutController*>(c);
-        if (!ctl || !TakesPart(c)) continue;
-        (dynamic_cast<ILayoutSelfController*>(c) ? selfControllers : others).push_back(ctl);
-    }
-    if (selfControllers.empty() && others.empty()) return;
+    if (!rect->gameObject()->activeInHierarchy()) return;
+    const UIRoles& roles = rect->roles();
+    if (!roles.HasController()) return;
     // The own size first: groups place their children inside it.
-    for (auto* list : {&selfControllers, &others})
-        for (ILayoutController* ctl : *list) {
+    for (auto* list : {&roles.selfControllers, &roles.controllers})
+        for (const auto& c : *list) {
+            if (!c.TakesPart()) continue;
             if (axis == 0)
-                ctl->SetLayoutHorizontal();
+                c.role->SetLayoutHorizontal();
             else
-                ctl->SetLayoutVertical();
+                c.role->SetLayoutVertical();
         }
     for (RectTransform* child : RectChildren(rect))
         ControlPass(child, axis);
@@ -85,11 +62,11 @@ void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rect) {
     CanvasUpdateRegistry& registry = CanvasUpdateRegistry::Of(*go->world());
     if (registry.IsRebuildingLayout()) return;
     RectTransform* root = rect;
-    while (auto* parent = dynamic_cast<RectTransform*>(root->parent())) {
-        if (!Has<ILayoutGroup>(parent->gameObject())) break;
+    while (RectTransform* parent = RectTransform::Of(root->parent())) {
+        if (!parent->roles().HasGroup()) break;
         root = parent;
     }
-    if (root == rect && !Has<ILayoutController>(go)) return;
+    if (root == rect && !rect->roles().HasController()) return;
     registry.RegisterLayoutRebuild(root);
 }
 

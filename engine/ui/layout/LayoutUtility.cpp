@@ -4,6 +4,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UIRoles.h"
 #include "engine/ui/layout/ILayoutElement.h"
 
 namespace engine {
@@ -13,14 +14,11 @@ namespace {
 template <class Get>
 float Property(const RectTransform* rect, Get get) {
     if (!rect || !rect->gameObject()) return 0.0f;
-    const GameObject* go = rect->gameObject();
     float value = 0.0f;
     int best = -1 << 30;
-    for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
-        Component* c = go->GetComponentAt(i);
-        auto* e = dynamic_cast<const ILayoutElement*>(c);
-        if (!e) continue;
-        if (auto* b = dynamic_cast<const Behaviour*>(c); b && !b->isActiveAndEnabled()) continue;
+    for (const auto& entry : rect->roles().elements) {
+        if (!entry.TakesPart()) continue;
+        const ILayoutElement* e = entry.role;
         int priority = e->layoutPriority();
         if (priority < best) continue;
         float v = get(*e);
