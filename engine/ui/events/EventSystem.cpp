@@ -11,9 +11,7 @@
 
 namespace engine {
 
-namespace {
-
-int ThresholdSetting() {
+int EventSystem::DefaultDragThreshold() {
     std::int64_t v = Settings::GetInt(EventSystem::kDragThresholdSetting, 10);
     if (v < 0 || v > 10000) {
         Log::Warning(std::string("setting ") + EventSystem::kDragThresholdSetting +
@@ -23,9 +21,7 @@ int ThresholdSetting() {
     return static_cast<int>(v);
 }
 
-}  // namespace
-
-EventSystem::EventSystem() : pixelDragThreshold_(ThresholdSetting()) {}
+EventSystem::EventSystem() : pixelDragThreshold_(DefaultDragThreshold()) {}
 
 EventSystem::EventSystem(const EventSystem& other)
     : UIBehaviour(other), pixelDragThreshold_(other.pixelDragThreshold_) {}

@@ -22,6 +22,9 @@ public:
     EventSystem();
     EventSystem(const EventSystem& other);
 
+    // The threshold from the setting (10 when absent or out of 0 to 10000).
+    static int DefaultDragThreshold();
+
     // The first enabled event system of the current world; null when none.
     static EventSystem* current();
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/app/Settings.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/events/EventSystem.h"
@@ -23,7 +22,7 @@ InputSimulator::InputSimulator(int pointerId) {
 
 int InputSimulator::dragThreshold() const {
     if (EventSystem* es = EventSystem::current()) return es->pixelDragThreshold();
-    return static_cast<int>(Settings::GetInt(EventSystem::kDragThresholdSetting, 10));
+    return EventSystem::DefaultDragThreshold();
 }
 
 GameObject* InputSimulator::RaycastAt(const Vec2& position) {
