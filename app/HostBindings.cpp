@@ -12,6 +12,7 @@
 #include "net/LinkBindings.h"
 #include "net/wrap_Net.h"
 #include "platform/wrap_Platform.h"
+#include "presentation/wrap_Presentation.h"
 #include "ui/wrap_UI.h"
 
 namespace app {
@@ -34,13 +35,17 @@ engine::lua::BindList HostBindList() {
         Utils::BindPlayableHelper,
         Utils::BindAnimationGraphTypes,
     };
-    for (auto* source : {&Aio::GetNetBindList, &Aio::GetLinkBindList, &Platform::GetPlatformBindList,
-                         &boot::GetBootBindList, &Brisel::GetGridBindList, &Brisel::GetGridMoveBindList,
-                         &Brisel::GetGridApiBindList, &Brisel::GetUIBindList})
+    for (auto* source :
+         {&Aio::GetNetBindList, &Aio::GetLinkBindList, &Platform::GetPlatformBindList, &boot::GetBootBindList,
+          &Brisel::GetGridBindList, &Brisel::GetGridMoveBindList, &Brisel::GetGridApiBindList})
         for (auto& op : source())
             list.push_back(std::move(op));
     // The grid's developer components, by type name.
     for (auto& op : Brisel::GetGridDebugBindList())
+        list.push_back(std::move(op));
+    for (auto& op : GetPresentationBindList())
+        list.push_back(std::move(op));
+    for (auto& op : Brisel::GetUIBindList())
         list.push_back(std::move(op));
     return list;
 }

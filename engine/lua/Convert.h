@@ -315,7 +315,7 @@ concept SharedFromThis = requires(T* p) {
 
 // Pushes a host object by reference: the same object always gives the same
 // userdata, typed by its exact registered type. Records are copied instead.
-// `alive` is the liveness test of an owner that can die first (a member of
+// `alive`, with `keep`, tells when the object's holder is gone (a member of
 // an engine object reads nil once that object is destroyed).
 template <class T>
 void PushRef(BindState& bs, lua_State* L, T* p, std::shared_ptr<void> keep = {},

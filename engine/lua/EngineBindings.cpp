@@ -5,6 +5,7 @@
 #include "engine/log/Log.h"
 #include "engine/lua/Class.h"
 #include "engine/lua/DateTime.h"
+#include "engine/lua/RenderBindings.h"
 #include "engine/lua/SceneBindings.h"
 #include "engine/lua/SharedCallbacks.h"
 #include "engine/lua/UIBindings.h"
@@ -115,8 +116,8 @@ void BindAnimationCurve(lua_State* L) {
 }  // namespace
 
 BindList GetEngineBindList() {
-    return {&BindSceneTypes, &BindUITypes,        &BindDebug,           &BindPreferences,
-            &BindDateTime,   &BindAnimationCurve, &BindWaitInstructions};
+    return {&BindSceneTypes,     &BindUITypes,          &BindDebug,      &BindPreferences, &BindDateTime,
+            &BindAnimationCurve, &BindWaitInstructions, &BindRenderTypes};
 }
 
 }  // namespace engine::lua
