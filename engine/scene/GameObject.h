@@ -64,6 +64,9 @@ public:
     void RemoveComponent(Component* component);
 
     std::size_t ComponentCount() const { return components_.size(); }
+    // Changes whenever a component is added or removed, so code that keeps
+    // facts about the component list knows when to look again.
+    std::uint32_t componentVersion() const { return componentVersion_; }
     Component* GetComponentAt(std::size_t index) const;
 
     template <class T>
@@ -120,6 +123,7 @@ private:
     bool destroying_ = false;                             // Being torn down.
     std::uint32_t hideFlags_ = kHideNone;                 // Recorded hide flags.
     std::size_t worldIndex_ = 0;                          // Slot in the world's object list.
+    std::uint32_t componentVersion_ = 0;                  // Bumped on each change of components_.
 };
 
 }  // namespace engine
