@@ -17,6 +17,7 @@
 #include "config/pattern/DataNamed.h"
 #include "config/pattern/DataPair.h"
 #include "config/pattern/DataShapetype.h"
+#include "config/pattern/DataText.h"
 #include "config/pattern/DataTinttype.h"
 #include "config/pattern/shape/DataBox.h"
 #include "config/pattern/shape/DataDot.h"
@@ -226,6 +227,17 @@ TEST_F(TablePattern, GetAllAndFilterKeepStreamOrder) {
     EXPECT_EQ(odd[0]->Id, 7);
     EXPECT_EQ(odd[1]->Id, 9);
     EXPECT_TRUE(DataNamed::Filter([](const DataNamed&) { return false; }).empty());
+}
+
+TEST_F(TablePattern, RowTextJoinsTheColumnTexts) {
+    StreamWriter w;
+    w.Int32(2);
+    w.Int32(7).String("ab").Bool(true).Int32List({1, 2}).Single(0.5f);
+    w.Int32(8).String("").Byte(2).Int32(-1).Single(1.0f / 3.0f);  // any non-zero byte is true
+    EffectorCfg::Pattern::DataText::Initialize(*StreamOver(w), errors);
+    EXPECT_EQ(EffectorCfg::Pattern::DataText::Get(7)->ToString(), "(7,ab,True,[1, 2],0.5)");
+    EXPECT_EQ(EffectorCfg::Pattern::DataText::Get(8)->ToString(), "(8,,True,[],0.3333333)");
+    EffectorCfg::Pattern::DataText::_reset();
 }
 
 TEST_F(TablePattern, RowsCompareAndHashByKey) {
