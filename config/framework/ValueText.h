@@ -92,4 +92,16 @@ std::string ValueText(const T& value) {
     }
 }
 
+// Appends a column's text to a row text. The scalar forms are out of line,
+// so that the generated row texts stay small.
+void AppendText(std::string& out, std::int32_t value);
+void AppendText(std::string& out, std::int64_t value);
+void AppendText(std::string& out, float value);
+void AppendText(std::string& out, bool value);
+void AppendText(std::string& out, const std::string& value);
+template <class T>
+void AppendText(std::string& out, const T& value) {
+    out += ValueText(value);
+}
+
 }  // namespace Config

@@ -76,6 +76,10 @@ union unsigned using virtual void volatile wchar_t while xor xor_eq""".split())
 RESERVED = {"Get", "All", "Filter", "Initialize", "Resolve", "Equals", "GetHashCode", "ToString", "FullName",
             "Key", "NamedRow", "type", "KindName", "kTableName", "kClassName", "kKindName", "kContext",
             "_create", "_resolve", "_reset", "_store", "_loaded", "Loaded"}
+# How much generated code one source file holds: one per class plus one per
+# column. Smaller sources compile in parallel; every source pays for parsing
+# the headers once, so not too small either.
+CHUNK_WEIGHT = 150
 IDENT = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
 TABLE_NAME = re.compile(r"^[a-z][a-z0-9_]*\.[a-z][a-z0-9_]*$")
 
@@ -659,16 +663,40 @@ def default_init(t):
     return ""
 
 
+LIST_READERS = {"int32": "ReadInt32List", "int64": "ReadInt64List", "float32": "ReadSingleList",
+                "bool": "ReadBoolList", "string": "ReadStringList"}
+ITEM_READERS = {"int32": "ReadInt32Item", "int64": "ReadInt64Item", "float32": "ReadSingleItem",
+                "bool": "ReadBoolItem", "string": "ReadStringItem"}
+
+
+def item_reader(t, column):
+    """A reader of one value of t taking the stream, for map values."""
+    if t.kind == "scalar":
+        return f"&Config::{ITEM_READERS[t.name]}"
+    if t.kind == "nested":
+        return f"&Config::ReadRecordItem<{t.target.ns}::{t.target.cls}>"
+    return f"[](Config::Stream& os) -> {member_type(t)} {{ return {read_expr(t, column)}; }}"
+
+
 def read_expr(t, column):
+    # Lists and maps go through the framework's readers, instantiated once
+    # per item type, so that compile time grows with the types and not with
+    # the columns.
     if t.kind == "scalar":
         return f"os.{SCALARS[t.name][1]}()"
     if t.kind == "list":
-        return (f"std::make_shared<std::vector<{member_type(t.item)}>>("
-                f"os.ReadList([&]() -> {member_type(t.item)} {{ return {read_expr(t.item, column)}; }}))")
+        item = t.item
+        if item.kind == "scalar":
+            return f"Config::{LIST_READERS[item.name]}(os)"
+        if item.kind == "nested":
+            return f"Config::ReadRecordList<{item.target.ns}::{item.target.cls}>(os)"
+        if item.kind == "family":
+            return f"Config::ReadKindList<{item.target.ns}::{item.target.cls}>(os, {cpp_string(column)})"
+        return (f"std::make_shared<std::vector<{member_type(item)}>>("
+                f"os.ReadList([&]() -> {member_type(item)} {{ return {read_expr(item, column)}; }}))")
     if t.kind == "map":
-        mt = f"Config::KeyedList<{SCALARS[t.key][0]}, {member_type(t.item)}>"
-        return (f"[&] {{ auto m = std::make_shared<{mt}>(); os.ReadMap(*m, [&] {{ return os.{SCALARS[t.key][1]}(); }}, "
-                f"[&]() -> {member_type(t.item)} {{ return {read_expr(t.item, column)}; }}); return m; }}()")
+        return (f"Config::ReadKeyedList<{SCALARS[t.key][0]}, {member_type(t.item)}>(os, "
+                f"&Config::{ITEM_READERS[t.key]}, {item_reader(t.item, column)})")
     if t.kind == "nested":
         return f"{t.target.ns}::{t.target.cls}::_create(os)"
     return f"{t.target.ns}::{t.target.cls}::_create(os, {cpp_string(column)})"
@@ -717,16 +745,27 @@ def forward_decls(objs, own):
 def column_members(r):
     lines = []
     for c in r.columns:
-        note = f"  // {c.type}"
+        roles = []
+        if isinstance(r, Table):
+            if c.name in r.key:
+                roles.append("key" if len(r.key) == 1 else "key column")
+            if r.index and c.name == r.index[0]:
+                roles.append(f"{r.index[1]}'s key")
+            if c.name == r.name_column:
+                roles.append("name of the named rows")
         if c.ref:
-            note += f" {'?->' if c.nullable else '->'} {c.ref}"
+            roles.append(("nullable reference to " if c.nullable else "reference to ") + c.ref +
+                         (f", problem column \"{c.field}\"" if not c.nullable else ""))
+        note = f"  // {c.type}" + (": " + "; ".join(roles) if roles else "") + "."
         lines.append(f"    {member_type(c.type)} {c.prop}{default_init(c.type)};{note}")
         if c.ref:
+            pending = f"Pending: {c.ref} is not in the schema yet; stays null."
             if c.type.kind == "list":
-                lines.append(f"    std::vector<const {target_cls(c)}*> {c.companion};  // Resolved, one per key.")
+                what = pending if not c.target else "The target rows, one per key (null where missing); set by _resolve."
+                lines.append(f"    std::vector<const {target_cls(c)}*> {c.companion};  // {what}")
             else:
-                what = "pending: its table is not in the schema yet" if not c.target else "resolved"
-                lines.append(f"    const {target_cls(c)}* {c.companion} = nullptr;  // {cap(what)}.")
+                what = pending if not c.target else "The target row or null; set by _resolve."
+                lines.append(f"    const {target_cls(c)}* {c.companion} = nullptr;  // {what}")
     return lines
 
 
@@ -748,7 +787,7 @@ def text_body(cols):
     for i, c in enumerate(cols):
         if i:
             lines.append("    out += ',';")
-        lines.append(f"    out += Config::ValueText({c.prop});")
+        lines.append(f"    Config::AppendText(out, {c.prop});")
     lines.append("    out += ')';")
     lines.append("    return out;")
     return "\n".join(lines)
@@ -778,20 +817,12 @@ def resolve_lines(r):
             tc = target_cls(c)
             field = cpp_string(c.field)
             if t.kind == "list":
-                lines += [f"    {c.companion}.clear();",
-                          f"    if ({c.prop}) {{",
-                          f"        {c.companion}.reserve({c.prop}->size());",
-                          f"        for (const auto& key : *{c.prop}) {{",
-                          f"            const {tc}* row = {tc}::Get(key);",
-                          f"            if (!row) errors.RefNull({ctx}, ToString(), {field}, Config::LoadValue(key));",
-                          f"            {c.companion}.push_back(row);",
-                          "        }",
-                          "    }"]
+                lines.append(f"    Config::ResolveList({c.companion}, {c.prop}, errors, {ctx}, *this, {field});")
             else:
                 lines.append(f"    {c.companion} = {tc}::Get({c.prop});")
                 if not c.nullable:
-                    lines.append(f"    if (!{c.companion}) errors.RefNull({ctx}, ToString(), {field}, "
-                                 f"Config::LoadValue({c.prop}));")
+                    lines.append(f"    if (!{c.companion}) Config::MissingTarget(errors, {ctx}, *this, {field}, "
+                                 f"{c.prop});")
             continue
         if t.kind in ("nested", "family") and t.target.resolves:
             lines.append(f"    if ({c.prop}) {c.prop}->_resolve(errors);")
@@ -1019,7 +1050,7 @@ class Emitter:
 
     # ---- sources
 
-    def source_for_dir(self, d, objs):
+    def source_for_dir(self, d, objs, part=0):
         includes = set()
         body = []
         for o in objs:
@@ -1036,11 +1067,12 @@ class Emitter:
         lines = [f"// Generated by config/schema/generate.py; do not edit.", ""]
         lines += ["#include <cmath>", "#include <utility>", ""]
         lines += [f'#include "{p}"' for p in sorted(includes)]
-        lines += ['#include "config/framework/Kinds.h"', '#include "config/framework/NamedRows.h"',
+        lines += ['#include "config/framework/Columns.h"', '#include "config/framework/Kinds.h"',
+                  '#include "config/framework/NamedRows.h"', '#include "config/framework/References.h"',
                   '#include "config/framework/TableStore.h"', '#include "config/framework/ValueText.h"', ""]
         lines += body
-        name = d.replace("/", "_")
-        self.add(f"config/{d}/{name}_tables.cpp", lines)
+        name = d.replace("/", "_") + "_tables" + (f"_{part + 1}" if part else "")
+        self.add(f"config/{d}/{name}.cpp", lines)
 
     def table_source(self, t):
         q = f"{t.ns}::{t.cls}"
@@ -1308,7 +1340,20 @@ class Emitter:
                 self.record_header(o)
                 by_dir.setdefault(o.dir, []).append(o)
         for d in sorted(by_dir):
-            self.source_for_dir(d, by_dir[d])
+            # Big folders are cut into several sources, so they compile in
+            # parallel; a family's base and its kinds may fall apart, which
+            # costs nothing since each source includes what it uses.
+            chunks = [[]]
+            weight = 0
+            for o in by_dir[d]:
+                w = 1 + len(getattr(o, "columns", ()))
+                if chunks[-1] and weight + w > CHUNK_WEIGHT:
+                    chunks.append([])
+                    weight = 0
+                chunks[-1].append(o)
+                weight += w
+            for i, chunk in enumerate(chunks):
+                self.source_for_dir(d, chunk, i)
         if routes:
             self.routes([o for o in objs if isinstance(o, Table)])
         if writers:
