@@ -5,15 +5,20 @@
 // Rows stay where they were made: a load replaces `all` but keeps the rows
 // of earlier loads alive, because named rows, reference properties of other
 // tables and callers may still point at them (they are released only by
-// ResetAllTables). References are therefore plain pointers.
+// ResetAllTables). References are therefore plain pointers. Rows are made
+// in blocks, and string keys are views of the rows' own key columns, which
+// saves three allocations a row.
 //
 // A table no load has filled behaves as an empty one: Get finds nothing,
 // All is empty and Resolve has no rows to visit.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "config/framework/KeyedList.h"
@@ -53,6 +58,9 @@ private:
 template <class Row, class Key>
 class TableStore {
 public:
+    // How `all` holds the key: a string key as a view of the row's column.
+    using StoredKey = std::conditional_t<std::is_same_v<Key, std::string>, std::string_view, Key>;
+
     explicit TableStore(std::span<const char* const> names = {}) : named_(names) {}
 
     // A load begins: a new, empty `all`.
@@ -60,13 +68,10 @@ public:
         all_.Begin();
         rows_.clear();
     }
-    // Takes ownership of a row read by the current load.
-    Row* Keep(std::unique_ptr<Row> row) {
-        kept_.push_back(std::move(row));
-        return kept_.back().get();
-    }
+    // A new empty row for the current load to read into; it stays where it is.
+    Row* Emplace() { return &kept_.emplace_back(); }
     void Add(const Key& key, Row* row) {
-        all_.Add(key, row);
+        all_.Add(StoredKey(key), row);
         rows_.push_back(row);
     }
     void Bind(std::string_view rawName, const Row* row, const char* table, LoadErrors& errors) {
@@ -74,13 +79,12 @@ public:
     }
     void ReportUnbound(const char* table, LoadErrors& errors) const { named_.ReportUnbound(table, errors); }
 
-    const Row* Get(const Key& key) const { return all_.Get(key); }
+    const Row* Get(const Key& key) const { return all_.Get(StoredKey(key)); }
     const std::vector<const Row*>& All() const { return all_.All(); }
     const Row* Named(std::size_t i) const { return static_cast<const Row*>(named_.Get(i)); }
     // The rows of `all`, writable, for Resolve.
     const std::vector<Row*>& Rows() const { return rows_; }
     bool Loaded() const { return all_.list() != nullptr; }
-    const typename RowIndex<Key, Row>::List* all() const { return all_.list(); }
 
     void Reset() {
         all_.Reset();
@@ -90,10 +94,10 @@ public:
     }
 
 private:
-    RowIndex<Key, Row> all_;                  // The last load's rows by key.
-    std::vector<Row*> rows_;                  // The same rows, in stream order.
-    NamedRows named_;                         // Bound by name; kept across loads.
-    std::vector<std::unique_ptr<Row>> kept_;  // Every row of every load since the last reset.
+    RowIndex<StoredKey, Row> all_;  // The last load's rows by key.
+    std::vector<Row*> rows_;        // The same rows, in stream order.
+    NamedRows named_;               // Bound by name; kept across loads.
+    std::deque<Row> kept_;          // Every row of every load since the last reset.
 };
 
 // Reads a table's row count and calls readRow that many times (none for a

@@ -75,7 +75,7 @@ union unsigned using virtual void volatile wchar_t while xor xor_eq""".split())
 # Members every generated class has; a column or named row may not take them.
 RESERVED = {"Get", "All", "Filter", "Initialize", "Resolve", "Equals", "GetHashCode", "ToString", "FullName",
             "Key", "NamedRow", "type", "KindName", "kTableName", "kClassName", "kKindName", "kContext",
-            "_create", "_resolve", "_reset", "_store", "_loaded", "Loaded"}
+            "_create", "_read", "_resolve", "_reset", "_store", "_loaded", "Loaded"}
 # How much generated code one source file holds: one per class plus one per
 # column. Smaller sources compile in parallel; every source pays for parsing
 # the headers once, so not too small either.
@@ -965,7 +965,9 @@ class Emitter:
                   "        return out;",
                   "    }",
                   "    static void Initialize(Config::Stream& os, Config::LoadErrors& errors);",
-                  f"    static std::unique_ptr<{t.cls}> _create(Config::Stream& os);"]
+                  f"    static std::unique_ptr<{t.cls}> _create(Config::Stream& os);",
+                  "    // Reads one row's columns into r, as _create does.",
+                  f"    static void _read(Config::Stream& os, {t.cls}& r);"]
         if t.resolves:
             lines += ["    static void Resolve(Config::LoadErrors& errors);",
                       "    void _resolve(Config::LoadErrors& errors);"]
@@ -1142,7 +1144,8 @@ class Emitter:
         if t.index:
             out.append(f"    {t.cls}{t.column(t.index[0]).prop}Index().Begin();")
         out += ["    Config::ReadRows(os, kTableName, [&] {",
-                f"        {t.cls}* row = store.Keep(_create(os));"]
+                f"        {t.cls}* row = store.Emplace();",
+                "        _read(os, *row);"]
         if composite:
             out.append(f"        store.Add(Key({', '.join('row->' + c.prop for c in key_cols)}), row);")
         else:
@@ -1158,10 +1161,13 @@ class Emitter:
             out.append("    store.ReportUnbound(kTableName, errors);")
         out += ["}", ""]
         out += [f"std::unique_ptr<{t.cls}> {t.cls}::_create(Config::Stream& os) {{",
-                f"    auto r = std::make_unique<{t.cls}>();"]
+                f"    auto r = std::make_unique<{t.cls}>();",
+                "    _read(os, *r);",
+                "    return r;", "}", "",
+                f"void {t.cls}::_read(Config::Stream& os, {t.cls}& r) {{"]
         for c in t.columns:
-            out.append(f"    r->{c.prop} = {read_expr(c.type, c.name)};")
-        out += ["    return r;", "}", ""]
+            out.append(f"    r.{c.prop} = {read_expr(c.type, c.name)};")
+        out += ["}", ""]
         if t.resolves:
             out += [f"void {t.cls}::Resolve(Config::LoadErrors& errors) {{",
                     f"    for ({t.cls}* row : {t.cls}Store().Rows())",
