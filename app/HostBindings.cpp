@@ -5,6 +5,7 @@
 #include "core/wrap_DrawCurveUtils.h"
 #include "core/wrap_EngineUtils.h"
 #include "core/wrap_TransformUtils.h"
+#include "devtools/wrap_Devtools.h"
 #include "grid/wrap_GridApi.h"
 #include "grid/wrap_GridDebug.h"
 #include "grid/wrap_GridLoader.h"
@@ -43,6 +44,8 @@ engine::lua::BindList HostBindList() {
     for (auto& op : Brisel::GetGridDebugBindList())
         list.push_back(std::move(op));
     for (auto& op : GetPresentationBindList())
+        list.push_back(std::move(op));
+    for (auto& op : devtools::GetDevtoolsBindList())
         list.push_back(std::move(op));
     return list;
 }

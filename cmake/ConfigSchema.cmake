@@ -1,6 +1,5 @@
 # brisel_config_schema(OUT DIR SCHEMAS ... [EXTERN ...] [ROUTES] [WRITERS NAME]
-#                      [EXTERN_WRITERS NAME...] SOURCES var FIXTURE_SOURCES var
-#                      [TARGET name])
+#                      [EXTERN_WRITERS NAME...] SOURCES var FIXTURE_SOURCES var)
 # Runs config/schema/generate.py over the schema files at build time into
 # DIR and hands back the generated sources: the table classes (SOURCES) and
 # the test writers (FIXTURE_SOURCES). The file list is asked of the
@@ -12,8 +11,7 @@ set(BRISEL_PYTHON ${Python3_EXECUTABLE} CACHE INTERNAL "The Python that runs the
 set(BRISEL_CONFIG_GENERATOR ${PROJECT_SOURCE_DIR}/config/schema/generate.py CACHE INTERNAL "The table generator")
 
 function(brisel_config_schema)
-  cmake_parse_arguments(ARG "ROUTES" "OUT;WRITERS;SOURCES;FIXTURE_SOURCES;TARGET" "SCHEMAS;EXTERN;EXTERN_WRITERS"
-                        ${ARGN})
+  cmake_parse_arguments(ARG "ROUTES" "OUT;WRITERS;SOURCES;FIXTURE_SOURCES" "SCHEMAS;EXTERN;EXTERN_WRITERS" ${ARGN})
   set(cmd ${BRISEL_PYTHON} ${BRISEL_CONFIG_GENERATOR} --out ${ARG_OUT})
   foreach(e ${ARG_EXTERN})
     list(APPEND cmd --extern ${e})
@@ -43,10 +41,6 @@ function(brisel_config_schema)
                      DEPENDS ${ARG_SCHEMAS} ${ARG_EXTERN} ${BRISEL_CONFIG_GENERATOR}
                      COMMENT "Generating table classes in ${ARG_OUT}"
                      VERBATIM)
-  # A target of its own lets other folders wait for the generated files.
-  if(ARG_TARGET)
-    add_custom_target(${ARG_TARGET} DEPENDS ${ARG_OUT}/generated.stamp)
-  endif()
   set(sources ${ARG_OUT}/generated.stamp)
   set(fixtures)
   foreach(f ${files})

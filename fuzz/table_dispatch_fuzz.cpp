@@ -9,18 +9,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <string_view>
 #include <vector>
 
 #include "config/CSVProcessor.h"
-#include "config/framework/Kinds.h"
 #include "config/framework/KeyedList.h"
 #include "config/framework/Stream.h"
 #include "config/framework/TableStore.h"
-
-// The unknown-kind warning goes to the host's logger, which this target
-// leaves out.
-void Config::WarnUnknownKind(const Stream&, std::string_view, std::string_view, std::string_view) {}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
