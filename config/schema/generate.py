@@ -519,6 +519,17 @@ def link(parser, emitted_files, warnings):
             raise SchemaError(obj.where, f"class {qualified} is already made by the declaration at {prev[0]}:{prev[1]}")
         classes[key] = obj
 
+    headers = {}
+
+    def place(obj):
+        # Classes of one short name from different modules may share a folder
+        # only if their headers do not.
+        path = header_path(obj)
+        if path in headers and headers[path] is not obj:
+            prev = headers[path].where
+            raise SchemaError(obj.where, f"{path} would also hold the class declared at {prev[0]}:{prev[1]}")
+        headers[path] = obj
+
     records = []
     for obj in parser.order:
         if isinstance(obj, Family):
@@ -537,6 +548,11 @@ def link(parser, emitted_files, warnings):
         else:
             claim(obj, obj.ns + "::" + obj.cls)
             records.append(obj)
+
+    for obj in parser.order:
+        place(obj)
+        for k in getattr(obj, "kinds", ()):
+            place(k)
 
     def link_type(t, where):
         if t.kind == "record":

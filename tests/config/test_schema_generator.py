@@ -95,6 +95,8 @@ ERRORS = [
      "map key type float32 is not one of int32, int64, string"),
     ("dir x\ntable A.T\nend\n", 2, "a table needs one name, module.table in lower case"),
     ("dir x\nwidget a\n", 2, "unknown declaration widget"),
+    ("dir x\n" + GOOD_TABLE + GOOD_TABLE.replace("a.t", "b.t"), 6,
+     "config/x/DataT.h would also hold the class declared at FILE:2"),
     ("dir x\ntable a.t\n  key Id\n  int32 Id \"open\nend\n", 4, "cannot split the line: No closing quotation"),
 ]
 
