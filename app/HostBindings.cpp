@@ -34,6 +34,7 @@ engine::lua::BindList HostBindList() {
         Utils::BindEngineUtils,
         Utils::BindPlayableHelper,
         Utils::BindAnimationGraphTypes,
+        Utils::BindSmallComponents,
     };
     for (auto* source :
          {&Aio::GetNetBindList, &Aio::GetLinkBindList, &Platform::GetPlatformBindList, &boot::GetBootBindList,

@@ -13,7 +13,7 @@ void AppResVersion::Parse(std::span<const std::uint8_t> bytes) {
 }
 
 void AppResVersion::Parse(std::string_view text) {
-    std::vector<std::string_view> lines = boot::SplitLines(text);
+    std::vector<std::string_view> lines = boot::SplitLines(boot::SkipUtf8Bom(text));
     BundleId.reset();
     ResVersionStr.reset();
     ResVersion = -1;

@@ -11,6 +11,7 @@
 #include "boot/LoginBGController.h"
 #include "boot/LuaBehaviour.h"
 #include "boot/PanelBoot.h"
+#include "core/GameLog.h"
 #include "engine/app/Settings.h"
 #include "engine/log/Log.h"
 #include "engine/media/VideoPlayer.h"
@@ -80,11 +81,33 @@ T* ChildWith(engine::World& world, GameObject* parent, const char* name) {
 
 engine::Ref<Boot> g_boot;  // The start-up component of the last first scene.
 
+// The log switches as the scene sets them, one setting each.
+void AddGameLog(engine::World& world) {
+    GameObject* go = world.CreateGameObject("GameLog");
+    go->SetActive(false);
+    Utils::GameLogSwitches& s = go->AddComponent<Utils::GameLog>()->switches();
+    const std::pair<const char*, bool*> fields[] = {
+        {"gameLog.IsProtocol", &s.IsProtocol},
+        {"gameLog.IsPerf", &s.IsPerf},
+        {"gameLog.IsEvent", &s.IsEvent},
+        {"gameLog.IsRes", &s.IsRes},
+        {"gameLog.IsPool", &s.IsPool},
+        {"gameLog.IsTimer", &s.IsTimer},
+        {"gameLog.IsInfo", &s.IsInfo},
+        {"gameLog.IsLogInfoLuaStacktrace", &s.IsLogInfoLuaStacktrace},
+    };
+    for (const auto& [key, field] : fields)
+        *field = Settings::GetBool(key, *field);
+    go->SetActive(true);
+}
+
 void BuildFirstScene(engine::World& world) {
     const bool headless = Settings::GetBool("boot.headlessPanels", false);
 
     // The facade first: start-up reads the shell from its first frame.
     world.CreateGameObject("Platform")->AddComponent<PlatformSwitcher>();
+    // The log switches before anything that tests them.
+    AddGameLog(world);
 
     GameObject* layers = world.CreateGameObject("CanvasLayers");
     GameObject* loading = Child(world, layers, "loading");
@@ -191,6 +214,7 @@ void RegisterStartupComponentTypes() {
         engine::ComponentTypes::Register<InstantiateLOGO>("InstantiateLOGO");
     });
     RegisterLuaBehaviourType();
+    Utils::RegisterGameLogType();
 }
 
 void RegisterFirstScene(engine::World& world) {

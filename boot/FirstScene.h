@@ -1,7 +1,8 @@
 #pragma once
-// The first scene of the application: the start-up object with Boot (its
-// scene fields taken from settings) and, as its first child, the inactive
-// entry object with the entry script component; the loading canvas
+// The first scene of the application: the "GameLog" object with the log
+// switches; the start-up object with Boot (its scene fields taken from
+// settings) and, as its first child, the inactive entry object with the
+// entry script component; the loading canvas
 // "/CanvasLayers/loading" with the background, first-run video, boot,
 // confirmation and error panels; and the "Platform" object with the
 // platform facade.
@@ -13,7 +14,10 @@
 // boot.luaFolderInEditor [Lua], boot.entry [main] (the entry module), and
 // boot.headlessPanels [false]: with no one to press buttons, a shown panel
 // logs its text and presses its confirming button on the next frame, and the
-// boot panel logs each new tip.
+// boot panel logs each new tip. The eight log switches of Utils.GameLog come
+// from gameLog.IsProtocol, gameLog.IsPerf, gameLog.IsEvent, gameLog.IsRes,
+// gameLog.IsPool, gameLog.IsTimer, gameLog.IsInfo and
+// gameLog.IsLogInfoLuaStacktrace [all false].
 
 #include <optional>
 #include <string>
@@ -32,7 +36,8 @@ inline constexpr const char* kFirstSceneName = "Startup";
 void RegisterFirstScene(engine::World& world);
 
 // Registers "Boot", "CGPlay", "CoverLoading", "LoginBGController",
-// "LoginBGController_Array", "InstantiateLOGO" and "LuaBehaviour" for
+// "LoginBGController_Array", "InstantiateLOGO", "LuaBehaviour" and
+// "Utils.GameLog" for
 // AddComponent by name. Safe to call more than once.
 void RegisterStartupComponentTypes();
 

@@ -85,6 +85,30 @@ LuaRef LuaModule::Call(const LuaRef& function, const std::vector<LuaRef>* args) 
     return result;
 }
 
+LuaRef LuaModule::CallRaising(const LuaRef& function, const std::vector<LuaRef>* args) {
+    engine::lua::ScriptRuntime* rt = API::ScriptRuntime;
+    if (!rt || !function) return {};
+    lua_State* L = rt->State();
+    const int top = lua_gettop(L);
+    function.Push(L);
+    int n = 0;
+    if (args)
+        for (const LuaRef& a : *args) {
+            a.Push(L);
+            ++n;
+        }
+    if (rt->Watch().PCall(L, n, 1, 0) != 0) {
+        std::string message = lua_isstring(L, -1)
+                                  ? std::string(lua_tostring(L, -1))
+                                  : std::string("(error object is a ") + luaL_typename(L, -1) + " value)";
+        lua_settop(L, top);
+        throw engine::lua::ScriptError(message);
+    }
+    LuaRef result(rt->Core(), L, -1);
+    lua_settop(L, top);
+    return result;
+}
+
 namespace {
 // The table's entry `name` when it is a function, else empty.
 LuaRef FunctionOf(const LuaRef& table, std::string_view name) {
@@ -131,6 +155,12 @@ LuaRef LuaModule::CallMethod(std::string_view name, const std::vector<LuaRef>* a
     return Call(fn, args);
 }
 
+LuaRef LuaModule::CallMethodRaising(std::string_view name, const std::vector<LuaRef>* args) {
+    LuaRef fn = FunctionOf(table, name);
+    if (!fn) return {};
+    return CallRaising(fn, args);
+}
+
 void LuaModule::Dispose() {
     // Only this holder's references go: the cache keeps the table, so other
     // components bound to the module and later ones still find it.
@@ -159,7 +189,11 @@ std::optional<std::string> LuaLoaderDelegateFromZ(std::string_view name, std::st
                                    std::span(reinterpret_cast<std::uint8_t*>(source.data()), source.size()));
         return source;
     } catch (const ScriptPackage::InflateError& e) {
-        throw ModuleLoadError(fmt::format("module {}: {}", name, e.what()));
+        // Packages carry no checksum: a stream that does not inflate most
+        // often comes from a package written with another scrambler key.
+        throw ModuleLoadError(fmt::format(
+            "module {}: {} (a package written with another key is the likely cause; the key is the setting {})",
+            name, e.what(), ScriptPackage::kEncryptSeedSetting));
     }
 }
 

@@ -47,6 +47,10 @@ public:
     // or the call failed (the error is logged with its traceback).
     LuaRef CallMethod(std::string_view name);
     LuaRef CallMethod(std::string_view name, const std::vector<LuaRef>* args);
+    // The same for a call that a script makes: an error inside the function
+    // is not logged here but thrown as engine::lua::ScriptError with the
+    // error's message, so it reaches the calling script.
+    LuaRef CallMethodRaising(std::string_view name, const std::vector<LuaRef>* args);
     // Drops this holder's references; the shared cached table stays intact
     // for every other holder.
     void Dispose();
@@ -60,6 +64,8 @@ public:
     // Calls a script function with the arguments in protected mode, logging
     // a failure; returns the first result.
     static LuaRef Call(const LuaRef& function, const std::vector<LuaRef>* args);
+    // Calls it the same way, throwing engine::lua::ScriptError on failure.
+    static LuaRef CallRaising(const LuaRef& function, const std::vector<LuaRef>* args);
 
     struct CompressData {
         std::vector<std::uint8_t> Data;  // Unscrambled raw deflate bytes.

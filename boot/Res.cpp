@@ -61,7 +61,7 @@ std::string Res::GetDLCVersion() {
         auto bytes = ResUtils::ReadBytesSync(true, "dlc.version");
         if (bytes) {
             std::string text(bytes->begin(), bytes->end());
-            auto lines = boot::SplitLines(text);
+            auto lines = boot::SplitLines(boot::SkipUtf8Bom(text));
             // An empty or blank file counts as no file: nothing is cached.
             if (!lines.empty()) DLC_VERSION = std::string(boot::Trim(lines[0]));
         }
@@ -146,12 +146,12 @@ bool Res::IsStreamingAssetsRoot(std::string_view name) {
 }
 
 void Res::AddStreamingAssets(std::string_view name) {
-    if (!IsStreamingAssets(name)) streamingAssetsList.emplace_back(name);
+    if (!IsStreamingAssets(name)) streamingAssetsList.Add(std::string(name));
 }
 
 bool Res::IsStreamingAssets(std::string_view name) {
-    return std::find(streamingAssetsList.begin(), streamingAssetsList.end(), name) !=
-           streamingAssetsList.end();
+    const auto& items = streamingAssetsList.items;
+    return std::find(items.begin(), items.end(), name) != items.end();
 }
 
 // ---- Scenes and built-in resources ----
@@ -180,6 +180,7 @@ engine::Task ResourcesLoadTask(std::string path, Res::AssetLoadDone done) {
 }  // namespace
 
 void Res::ResourcesLoadAsync(std::string_view path, AssetLoadDone done) {
+    // A weak handle: a host component destroyed since it was set reads as none.
     if (!MyBehaviour) {
         engine::Log::Error(fmt::format("ResourcesLoadAsync {}: no host behaviour is set", path));
         return;
@@ -204,7 +205,7 @@ std::string Res::GetLocalNewResPath() {
 void Res::LoadLocalNewResInfo() {
     localNewResInfos.emplace();
     std::string text = ReadWholeFile(GetLocalNewResPath());
-    auto lines = boot::SplitLines(text);
+    auto lines = boot::SplitLines(boot::SkipUtf8Bom(text));
     if (lines.empty() || lines[0] != RES_BUNDLE_ID) return;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         auto f = boot::Split(lines[i], '|');
@@ -348,7 +349,7 @@ void Res::LoadResListInfo() {
     if (isReader) return;
     isReader = true;
     std::string text = ReadWholeFile(GetTasknNotesFilePath());
-    auto lines = boot::SplitLines(text);
+    auto lines = boot::SplitLines(boot::SkipUtf8Bom(text));
     for (std::size_t i = 0; i < lines.size(); ++i) {
         auto f = boot::Split(lines[i], '|');
         if (f.size() < 2) continue;
@@ -383,12 +384,17 @@ void Res::Reset() {
     IS_MULTI_LANGUAGE = false;
     M_Size = 1048576.0f;
     I_Change_Num = 5;
+    LOCAL_RES_NAME = "localres_app.version";
+    SMALL_APP_RES_NAME = "smallapp.version";
+    NOT_IN_SMALL_APP_RES_NAME = "notinsmallapp.version";
+    WHOLE_APP_VERSION = "whole_app.version";
+    SMALL_RES_PATH_NAME = "smallres";
     loadedSmallAllCount = loadedSmallCount = loadAllSize = loadedSize = oldSmallCount = oldSmallSize = 0;
     IS_TasknNotesFile = false;
     useStreamVersion = true;
     persistenceResList.clear();
     localNewResInfos.reset();
-    streamingAssetsList.clear();
+    streamingAssetsList.Clear();
     isReader = false;
     curLevel = 0;
     resInfoList.clear();

@@ -16,13 +16,11 @@
 
 #include "boot/OrderedMap.h"
 #include "boot/ResInfoData.h"
+#include "engine/lua/Containers.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/GameBehaviour.h"
 #include "engine/scene/SceneLoadOperation.h"
 #include "engine/tasks/Task.h"
-
-namespace engine {
-class GameBehaviour;
-}
 
 namespace ResUpdater {
 
@@ -53,13 +51,13 @@ public:
     static inline bool useStreamVersion = true;              // Every rule answers with the streaming assets.
     static inline std::set<std::string> persistenceResList;  // The persistent set.
     static inline std::optional<boot::OrderedMap<Aio::ResInfoData>> localNewResInfos;  // Local resource info.
-    static inline std::vector<std::string> streamingAssetsList;                        // Kept by scripts.
+    static inline engine::lua::List<std::string> streamingAssetsList;                  // Kept by scripts.
     static inline bool isReader = false;                           // The notes file has been read.
     static inline int curLevel = 0;                                // Level noted with used resources.
     static inline boot::OrderedMap<Aio::ResInfoData> resInfoList;  // Used-resource notes.
     static inline bool useAssetBundleInEditor = false;             // Copied from the start-up settings.
     static inline bool recordSmallResInfo = false;                 // Copied from the start-up settings.
-    static inline engine::GameBehaviour* MyBehaviour = nullptr;    // Runs ResourcesLoadAsync tasks.
+    static inline engine::Ref<engine::GameBehaviour> MyBehaviour;  // Runs ResourcesLoadAsync tasks.
     static inline std::vector<std::string> CDN_MAIN;               // One root: manifests and resources.
     static inline std::vector<std::string> CDN_CONF;               // One root: server list, upgrade file.
 

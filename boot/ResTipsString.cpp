@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "boot/TextLines.h"
+#include "engine/app/Application.h"
 #include "engine/log/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/text/Escapes.h"
@@ -105,6 +106,14 @@ void ResTipsString::Load() {
     tipsDic.clear();
     auto asset = engine::Resources::Load("res_tips");
     if (!asset) {
+        // Loose scripts in the editor come without the built-in resources:
+        // there the missing table is expected, said once, as information.
+        if (engine::Application::isEditor) {
+            if (!missingReported)
+                engine::Log::Info("ResTipsString: there is no tip table (the resource res_tips); tips read empty");
+            missingReported = true;
+            return;
+        }
         engine::Log::Error("ResTipsString Load Error = the resource res_tips is missing");
         return;
     }

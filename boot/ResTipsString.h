@@ -6,7 +6,9 @@
 // are ignored. A numbered line without a comma, with a bad escape, or
 // repeating a number is skipped with the log line
 // "ResTipsString Load Error = " + reason, and loading goes on; a repeated
-// number keeps its first text.
+// number keeps its first text. A missing resource is that error too, except
+// inside the editor (loose scripts, no built-in resources), where it is
+// information, told once.
 
 #include <map>
 #include <string>
@@ -18,6 +20,7 @@ class ResTipsString {
 public:
     static inline std::map<int, std::string> tipsDic;  // Tip number -> text.
     static inline std::string CurLanguage;             // Not used.
+    static inline bool missingReported = false;        // The editor's missing table was told of.
 
     // The text of `key`, or "" when the table lacks it. Loads the table while
     // it is empty.

@@ -9,7 +9,6 @@
 
 #include "engine/app/Settings.h"
 #include "engine/io/SafePath.h"
-#include "engine/log/Log.h"
 #include "engine/text/Ascii.h"
 
 namespace ScriptPackage {
@@ -108,13 +107,18 @@ void PutInt32(std::vector<std::uint8_t>& out, std::int32_t value) {
 
 }  // namespace
 
+std::string EncryptSeedProblem() {
+    Key key{};
+    const std::string text = engine::Settings::GetString(kEncryptSeedSetting, kDefaultEncryptSeed);
+    if (ParseKey(text, key)) return {};
+    return fmt::format("setting {} is not 16 hexadecimal digits (it has {} characters)", kEncryptSeedSetting,
+                       text.size());
+}
+
 Key EncryptSeed() {
     Key key{};
-    std::string text = engine::Settings::GetString(kEncryptSeedSetting, kDefaultEncryptSeed);
-    if (ParseKey(text, key)) return key;
-    engine::Log::Warning(
-        fmt::format("setting {} is not 16 hexadecimal digits; using the built-in key", kEncryptSeedSetting));
-    ParseKey(kDefaultEncryptSeed, key);
+    const std::string text = engine::Settings::GetString(kEncryptSeedSetting, kDefaultEncryptSeed);
+    if (!ParseKey(text, key)) throw KeySettingError(EncryptSeedProblem());
     return key;
 }
 

@@ -33,15 +33,26 @@ namespace ScriptPackage {
 using Key = std::array<std::uint8_t, 8>;
 
 // The setting that holds the key as 16 hexadecimal digits; the host and the
-// package writer both read it. Absent or malformed: the built-in default
-// (a malformed value is logged).
+// package writer both read it. Absent: the built-in default. Malformed: an
+// error (KeySettingError), never a quiet fall-back to the default, which
+// would write or read packages with a key nobody chose.
 inline constexpr std::string_view kEncryptSeedSetting = "boot.encryptSeed";
 inline constexpr std::string_view kDefaultEncryptSeed = "5a17c3e98b04d26f";
 // The largest inflated size an entry may state, in bytes.
 inline constexpr std::string_view kMaxModuleSizeSetting = "boot.maxModuleBytes";
 inline constexpr std::int64_t kDefaultMaxModuleSize = 64 * 1024 * 1024;
 
+// A key setting that is not 16 hexadecimal digits; what() names the setting
+// (the value itself is not repeated).
+class KeySettingError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The key from the setting; throws KeySettingError for a malformed one.
 Key EncryptSeed();
+// What is wrong with the key setting, or empty when it is fine.
+std::string EncryptSeedProblem();
 std::int64_t MaxModuleSize();
 
 // Scrambles or unscrambles (the same operation) one entry's data in place.

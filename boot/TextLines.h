@@ -9,6 +9,10 @@
 
 namespace boot {
 
+// The text without a UTF-8 byte-order mark at its start, as a UTF-8 text
+// reader hands it on.
+std::string_view SkipUtf8Bom(std::string_view text);
+
 // Lines ended by "\n", "\r\n" or "\r". A final line without an ending is a
 // line; the empty text after a final ending is not.
 std::vector<std::string_view> SplitLines(std::string_view text);

@@ -1,6 +1,7 @@
 #include "boot/UpgradeRedirect.h"
 
 #include <cctype>
+#include <mutex>
 
 #include "boot/MyReporter.h"
 #include "boot/PlatformInfomation.h"
@@ -9,6 +10,7 @@
 #include "engine/app/Application.h"
 #include "engine/log/Log.h"
 #include "engine/net/UrlFetch.h"
+#include "engine/scene/ComponentTypes.h"
 #include "engine/text/Ascii.h"
 
 namespace Utils {
@@ -97,6 +99,11 @@ engine::Task LoadApp::LoadAppTask() {
         ResUpdater::MyReporter::FatalNetworkError(ResTipsString::GetTips(5001));
         co_return;
     }
+}
+
+void RegisterLoadAppType() {
+    static std::once_flag once;
+    std::call_once(once, [] { engine::ComponentTypes::Register<LoadApp>("Utils.LoadApp"); });
 }
 
 }  // namespace Utils

@@ -46,4 +46,7 @@ public:
     static void BegionLoadApp();
 };
 
+// Registers "Utils.LoadApp" for AddComponent by name. Safe to call more than once.
+void RegisterLoadAppType();
+
 }  // namespace Utils

@@ -1,5 +1,9 @@
 #include "core/GameLog.h"
 
+#include <mutex>
+
+#include "engine/scene/ComponentTypes.h"
+
 namespace Utils {
 
 GameLog::GameLog() : switches_(std::make_shared<GameLogSwitches>()) {}
@@ -14,6 +18,11 @@ void GameLog::Awake() {
 
 GameLog* GameLog::GetInstance() {
     return _instance.Get();
+}
+
+void RegisterGameLogType() {
+    static std::once_flag once;
+    std::call_once(once, [] { engine::ComponentTypes::Register<GameLog>("Utils.GameLog"); });
 }
 
 }  // namespace Utils

@@ -32,4 +32,7 @@ private:
     std::shared_ptr<GameLogSwitches> switches_;    // Owned here; the logger holds it weakly.
 };
 
+// Registers "Utils.GameLog" for AddComponent by name. Safe to call more than once.
+void RegisterGameLogType();
+
 }  // namespace Utils

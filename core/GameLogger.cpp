@@ -16,7 +16,7 @@ std::weak_ptr<GameLogSwitches>& Registered() {
 }
 
 std::function<void()>& PauseHandler() {
-    static std::function<void()> handler;
+    static std::function<void()> handler = &engine::Application::EditorPause;
     return handler;
 }
 
@@ -112,11 +112,11 @@ void GameLogger::LogError(std::string_view content) {
 
 void GameLogger::LogErrorAndPause(std::string_view content) {
     LogError(content);
-    if (engine::Application::isEditor && PauseHandler()) PauseHandler()();
+    if (engine::Application::isEditor) PauseHandler()();
 }
 
 void GameLogger::SetEditorPauseHandler(std::function<void()> handler) {
-    PauseHandler() = std::move(handler);
+    PauseHandler() = handler ? std::move(handler) : std::function<void()>(&engine::Application::EditorPause);
 }
 
 }  // namespace Utils

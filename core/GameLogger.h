@@ -35,7 +35,8 @@ public:
     // Logs like LogError; inside the editor it then asks the editor to pause.
     static void LogErrorAndPause(std::string_view content);
 
-    // How the editor is asked to pause play (headless: nothing by default).
+    // How the editor is asked to pause play: the engine's editor pause
+    // unless a handler is set; an empty handler restores that default.
     static void SetEditorPauseHandler(std::function<void()> handler);
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/EngineUtils.h"
 #include "core/PlayableHelper.h"
+#include "core/SmallComponents.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/Playable.h"
 #include "engine/app/ProcessMemory.h"
@@ -133,6 +134,11 @@ void BindAnimationGraphTypes(lua_State* L) {
         .method<&AnimationPlayableOutput::IsValid>("IsValid")
         .method<&AnimationPlayableOutput::GetSourcePlayable>("GetSourcePlayable")
         .finish();
+}
+
+void BindSmallComponents(lua_State* L) {
+    RegisterSmallComponentTypes();
+    engine::lua::Class<KeepOnSceneLoad, engine::GameBehaviour>(L, "KeepOnSceneLoad").finish();
 }
 
 void InstallScriptHeap(lua_State* L) {

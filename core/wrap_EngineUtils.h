@@ -11,6 +11,10 @@ void BindEngineUtils(lua_State* L);
 void BindPlayableHelper(lua_State* L);
 // PlayableGraph, Playable and AnimationPlayableOutput as script values.
 void BindAnimationGraphTypes(lua_State* L);
+// The small scene components: "Utils.TrailClear", "SetFps",
+// "KeepOnSceneLoad" and "SetRotation" for AddComponent by name, and
+// KeepOnSceneLoad as a script type (it has no members of its own).
+void BindSmallComponents(lua_State* L);
 // Lets EngineUtils' collection and memory figures reach the script heap of
 // this state (the main state; call again for a new runtime).
 void InstallScriptHeap(lua_State* L);

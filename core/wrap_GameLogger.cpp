@@ -1,3 +1,4 @@
+#include "core/GameLog.h"
 #include "core/GameLogger.h"
 #include "core/wrap_Core.h"
 #include "engine/lua/Class.h"
@@ -23,6 +24,9 @@ void LogErrorAndPause(const std::string& content) {
 
 void BindGameLogger(lua_State* L) {
     using namespace engine::lua;
+    // The component that holds the switches is placed by scene content; the
+    // scripts reach it only through the logger, but may add one by name.
+    Utils::RegisterGameLogType();
     // A static class: no constructor.
     Class<GameLogger>(L, "Utils.GameLogger")
         .staticProperty<select<bool()>(&GameLogger::IsProtocol), select<void(bool)>(&GameLogger::IsProtocol)>(

@@ -82,7 +82,6 @@ struct Tweens {
 
 void BindTransformUtils(lua_State* L) {
     using namespace engine::lua;
-    NameCallback<TweenCallback>("TweenCallback");
     Class<TU>(L, "Utils.TransformUtils")
         .ctor<Args<>>()
         .staticMethod<&TU::SetPosition>("SetPosition")

@@ -1,14 +1,15 @@
 #pragma once
 // Script registration of Utils.TransformUtils and IgnoreShadow.
 
-#include "engine/lua/Delegate.h"
 #include "engine/lua/LuaApi.h"
+#include "engine/lua/SharedCallbacks.h"
 
 namespace Utils {
 
-// The tween library's no-argument completion callback as scripts pass it
-// (shared by every tween wrapper, so one script function serves them all).
-using TweenCallback = engine::lua::Delegate<struct TweenCallbackTag, void()>;
+// The tween completions are the class library's plain no-argument callback,
+// the one type every member of that shape takes, so a script function that
+// serves a tween can serve any of them.
+using TweenCallback = engine::lua::Action<>;
 
 void BindTransformUtils(lua_State* L);
 void BindIgnoreShadow(lua_State* L);

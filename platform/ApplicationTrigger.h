@@ -3,16 +3,18 @@
 // orientation changes, and switches two layers of the main camera.
 
 #include <cstdint>
-#include <functional>
 
 #include "engine/app/Screen.h"
+#include "engine/lua/SharedCallbacks.h"
 #include "engine/scene/GameBehaviour.h"
 
 class ApplicationTrigger : public engine::GameBehaviour {
 public:
-    std::function<void(bool)> onApplicationPause;                              // Set by the scripts.
-    std::function<void(engine::ScreenOrientation)> onScreenOrientationChange;  // Set by the scripts.
-    std::function<void()> onApplicationQuit;                                   // Set by the scripts.
+    // The class library's plain callback shapes, shared with every other
+    // member of the same shape (one script function may serve several).
+    engine::lua::Action<bool> onApplicationPause;                              // Set by the scripts.
+    engine::lua::Action<engine::ScreenOrientation> onScreenOrientationChange;  // Set by the scripts.
+    engine::lua::Action<> onApplicationQuit;                                   // Set by the scripts.
     engine::ScreenOrientation curScreenOrientation = engine::ScreenOrientation::Unknown;  // Last seen.
 
     // The layers that the switch hides and shows again.

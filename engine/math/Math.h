@@ -125,7 +125,10 @@ bool NearlyEqual(const Quat& a, const Quat& b);
 // --- Text -------------------------------------------------------------------
 
 // The one text form for vectors in logs: "(x.x, y.y, z.z)", one decimal,
-// independent of the process locale. Quaternions print as (x, y, z, w).
+// independent of the process locale, a half tenth rounded away from zero on
+// the component's exact value (0.25 reads "0.3"; 0.35f, really 0.3499999,
+// reads "0.3"). Quaternions print as (x, y, z, w).
+std::string OneDecimal(float value);
 std::string ToString(const Vec2& v);
 std::string ToString(const Vec3& v);
 std::string ToString(const Vec4& v);

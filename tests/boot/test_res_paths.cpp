@@ -98,7 +98,7 @@ TEST_F(ResPaths, RootsAndFileChecks) {
     EXPECT_FALSE(Res::IsPersistentLocal("g.txt"));
     Res::AddStreamingAssets("a");
     Res::AddStreamingAssets("a");
-    EXPECT_EQ(Res::streamingAssetsList.size(), 1u);
+    EXPECT_EQ(Res::streamingAssetsList.Count(), 1);
     EXPECT_TRUE(Res::IsStreamingAssets("a"));
     EXPECT_EQ(Res::IsSmallApp(), 1);
 }

@@ -189,6 +189,16 @@ TEST_F(ScriptHost, CallMethodForms) {
     EXPECT_EQ(Eval("T.this:CallMethod('Echo', {4, 5})"), "9");
     EXPECT_EQ(Eval("T.this:CallMethod('number')"), "nil");
     EXPECT_EQ(Eval("T.this.luaFileName"), "game.recorder");
+    // A script that calls a failing function hears of the error, and the
+    // host logs nothing of its own for it.
+    engine::LogCapture scriptLog;
+    Run("ok, err = pcall(function() return T.this:CallMethod('Fail') end)");
+    EXPECT_EQ(Eval("ok"), "false");
+    EXPECT_NE(Eval("err").find("boom"), std::string::npos);
+    Run("ok, err = pcall(function() return T.this:CallMethod('Fail', {1}) end)");
+    EXPECT_NE(Eval("err").find("boom"), std::string::npos);
+    EXPECT_TRUE(scriptLog.Texts(engine::LogType::Error).empty());
+    EXPECT_EQ(lua_gettop(L), 0);
 }
 
 TEST_F(ScriptHost, ModuleWithoutTableMakesTheComponentInert) {

@@ -75,6 +75,25 @@ TEST_F(Tips, TableWithoutPairsIsReadAgainAtEveryRequest) {
     EXPECT_EQ(ResTipsString::GetTips(1), "now here");  // loaded once
 }
 
+TEST_F(Tips, AMissingTableIsAnErrorOnADeviceAndToldOnceInTheEditor) {
+    {
+        engine::LogCapture log;
+        EXPECT_EQ(ResTipsString::GetTips(1), "");
+        EXPECT_EQ(log.Texts(engine::LogType::Error),
+                  std::vector<std::string>{"ResTipsString Load Error = the resource res_tips is missing"});
+    }
+    engine::Application::isEditor = true;
+    ResTipsString::missingReported = false;
+    engine::LogCapture log;
+    for (int key : {1, 5007, 999})
+        EXPECT_EQ(ResTipsString::GetTips(key), "");
+    engine::Application::isEditor = false;
+    EXPECT_TRUE(log.Texts(engine::LogType::Error).empty());
+    const auto infos = log.Texts(engine::LogType::Log);
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_NE(infos[0].find("there is no tip table"), std::string::npos);
+}
+
 class BootPanel : public Tips {
 protected:
     void SetUp() override {

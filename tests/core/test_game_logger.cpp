@@ -130,6 +130,25 @@ TEST_F(GameLoggerTest, FormatsEachSeverity) {
     }
 }
 
+TEST_F(GameLoggerTest, LogErrorAndPauseAsksTheEditorPauseByDefaultOnlyInsideTheEditor) {
+    engine::Application::ResetRequests();
+    GameLogger::LogErrorAndPause("device");
+    EXPECT_EQ(engine::Application::editorPauseRequests, 0);
+    engine::Application::isEditor = true;
+    GameLogger::LogErrorAndPause("editor");
+    EXPECT_EQ(engine::Application::editorPauseRequests, 1);
+    // A handler replaces the engine's pause; clearing it brings that back.
+    int pauses = 0;
+    GameLogger::SetEditorPauseHandler([&] { ++pauses; });
+    GameLogger::LogErrorAndPause("editor");
+    EXPECT_EQ(pauses, 1);
+    EXPECT_EQ(engine::Application::editorPauseRequests, 1);
+    GameLogger::SetEditorPauseHandler(nullptr);
+    GameLogger::LogErrorAndPause("editor");
+    EXPECT_EQ(engine::Application::editorPauseRequests, 2);
+    engine::Application::ResetRequests();
+}
+
 TEST_F(GameLoggerTest, LogErrorAndPausePausesOnlyInsideTheEditor) {
     int pauses = 0;
     GameLogger::SetEditorPauseHandler([&] { ++pauses; });
