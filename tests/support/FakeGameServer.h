@@ -35,9 +35,9 @@ struct FakeFrame {
 class FakeGameServer {
 public:
     struct Step {
-        enum class Kind { Echo, SendFrame, SendRaw, ReadFrames, Close, StopReading, KeyExchange, Sleep };
+        enum class Kind { Echo, SendFrame, SendRaw, ReadFrames, Close, StopReading, KeyExchange, Sleep, Flood };
         Kind kind = Kind::Echo;
-        int count = -1;           // Echo: frames to echo (-1 until the peer closes); ReadFrames: frames.
+        int count = -1;           // Echo: frames to echo (-1 until the peer closes); ReadFrames, Flood: frames.
         int type = 0;             // SendFrame: protocol type.
         Aio::Bytes bytes;         // SendFrame payload, or SendRaw bytes.
         std::vector<int> chunks;  // SendRaw: sizes of the pieces (the rest goes last).
@@ -55,6 +55,9 @@ public:
     static Step StopReading();
     static Step KeyExchange();
     static Step Sleep(int ms);
+    // `frames` frames of `type` as fast as the peer takes them, each payload
+    // its sequence number (4 bytes, big-endian, from 0) followed by `tail`.
+    static Step Flood(int frames, int type, Aio::Bytes tail);
 
     struct Options {
         std::vector<Step> steps{Echo()};  // Run on every accepted connection.
