@@ -25,10 +25,6 @@ namespace {
 constexpr int kDirX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 constexpr int kDirZ[8] = {1, 1, 0, -1, -1, -1, 0, 1};
 
-bool HasBit(std::uint8_t mask, int direction) {
-    return (mask & (1u << (direction & 7))) != 0;
-}
-
 template <class Table>
 void CheckLength(const Table& table, int n, const char* name) {
     if (static_cast<long long>(table.size()) != static_cast<long long>(n) * n)
@@ -216,10 +212,7 @@ PathResult Pathfinding::FindPath(GridScene& scene, const PathRequest& request, c
         ~End() { pool.EndSearch(); }
     } end{pool};
 
-    const float reach = map.maxHeightThatCanWalk;
     const int countX = map.collider.gridCountX, countZ = map.collider.gridCountZ;
-    const std::uint32_t cellCount = pool.CellCount();
-    const GridCube* base = map.GetCubeArray(0, 0).data();
     auto cellOf = [countZ](int x, int z) { return static_cast<std::uint32_t>(x * countZ + z); };
 
     const std::uint32_t startSlab = pool.NodeOf(startC, startX, startZ);
@@ -238,7 +231,11 @@ PathResult Pathfinding::FindPath(GridScene& scene, const PathRequest& request, c
                                 static_cast<std::uint16_t>(startX), static_cast<std::uint16_t>(startZ)});
 
     // node is taken and not closed. A queued node's cost is in its slot.
-    auto relax = [&](std::uint32_t index, const AStarRecord& node, int x, int z, std::int64_t g,
+    const std::uint16_t generation = pool.Generation();
+    std::uint32_t cellStep[8];
+    for (int i = 0; i < 8; ++i)
+        cellStep[i] = static_cast<std::uint32_t>(kDirX[i] * countZ + kDirZ[i]);
+    auto relax = [&](std::uint32_t index, const AStarNodeRecord& node, int x, int z, std::int64_t g,
                      std::uint32_t parentLink) __attribute__((always_inline)) {
         const int queued = pool.QueueIndex(index);
         if (queued <= 0 || g < openSet_.At(queued).g) {
@@ -255,7 +252,7 @@ PathResult Pathfinding::FindPath(GridScene& scene, const PathRequest& request, c
     while (openSet_.Count() > 0) {
         const auto entry = openSet_.Dequeue();
         const std::uint32_t from = entry.id;
-        pool.QueueIndex(from) = AStarState::CLOSED;
+        pool.QueueIndex(from) = AStarNodeRecord::CLOSED;
         pool.Link(from) =
             AStarPathLink{entry.g, entry.payload.parentLink, entry.payload.gridX, entry.payload.gridZ};
         if (from == endSlab) {
@@ -275,56 +272,34 @@ PathResult Pathfinding::FindPath(GridScene& scene, const PathRequest& request, c
         }
         const int fromX = entry.payload.gridX, fromZ = entry.payload.gridZ;
         const std::int64_t fromG = entry.g;
-        const AStarRecord fromNode = pool.Info(from);
+        const AStarNodeRecord& fromNode = pool.Info(from);
         const float fromTop = fromNode.topY;
         const int fromTerrain = fromNode.Terrain();
-        // The mask holds exactly the directions that have a walkable
-        // neighbour (Initialize found them with the same query), so only
-        // those columns are searched, ground first, as the query does.
-        const std::uint8_t fromMask = fromNode.neighbourWalkableMask;
-        for (int i = 0; i < 8; ++i) {
-            if (!HasBit(fromMask, i)) continue;
+        const std::uint8_t upper = fromNode.upper;
+        const std::uint32_t fromCell = cellOf(fromX, fromZ);
+        // The usable directions were found when the nodes were built, with the
+        // same neighbour query and corner rule, so only those are visited, in
+        // direction order.
+        for (unsigned usable = fromNode.usable; usable != 0; usable &= usable - 1) {
+            const int i = __builtin_ctz(usable);
             const int nx = fromX + kDirX[i], nz = fromZ + kDirZ[i];
-            if (nx < 0 || nx >= countX || nz < 0 || nz >= countZ) continue;
-            std::uint32_t n = cellOf(nx, nz);
-            const AStarRecord* node = &pool.Info(n);
-            if (!(node->topY >= fromTop - reach && node->topY <= fromTop + reach)) {
-                node = nullptr;
-                if ((pool.Info(n).flags & AStarRecord::HAS_UPPER) != 0) {
-                    const auto column = map.GetCubeArray(nx, nz);
-                    for (std::size_t k = 1; k < column.size(); ++k) {
-                        const std::uint32_t upper = cellCount + static_cast<std::uint32_t>(&column[k] - base);
-                        const AStarRecord& r = pool.Info(upper);
-                        if (r.topY >= fromTop - reach && r.topY <= fromTop + reach) {
-                            node = &r;
-                            n = upper;
-                            break;
-                        }
-                    }
-                }
-                if (!node) continue;
-            }
-            if (pool.IsTaken(n) && pool.QueueIndex(n) == AStarState::CLOSED) continue;
-            if ((i & 1) != 0) {
-                // No corner cutting: both side cells must be open, seen from both ends.
-                if (!HasBit(fromMask, i + 7) || !HasBit(fromMask, i + 1) ||
-                    !HasBit(node->neighbourWalkableMask, i + 3) ||
-                    !HasBit(node->neighbourWalkableMask, i + 5))
-                    continue;
-            }
-            pool.Take(n);
+            const std::uint32_t n = (upper & (1u << i)) != 0 ? pool.UpperNeighbour(nx, nz, fromTop)
+                                                            : fromCell + cellStep[i];
+            AStarNodeRecord& node = pool.Node(n);
+            if (node.generation == generation && node.queueIndex == AStarNodeRecord::CLOSED) continue;
+            pool.Take(node);
             const std::int64_t stepBase = (i & 1) != 0 ? 14 : 10;
             const std::int64_t g =
-                fromG + stepBase * stepFactor(fromTerrain, node->Terrain()) + node->movementPenalty;
-            relax(n, *node, nx, nz, g, from << 1 | GridCube::CONNECTION_TYPE_WALK);
+                fromG + stepBase * stepFactor(fromTerrain, node.Terrain()) + node.movementPenalty;
+            relax(n, node, nx, nz, g, from << 1 | GridCube::CONNECTION_TYPE_WALK);
         }
         JumpLinkView link;
         if (request.CanJump && hooks.tryGetJumpLink &&
             hooks.tryGetJumpLink(*pool.CubeOf(from, fromX, fromZ), link) && link.landing) {
             const std::uint32_t landing = pool.NodeOf(link.landing, link.gridX, link.gridZ);
-            if (pool.IsTaken(landing) && pool.QueueIndex(landing) == AStarState::CLOSED) continue;
+            if (pool.IsTaken(landing) && pool.QueueIndex(landing) == AStarNodeRecord::CLOSED) continue;
             pool.Take(landing);
-            const AStarRecord& node = pool.Info(landing);
+            const AStarNodeRecord& node = pool.Info(landing);
             const std::int64_t g = fromG + link.jumpCost + node.movementPenalty;
             relax(landing, node, link.gridX, link.gridZ, g, from << 1 | GridCube::CONNECTION_TYPE_JUMP);
         }
