@@ -1,5 +1,6 @@
 #include "grid/AStarNodePool.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <span>
@@ -87,6 +88,14 @@ void AStarNodePool::BeginSearch(const Brisel::StaticMap& map, bool& created) {
                     nodes_[cells + static_cast<std::size_t>(&column[k] - base_)] =
                         k == 0 ? nodes_[cell] : record(column[k], x, z);
             }
+        maxPenalty_ = 0;
+        minTop_ = maxTop_ = 0;
+        for (std::size_t i = 0; i < slabs; ++i) {
+            const Brisel::GridCube& c = base_[i];
+            maxPenalty_ = std::max<int>(maxPenalty_, c.movementPenalty);
+            minTop_ = i == 0 ? c.topY : std::min(minTop_, c.topY);
+            maxTop_ = i == 0 ? c.topY : std::max(maxTop_, c.topY);
+        }
         held_ = static_cast<int>(std::min<std::size_t>(slabs, std::numeric_limits<int>::max()));
         createCnt += held_;
         created = true;

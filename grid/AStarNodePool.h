@@ -73,6 +73,10 @@ public:
     // The slab of a node standing in cell (x, z).
     const Brisel::GridCube* CubeOf(std::uint32_t node, int x, int z) const;
     std::uint32_t CellCount() const { return cellCount_; }
+    // The largest entry penalty and the range of slab tops of the map.
+    int MaxPenalty() const { return maxPenalty_; }
+    float MinTop() const { return minTop_; }
+    float MaxTop() const { return maxTop_; }
 
     AStarNodeRecord& Node(std::uint32_t node) { return nodes_[node]; }
     const AStarNodeRecord& Info(std::uint32_t node) const { return nodes_[node]; }
@@ -116,6 +120,9 @@ private:
     const Brisel::GridCube* base_ = nullptr;      // Its first slab.
     std::uint32_t cellCount_ = 0;                 // Its cells.
     std::size_t slabCount_ = 0;                   // Its slabs.
+    int maxPenalty_ = 0;                          // Largest movementPenalty of its slabs.
+    float minTop_ = 0;                            // Lowest slab top.
+    float maxTop_ = 0;                            // Highest slab top.
     std::uint16_t generation_ = 0;                // Stamp of the running search.
     int taken_ = 0;                               // Nodes the running search took.
     int held_ = 0;                                // Nodes in the arrays.
