@@ -14,6 +14,7 @@
 #include "engine/physics/Mesh.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/SceneChanges.h"
 
 namespace engine {
 
@@ -37,7 +38,10 @@ protected:
     Collider();
     // A copy is a new collider with the same settings, not yet in any world.
     Collider(const Collider& other);
-    void Changed() { ++revision_; }
+    void Changed() {
+        ++revision_;
+        SceneChanges::Note();
+    }
 
 private:
     friend class PhysicsScene;

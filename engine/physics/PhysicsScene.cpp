@@ -7,6 +7,7 @@
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneChanges.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -121,6 +122,7 @@ void PhysicsScene::Update(ColliderId id, Tracked& tr) {
 }
 
 void PhysicsScene::Sync() {
+    if (pending_.empty() && syncedChanges_ == SceneChanges::Count()) return;
     if (!pending_.empty()) {
         std::vector<Ref<Collider>> still;
         for (const Ref<Collider>& ref : pending_) {
@@ -139,6 +141,8 @@ void PhysicsScene::Sync() {
     }
     for (auto& [id, tr] : tracked_)
         Update(id, tr);
+    // Taken after the updates: reading a matrix cleans it, which notes nothing.
+    syncedChanges_ = SceneChanges::Count();
 }
 
 void PhysicsScene::DispatchTriggers() {

@@ -4,6 +4,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/scene/ComponentTypes.h"
+#include "engine/scene/SceneChanges.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -35,6 +36,7 @@ void GameObject::SetLayer(int layer) {
             std::to_string(layer));
         return;
     }
+    if (layer_ != layer) SceneChanges::Note();
     layer_ = layer;
 }
 

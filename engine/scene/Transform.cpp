@@ -7,6 +7,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneChanges.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -42,6 +43,7 @@ Transform* Transform::root() const {
 void Transform::MarkDirty() {
     if (dirty_) return;
     dirty_ = true;
+    SceneChanges::Note();
     for (Transform* c : children_)
         c->MarkDirty();
 }

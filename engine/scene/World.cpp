@@ -9,6 +9,7 @@
 #include "engine/log/Log.h"
 #include "engine/net/UrlFetch.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneChanges.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
 
@@ -529,6 +530,7 @@ void World::RefreshActive(GameObject* root) {
     auto walk = [&](auto&& self, GameObject* go, bool parentActive) -> void {
         bool now = go->activeSelf_ && parentActive && !go->destroying_;
         if (now == go->activeInHierarchy_) return;  // nothing below changes either
+        if (go->activeInHierarchy_ != now) SceneChanges::Note();
         go->activeInHierarchy_ = now;
         changed.emplace_back(go);
         for (Transform* c : go->transform_->children_)
@@ -693,6 +695,7 @@ void World::DestroyObjectNow(GameObject* go) {
         GameObject* g = r.Get();
         g->destroying_ = true;
         if (g->activeInHierarchy_) {
+            if (g->activeInHierarchy_) SceneChanges::Note();
             g->activeInHierarchy_ = false;
             wasActive.push_back(g);
         }
