@@ -47,9 +47,9 @@ using Brisel::GridCube;
 
 namespace {
 
-using astarbench::N;
 using astarbench::kDirX;
 using astarbench::kDirZ;
+using astarbench::N;
 using World = astarbench::World;
 
 World& TheWorld() {

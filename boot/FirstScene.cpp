@@ -187,8 +187,8 @@ void CheckStartupSettings() {
     if (Settings::Has("boot.linkPort")) {
         const std::int64_t port = Settings::GetInt("boot.linkPort", 0);
         if (port < 1 || port > 65535)
-            throw engine::SettingsError(fmt::format(
-                "setting boot.linkPort = {} is not a port (1 to 65535)", Settings::GetString("boot.linkPort")));
+            throw engine::SettingsError(fmt::format("setting boot.linkPort = {} is not a port (1 to 65535)",
+                                                    Settings::GetString("boot.linkPort")));
     }
 }
 

@@ -217,10 +217,12 @@ PathResult Pathfinding::FindPath(GridScene& scene, const PathRequest& request, c
     const std::uint32_t cellCount = pool.CellCount();
     auto cellOf = [countZ](int x, int z) { return static_cast<std::uint32_t>(x * countZ + z); };
     // x of a ground node (its cell index) by one multiplication.
-    const std::uint64_t divisor = std::numeric_limits<std::uint64_t>::max() / static_cast<std::uint64_t>(countZ) + 1;
+    const std::uint64_t divisor =
+        std::numeric_limits<std::uint64_t>::max() / static_cast<std::uint64_t>(countZ) + 1;
     auto cellX = [divisor, countZ](std::uint32_t cell) {
-        return countZ == 1 ? cell
-                           : static_cast<std::uint32_t>((static_cast<unsigned __int128>(divisor) * cell) >> 64);
+        return countZ == 1
+                   ? cell
+                   : static_cast<std::uint32_t>((static_cast<unsigned __int128>(divisor) * cell) >> 64);
     };
 
     const std::uint32_t startSlab = pool.NodeOf(startC, startX, startZ);
@@ -246,12 +248,14 @@ PathResult Pathfinding::FindPath(GridScene& scene, const PathRequest& request, c
         for (int b = 0; b < s.TerrainTypeCount() && b < 16; ++b)
             maxCoefficient = std::max(maxCoefficient, coefficient[a][b]);
     const double keyLimit = 4294967295.0;
-    const double estimateBound = 14.0 * std::max(countX, countZ) +
-                                 std::ceil((static_cast<double>(pool.MaxTop()) - pool.MinTop()) * 20.0) + 1.0;
+    // (The height term is computed in float: a margin covers its rounding.)
+    const double estimateBound =
+        14.0 * std::max(countX, countZ) +
+        std::ceil((static_cast<double>(pool.MaxTop()) - pool.MinTop()) * 20.0 * 1.0001) + 2.0;
     const double steps = std::max<double>(1.0, static_cast<double>(map.collider.CubeCount()));
     const double stepBound = std::floor((keyLimit - estimateBound) / steps);
-    const bool narrowFits = std::isfinite(stepBound) &&
-                            static_cast<double>(14 * maxCoefficient + pool.MaxPenalty()) <= stepBound;
+    const bool narrowFits =
+        std::isfinite(stepBound) && static_cast<double>(14 * maxCoefficient + pool.MaxPenalty()) <= stepBound;
 
     enum Outcome { Failed, Found, Widen };
     auto search = [&](auto& openSet, auto keyOf, bool narrow) -> Outcome {
@@ -292,7 +296,8 @@ PathResult Pathfinding::FindPath(GridScene& scene, const PathRequest& request, c
             int fromX, fromZ;
             if (from < cellCount) {
                 fromX = static_cast<int>(cellX(from));
-                fromZ = static_cast<int>(from - static_cast<std::uint32_t>(fromX) * static_cast<std::uint32_t>(countZ));
+                fromZ = static_cast<int>(from - static_cast<std::uint32_t>(fromX) *
+                                                    static_cast<std::uint32_t>(countZ));
             } else {
                 fromX = pool.Link(from).gridX;
                 fromZ = pool.Link(from).gridZ;
@@ -327,8 +332,8 @@ PathResult Pathfinding::FindPath(GridScene& scene, const PathRequest& request, c
             for (unsigned usable = fromNode.usable; usable != 0; usable &= usable - 1) {
                 const int i = __builtin_ctz(usable);
                 const int nx = fromX + kDirX[i], nz = fromZ + kDirZ[i];
-                const std::uint32_t n = (upper & (1u << i)) != 0 ? pool.UpperNeighbour(nx, nz, fromTop)
-                                                                : fromCell + cellStep[i];
+                const std::uint32_t n =
+                    (upper & (1u << i)) != 0 ? pool.UpperNeighbour(nx, nz, fromTop) : fromCell + cellStep[i];
                 AStarNodeRecord& node = pool.Node(n);
                 if (node.generation == generation && node.queueIndex == AStarNodeRecord::CLOSED) continue;
                 pool.Take(node);
@@ -357,12 +362,14 @@ PathResult Pathfinding::FindPath(GridScene& scene, const PathRequest& request, c
     Outcome outcome = Failed;
     int queueSize = 0;
     if (narrowFits) {
-        outcome = search(narrowSet_, [](std::int64_t f, std::int64_t g) { return PackCosts(f, g); }, true);
+        outcome = search(
+            narrowSet_, [](std::int64_t f, std::int64_t g) { return PackCosts(f, g); }, true);
         queueSize = narrowSet_.MaxSize();
     }
     if (!narrowFits || outcome == Widen) {
         if (outcome == Widen) pool.BeginSearch(map, created);  // every node stale again
-        outcome = search(wideSet_, [](std::int64_t f, std::int64_t g) { return WideCosts(f, g); }, false);
+        outcome = search(
+            wideSet_, [](std::int64_t f, std::int64_t g) { return WideCosts(f, g); }, false);
         queueSize = wideSet_.MaxSize();
     }
     const bool found = outcome == Found;
@@ -376,9 +383,9 @@ PathResult Pathfinding::FindPath(GridScene& scene, const PathRequest& request, c
         result.success = true;
     }
     if (options.logInfo)
-        Emit(options, fmt::format("{}{} ms\uff0c allNodes = {}, openQueueMaxSize = {}",
-                                  found ? "SUCCESS: " : "FAILED: ", ElapsedMs(started), pool.TakenCount(),
-                                  queueSize));
+        Emit(options,
+             fmt::format("{}{} ms\uff0c allNodes = {}, openQueueMaxSize = {}",
+                         found ? "SUCCESS: " : "FAILED: ", ElapsedMs(started), pool.TakenCount(), queueSize));
     return result;
 }
 

@@ -225,8 +225,8 @@ private:
                                     const engine::Vec3& end, const PathfindingSetting& setting,
                                     const SearchOptions& options);
 
-    std::vector<std::uint32_t> path_;                     // Path nodes, end first (reused).
-    std::vector<std::uint32_t> simplified_;               // Turning points, start first (reused).
+    std::vector<std::uint32_t> path_;        // Path nodes, end first (reused).
+    std::vector<std::uint32_t> simplified_;  // Turning points, start first (reused).
     // The open set, reused across searches: packed 32-bit costs when the map
     // and settings guarantee they fit, else 64-bit. Each entry carries the
     // node's parent link (parent << 1 | connection type) until expansion.

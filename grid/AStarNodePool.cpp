@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <span>
 #include <limits>
 #include <new>
+#include <span>
 #include <stdexcept>
 
 #include "grid/StaticMap.h"
@@ -64,9 +64,9 @@ void AStarNodePool::BeginSearch(const Brisel::StaticMap& map, bool& created) {
                 if (k < 0) continue;
                 const std::uint8_t nMask = column[static_cast<std::size_t>(k)].neighbourWalkableMask;
                 // No corner cutting: both side cells open, seen from both ends.
-                if ((i & 1) != 0 && (!HasBit(c.neighbourWalkableMask, i + 7) ||
-                                     !HasBit(c.neighbourWalkableMask, i + 1) || !HasBit(nMask, i + 3) ||
-                                     !HasBit(nMask, i + 5)))
+                if ((i & 1) != 0 &&
+                    (!HasBit(c.neighbourWalkableMask, i + 7) || !HasBit(c.neighbourWalkableMask, i + 1) ||
+                     !HasBit(nMask, i + 3) || !HasBit(nMask, i + 5)))
                     continue;
                 usable = static_cast<std::uint8_t>(usable | (1u << i));
                 if (k > 0) upper = static_cast<std::uint8_t>(upper | (1u << i));
@@ -78,7 +78,8 @@ void AStarNodePool::BeginSearch(const Brisel::StaticMap& map, bool& created) {
                 const auto column = map.GetCubeArray(x, z);
                 const std::size_t cell = static_cast<std::size_t>(x) * Z + static_cast<std::size_t>(z);
                 if (column.empty()) {
-                    nodes_[cell] = AStarNodeRecord{std::numeric_limits<float>::quiet_NaN(), 0, 0, 0, 0, 0, 0, 0};
+                    nodes_[cell] =
+                        AStarNodeRecord{std::numeric_limits<float>::quiet_NaN(), 0, 0, 0, 0, 0, 0, 0};
                     continue;
                 }
                 nodes_[cell] = record(column[0], x, z);

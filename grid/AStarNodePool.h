@@ -38,10 +38,10 @@ struct alignas(16) AStarNodeRecord {
     // the neighbour query finds from this top) and, for a diagonal, both
     // side cells open seen from both ends.
     std::uint8_t usable;
-    std::uint8_t upper;         // Of the usable directions, those whose neighbour is not its cell's ground slab.
-    std::uint8_t unused;        // Keeps the layout explicit.
-    std::uint16_t generation;   // Search that last took it; stale when not the current one.
-    std::int32_t queueIndex;    // Slot in the open set; 0 = not in it; CLOSED = expanded.
+    std::uint8_t upper;   // Of the usable directions, those whose neighbour is not its cell's ground slab.
+    std::uint8_t unused;  // Keeps the layout explicit.
+    std::uint16_t generation;  // Search that last took it; stale when not the current one.
+    std::int32_t queueIndex;   // Slot in the open set; 0 = not in it; CLOSED = expanded.
 
     int Terrain() const { return terrain; }
 };
@@ -115,17 +115,17 @@ private:
     };
 
     std::unique_ptr<AStarNodeRecord[], Free> nodes_;  // By node; upper nodes only where such slabs are.
-    std::unique_ptr<AStarPathLink[]> links_;      // By node, written on expansion.
-    const Brisel::StaticMap* map_ = nullptr;      // The map the arrays were built for.
-    const Brisel::GridCube* base_ = nullptr;      // Its first slab.
-    std::uint32_t cellCount_ = 0;                 // Its cells.
-    std::size_t slabCount_ = 0;                   // Its slabs.
-    int maxPenalty_ = 0;                          // Largest movementPenalty of its slabs.
-    float minTop_ = 0;                            // Lowest slab top.
-    float maxTop_ = 0;                            // Highest slab top.
-    std::uint16_t generation_ = 0;                // Stamp of the running search.
-    int taken_ = 0;                               // Nodes the running search took.
-    int held_ = 0;                                // Nodes in the arrays.
+    std::unique_ptr<AStarPathLink[]> links_;          // By node, written on expansion.
+    const Brisel::StaticMap* map_ = nullptr;          // The map the arrays were built for.
+    const Brisel::GridCube* base_ = nullptr;          // Its first slab.
+    std::uint32_t cellCount_ = 0;                     // Its cells.
+    std::size_t slabCount_ = 0;                       // Its slabs.
+    int maxPenalty_ = 0;                              // Largest movementPenalty of its slabs.
+    float minTop_ = 0;                                // Lowest slab top.
+    float maxTop_ = 0;                                // Highest slab top.
+    std::uint16_t generation_ = 0;                    // Stamp of the running search.
+    int taken_ = 0;                                   // Nodes the running search took.
+    int held_ = 0;                                    // Nodes in the arrays.
 };
 
 }  // namespace AStarPathfinding

@@ -316,7 +316,9 @@ private:
         const std::size_t bytes = (static_cast<std::size_t>(length) * sizeof(Entry) + 63) / 64 * 64;
         std::unique_ptr<Entry[], Free> grown(static_cast<Entry*>(std::aligned_alloc(64, bytes)));
         if (!grown) throw std::bad_alloc();
-        if (nodes_) std::memcpy(static_cast<void*>(grown.get()), nodes_.get(), sizeof(Entry) * (static_cast<std::size_t>(_numNodes) + 1));
+        if (nodes_)
+            std::memcpy(static_cast<void*>(grown.get()), nodes_.get(),
+                        sizeof(Entry) * (static_cast<std::size_t>(_numNodes) + 1));
         nodes_ = std::move(grown);
         capacity_ = static_cast<int>(bytes / sizeof(Entry));
     }

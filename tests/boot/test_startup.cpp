@@ -339,9 +339,9 @@ TEST(StartupSettings, TheLinkPortMustBeAPort) {
         const char* value;  // as given on the command line; null = not set
         bool accepted;
     };
-    const Case cases[] = {{nullptr, true}, {"1", true},     {"10016", true}, {"65535", true},
-                          {"0", false},    {"65536", false}, {"110525", false}, {"-1", false},
-                          {"\"port\"", false}};
+    const Case cases[] = {{nullptr, true},   {"1", true},   {"10016", true},
+                          {"65535", true},   {"0", false},  {"65536", false},
+                          {"110525", false}, {"-1", false}, {"\"port\"", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "unset");
         engine::Settings::Remove("boot.linkPort");

@@ -148,11 +148,18 @@ TEST(PhysicsComponents, QueriesBetweenChangesSeeEveryChangeAndRepeatsSeeTheSame)
     const Step steps[] = {
         {"first query", [] {}, 4.5f},
         {"nothing changed", [] {}, 4.5f},
-        {"grandparent moved", [&] { root->transform()->SetPosition({0, 0, 2}); }, 6.5f},
-        {"grandparent rotated away", [&] { root->transform()->SetRotation(Euler({0, 90, 0})); }, -1.0f},
+        {"grandparent moved",
+         [&] {
+             root->transform()->SetPosition({0, 0, 2});
+         },
+         6.5f},
+        {"grandparent rotated away",
+         [&] {
+             root->transform()->SetRotation(Euler({0, 90, 0}));
+         },
+         -1.0f},
         {"grandparent rotated back", [&] { root->transform()->SetRotation(Quat(1, 0, 0, 0)); }, 6.5f},
-        {"reparented keeping the local place",
-         [&] { go->transform()->SetParent(other->transform(), false); },
+        {"reparented keeping the local place", [&] { go->transform()->SetParent(other->transform(), false); },
          14.5f},
         {"new parent inactive", [&] { other->SetActive(false); }, -1.0f},
         {"still inactive", [] {}, -1.0f},

@@ -596,7 +596,8 @@ TEST(Link, PendingBoundComesFromTheSettings) {
 
 TEST(Link, ANegativeFrameTypeClosesTheLink) {
     // Five-byte type 0x80000000, then a valid length and payload.
-    Server server(Script({Server::SendRaw({0xE0, 0x80, 0x00, 0x00, 0x00, 0x01, 0x41}), Server::StopReading()}));
+    Server server(
+        Script({Server::SendRaw({0xE0, 0x80, 0x00, 0x00, 0x00, 0x01, 0x41}), Server::StopReading()}));
     auto link = MakeLink(server.Port());
     Recorder rec;
     rec.Attach(*link);

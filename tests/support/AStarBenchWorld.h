@@ -117,15 +117,13 @@ inline World BuildWorld() {
         }
     }
     for (std::size_t i = 0; i < w.slabs.size(); ++i)
-        const_cast<GridCube*>(w.slabs[i])->regionID =
-            static_cast<std::uint16_t>(std::min(region[i], 65535));
+        const_cast<GridCube*>(w.slabs[i])->regionID = static_cast<std::uint16_t>(std::min(region[i], 65535));
     w.pf->hooks.checkReachable = [](const GridCube& a, const GridCube& b, bool) {
         return a.regionID == b.regionID;
     };
 
     // Random pairs on the ground layer of the same region.
-    const GridCube* walled =
-        map.GetCubeArray(900, 900).empty() ? nullptr : &map.GetCubeArray(900, 900)[0];
+    const GridCube* walled = map.GetCubeArray(900, 900).empty() ? nullptr : &map.GetCubeArray(900, 900)[0];
     w.walledIn = engine::Vec3(900.5f, 1.0f, 900.5f);
     (void)walled;
     while (w.pairs.size() < 64) {

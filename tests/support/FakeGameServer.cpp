@@ -280,7 +280,8 @@ struct FakeGameServer::Conn {
                     std::copy(step.bytes.begin(), step.bytes.end(), payload.begin() + 4);
                     for (int i = 0; i < step.count; ++i) {
                         for (int b = 0; b < 4; ++b)
-                            payload[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(i >> (24 - 8 * b));
+                            payload[static_cast<std::size_t>(b)] =
+                                static_cast<std::uint8_t>(i >> (24 - 8 * b));
                         Send(step.type, payload);
                     }
                     break;
