@@ -4,6 +4,7 @@
 
 #include "engine/physics/PhysicsScene.h"
 #include "engine/scene/ComponentTypes.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -20,6 +21,11 @@ Collider::Collider(const Collider& other) : Behaviour(other), isTrigger_(other.i
 
 Collider::~Collider() {
     if (auto scene = scene_.lock()) scene->Forget(id_);
+}
+
+void Collider::Changed() {
+    ++revision_;
+    if (GameObject* go = gameObject()) go->NoteChanged();
 }
 
 void Collider::SetIsTrigger(bool trigger) {

@@ -14,7 +14,6 @@
 #include "engine/physics/Mesh.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/SceneChanges.h"
 
 namespace engine {
 
@@ -38,10 +37,7 @@ protected:
     Collider();
     // A copy is a new collider with the same settings, not yet in any world.
     Collider(const Collider& other);
-    void Changed() {
-        ++revision_;
-        SceneChanges::Note();
-    }
+    void Changed();
 
 private:
     friend class PhysicsScene;

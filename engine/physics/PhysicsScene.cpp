@@ -7,7 +7,6 @@
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/SceneChanges.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -85,6 +84,8 @@ void PhysicsScene::Add(Collider* c) {
     Tracked& tr = tracked_[id];
     tr.collider = Ref<Collider>(c);
     tr.revision = c->revision();
+    c->gameObject()->SetMirrored();
+    Update(id, tr);
 }
 
 void PhysicsScene::Update(ColliderId id, Tracked& tr) {
@@ -122,7 +123,6 @@ void PhysicsScene::Update(ColliderId id, Tracked& tr) {
 }
 
 void PhysicsScene::Sync() {
-    if (pending_.empty() && syncedChanges_ == SceneChanges::Count()) return;
     if (!pending_.empty()) {
         std::vector<Ref<Collider>> still;
         for (const Ref<Collider>& ref : pending_) {
@@ -139,10 +139,15 @@ void PhysicsScene::Sync() {
         }
         pending_ = std::move(still);
     }
-    for (auto& [id, tr] : tracked_)
-        Update(id, tr);
-    // Taken after the updates: reading a matrix cleans it, which notes nothing.
-    syncedChanges_ = SceneChanges::Count();
+    // Only the colliders of objects that changed since the last sync.
+    for (const Ref<GameObject>& ref : world_->TakeChangedMirrored()) {
+        GameObject* go = ref.Get();
+        if (!go) continue;
+        for (Collider* c : go->GetComponents<Collider>()) {
+            auto it = tracked_.find(c->id_);
+            if (it != tracked_.end() && it->second.collider.Get() == c) Update(it->first, it->second);
+        }
+    }
 }
 
 void PhysicsScene::DispatchTriggers() {

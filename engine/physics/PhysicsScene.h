@@ -33,8 +33,8 @@ public:
 
     // Brings every collider up to date: pose, shape, layer and trigger flag;
     // colliders that are disabled or on inactive objects leave the queries.
-    // Costs nothing more when no collider was made and the scene has not
-    // changed since the last sync (SceneChanges).
+    // Only new colliders and those of objects the world listed as changed
+    // are looked at, so a sync over an unchanged scene costs nothing.
     void Sync();
     // Trigger enter and exit calls for pairs that began or ended touching
     // since the last step.
@@ -62,7 +62,6 @@ private:
     PhysicsWorld physics_;                   // The collision world.
     std::map<ColliderId, Tracked> tracked_;  // By collider id, i.e. in order of adoption.
     std::vector<Ref<Collider>> pending_;     // Made but not yet adopted.
-    std::uint64_t syncedChanges_ = 0;        // SceneChanges count at the last full sync.
     std::set<std::pair<ColliderId, ColliderId>>
         touching_;  // Trigger pairs (lower id first) at the last step.
 };

@@ -3,7 +3,6 @@
 #include "engine/log/Log.h"
 #include "engine/scene/ComponentTypes.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/SceneChanges.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -86,7 +85,7 @@ void Component::DestroyNow() {
 void Behaviour::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    SceneChanges::Note();
+    if (GameObject* go = gameObject()) go->NoteChanged();
     EnabledChanged();
 }
 

@@ -4,7 +4,6 @@
 
 #include "engine/log/Log.h"
 #include "engine/scene/ComponentTypes.h"
-#include "engine/scene/SceneChanges.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -36,8 +35,13 @@ void GameObject::SetLayer(int layer) {
             std::to_string(layer));
         return;
     }
-    if (layer_ != layer) SceneChanges::Note();
+    if (layer_ != layer) NoteChanged();
     layer_ = layer;
+}
+
+void GameObject::ListChanged() {
+    noted_ = true;
+    world_->ListChangedMirrored(this);
 }
 
 void GameObject::SetActive(bool active) {

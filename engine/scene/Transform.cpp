@@ -7,7 +7,6 @@
 
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/SceneChanges.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -43,7 +42,7 @@ Transform* Transform::root() const {
 void Transform::MarkDirty() {
     if (dirty_) return;
     dirty_ = true;
-    SceneChanges::Note();
+    if (GameObject* go = gameObject()) go->NoteChanged();
     for (Transform* c : children_)
         c->MarkDirty();
 }

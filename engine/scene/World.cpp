@@ -9,7 +9,6 @@
 #include "engine/log/Log.h"
 #include "engine/net/UrlFetch.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/SceneChanges.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
 
@@ -518,6 +517,18 @@ void World::OnBehaviourEnabledChanged(GameBehaviour* b) {
         DisableBehaviour(b);
 }
 
+void World::ListChangedMirrored(GameObject* go) {
+    changedMirrored_.emplace_back(go);
+}
+
+std::vector<Ref<GameObject>> World::TakeChangedMirrored() {
+    std::vector<Ref<GameObject>> out;
+    out.swap(changedMirrored_);
+    for (const Ref<GameObject>& ref : out)
+        if (GameObject* go = ref.Get()) go->noted_ = false;
+    return out;
+}
+
 void World::SetObjectActive(GameObject* go, bool) {
     if (go->destroying_) return;
     RefreshActive(go);
@@ -530,8 +541,8 @@ void World::RefreshActive(GameObject* root) {
     auto walk = [&](auto&& self, GameObject* go, bool parentActive) -> void {
         bool now = go->activeSelf_ && parentActive && !go->destroying_;
         if (now == go->activeInHierarchy_) return;  // nothing below changes either
-        if (go->activeInHierarchy_ != now) SceneChanges::Note();
         go->activeInHierarchy_ = now;
+        go->NoteChanged();
         changed.emplace_back(go);
         for (Transform* c : go->transform_->children_)
             self(self, c->gameObject(), now);
@@ -695,8 +706,8 @@ void World::DestroyObjectNow(GameObject* go) {
         GameObject* g = r.Get();
         g->destroying_ = true;
         if (g->activeInHierarchy_) {
-            if (g->activeInHierarchy_) SceneChanges::Note();
             g->activeInHierarchy_ = false;
+            g->NoteChanged();
             wasActive.push_back(g);
         }
     }

@@ -173,6 +173,18 @@ TEST(PhysicsComponents, QueriesBetweenChangesSeeEveryChangeAndRepeatsSeeTheSame)
          1.5f},
         {"its object destroyed", [&] { Object::DestroyImmediate(front); }, 14.5f},
         {"trigger", [&] { go->GetComponent<BoxCollider>()->SetIsTrigger(true); }, 14.5f},
+        {"disabled", [&] { go->GetComponent<BoxCollider>()->SetEnabled(false); }, -1.0f},
+        {"parent moved while disabled",
+         [&] {
+             other->transform()->SetPosition({0, 0, 20});
+         },
+         -1.0f},
+        {"moved again",
+         [&] {
+             other->transform()->SetPosition({0, 0, 30});
+         },
+         -1.0f},
+        {"enabled where it is now", [&] { go->GetComponent<BoxCollider>()->SetEnabled(true); }, 34.5f},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
