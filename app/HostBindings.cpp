@@ -5,6 +5,7 @@
 #include "core/wrap_DrawCurveUtils.h"
 #include "core/wrap_EngineUtils.h"
 #include "core/wrap_TransformUtils.h"
+#include "devtools/wrap_Devtools.h"
 #include "grid/wrap_GridApi.h"
 #include "grid/wrap_GridDebug.h"
 #include "grid/wrap_GridLoader.h"
@@ -12,6 +13,7 @@
 #include "net/LinkBindings.h"
 #include "net/wrap_Net.h"
 #include "platform/wrap_Platform.h"
+#include "presentation/wrap_Presentation.h"
 
 namespace app {
 
@@ -40,6 +42,10 @@ engine::lua::BindList HostBindList() {
             list.push_back(std::move(op));
     // The grid's developer components, by type name.
     for (auto& op : Brisel::GetGridDebugBindList())
+        list.push_back(std::move(op));
+    for (auto& op : GetPresentationBindList())
+        list.push_back(std::move(op));
+    for (auto& op : devtools::GetDevtoolsBindList())
         list.push_back(std::move(op));
     return list;
 }

@@ -22,6 +22,7 @@
 #include "engine/app/Settings.h"
 #include "engine/log/Log.h"
 #include "engine/lua/EngineBindings.h"
+#include "engine/lua/ScriptWatch.h"
 #include "engine/net/UrlFetch.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/World.h"
@@ -31,8 +32,11 @@ namespace {
 
 volatile std::sig_atomic_t g_interrupted = 0;
 
-void OnSignal(int) {
+// A script that never returns must not keep the host alive: the stop
+// request makes the running script call fail, and the frame loop ends.
+void OnSignal(int signal) {
     g_interrupted = 1;
+    engine::lua::ScriptWatch::RequestStop(signal);
 }
 
 int Fail(const std::string& message) {
@@ -137,6 +141,8 @@ int Run(const app::Options& opt) {
             return Fail("cannot run the entry module '" + entry->luaFileName + "'");
         }
     }
+    // The quit handlers run normally; another signal stops them too.
+    engine::lua::ScriptWatch::ClearStop();
     world.ApplicationQuit();
     engine::UrlFetch::AbortAll();
     engine::UrlFetch::PollAll();

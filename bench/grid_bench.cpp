@@ -8,7 +8,7 @@
 #include "grid/GridLoader.h"
 #include "grid/GridRaycast.h"
 #include "grid/GridScene.h"
-#include "grid/ZipArchive.h"
+#include "engine/io/ZipArchive.h"
 
 using namespace Brisel;
 using engine::Vec3;
@@ -27,7 +27,7 @@ BlockFile::Map TwoLayerMap() {
 
 const std::vector<std::uint8_t>& MapZip() {
     static const std::vector<std::uint8_t> zip =
-        Zip::Write({{"bench", BlockFile::Write(TwoLayerMap()), true}});
+        engine::Zip::Write({{"bench", BlockFile::Write(TwoLayerMap()), true}});
     return zip;
 }
 
@@ -36,7 +36,7 @@ GridScene& Scene() {
         auto shape = ColliderFile::Shape::Make(4, 4, 0.5f, 2, 2, 0);
         for (auto& column : shape.columns)
             column.push_back({1.5f, 0});
-        GridLoader::ApplySharedColliderArchive(Zip::Write({{"crate", ColliderFile::Write(shape), true}}),
+        GridLoader::ApplySharedColliderArchive(engine::Zip::Write({{"crate", ColliderFile::Write(shape), true}}),
                                                "bench");
         auto* s = new GridScene(GridLoader::ReadBlockFile(MapZip(), "blockcfg/bench", {}));
         for (int i = 0; i < 10; ++i)

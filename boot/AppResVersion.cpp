@@ -45,6 +45,11 @@ void AppResVersion::ParseMd5List() {
             engine::Log::Warning(fmt::format("manifest line {} skipped: {}", lineNo, why));
         };
         std::string name(f[0]);
+        // A negative size would pass every size sum and comparison below it.
+        if (*size < 0) {
+            skip(fmt::format("negative size {} of {}", *size, engine::QuotedForMessage(name)));
+            continue;
+        }
         if (!engine::IsSafeRelativePath(name)) {
             skip(fmt::format("unsafe file name {}", engine::QuotedForMessage(name)));
             continue;

@@ -36,8 +36,10 @@ bool IsSafeRelative(const std::string& fn) {
 void Report(Downloader::DOWN_RES_TYPE type, int status, const std::string& url, const std::string& error) {
     Platform::PlatformHelper* facade = Platform::PlatformHelper::GetHelper();
     if (!facade) return;
-    if (type == Downloader::DOWN_RES_TYPE::RES) facade->GameUpdateAssetEvent(status, url, error, error);
-    if (type == Downloader::DOWN_RES_TYPE::APP_RES) facade->GameResReqEvent(status, url, error, error);
+    // The platform may log or forward what it gets: no password in it.
+    const std::string shown = engine::UrlFetch::Redacted(url);
+    if (type == Downloader::DOWN_RES_TYPE::RES) facade->GameUpdateAssetEvent(status, shown, error, error);
+    if (type == Downloader::DOWN_RES_TYPE::APP_RES) facade->GameResReqEvent(status, shown, error, error);
 }
 
 }  // namespace
@@ -119,6 +121,15 @@ void Downloader::Clear() {
     }
 }
 
+// The body may not pass the expected size when the request knows it; the
+// manifests and the server list are small text files; anything else gets
+// the general cap.
+std::uint64_t Downloader::BodyCap(const Info& info) {
+    if (info.iSize > 0) return static_cast<std::uint64_t>(info.iSize);
+    const bool isFile = info.type == DOWN_RES_TYPE::RES || (info.type == DOWN_RES_TYPE::WHOLE_RES && info.Md5);
+    return isFile ? 0 : engine::UrlFetch::ManifestCap();
+}
+
 engine::Task Downloader::Attempts(std::string fn) {
     for (;;) {
         auto it = downloadings_.find(fn);
@@ -138,8 +149,9 @@ engine::Task Downloader::Attempts(std::string fn) {
         Report(info.type, 0, url, "");
         std::string target = outputPath_ + info.Fn;
         ++info.TryCnt;
-        engine::Log::Info(fmt::format("Start Download = {}, targetpath = {}", url, target));
-        engine::UrlFetchHandle fetch = engine::UrlFetch::Get(url);
+        engine::Log::Info(
+            fmt::format("Start Download = {}, targetpath = {}", engine::UrlFetch::Redacted(url), target));
+        engine::UrlFetchHandle fetch = engine::UrlFetch::Get(url, BodyCap(info));
         it->second.fetch = fetch;
         engine::Until done{[fetch] { return fetch->isDone(); }};
         co_await done;
@@ -218,7 +230,7 @@ void Downloader::Finish(const std::string& fn, const std::string& url, std::opti
     downloadings_.erase(it);
     if (error)
         engine::Log::Error(fmt::format("Download Err\uFF1A{}, fn={}, trycnt={}, url = {}", *error, info.Fn,
-                                       info.TryCnt, url));
+                                       info.TryCnt, engine::UrlFetch::Redacted(url)));
     Report(info.type, error ? 2 : 1, url, error.value_or(""));
 
     std::shared_ptr<bool> alive = alive_;

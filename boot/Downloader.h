@@ -73,6 +73,7 @@ public:
     static std::int64_t NowTicks();
     // How many attempts a request of this kind gets: the length of the root list it indexes.
     static std::size_t RootCount(DOWN_RES_TYPE type);
+    static std::uint64_t BodyCap(const Info& info);  // the body cap of an attempt, 0: the general one
     // The suffix of the temporary file a body is written to before the rename.
     static inline const std::string kPartSuffix = ".part";
 

@@ -1,5 +1,9 @@
 #include "boot/HotUpdater.h"
 
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
 #include <fmt/format.h>
 
 #include "boot/API.h"
@@ -77,7 +81,41 @@ HotUpdater::~HotUpdater() {
     if (Instance == this) Instance = nullptr;
 }
 
+namespace {
+
+// Folders the update cannot do without. A fault here is no network problem,
+// so the panel says which folder it is instead of the network tip.
+std::optional<std::string> FolderProblem() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const std::string& streaming = engine::Application::streamingAssetsPath;
+    if (!fs::is_directory(streaming, ec))
+        return fmt::format("the streaming folder '{}' does not exist", streaming);
+    const std::string& persistent = engine::Application::persistentDataPath;
+    fs::create_directories(persistent, ec);
+    const fs::path probe = fs::path(persistent) / ".brisel-write-check";
+    {
+        std::ofstream out(probe, std::ios::binary | std::ios::trunc);
+        out << "ok";
+        out.close();
+        if (!out) {
+            fs::remove(probe, ec);
+            return fmt::format("the persistent folder '{}' cannot be written", persistent);
+        }
+    }
+    fs::remove(probe, ec);
+    return std::nullopt;
+}
+
+}  // namespace
+
 void HotUpdater::Start() {
+    if (std::optional<std::string> problem = FolderProblem()) {
+        engine::Log::Error("hot update cannot start: " + *problem);
+        listenermgr::StopUpdateProgress(true);
+        MyReporter::FatalError(*problem);
+        return;
+    }
     downloader = std::make_unique<Downloader>(8, API::PersistentAssetRoot(), this);
     CheckBundleVersion = std::make_unique<CheckBundleVersionState>(this);
     DownloadResTask = std::make_unique<DownloadRes>(this);

@@ -80,7 +80,7 @@ LuaRef LuaModule::Call(const LuaRef& function, const std::vector<LuaRef>* args) 
         }
     LuaRef result;
     // The error handler logs the message with its traceback.
-    if (lua_pcall(L, n, 1, top + 1) == 0) result = LuaRef(rt->Core(), L, -1);
+    if (rt->Watch().PCall(L, n, 1, top + 1) == 0) result = LuaRef(rt->Core(), L, -1);
     lua_settop(L, top);
     return result;
 }

@@ -143,7 +143,18 @@ std::vector<Entry> Parse(std::span<const std::uint8_t> bytes, const Key& key, st
     if (!r.Int32(count))
         throw PackageParseError(fmt::format("package of {} bytes has no entry count", bytes.size()));
     std::vector<Entry> entries;
-    if (count <= 0) return entries;
+    // The whole file must be the package: anything after the declared
+    // entries (or after an empty count) means it is not one, so garbage
+    // can neither pass as an empty package nor hide behind valid entries.
+    auto checkEnd = [&] {
+        if (r.left() != 0)
+            throw PackageParseError(fmt::format("{} bytes follow the {} declared entries", r.left(),
+                                                count < 0 ? 0 : count));
+    };
+    if (count <= 0) {
+        checkEnd();
+        return entries;
+    }
     // The smallest entry is 9 bytes (1-byte name length, empty name, two sizes).
     if (static_cast<std::uint64_t>(count) > r.left() / 9)
         throw PackageParseError(
@@ -182,6 +193,7 @@ std::vector<Entry> Parse(std::span<const std::uint8_t> bytes, const Key& key, st
         UnscrambleCopy(data, e.data, key);
         entries.push_back(std::move(e));
     }
+    checkEnd();
     return entries;
 }
 

@@ -73,7 +73,7 @@ engine::Task LoadApp::LoadAppTask() {
             ResUpdater::MyReporter::FatalNetworkError(ResTipsString::GetTips(5009));
             co_return;
         }
-        engine::UrlFetchHandle fetch = engine::UrlFetch::Get(url);
+        engine::UrlFetchHandle fetch = engine::UrlFetch::Get(url, engine::UrlFetch::ManifestCap());
         engine::Until done{[fetch] { return fetch->isDone(); }};
         co_await done;
 
@@ -93,7 +93,7 @@ engine::Task LoadApp::LoadAppTask() {
         }
         ++loadedNum;
         if (static_cast<std::size_t>(loadedNum) < ResUpdater::Res::CDN_CONF.size()) continue;
-        engine::Log::Error("get apk_url::" + url + ", " + reason);
+        engine::Log::Error("get apk_url::" + engine::UrlFetch::Redacted(url) + ", " + reason);
         ResUpdater::MyReporter::FatalNetworkError(ResTipsString::GetTips(5001));
         co_return;
     }

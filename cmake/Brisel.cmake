@@ -16,6 +16,16 @@ if(BRISEL_SANITIZE)
   target_link_options(brisel_options INTERFACE -fsanitize=${_san})
 endif()
 
+# The fuzz build instruments every library for libFuzzer and the sanitizers.
+if(BRISEL_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "BRISEL_FUZZ needs clang for libFuzzer")
+  endif()
+  target_compile_options(brisel_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                                                  -fno-sanitize-recover=all)
+  target_link_options(brisel_options INTERFACE -fsanitize=address,undefined)
+endif()
+
 # brisel_library(NAME DIR [DEPS ...]): a static library from every .cpp under
 # DIR (recursively, excluding DIR/lua which is the binder's own target and
 # anything under a tests folder).

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/Base64.h"
 #include "core/TextEncoding.h"
 
 namespace Utils {
@@ -61,42 +62,6 @@ std::string Run(std::string_view input, std::string_view key, std::string_view i
     return out;
 }
 
-std::string ToBase64(std::string_view bytes) {
-    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    const int n =
-        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-    out.resize(static_cast<std::size_t>(n));
-    return out;
-}
-
-bool IsBase64Char(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-}
-
-// Strict Base64: white space is ignored, the length must be whole quads and
-// "=" may only end the text (at most two of them).
-std::string FromBase64(std::string_view text) {
-    std::string clean;
-    clean.reserve(text.size());
-    for (char c : text)
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') clean += c;
-    const auto bad = [] { return CryptoError("The input is not a valid Base-64 string."); };
-    if (clean.size() % 4 != 0) throw bad();
-    std::size_t padding = 0;
-    while (padding < 2 && padding < clean.size() && clean[clean.size() - 1 - padding] == '=')
-        ++padding;
-    for (std::size_t k = 0; k + padding < clean.size(); ++k)
-        if (!IsBase64Char(clean[k])) throw bad();
-    std::string out(clean.size() / 4 * 3, '\0');
-    const int n =
-        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                        reinterpret_cast<const unsigned char*>(clean.data()), static_cast<int>(clean.size()));
-    if (n < 0) throw bad();
-    out.resize(static_cast<std::size_t>(n) - padding);
-    return out;
-}
-
 }  // namespace
 
 std::string AESUtil::Encrypt(std::string_view value, std::string_view key, std::string_view iv) {
@@ -106,7 +71,12 @@ std::string AESUtil::Encrypt(std::string_view value, std::string_view key, std::
 }
 
 std::string AESUtil::Decrypt(std::string_view value, std::string_view key, std::string_view iv) {
-    const std::string cipherText = FromBase64(value);
+    std::string cipherText;
+    try {
+        cipherText = FromBase64(value);
+    } catch (const Base64Error& e) {
+        throw CryptoError(e.what());
+    }
     if (cipherText.size() % kBlock != 0) throw CryptoError("The input data is not a complete block.");
     return SanitizeUtf8(Run(cipherText, key, iv, false));
 }

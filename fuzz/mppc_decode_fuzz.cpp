@@ -3,7 +3,7 @@
 // error, fails for good once failed, and that chunking changes neither the
 // decoded bytes nor whether the stream fails.
 
-#include <fuzzer/FuzzedDataProvider.h>
+#include "fuzz/FuzzInput.h"
 
 #include <cstdlib>
 
@@ -51,11 +51,11 @@ Result Decode(const std::vector<Aio::Bytes>& chunks, bool& capped) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > MaxInput) return 0;
-    FuzzedDataProvider fdp(data, size);
-    const std::size_t cut = fdp.ConsumeIntegralInRange<std::size_t>(0, 64);
+    fuzz::FuzzInput fdp(data, size);
+    const std::size_t cut = fdp.IntInRange<std::size_t>(0, 64);
     // The first bytes choose chunk sizes, the rest is the compressed stream.
-    const Aio::Bytes sizes = fdp.ConsumeBytes<std::uint8_t>(cut);
-    const Aio::Bytes stream = fdp.ConsumeRemainingBytes<std::uint8_t>();
+    const Aio::Bytes sizes = fdp.Bytes(cut);
+    const Aio::Bytes stream = fdp.RemainingBytes();
 
     std::vector<Aio::Bytes> whole{stream};
     std::vector<Aio::Bytes> chunks;

@@ -4,7 +4,7 @@
 // memory outside the buffer. Values read are marshalled again and must read
 // back the same.
 
-#include <fuzzer/FuzzedDataProvider.h>
+#include "fuzz/FuzzInput.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -24,10 +24,10 @@ void Require(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > MaxInput) return 0;
-    FuzzedDataProvider fdp(data, size);
-    const std::size_t opCount = fdp.ConsumeIntegralInRange<std::size_t>(0, 200);
-    const Aio::Bytes ops = fdp.ConsumeBytes<std::uint8_t>(opCount * 3);
-    auto buffer = std::make_shared<Aio::Octets>(fdp.ConsumeRemainingBytes<std::uint8_t>());
+    fuzz::FuzzInput fdp(data, size);
+    const std::size_t opCount = fdp.IntInRange<std::size_t>(0, 200);
+    const Aio::Bytes ops = fdp.Bytes(opCount * 3);
+    auto buffer = std::make_shared<Aio::Octets>(fdp.RemainingBytes());
     Aio::OctetsStream in(buffer);
     const int count = buffer->Count();
     const Aio::Bytes original = buffer->GetBytes();

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "core/GameLogger.h"
+#include "engine/app/Settings.h"
 #include "engine/net/UrlFetch.h"
 #include "grid/ColliderFile.h"
 #include "grid/GridApi.h"
@@ -26,17 +27,33 @@ std::shared_ptr<const DynamicCollider> GridLoader::GetDynamicCollider(std::strin
     return nullptr;
 }
 
+std::size_t GridLoader::MaxInflatedSize() {
+    const auto fallback = static_cast<std::int64_t>(engine::Zip::MaxInflatedSize());
+    const std::int64_t v = engine::Settings::GetInt("grid.maxInflatedSize", fallback);
+    return v < 0 ? 0 : static_cast<std::size_t>(v);
+}
+
+// The zip layer's failures reach the grid's callers as its own load error,
+// with the same message.
 std::vector<std::uint8_t> GridLoader::unZipBytes(std::span<const std::uint8_t> zipData,
                                                  std::string_view fileName) {
     const std::size_t slash = fileName.find_last_of("/\\");
     const std::string_view entry = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
-    return Zip::ReadEntry(zipData, entry, fileName);
+    try {
+        return engine::Zip::ReadEntry(zipData, entry, fileName, MaxInflatedSize());
+    } catch (const engine::Zip::Error& e) {
+        throw GridLoadError(e.what());
+    }
 }
 
 void GridLoader::ForeachZipEntry(
     std::span<const std::uint8_t> zipBytes, std::string_view archiveName,
-    const std::function<void(const std::string&, Zip::EntryReader&)>& onZipEntry) {
-    Zip::ForEachEntry(zipBytes, archiveName, onZipEntry);
+    const std::function<void(const std::string&, engine::Zip::EntryReader&)>& onZipEntry) {
+    try {
+        engine::Zip::ForEachEntry(zipBytes, archiveName, onZipEntry, MaxInflatedSize());
+    } catch (const engine::Zip::Error& e) {
+        throw GridLoadError(e.what());
+    }
 }
 
 float GridLoader::ReadShortFromFloat(ByteReader& br) {
@@ -85,7 +102,7 @@ std::unique_ptr<StaticMap> GridLoader::ReadBlockFile(const std::filesystem::path
 void GridLoader::ApplySharedColliderArchive(std::span<const std::uint8_t> zipBytes,
                                             std::string_view archiveName) {
     auto map = std::make_shared<ColliderMap>();
-    ForeachZipEntry(zipBytes, archiveName, [&](const std::string& name, Zip::EntryReader& entry) {
+    ForeachZipEntry(zipBytes, archiveName, [&](const std::string& name, engine::Zip::EntryReader& entry) {
         if (map->count(name))
             throw GridLoadError(fmt::format("{}: two entries named [{}]", archiveName, name));
         const std::vector<std::uint8_t> bytes = entry.ReadAll();
@@ -118,7 +135,7 @@ void GridLoader::ApplyPrivateColliderArchive(std::span<const std::uint8_t> zipBy
                                              std::string_view archiveName,
                                              const std::vector<std::string>& toLoad) {
     if (!privateColliderMap) privateColliderMap = std::make_shared<ColliderMap>();
-    ForeachZipEntry(zipBytes, archiveName, [&](const std::string& name, Zip::EntryReader& entry) {
+    ForeachZipEntry(zipBytes, archiveName, [&](const std::string& name, engine::Zip::EntryReader& entry) {
         if (std::find(toLoad.begin(), toLoad.end(), name) == toLoad.end() || privateColliderMap->count(name))
             return;
         const std::vector<std::uint8_t> bytes = entry.ReadAll();

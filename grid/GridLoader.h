@@ -23,7 +23,7 @@
 #include "grid/DynamicCollider.h"
 #include "grid/Placement.h"
 #include "grid/StaticMap.h"
-#include "grid/ZipArchive.h"
+#include "engine/io/ZipArchive.h"
 
 namespace Brisel {
 
@@ -63,12 +63,15 @@ public:
     static std::shared_ptr<const DynamicCollider> GetDynamicCollider(std::string_view name);
 
     // ---- Readers ----
+    // The inflation cap of the grid's archives: the setting
+    // "grid.maxInflatedSize", else the zip layer's own cap.
+    static std::size_t MaxInflatedSize();
     // The block entry of a block file's zip container: the entry named by the
     // last path component of fileName, inflated to its declared size.
     static std::vector<std::uint8_t> unZipBytes(std::span<const std::uint8_t> zipData,
                                                 std::string_view fileName);
     static void ForeachZipEntry(std::span<const std::uint8_t> zipBytes, std::string_view archiveName,
-                                const std::function<void(const std::string&, Zip::EntryReader&)>& onZipEntry);
+                                const std::function<void(const std::string&, engine::Zip::EntryReader&)>& onZipEntry);
     static std::shared_ptr<DynamicCollider> readDynamicCollider(ByteReader& br, const std::string& name);
     static float ReadShortFromFloat(ByteReader& br);
 

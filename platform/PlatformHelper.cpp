@@ -1,3 +1,4 @@
+#include "engine/io/BoundedJson.h"
 #include "platform/PlatformHelper.h"
 
 #include <algorithm>
@@ -141,9 +142,13 @@ std::optional<Json> PlatformHelper::CSCallPlatformInterfaceWithReturnValue(const
     if (!answer || answer->empty()) return std::nullopt;
     Json parsed;
     try {
-        parsed = Json::parse(*answer);
+        parsed = engine::ParseBoundedJson<Json>(*answer);
     } catch (const Json::parse_error& e) {
         throw PlatformError("answer of " + funcName + " is not JSON (byte " + std::to_string(e.byte) + ")");
+    } catch (const engine::JsonDepthError& e) {
+        throw PlatformError("answer of " + funcName + " is " + e.what());
+    } catch (const Json::exception&) {  // a number out of range
+        throw PlatformError("answer of " + funcName + " is not JSON");
     }
     if (!parsed.is_object()) return std::nullopt;
     auto it = parsed.find("_RESULT_");
@@ -266,10 +271,14 @@ void PlatformHelper::OnCallbackFromPlatform(const std::string& platformJsonStr) 
     if (debug) engine::Log::Info("PlatformHelper.OnCallbackFromPlatform");
     Json message;
     try {
-        message = Json::parse(platformJsonStr);
+        message = engine::ParseBoundedJson<Json>(platformJsonStr);
     } catch (const Json::parse_error& e) {
         // The position only: the text may carry account data.
         throw PlatformError("platform message is not JSON (byte " + std::to_string(e.byte) + ")");
+    } catch (const engine::JsonDepthError& e) {
+        throw PlatformError(std::string("platform message is ") + e.what());
+    } catch (const Json::exception&) {
+        throw PlatformError("platform message is not JSON");
     }
     if (!message.is_object() || !message.contains("_FUNC_NAME_"))
         throw PlatformError("platform message has no _FUNC_NAME_");
@@ -287,10 +296,14 @@ void PlatformHelper::OnCallbackFromPlatform(const std::string& platformJsonStr) 
                     params = *p;
                 else if (!p->get<std::string>().empty()) {
                     try {
-                        params = Json::parse(p->get<std::string>());
+                        params = engine::ParseBoundedJson<Json>(p->get<std::string>());
                     } catch (const Json::parse_error& e) {
                         throw PlatformError("parameters of the answer to " + key + " are not JSON (byte " +
                                             std::to_string(e.byte) + ")");
+                    } catch (const engine::JsonDepthError& e) {
+                        throw PlatformError("parameters of the answer to " + key + " are " + e.what());
+                    } catch (const Json::exception&) {
+                        throw PlatformError("parameters of the answer to " + key + " are not JSON");
                     }
                 }
             }

@@ -1,5 +1,7 @@
 #include "platform/wrap_JsonValue.h"
 
+#include "engine/io/BoundedJson.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -128,7 +130,14 @@ Platform::Json ReadJson(lua_State* L, int idx) {
     return Read(L, abs, 0, abs);
 }
 
-void PushJson(lua_State* L, const Platform::Json& value) {
+namespace {
+
+void Push(lua_State* L, const Platform::Json& value, int depth) {
+    // Values from outside were bounded when parsed; this also covers values
+    // built in the host, and the Lua stack grows only as far as allowed.
+    if (depth > engine::JsonMaxDepth())
+        throw ScriptError("JSON value nested deeper than " + std::to_string(engine::JsonMaxDepth()) + " levels");
+    if (!lua_checkstack(L, 3)) throw ScriptError("JSON value too deep for the script stack");
     switch (value.type()) {
         case Platform::Json::value_t::null:
         case Platform::Json::value_t::discarded:
@@ -151,7 +160,7 @@ void PushJson(lua_State* L, const Platform::Json& value) {
             lua_createtable(L, static_cast<int>(value.size()), 0);
             int i = 1;
             for (const auto& item : value) {
-                PushJson(L, item);
+                Push(L, item, depth + 1);
                 lua_rawseti(L, -2, i++);
             }
             return;
@@ -160,7 +169,7 @@ void PushJson(lua_State* L, const Platform::Json& value) {
             lua_createtable(L, 0, static_cast<int>(value.size()));
             for (const auto& [key, item] : value.items()) {
                 lua_pushlstring(L, key.data(), key.size());
-                PushJson(L, item);
+                Push(L, item, depth + 1);
                 lua_rawset(L, -3);
             }
             return;
@@ -168,6 +177,18 @@ void PushJson(lua_State* L, const Platform::Json& value) {
         case Platform::Json::value_t::binary:
             lua_pushnil(L);
             return;
+    }
+}
+
+}  // namespace
+
+void PushJson(lua_State* L, const Platform::Json& value) {
+    const int top = lua_gettop(L);
+    try {
+        Push(L, value, 1);
+    } catch (...) {
+        lua_settop(L, top);
+        throw;
     }
 }
 

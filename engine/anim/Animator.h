@@ -2,7 +2,7 @@
 // The state-machine animator with its controller assets. A run-time
 // controller is a named asset; an override controller is a controller that
 // swaps clips of another one. Headless: only the assignments and the state
-// the game sets are kept.
+// the game sets are kept, with the triggers and playback stops in order.
 
 #include <memory>
 #include <string>
@@ -32,6 +32,12 @@ private:
     AnimatorControllerPtr base_;  // Overridden controller.
 };
 
+// When the animator advances: with the frame, with the fixed step, or with
+// unscaled time.
+enum class AnimatorUpdateMode { Normal = 0, AnimatePhysics = 1, UnscaledTime = 2 };
+// What the animator still does while no camera sees it.
+enum class AnimatorCullingMode { AlwaysAnimate = 0, CullUpdateTransforms = 1, CullCompletely = 2 };
+
 class Animator : public Behaviour {
 public:
     const AnimatorControllerPtr& runtimeAnimatorController() const { return controller_; }
@@ -42,14 +48,35 @@ public:
     // Current state of layer 0, by name.
     const std::string& currentState() const { return state_; }
     void Play(std::string state) { state_ = std::move(state); }
-    void SetTrigger(std::string name) { triggers_.push_back(std::move(name)); }
+    void SetTrigger(std::string name) {
+        calls_.push_back("SetTrigger " + name);
+        triggers_.push_back(std::move(name));
+    }
     // Triggers set so far, in order.
     const std::vector<std::string>& triggers() const { return triggers_; }
+    // Ends playback of a recording (the animator goes back to its own state).
+    void StopPlayback() {
+        ++stopPlaybackCount_;
+        calls_.push_back("StopPlayback");
+    }
+    int stopPlaybackCount() const { return stopPlaybackCount_; }
+    // Triggers ("SetTrigger name") and playback stops ("StopPlayback") in
+    // the order they were made.
+    const std::vector<std::string>& calls() const { return calls_; }
+
+    AnimatorUpdateMode updateMode() const { return updateMode_; }
+    void SetUpdateMode(AnimatorUpdateMode mode) { updateMode_ = mode; }
+    AnimatorCullingMode cullingMode() const { return cullingMode_; }
+    void SetCullingMode(AnimatorCullingMode mode) { cullingMode_ = mode; }
 
 private:
     AnimatorControllerPtr controller_;   // Run-time controller, may be an override.
     std::string state_;                  // Layer 0 state.
     std::vector<std::string> triggers_;  // Recorded triggers.
+    std::vector<std::string> calls_;     // Triggers and playback stops, in order.
+    int stopPlaybackCount_ = 0;          // StopPlayback calls.
+    AnimatorUpdateMode updateMode_ = AnimatorUpdateMode::Normal;           // When it advances.
+    AnimatorCullingMode cullingMode_ = AnimatorCullingMode::AlwaysAnimate;  // Work while unseen.
 };
 
 // Registers "Animator" by name. Safe to call more than once.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -35,11 +36,18 @@ struct State {
     Vec3 mousePosition{0, 0, 0};
     Vec2 scroll{0, 0};
     std::map<std::string, float, std::less<>> axes;
+    std::set<int> overUI;  // Fingers injected as over a UI element.
 };
 
 State& TheState() {
     static State state;
     return state;
+}
+
+// Wiring rather than input state, so Reset keeps it.
+std::function<bool(int)>& OverUISource() {
+    static std::function<bool(int)> source;
+    return source;
 }
 
 struct NamedKey {
@@ -272,6 +280,22 @@ void Input::EndFrame() {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = Vec2(0, 0);
     }
+}
+
+bool Input::IsPointerOverUI(int fingerId) {
+    if (const auto& source = OverUISource()) return source(fingerId);
+    return TheState().overUI.count(fingerId) > 0;
+}
+
+void Input::SetPointerOverUI(int fingerId, bool over) {
+    if (over)
+        TheState().overUI.insert(fingerId);
+    else
+        TheState().overUI.erase(fingerId);
+}
+
+void Input::SetPointerOverUISource(std::function<bool(int)> source) {
+    OverUISource() = std::move(source);
 }
 
 void Input::Reset() {

@@ -7,6 +7,7 @@
 // Main thread.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -122,6 +123,13 @@ public:
 
     static float GetAxis(std::string_view name);  // 0 for an axis never set
 
+    // Whether a finger's pointer is over a UI element. Injected per finger
+    // until a source is set (the UI's raycaster answers it then).
+    static bool IsPointerOverUI(int fingerId);
+    static void SetPointerOverUI(int fingerId, bool over);
+    // Null goes back to the injected answers; Reset keeps the source.
+    static void SetPointerOverUISource(std::function<bool(int)> source);
+
     // Injection.
     static void BeginTouch(int fingerId, Vec2 position);
     static void MoveTouch(int fingerId, Vec2 position);  // delta from the last position
@@ -137,7 +145,8 @@ public:
 
     // End of frame: clear edges and the scroll delta, settle touches (see above).
     static void EndFrame();
-    // Everything back to nothing pressed, no touches, axes at 0.
+    // Everything back to nothing pressed, no touches, axes at 0, no finger
+    // over UI.
     static void Reset();
 };
 

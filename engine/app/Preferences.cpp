@@ -11,6 +11,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/io/AtomicFile.h"
+#include "engine/io/BoundedJson.h"
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -30,6 +31,24 @@ State& TheState() {
     return state;
 }
 
+// A damaged file moves out of the way (kept for a look, never read again),
+// so that the next Save cannot lose it and the next start is not stuck on it.
+void SetAside(const std::filesystem::path& path, const std::string& damage) {
+    std::filesystem::path aside = path;
+    aside += Preferences::kDamagedSuffix;
+    std::error_code ec;
+    std::filesystem::rename(path, aside, ec);
+    if (ec) {
+        Log::Warning(fmt::format("preferences file \"{}\" is damaged: {}; it cannot be moved to \"{}\" ({}); "
+                               "starting with no preferences",
+                               path.string(), damage, aside.string(), ec.message()));
+    } else {
+        Log::Warning(fmt::format("preferences file \"{}\" is damaged: {}; it was moved to \"{}\" and the run "
+                               "starts with no preferences",
+                               path.string(), damage, aside.string()));
+    }
+}
+
 // Integers and floats keep their kind in the file because the JSON writer
 // always gives a float a fraction or exponent ("3.0"), and the reader
 // tells the two apart.
@@ -47,10 +66,18 @@ void Load(State& state) {
                                  path.string()));
         return;
     }
-    Json json = Json::parse(text.str(), nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
-        Log::Warning(
-            fmt::format("preferences file \"{}\" is corrupt; starting with no preferences", path.string()));
+    Json json;
+    std::string damage;
+    try {
+        json = ParseBoundedJson(text.str());
+        if (!json.is_object()) damage = "it does not hold a JSON object";
+    } catch (const Json::exception& e) {  // parse errors and numbers out of range
+        damage = fmt::format("it is not valid JSON ({})", e.what());
+    } catch (const JsonDepthError& e) {
+        damage = fmt::format("it is {}", e.what());
+    }
+    if (!damage.empty()) {
+        SetAside(path, damage);
         return;
     }
     for (const auto& [key, v] : json.items()) {

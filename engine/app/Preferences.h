@@ -1,9 +1,9 @@
 #pragma once
 // Persistent player preferences: typed values by key, kept in memory and
 // written to "prefs.json" in the persistent data folder on Save. The file is
-// read on first use. A file that cannot be parsed is reported in the engine
-// log and treated as empty; it stays on disk untouched until the next Save,
-// so nothing is lost before the program decides to replace it.
+// read on first use. A damaged file (not JSON, not an object, or nested
+// deeper than "json.maxDepth") is renamed with the suffix ".damaged",
+// reported in the engine log, and the run starts with no preferences.
 //
 // Each key holds one int, float or string; a getter of another type reads
 // the default (GetInt on a string key gives the default). Main thread.
@@ -17,6 +17,7 @@ namespace engine {
 class Preferences {
 public:
     static constexpr const char* kFileName = "prefs.json";
+    static constexpr const char* kDamagedSuffix = ".damaged";
 
     static int GetInt(std::string_view key, int defaultValue = 0);
     static float GetFloat(std::string_view key, float defaultValue = 0.0f);

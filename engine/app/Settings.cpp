@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/io/BoundedJson.h"
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -95,9 +96,11 @@ void Settings::LoadFile(const std::filesystem::path& path) {
     if (in.bad()) throw SettingsError(fmt::format("settings file \"{}\" cannot be read", name));
     Json json;
     try {
-        json = Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
+        json = ParseBoundedJson(text.str());
+    } catch (const Json::exception& e) {  // parse errors and numbers out of range
         throw SettingsError(fmt::format("settings file \"{}\" is not valid JSON: {}", name, e.what()));
+    } catch (const JsonDepthError& e) {
+        throw SettingsError(fmt::format("settings file \"{}\" is {}", name, e.what()));
     }
     if (!json.is_object()) {
         throw SettingsError(fmt::format("settings file \"{}\" must hold a JSON object", name));
@@ -123,7 +126,14 @@ void Settings::ApplyOverride(std::string_view assignment) {
             fmt::format("setting override \"{}\" has an invalid key \"{}\"", assignment, key));
     }
     std::map<std::string, Value, std::less<>> values;
-    Json json = Json::parse(raw, nullptr, false);
+    Json json;
+    try {
+        json = ParseBoundedJson(raw);
+    } catch (const Json::exception&) {
+        json = Json(Json::value_t::discarded);
+    } catch (const JsonDepthError& e) {
+        throw SettingsError(fmt::format("setting override for \"{}\" is {}", key, e.what()));
+    }
     if (json.is_discarded()) {
         values[key] = Value{Json(raw), std::nullopt};
     } else if (json.is_object()) {

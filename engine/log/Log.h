@@ -1,13 +1,15 @@
 #pragma once
 // The engine log: the one sink every subsystem writes to. Thread-safe; lines
 // go to stderr (switchable), to an optional log file, to listeners and to
-// any active capture (tests assert exact texts through LogCapture).
+// any active capture (tests assert exact texts through LogCapture), and are
+// raised as the log-message event on the main thread.
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -26,6 +28,9 @@ public:
     using Listener = std::function<void(LogType, std::string_view)>;
 
     static void Write(LogType type, std::string_view text);
+    // A line with the stack it was written from (stderr and the file show it
+    // after the text; captures and listeners see the text alone).
+    static void Write(LogType type, std::string_view text, std::string_view stackTrace);
     static void Info(std::string_view text) { Write(LogType::Log, text); }
     static void Warning(std::string_view text) { Write(LogType::Warning, text); }
     static void Error(std::string_view text) { Write(LogType::Error, text); }
@@ -41,6 +46,26 @@ public:
     // outside the log's lock, so a listener may log again.
     static std::uint64_t AddListener(Listener listener);
     static void RemoveListener(std::uint64_t id);
+
+    // The log-message event: every line with its stack trace and severity,
+    // raised on the main thread only. A line written on another thread is
+    // handed to the main-thread queue and raised when the queue drains (at
+    // most kMaxHandedOver lines wait there; later ones reach only stderr,
+    // the file, listeners and captures). A handler may log: such a line is
+    // raised once the current one has reached every handler, and at most
+    // kMaxNested of them per outermost line, so a handler that logs for every
+    // line cannot loop for ever.
+    using MessageHandler =
+        std::function<void(std::string_view condition, std::string_view stackTrace, LogType type)>;
+    static constexpr std::size_t kMaxHandedOver = 10000;
+    static constexpr std::size_t kMaxNested = 1000;
+    static std::uint64_t SubscribeMessages(MessageHandler handler);
+    // Takes effect at once: a handler removed while a line is being raised
+    // is not called for it any more.
+    static void UnsubscribeMessages(std::uint64_t id);
+    // The thread the event is raised on; by default the process's first thread.
+    static void SetMainThread(std::thread::id id = std::this_thread::get_id());
+    static bool OnMainThread();
 };
 
 // Collects every line written while it lives (all threads). Nested captures

@@ -17,6 +17,7 @@
 namespace engine::lua {
 
 class ScriptRuntime;
+class ScriptWatch;
 struct CallbackHolderBase;
 
 // A value unique to the calling thread, cheaper to read than a thread id
@@ -84,6 +85,7 @@ struct BindState {
     lua_State* L = nullptr;
     ScriptRuntime* runtime = nullptr;
     std::shared_ptr<RuntimeCore> core;
+    ScriptWatch* watch = nullptr;         // Marks the host's calls into scripts (time limit, stop).
     int identityRef = LUA_NOREF;          // Weak-valued table: object address -> userdata.
     int errorHandlerRef = LUA_NOREF;      // The traceback handler used by every protected call.
     lua_State* callbackThread = nullptr;  // Runs host-to-script callbacks; slot 1 holds the error handler.

@@ -13,6 +13,7 @@
 #include "engine/log/Log.h"
 #include "engine/lua/Convert.h"
 #include "engine/lua/Delegate.h"
+#include "engine/lua/ScriptWatch.h"
 
 namespace engine::lua {
 
@@ -67,7 +68,7 @@ public:
         (PushArg<Args>(L, args), ...);
         // Only the first result is read, so only one is kept (a missing one
         // reads as nil).
-        const int rc = lua_pcall(L, static_cast<int>(sizeof...(Args)), std::is_void_v<R> ? 0 : 1, 1);
+        const int rc = bs_->watch->PCall(L, static_cast<int>(sizeof...(Args)), std::is_void_v<R> ? 0 : 1, 1);
         if constexpr (std::is_void_v<R>) {
             lua_settop(L, top);
         } else {

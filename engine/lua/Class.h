@@ -354,8 +354,9 @@ int FieldGet(lua_State* L) {
         C* self = Param<Self<C>>::Get(bs, L, 1);
         if constexpr (kIsObject<D>) {
             // Records come out as copies; other objects by reference, sharing
-            // the owner of the object that holds them.
-            PushRef(bs, L, &(self->*M), ToBox(L, 1)->keep);
+            // the owner (and the liveness) of the object that holds them.
+            const Box* holder = ToBox(L, 1);
+            PushRef(bs, L, &(self->*M), holder->keep, holder->alive);
         } else {
             Value<D>::Push(bs, L, self->*M);
         }

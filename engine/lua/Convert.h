@@ -315,8 +315,11 @@ concept SharedFromThis = requires(T* p) {
 
 // Pushes a host object by reference: the same object always gives the same
 // userdata, typed by its exact registered type. Records are copied instead.
+// `alive`, with `keep`, tells when the object's holder is gone (a member of
+// an engine object reads nil once that object is destroyed).
 template <class T>
-void PushRef(BindState& bs, lua_State* L, T* p, std::shared_ptr<void> keep = {}) {
+void PushRef(BindState& bs, lua_State* L, T* p, std::shared_ptr<void> keep = {},
+             bool (*alive)(const void*) = nullptr) {
     using U = std::remove_cv_t<T>;
     if (p == nullptr) {
         lua_pushnil(L);
@@ -365,7 +368,7 @@ void PushRef(BindState& bs, lua_State* L, T* p, std::shared_ptr<void> keep = {})
             if (owner) keep = std::shared_ptr<void>(owner, ptr);
         }
     }
-    PushObject(bs, L, type, ptr, identity, std::move(keep));
+    PushObject(bs, L, type, ptr, identity, std::move(keep), alive);
 }
 
 // The object at `idx` as T*, or null for nil and for destroyed engine

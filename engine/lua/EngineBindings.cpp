@@ -5,6 +5,7 @@
 #include "engine/log/Log.h"
 #include "engine/lua/Class.h"
 #include "engine/lua/DateTime.h"
+#include "engine/lua/RenderBindings.h"
 #include "engine/lua/SceneBindings.h"
 #include "engine/lua/SharedCallbacks.h"
 #include "engine/math/AnimationCurve.h"
@@ -114,8 +115,8 @@ void BindAnimationCurve(lua_State* L) {
 }  // namespace
 
 BindList GetEngineBindList() {
-    return {&BindSceneTypes, &BindDebug,          &BindPreferences,
-            &BindDateTime,   &BindAnimationCurve, &BindWaitInstructions};
+    return {&BindSceneTypes, &BindDebug,          &BindPreferences,      &BindDateTime,
+            &BindAnimationCurve, &BindWaitInstructions, &BindRenderTypes};
 }
 
 }  // namespace engine::lua

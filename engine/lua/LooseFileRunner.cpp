@@ -71,7 +71,7 @@ void LooseFileRunner::Update() {
     runtime_.PushErrorHandler(L);
     caller_.Push(L);
     module_.Push(L);
-    lua_pcall(L, 1, 0, top + 1);  // errors (also from the lookup) are logged by the handler
+    runtime_.Watch().PCall(L, 1, 0, top + 1);  // errors (also from the lookup) are logged by the handler
     lua_settop(L, top);
 }
 

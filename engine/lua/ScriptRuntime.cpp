@@ -1,5 +1,6 @@
 #include "engine/lua/ScriptRuntime.h"
 
+#include "engine/app/Settings.h"
 #include "engine/log/Log.h"
 #include "engine/lua/Callback.h"
 #include "engine/lua/Class.h"
@@ -91,6 +92,7 @@ ScriptRuntime::ScriptRuntime()
     luaL_openlibs(L_);
     core_->L = L_;
     core_->mainThread = ThreadMarker();
+    watch_ = std::make_unique<ScriptWatch>(L_, Settings::GetDouble("script.maxCallSeconds", 0.0));
     lua_pushlightuserdata(L_, &kRuntimeKey);
     lua_pushlightuserdata(L_, this);
     lua_rawset(L_, LUA_REGISTRYINDEX);
@@ -98,6 +100,7 @@ ScriptRuntime::ScriptRuntime()
     bind_->L = L_;
     bind_->runtime = this;
     bind_->core = core_;
+    bind_->watch = watch_.get();
     lua_pushcfunction(L_, ErrorHandler);
     bind_->errorHandlerRef = luaL_ref(L_, LUA_REGISTRYINDEX);
     InitBindState(*bind_);
@@ -126,6 +129,7 @@ ScriptRuntime::~ScriptRuntime() {
         core_->L = nullptr;
         core_->pending.clear();
     }
+    watch_.reset();
     lua_close(L_);
     CloseBindState(*bind_);
 }
@@ -149,7 +153,7 @@ bool ScriptRuntime::RunChunk(const std::string& text, const std::string& chunkNa
         lua_settop(L_, top);
         throw CompileError(err);
     }
-    bool ok = lua_pcall(L_, 0, 0, top + 1) == 0;
+    bool ok = watch_->PCall(L_, 0, 0, top + 1) == 0;
     lua_settop(L_, top);
     return ok;
 }
@@ -169,7 +173,7 @@ LuaRef ScriptRuntime::DoFile(const std::string& name) {
         throw CompileError(err);
     }
     LuaRef result;
-    if (lua_pcall(L_, 0, 1, top + 1) == 0) result = LuaRef(core_, L_, -1);
+    if (watch_->PCall(L_, 0, 1, top + 1) == 0) result = LuaRef(core_, L_, -1);
     lua_settop(L_, top);
     return result;
 }
@@ -179,7 +183,7 @@ bool ScriptRuntime::CallGlobal(const std::string& name) {
     const int top = lua_gettop(L_);
     PushErrorHandler(L_);
     lua_getglobal(L_, name.c_str());
-    bool ok = lua_isfunction(L_, -1) && lua_pcall(L_, 0, 0, top + 1) == 0;
+    bool ok = lua_isfunction(L_, -1) && watch_->PCall(L_, 0, 0, top + 1) == 0;
     lua_settop(L_, top);
     return ok;
 }

@@ -12,6 +12,7 @@
 
 #include "engine/lua/Binder.h"
 #include "engine/lua/LuaRef.h"
+#include "engine/lua/ScriptWatch.h"
 
 namespace engine::lua {
 
@@ -31,6 +32,9 @@ public:
 
     lua_State* State() const { return L_; }
     BindState& Bind() { return *bind_; }
+    // Time limit and stop requests for the calls into scripts; every
+    // protected call the host makes goes through Watch().PCall.
+    ScriptWatch& Watch() { return *watch_; }
     const std::shared_ptr<RuntimeCore>& Core() const { return core_; }
     bool OnMainThread() const { return core_->OnMainThread(); }
 
@@ -73,6 +77,7 @@ private:
     lua_State* L_ = nullptr;
     std::shared_ptr<RuntimeCore> core_;
     std::unique_ptr<BindState> bind_;
+    std::unique_ptr<ScriptWatch> watch_;
     Loader loader_;
     std::vector<std::pair<std::uint64_t, TickListener>> tickListeners_;
     std::uint64_t nextListener_ = 1;

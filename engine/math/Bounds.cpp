@@ -51,6 +51,10 @@ bool Bounds::IntersectRay(const Ray& ray, float* distance) const {
     return true;
 }
 
+std::string ToString(const Bounds& b) {
+    return "Center: " + ToString(b.center) + ", Extents: " + ToString(b.extents);
+}
+
 Vec3 Bounds::ClosestPoint(const Vec3& p) const {
     return glm::clamp(p, min(), max());
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Axis-aligned 3D box by centre and half-size (extents).
 
+#include <string>
+
 #include "engine/math/Ray.h"
 
 namespace engine {
@@ -36,5 +38,9 @@ struct Bounds {
 
     friend bool operator==(const Bounds&, const Bounds&) = default;
 };
+
+// "Center: (x.x, y.y, z.z), Extents: (x.x, y.y, z.z)", in the one vector text
+// form of the logs (one decimal, independent of the locale).
+std::string ToString(const Bounds& b);
 
 }  // namespace engine

@@ -45,8 +45,19 @@ UrlKind Classify(std::string_view url, std::string* localPath) {
     return UrlKind::Local;
 }
 
-// Reads a whole regular file; false with the reason on failure.
-bool ReadLocalFile(const std::string& path, std::vector<std::uint8_t>& out, std::string& error) {
+std::string OverCapText(std::uint64_t cap) {
+    return fmt::format("the body is larger than {} bytes", cap);
+}
+
+std::uint64_t SettingBytes(std::string_view key, std::uint64_t fallback) {
+    const std::int64_t v = Settings::GetInt(key, static_cast<std::int64_t>(fallback));
+    return v > 0 ? static_cast<std::uint64_t>(v) : fallback;
+}
+
+// Reads a whole regular file of at most `cap` bytes; false with the reason
+// on failure.
+bool ReadLocalFile(const std::string& path, std::vector<std::uint8_t>& out, std::string& error,
+                   std::uint64_t cap = UINT64_MAX) {
     out.clear();
     if (path.empty()) {
         error = "cannot read file: the path is empty";
@@ -63,6 +74,11 @@ bool ReadLocalFile(const std::string& path, std::vector<std::uint8_t>& out, std:
         ::close(fd);
         return false;
     }
+    if (static_cast<std::uint64_t>(st.st_size) > cap) {
+        error = fmt::format("cannot read file \"{}\": {}", path, OverCapText(cap));
+        ::close(fd);
+        return false;
+    }
     out.reserve(static_cast<std::size_t>(st.st_size));
     std::uint8_t buffer[64 * 1024];
     while (true) {
@@ -75,6 +91,12 @@ bool ReadLocalFile(const std::string& path, std::vector<std::uint8_t>& out, std:
             return false;
         }
         if (n == 0) break;
+        if (out.size() + static_cast<std::size_t>(n) > cap) {  // the file grew while being read
+            error = fmt::format("cannot read file \"{}\": {}", path, OverCapText(cap));
+            ::close(fd);
+            out.clear();
+            return false;
+        }
         out.insert(out.end(), buffer, buffer + n);
     }
     ::close(fd);
@@ -115,6 +137,10 @@ struct UrlFetch::Impl {
     static size_t OnBody(char* data, size_t size, size_t count, void* user) {
         auto& r = *static_cast<UrlFetch*>(user);
         const size_t n = size * count;
+        if (r.downloaded_ + n > r.maxBody_) {
+            r.overCap_ = true;
+            return 0;  // libcurl ends the transfer with a write error
+        }
         r.bytes_.insert(r.bytes_.end(), data, data + n);
         r.downloaded_ += n;
         if (!r.total_) {
@@ -181,11 +207,22 @@ struct UrlFetch::Impl {
         // value also stops libcurl from reading proxy environment variables.
         const std::string proxy = Settings::GetString("fetch.proxy");
         curl_easy_setopt(easy, CURLOPT_PROXY, proxy.c_str());
-        const double connectTimeout = Settings::GetDouble("fetch.connectTimeoutSeconds", 30.0);
+        const double connectTimeout = Settings::GetDouble("fetch.connectTimeoutSeconds", 15.0);
         const double timeout = Settings::GetDouble("fetch.timeoutSeconds", 0.0);
         if (connectTimeout > 0)
             curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout * 1000));
         if (timeout > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout * 1000));
+        // A stalled or trickling server fails instead of holding the
+        // request (and whatever waits for it) forever.
+        const std::int64_t lowSpeed = Settings::GetInt("fetch.lowSpeedBytesPerSecond", 1024);
+        const std::int64_t lowSpeedTime = Settings::GetInt("fetch.lowSpeedSeconds", 30);
+        if (lowSpeed > 0 && lowSpeedTime > 0) {
+            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(lowSpeed));
+            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(lowSpeedTime));
+        }
+        // Refused up front when the announced length is past the cap; the
+        // body callback enforces it for bodies of unknown length.
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxBody_));
         if (postBody) {
             r.postBody_ = *postBody;
             curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.postBody_.size()));
@@ -209,13 +246,20 @@ struct UrlFetch::Impl {
         long code = 0;
         curl_easy_getinfo(static_cast<CURL*>(r.easy_), CURLINFO_RESPONSE_CODE, &code);
         r.responseCode_ = code;
-        if (result != CURLE_OK) {
+        if (r.overCap_ || result == CURLE_FILESIZE_EXCEEDED) {
+            r.error_ = OverCapText(r.maxBody_);
+        } else if (result != CURLE_OK) {
             r.error_ =
                 r.errorBuffer_[0] ? std::string(r.errorBuffer_) : std::string(curl_easy_strerror(result));
         } else if (code >= 400) {
             r.error_ = fmt::format("HTTP error {}", code);
         } else if (!r.total_) {
             r.total_ = r.downloaded_;
+        }
+        if (r.overCap_ || result == CURLE_FILESIZE_EXCEEDED || result == CURLE_OPERATION_TIMEDOUT) {
+            // Past a cap or a time limit the partial body is dropped at once.
+            r.bytes_.clear();
+            r.bytes_.shrink_to_fit();
         }
         Release(r);
         r.finished_ = true;
@@ -225,7 +269,7 @@ struct UrlFetch::Impl {
         std::string path;
         Classify(r.url_, &path);
         std::string error;
-        if (ReadLocalFile(path, r.bytes_, error)) {
+        if (ReadLocalFile(path, r.bytes_, error, r.maxBody_)) {
             r.responseCode_ = 200;
             r.downloaded_ = r.bytes_.size();
             r.total_ = r.bytes_.size();
@@ -275,9 +319,9 @@ struct UrlFetch::Impl {
         try {
             callback();
         } catch (const std::exception& e) {
-            Log::Exception(fmt::format("fetch completion of \"{}\" threw: {}", r.url_, e.what()));
+            Log::Exception(fmt::format("fetch completion of \"{}\" threw: {}", Redacted(r.url_), e.what()));
         } catch (...) {
-            Log::Exception(fmt::format("fetch completion of \"{}\" threw", r.url_));
+            Log::Exception(fmt::format("fetch completion of \"{}\" threw", Redacted(r.url_)));
         }
     }
 };
@@ -288,18 +332,19 @@ UrlFetch::~UrlFetch() {
     if (easy_) curl_easy_cleanup(static_cast<CURL*>(easy_));
 }
 
-UrlFetchHandle UrlFetch::Get(std::string url) {
+UrlFetchHandle UrlFetch::Get(std::string url, std::uint64_t maxBodyBytes) {
     Impl& impl = Impl::Get();
     std::string path;
     const UrlKind kind = Classify(url, &path);
     UrlFetchHandle r(new UrlFetch(std::move(url), kind == UrlKind::Http    ? Kind::Http
                                                   : kind == UrlKind::Local ? Kind::Local
                                                                            : Kind::Failed));
+    r->maxBody_ = maxBodyBytes > 0 ? maxBodyBytes : SettingBytes("fetch.maxBodyBytes", kDefaultMaxBodyBytes);
     impl.active.push_back(r);
     if (kind == UrlKind::Http) {
         impl.StartHttp(*r, nullptr);
     } else if (kind == UrlKind::Unsupported) {
-        Impl::Fail(*r, fmt::format("unsupported URL scheme in \"{}\"", r->url_));
+        Impl::Fail(*r, fmt::format("unsupported URL scheme in \"{}\"", Redacted(r->url_)));
     }
     return r;
 }
@@ -314,9 +359,32 @@ UrlFetchHandle UrlFetch::Post(std::string url, const FormFields& fields) {
         const std::string body = EncodeForm(fields);
         impl.StartHttp(*r, &body);
     } else {
-        Impl::Fail(*r, fmt::format("cannot post to \"{}\": only http and https URLs take a POST", r->url_));
+        Impl::Fail(*r, fmt::format("cannot post to \"{}\": only http and https URLs take a POST",
+                                   Redacted(r->url_)));
     }
     return r;
+}
+
+std::uint64_t UrlFetch::ManifestCap() {
+    return SettingBytes("fetch.maxManifestBytes", kDefaultMaxManifestBytes);
+}
+
+std::string UrlFetch::Redacted(std::string_view url) {
+    // scheme://[user[:password]@]host...: only the authority part counts.
+    const std::size_t scheme = url.find("://");
+    if (scheme == std::string_view::npos) return std::string(url);
+    const std::size_t start = scheme + 3;
+    const std::size_t end = url.find_first_of("/?#", start);
+    const std::string_view authority = url.substr(start, end == std::string_view::npos ? end : end - start);
+    const std::size_t at = authority.rfind('@');
+    if (at == std::string_view::npos) return std::string(url);
+    const std::string_view userInfo = authority.substr(0, at);
+    const std::size_t colon = userInfo.find(':');
+    std::string out(url.substr(0, start));
+    out += userInfo.substr(0, colon);
+    if (colon != std::string_view::npos) out += ":***";
+    out += url.substr(start + at);
+    return out;
 }
 
 void UrlFetch::PollAll() {

@@ -8,9 +8,14 @@
 // Certificate and host-name checks are always on. The CA bundle is the
 // system's unless the setting "fetch.caFile" names one. Other settings,
 // read when a request starts: "fetch.timeoutSeconds" (whole transfer, 0 or
-// absent: no limit), "fetch.connectTimeoutSeconds" (default 30) and
+// absent: no limit), "fetch.connectTimeoutSeconds" (default 15),
+// "fetch.lowSpeedBytesPerSecond" and "fetch.lowSpeedSeconds" (default: a
+// transfer slower than 1024 bytes a second for 30 seconds fails, which also
+// ends a server that never answers; 0 turns it off), "fetch.maxBodyBytes"
+// (the body cap of requests that give none, default 256 MiB) and
 // "fetch.proxy" (default none; proxy environment variables are not read).
-// Main thread only.
+// A body past its cap fails the request with "the body is larger than N
+// bytes" and keeps nothing. Main thread only.
 //
 // Result rules: error() is empty exactly when the fetch succeeded. An HTTP
 // status of 400 or above is an error ("HTTP error 404") and the body is
@@ -34,7 +39,17 @@ using FormFields = std::vector<std::pair<std::string, std::string>>;
 
 class UrlFetch {
 public:
-    static UrlFetchHandle Get(std::string url);
+    static constexpr std::uint64_t kDefaultMaxBodyBytes = 256ull << 20;
+    static constexpr std::uint64_t kDefaultMaxManifestBytes = 1ull << 20;
+
+    // maxBodyBytes 0: the setting "fetch.maxBodyBytes".
+    static UrlFetchHandle Get(std::string url, std::uint64_t maxBodyBytes = 0);
+    // The cap for small text files (manifests, redirect files, the server
+    // list): the setting "fetch.maxManifestBytes", default 1 MiB.
+    static std::uint64_t ManifestCap();
+    // The URL with any password replaced by "***" ("http://user:***@host/"),
+    // for log lines and messages.
+    static std::string Redacted(std::string_view url);
     // A POST with an application/x-www-form-urlencoded body of the fields.
     // Only http(s) URLs can be posted to; others complete with an error.
     static UrlFetchHandle Post(std::string url, const FormFields& fields);
@@ -101,6 +116,8 @@ private:
     std::vector<std::uint8_t> bytes_;                           // The body.
     std::vector<std::pair<std::string, std::string>> headers_;  // Final response's headers.
     std::uint64_t downloaded_ = 0;                              // Body bytes so far.
+    std::uint64_t maxBody_ = kDefaultMaxBodyBytes;              // Body cap.
+    bool overCap_ = false;                                      // The body went past the cap.
     std::optional<std::uint64_t> total_;                        // Body size when announced.
     std::vector<std::function<void()>> callbacks_;              // Run at delivery.
     void* easy_ = nullptr;                                      // The libcurl easy handle while in flight.

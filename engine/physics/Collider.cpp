@@ -1,5 +1,7 @@
 #include "engine/physics/Collider.h"
 
+#include <algorithm>
+#include <cmath>
 #include <mutex>
 
 #include "engine/physics/PhysicsScene.h"
@@ -28,6 +30,47 @@ void Collider::Changed() {
     if (GameObject* go = gameObject()) go->NoteChanged();
 }
 
+Pose Collider::WorldPose() const {
+    const GameObject* go = gameObject();
+    if (!go) return Pose{};
+    const Transform* t = go->transform();
+    return Pose{t->position(), t->rotation(), t->lossyScale()};
+}
+
+namespace {
+
+// The world box of a local box (centre, half size) placed by `pose` after
+// its own scaling: the transformed corners' box, i.e. |R| times the half size.
+Bounds PosedBox(const Pose& pose, const Vec3& localCenter, const Vec3& halfSize) {
+    const glm::mat3 r = glm::mat3_cast(glm::normalize(pose.rotation));
+    Vec3 half(0.0f);
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            half[row] += std::fabs(r[col][row]) * halfSize[col];
+    Bounds b;
+    b.center = pose.position + pose.rotation * localCenter;
+    b.extents = half;
+    return b;
+}
+
+// The bounds of mesh vertices: their local box, scaled, then posed.
+Bounds MeshBounds(const Pose& pose, const std::shared_ptr<const Mesh>& mesh) {
+    if (!mesh || mesh->vertices.empty()) {
+        Bounds b;
+        b.center = pose.position;
+        return b;
+    }
+    Vec3 mn = mesh->vertices.front(), mx = mn;
+    for (const Vec3& v : mesh->vertices) {
+        mn = glm::min(mn, v);
+        mx = glm::max(mx, v);
+    }
+    const Vec3 a = mn * pose.scale, c = mx * pose.scale;
+    return PosedBox(pose, (a + c) * 0.5f, glm::abs(c - a) * 0.5f);
+}
+
+}  // namespace
+
 void Collider::SetIsTrigger(bool trigger) {
     if (isTrigger_ == trigger) return;
     isTrigger_ = trigger;
@@ -48,6 +91,11 @@ ColliderShape BoxCollider::Shape() const {
     return ColliderShape::Box(size_, center_);
 }
 
+Bounds BoxCollider::bounds() const {
+    const Pose pose = WorldPose();
+    return PosedBox(pose, center_ * pose.scale, glm::abs(size_ * pose.scale) * 0.5f);
+}
+
 void SphereCollider::SetCenter(const Vec3& center) {
     center_ = center;
     Changed();
@@ -60,6 +108,16 @@ void SphereCollider::SetRadius(float radius) {
 
 ColliderShape SphereCollider::Shape() const {
     return ColliderShape::Sphere(radius_, center_);
+}
+
+Bounds SphereCollider::bounds() const {
+    const Pose pose = WorldPose();
+    const Vec3 s = glm::abs(pose.scale);
+    const float r = std::fabs(radius_) * std::max({s.x, s.y, s.z});
+    Bounds b;
+    b.center = pose.position + pose.rotation * (center_ * pose.scale);
+    b.extents = Vec3(r);
+    return b;
 }
 
 void CapsuleCollider::SetCenter(const Vec3& center) {
@@ -81,6 +139,19 @@ ColliderShape CapsuleCollider::Shape() const {
     return ColliderShape::Capsule(radius_, height_, center_);
 }
 
+Bounds CapsuleCollider::bounds() const {
+    const Pose pose = WorldPose();
+    const Vec3 s = glm::abs(pose.scale);
+    const float r = std::fabs(radius_) * std::max(s.x, s.z);
+    const float halfSegment = std::max(std::fabs(height_) * s.y, 2.0f * r) * 0.5f - r;
+    const Vec3 center = pose.position + pose.rotation * (center_ * pose.scale);
+    const Vec3 axis = glm::normalize(pose.rotation) * Vec3(0.0f, halfSegment, 0.0f);
+    Bounds b;
+    b.center = center;
+    b.extents = glm::abs(axis) + Vec3(r);
+    return b;
+}
+
 void MeshCollider::SetSharedMesh(std::shared_ptr<const Mesh> mesh) {
     mesh_ = std::move(mesh);
     Changed();
@@ -96,6 +167,10 @@ ColliderShape MeshCollider::Shape() const {
     if (!mesh_) return convex_ ? ColliderShape::ConvexMesh({}) : ColliderShape::TriangleMesh({}, {});
     if (convex_) return ColliderShape::ConvexMesh(mesh_->vertices);
     return ColliderShape::TriangleMesh(mesh_->vertices, mesh_->triangles);
+}
+
+Bounds MeshCollider::bounds() const {
+    return MeshBounds(WorldPose(), mesh_);
 }
 
 void RegisterColliderTypes() {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/math/Bounds.h"
 #include "engine/math/Math.h"
 #include "engine/physics/Mesh.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -29,6 +30,19 @@ public:
     // The shape in the object's own space, before scaling.
     virtual ColliderShape Shape() const = 0;
 
+    // The world box of the collider as posed, taken from the pose the physics
+    // world uses (world position, rotation and lossy scale) and scaled by the
+    // same rules:
+    //  - box: its eight corners transformed; the tightest box;
+    //  - sphere: the centre transformed, the radius times the largest scale;
+    //  - capsule: the two cap centres transformed, grown by the scaled radius;
+    //  - mesh, convex or not: the box of the mesh's own vertices with its
+    //    eight corners transformed, so a rotated mesh gets a box that can be
+    //    looser than its vertices; without a mesh or vertices, an empty box at
+    //    the object's position.
+    // Disabled colliders and colliders on inactive objects have bounds too.
+    virtual Bounds bounds() const = 0;
+
     // Bumped by every change of shape or settings; the physics world rebuilds
     // the collider when it differs from what it last saw.
     std::uint64_t revision() const { return revision_; }
@@ -38,6 +52,8 @@ protected:
     // A copy is a new collider with the same settings, not yet in any world.
     Collider(const Collider& other);
     void Changed();
+    // Where the physics world puts the collider.
+    Pose WorldPose() const;
 
 private:
     friend class PhysicsScene;
@@ -54,6 +70,7 @@ public:
     const Vec3& size() const { return size_; }
     void SetSize(const Vec3& size);
     ColliderShape Shape() const override;
+    Bounds bounds() const override;
 
 private:
     Vec3 center_{0.0f};  // Box centre in the object's space.
@@ -67,6 +84,7 @@ public:
     float radius() const { return radius_; }
     void SetRadius(float radius);
     ColliderShape Shape() const override;
+    Bounds bounds() const override;
 
 private:
     Vec3 center_{0.0f};    // Sphere centre in the object's space.
@@ -83,6 +101,7 @@ public:
     float height() const { return height_; }
     void SetHeight(float height);
     ColliderShape Shape() const override;
+    Bounds bounds() const override;
 
 private:
     Vec3 center_{0.0f};    // Capsule centre in the object's space.
@@ -100,6 +119,7 @@ public:
     bool convex() const { return convex_; }
     void SetConvex(bool convex);
     ColliderShape Shape() const override;
+    Bounds bounds() const override;
 
 private:
     std::shared_ptr<const Mesh> mesh_;  // Geometry, shared with whoever made it.

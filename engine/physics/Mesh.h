@@ -1,5 +1,7 @@
 #pragma once
-// Mesh geometry as colliders read it: vertices and triangle indices.
+// Mesh geometry: what colliders read (vertices and triangle indices) and
+// what renderers and mesh filters keep beside it (texture coordinates, the
+// number of blend shapes).
 
 #include <memory>
 #include <string>
@@ -13,6 +15,8 @@ struct Mesh {
     std::string name;            // Asset name.
     std::vector<Vec3> vertices;  // Positions in the mesh's own space.
     std::vector<int> triangles;  // Three vertex indices per triangle.
+    std::vector<Vec2> uv;        // Texture coordinates, one per vertex (or none).
+    int blendShapeCount = 0;     // Blend shapes a skinned renderer can weight.
 };
 
 }  // namespace engine

@@ -4,11 +4,33 @@
 #include <mutex>
 
 #include "engine/app/Screen.h"
+#include "engine/log/Log.h"
+#include "engine/render/CameraEvents.h"
+#include "engine/render/Graphics.h"
 #include "engine/scene/ComponentTypes.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 
 namespace engine {
+
+Camera::Camera() {
+    ++liveCount_;
+}
+
+Camera::Camera(const Camera& other)
+    : Behaviour(other),
+      math_(other.math_),
+      depth_(other.depth_),
+      cullingMask_(other.cullingMask_),
+      layerCullDistances_(other.layerCullDistances_),
+      targetTexture_(other.targetTexture_) {
+    ++liveCount_;
+}
+
+Camera::~Camera() {
+    --liveCount_;
+    if (current_ == this) current_ = nullptr;
+}
 
 CameraMath Camera::Math() const {
     CameraMath m = math_;
@@ -42,6 +64,96 @@ std::vector<Camera*> Camera::allCameras() {
     std::stable_sort(out.begin(), out.end(),
                      [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
     return out;
+}
+
+const RenderTexturePtr& Camera::ScreenTexture() {
+    static const RenderTexturePtr screen = std::make_shared<RenderTexture>("Screen", 0, 0);
+    screen->Resize(Screen::width, Screen::height);
+    return screen;
+}
+
+const RenderTexturePtr& Camera::Image(RenderTexturePtr& slot, const char* what) {
+    const int w = pixelWidth();
+    const int h = pixelHeight();
+    if (!slot)
+        slot = std::make_shared<RenderTexture>(name() + " " + what, w, h, 24);
+    else if (slot->width() != w || slot->height() != h)
+        slot->Resize(w, h);
+    return slot;
+}
+
+namespace {
+
+// Restores the previous current camera also when a hook throws.
+class CurrentScope {
+public:
+    CurrentScope(Camera*& slot, Camera* camera) : slot_(slot), previous_(slot) { slot_ = camera; }
+    ~CurrentScope() { slot_ = previous_; }
+    CurrentScope(const CurrentScope&) = delete;
+    CurrentScope& operator=(const CurrentScope&) = delete;
+
+private:
+    Camera*& slot_;
+    Camera* previous_;
+};
+
+bool Enabled(const Component* c) {
+    const auto* b = dynamic_cast<const Behaviour*>(c);
+    return b == nullptr || b->enabled();
+}
+
+// The object's enabled components that implement I, in component order.
+template <class I>
+std::vector<I*> Handlers(const GameObject* go) {
+    std::vector<I*> out;
+    for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
+        Component* c = go->GetComponentAt(i);
+        if (auto* h = dynamic_cast<I*>(c); h != nullptr && Enabled(c)) out.push_back(h);
+    }
+    return out;
+}
+
+}  // namespace
+
+void Camera::Render() {
+    GameObject* go = gameObject();
+    if (go == nullptr) return;
+    CurrentScope scope(current_, this);
+    // Each list is taken afresh, so a hook that switches a component off
+    // keeps it out of the later steps.
+    for (CameraRenderHandler* h : Handlers<CameraRenderHandler>(go))
+        h->OnPreCull();
+    for (CameraRenderHandler* h : Handlers<CameraRenderHandler>(go))
+        h->OnPreRender();
+    const RenderTexturePtr& own = Image(images_.own, "image");
+    const RenderTexturePtr& target = targetTexture_ ? targetTexture_ : ScreenTexture();
+    const std::vector<ImageEffect*> effects = Handlers<ImageEffect>(go);
+    if (effects.empty()) {
+        Graphics::Blit(own, target);
+    } else {
+        RenderTexturePtr source = own;
+        for (std::size_t i = 0; i < effects.size(); ++i) {
+            RenderTexturePtr destination =
+                i + 1 == effects.size() ? target : Image(images_.between[i % 2], i % 2 ? "effect B" : "effect A");
+            effects[i]->OnRenderImage(source, destination);
+            source = std::move(destination);
+        }
+    }
+    for (CameraRenderHandler* h : Handlers<CameraRenderHandler>(go))
+        h->OnPostRender();
+}
+
+void Camera::RenderAll() {
+    if (liveCount_ == 0) return;
+    // A hook that fails ends that camera's render only.
+    for (Ref<Camera> cam : allCameras()) {
+        if (!cam || !cam->isActiveAndEnabled()) continue;
+        try {
+            cam->Render();
+        } catch (const std::exception& e) {
+            Log::Error("render of camera " + cam->name() + " failed: " + e.what());
+        }
+    }
 }
 
 void RegisterCameraType() {

@@ -1,18 +1,28 @@
 #pragma once
 // The camera component: projection settings on a scene object, with the
 // conversions of CameraMath posed by the object's transform (position and
-// rotation; scale plays no part) and sized by Screen.
+// rotation; scale plays no part) and sized by Screen. Each frame's render
+// step renders every enabled camera in depth order (engine/render/
+// CameraEvents.h has what one render calls).
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "engine/render/CameraMath.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
 
 class Camera : public Behaviour {
 public:
+    using LayerDistances = std::array<float, 32>;
+
+    Camera();
+    Camera(const Camera& other);
+    ~Camera() override;
+
     // The first enabled camera on an active object tagged "MainCamera", in
     // scene order; null when there is none.
     static Camera* main();
@@ -45,6 +55,24 @@ public:
     std::uint32_t cullingMask() const { return cullingMask_; }
     void SetCullingMask(std::uint32_t mask) { cullingMask_ = mask; }
 
+    // Per-layer cull distances; 0 means the far plane.
+    const LayerDistances& layerCullDistances() const { return layerCullDistances_; }
+    void SetLayerCullDistances(const LayerDistances& distances) { layerCullDistances_ = distances; }
+    // Where the render ends up; null for the screen.
+    const RenderTexturePtr& targetTexture() const { return targetTexture_; }
+    void SetTargetTexture(RenderTexturePtr texture) { targetTexture_ = std::move(texture); }
+
+    // ---- Rendering ----
+    // One render of this camera now (the frame's render step calls it for
+    // every enabled camera; code may also call it for a manual render).
+    void Render();
+    // The camera whose render is running, or null outside a render.
+    static Camera* current() { return current_; }
+    // The render step: every enabled camera on an active object, by depth.
+    static void RenderAll();
+    // The stand-in for the screen that renders without a target end on.
+    static const RenderTexturePtr& ScreenTexture();
+
     Mat4 worldToCameraMatrix() const { return Math().worldToCameraMatrix(); }
     Mat4 projectionMatrix() const { return Math().projectionMatrix(); }
 
@@ -61,9 +89,26 @@ public:
     CameraMath Math() const;
 
 private:
+    // The images one render draws in: the camera's own and the two that
+    // image effects pass between them. Made on first use; never copied.
+    struct Images {
+        Images() = default;
+        Images(const Images&) {}
+        Images& operator=(const Images&) { return *this; }
+        RenderTexturePtr own;         // What the camera sees, before effects.
+        RenderTexturePtr between[2];  // Intermediate images of the effect chain.
+    };
+    const RenderTexturePtr& Image(RenderTexturePtr& slot, const char* what);
+
     CameraMath math_;                          // Settings; pose and screen filled in by Math().
     float depth_ = 0.0f;                       // Draw order; lower first.
     std::uint32_t cullingMask_ = 0xFFFFFFFFu;  // Layers drawn.
+    LayerDistances layerCullDistances_{};      // Per-layer cull distance, 0 = far plane.
+    RenderTexturePtr targetTexture_;           // Render target; null for the screen.
+    Images images_;                            // Working images of a render.
+
+    static inline Camera* current_ = nullptr;  // Camera being rendered.
+    static inline int liveCount_ = 0;          // Cameras alive, so a scene without one skips the walk.
 };
 
 // Registers "Camera" for AddComponent by name. Safe to call more than once.

@@ -1,28 +1,87 @@
 #pragma once
-// Materials: named render state shared by renderers. Only what the current
-// callers read and write is kept (a main colour); copies make per-renderer
-// instances.
+// Materials: a shader and the values set on it by name. Renderers share
+// them; a copy is a new instance with the same values (what a renderer's own
+// material is). Values that were never set read 0, white, zero, null, and
+// texture scale (1, 1); HasProperty answers from the shader's declared list,
+// so a material without a shader has no properties.
 
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/math/Color.h"
+#include "engine/math/Math.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Object.h"
 
 namespace engine {
 
+// Everything set on a material, by property name. Copyable, so a draw can
+// keep the values as they were when it was made.
+struct MaterialValues {
+    template <class V>
+    using ByName = std::map<std::string, V, std::less<>>;
+    ByName<float> floats;                    // SetFloat.
+    ByName<int> ints;                        // SetInt.
+    ByName<Color> colors;                    // SetColor.
+    ByName<Vec4> vectors;                    // SetVector.
+    ByName<TexturePtr> textures;             // SetTexture.
+    ByName<std::vector<float>> floatArrays;  // SetFloatArray.
+    ByName<Vec2> textureOffsets;             // SetTextureOffset, per texture property.
+    ByName<Vec2> textureScales;              // SetTextureScale, per texture property.
+};
+
 class Material : public Object {
 public:
-    explicit Material(std::string name = "Default-Material") : Object(std::move(name)) {}
-    // A new instance with the same values (a fresh object of its own).
+    explicit Material(std::string name = "Default-Material", ShaderPtr shader = nullptr)
+        : Object(std::move(name)), shader_(std::move(shader)) {}
+    explicit Material(ShaderPtr shader)
+        : Object(shader ? shader->name() : std::string()), shader_(std::move(shader)) {}
+    // A new instance with the same shader and values (a fresh object of its own).
     Material(const Material& other) = default;
 
-    // The main colour ("_Color"); white by default.
-    const Color& color() const { return color_; }
-    void SetColor(const Color& color) { color_ = color; }
+    const ShaderPtr& shader() const { return shader_; }
+    void SetShader(ShaderPtr shader) { shader_ = std::move(shader); }
+    bool HasProperty(std::string_view name) const { return shader_ && shader_->HasProperty(name); }
+
+    void SetFloat(std::string_view name, float value);
+    float GetFloat(std::string_view name) const;
+    void SetInt(std::string_view name, int value);
+    int GetInt(std::string_view name) const;
+    void SetColor(std::string_view name, const Color& value);
+    Color GetColor(std::string_view name) const;
+    void SetVector(std::string_view name, const Vec4& value);
+    Vec4 GetVector(std::string_view name) const;
+    void SetTexture(std::string_view name, TexturePtr texture);
+    TexturePtr GetTexture(std::string_view name) const;
+    void SetFloatArray(std::string_view name, std::vector<float> values);
+    std::vector<float> GetFloatArray(std::string_view name) const;
+    void SetTextureOffset(std::string_view name, const Vec2& offset);
+    Vec2 GetTextureOffset(std::string_view name) const;
+    void SetTextureScale(std::string_view name, const Vec2& scale);
+    Vec2 GetTextureScale(std::string_view name) const;
+
+    // The main colour ("_Color") and main texture ("_MainTex").
+    Color color() const { return GetColor(kColor); }
+    void SetColor(const Color& color) { SetColor(kColor, color); }
+    TexturePtr mainTexture() const { return GetTexture(kMainTex); }
+    void SetMainTexture(TexturePtr texture) { SetTexture(kMainTex, std::move(texture)); }
+    Vec2 mainTextureOffset() const { return GetTextureOffset(kMainTex); }
+    void SetMainTextureOffset(const Vec2& offset) { SetTextureOffset(kMainTex, offset); }
+    Vec2 mainTextureScale() const { return GetTextureScale(kMainTex); }
+    void SetMainTextureScale(const Vec2& scale) { SetTextureScale(kMainTex, scale); }
+
+    const MaterialValues& values() const { return values_; }
+
+    static constexpr const char* kColor = "_Color";
+    static constexpr const char* kMainTex = "_MainTex";
 
 private:
-    Color color_ = Color::white();  // Main colour.
+    ShaderPtr shader_;       // Null for a material made without one.
+    MaterialValues values_;  // Everything set so far.
 };
 
 using MaterialPtr = std::shared_ptr<Material>;

@@ -1,7 +1,10 @@
 #include "engine/render/Renderer.h"
 
 #include <mutex>
+#include <string>
 
+#include "engine/log/Log.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/scene/ComponentTypes.h"
 
 namespace engine {
@@ -9,13 +12,13 @@ namespace engine {
 Renderer::Renderer(const Renderer& other)
     : Behaviour(other),
       shared_(other.shared_),
+      instanced_(other.instanced_),
       lightmapIndex_(other.lightmapIndex_),
       lightmapScaleOffset_(other.lightmapScaleOffset_),
       visible_(other.visible_) {
-    // The copy would otherwise share the original's private instance.
-    if (other.instanced_ && !shared_.empty() && shared_[0])
-        shared_[0] = std::make_shared<Material>(*shared_[0]);
-    instanced_ = other.instanced_;
+    // The copy would otherwise share the original's private instances.
+    for (std::size_t i = 0; i < shared_.size() && i < instanced_.size(); ++i)
+        if (instanced_[i] && shared_[i]) shared_[i] = std::make_shared<Material>(*shared_[i]);
 }
 
 const MaterialPtr& Renderer::sharedMaterial() const {
@@ -24,33 +27,106 @@ const MaterialPtr& Renderer::sharedMaterial() const {
 }
 
 void Renderer::SetSharedMaterial(MaterialPtr material) {
-    if (shared_.empty())
+    if (shared_.empty()) {
         shared_.push_back(std::move(material));
-    else
+        instanced_.assign(1, false);
+    } else {
         shared_[0] = std::move(material);
-    instanced_ = false;
+        instanced_[0] = false;
+    }
 }
 
 void Renderer::SetSharedMaterials(std::vector<MaterialPtr> materials) {
     shared_ = std::move(materials);
-    instanced_ = false;
+    instanced_.assign(shared_.size(), false);
+}
+
+void Renderer::Instance(std::size_t i) {
+    if (instanced_[i] || !shared_[i]) return;
+    auto copy = std::make_shared<Material>(*shared_[i]);
+    copy->SetName(shared_[i]->name() + " (Instance)");
+    shared_[i] = std::move(copy);
+    instanced_[i] = true;
 }
 
 const MaterialPtr& Renderer::material() {
     static const MaterialPtr none;
     if (shared_.empty() || !shared_[0]) return none;
-    if (!instanced_) {
-        auto copy = std::make_shared<Material>(*shared_[0]);
-        copy->SetName(shared_[0]->name() + " (Instance)");
-        shared_[0] = std::move(copy);
-        instanced_ = true;
-    }
+    Instance(0);
     return shared_[0];
 }
 
 void Renderer::SetMaterial(MaterialPtr material) {
     SetSharedMaterial(std::move(material));
-    instanced_ = true;  // assigned as this renderer's own
+    instanced_[0] = true;  // assigned as this renderer's own
+}
+
+const std::vector<MaterialPtr>& Renderer::materials() {
+    for (std::size_t i = 0; i < shared_.size(); ++i)
+        Instance(i);
+    return shared_;
+}
+
+void Renderer::SetMaterials(std::vector<MaterialPtr> materials) {
+    shared_ = std::move(materials);
+    instanced_.assign(shared_.size(), true);
+}
+
+// ---- SkinnedMeshRenderer ----
+
+bool SkinnedMeshRenderer::CheckBlendShape(int index) const {
+    const int count = mesh_ ? mesh_->blendShapeCount : 0;
+    if (index >= 0 && index < count) return true;
+    Log::Error("SkinnedMeshRenderer " + name() + ": blend shape index " + std::to_string(index) +
+               " is out of range (" + std::to_string(count) + " blend shapes)");
+    return false;
+}
+
+float SkinnedMeshRenderer::GetBlendShapeWeight(int index) const {
+    if (!CheckBlendShape(index)) return 0.0f;
+    return static_cast<std::size_t>(index) < weights_.size() ? weights_[index] : 0.0f;
+}
+
+void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {
+    if (!CheckBlendShape(index)) return;
+    if (weights_.size() <= static_cast<std::size_t>(index)) weights_.resize(index + 1, 0.0f);
+    weights_[index] = weight;
+}
+
+void SkinnedMeshRenderer::RemapAfterClone(const CloneMap& map) {
+    for (auto& bone : bones_)
+        bone = map.Remap(bone);
+    rootBone_ = map.Remap(rootBone_);
+}
+
+// ---- LineRenderer ----
+
+void LineRenderer::SetPositionCount(int count) {
+    if (count < 0) count = 0;
+    if (count > kMaxPositions) {
+        Log::Error("LineRenderer " + name() + ": " + std::to_string(count) + " points is more than " +
+                   std::to_string(kMaxPositions));
+        return;
+    }
+    points_.resize(count, Vec3(0.0f));
+}
+
+void LineRenderer::SetPosition(int index, const Vec3& position) {
+    if (index < 0 || index >= positionCount()) {
+        Log::Error("LineRenderer " + name() + ": point index " + std::to_string(index) + " is out of range (" +
+                   std::to_string(positionCount()) + " points)");
+        return;
+    }
+    points_[index] = position;
+}
+
+Vec3 LineRenderer::GetPosition(int index) const {
+    if (index < 0 || index >= positionCount()) {
+        Log::Error("LineRenderer " + name() + ": point index " + std::to_string(index) + " is out of range (" +
+                   std::to_string(positionCount()) + " points)");
+        return Vec3(0.0f);
+    }
+    return points_[index];
 }
 
 void RegisterRendererTypes() {
@@ -59,6 +135,9 @@ void RegisterRendererTypes() {
         ComponentTypes::Register<Renderer>("Renderer");
         ComponentTypes::Register<MeshRenderer>("MeshRenderer");
         ComponentTypes::Register<TrailRenderer>("TrailRenderer");
+        ComponentTypes::Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");
+        ComponentTypes::Register<LineRenderer>("LineRenderer");
+        ComponentTypes::Register<MeshFilter>("MeshFilter");
     });
 }
 

@@ -1,14 +1,17 @@
 #pragma once
 // Renderers: what draws an object. Headless, they only keep the state the
 // game sets: the enabled flag, materials and the lightmap slot. A trail
-// renderer also counts how often it was cleared.
+// renderer also counts how often it was cleared; a skinned renderer keeps
+// its bones and blend-shape weights, a line renderer its points.
 
 #include <memory>
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "engine/physics/Mesh.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 
@@ -30,6 +33,10 @@ public:
     // copy afterwards. Null without any material.
     const MaterialPtr& material();
     void SetMaterial(MaterialPtr material);
+    // The same for every slot: each one not yet the renderer's own is copied
+    // and installed on this access.
+    const std::vector<MaterialPtr>& materials();
+    void SetMaterials(std::vector<MaterialPtr> materials);
 
     // Index into the lightmap table; -1 when the renderer uses none.
     int lightmapIndex() const { return lightmapIndex_; }
@@ -42,8 +49,11 @@ public:
     void SetVisible(bool visible) { visible_ = visible; }
 
 private:
+    // Makes slot i this renderer's own copy unless it is already.
+    void Instance(std::size_t i);
+
     std::vector<MaterialPtr> shared_;       // Assigned materials.
-    bool instanced_ = false;                // shared_[0] is this renderer's own copy.
+    std::vector<bool> instanced_;           // Per slot: shared_[i] is this renderer's own copy.
     int lightmapIndex_ = -1;                // Lightmap slot, -1 for none.
     Vec4 lightmapScaleOffset_{1, 1, 0, 0};  // Area within the lightmap.
     bool visible_ = true;                   // Seen by some camera (set by tests).
@@ -66,6 +76,60 @@ private:
     float time_ = 5.0f;     // Seconds a trail point lasts.
     bool emitting_ = true;  // New points are added while moving.
     int clearCount_ = 0;    // Clear calls so far.
+};
+
+using MeshPtr = std::shared_ptr<Mesh>;
+
+// A mesh drawn with bones.
+class SkinnedMeshRenderer : public Renderer {
+public:
+    const std::vector<Ref<Transform>>& bones() const { return bones_; }
+    void SetBones(std::vector<Ref<Transform>> bones) { bones_ = std::move(bones); }
+    Transform* rootBone() const { return rootBone_.Get(); }
+    void SetRootBone(Transform* bone) { rootBone_ = bone; }
+    const MeshPtr& sharedMesh() const { return mesh_; }
+    void SetSharedMesh(MeshPtr mesh) { mesh_ = std::move(mesh); }
+
+    // Weights by blend-shape index, 0 until set. An index outside the shared
+    // mesh's blend shapes is logged as an error: a set changes nothing, a
+    // read gives 0.
+    float GetBlendShapeWeight(int index) const;
+    void SetBlendShapeWeight(int index, float weight);
+
+    void RemapAfterClone(const CloneMap& map) override;
+
+private:
+    bool CheckBlendShape(int index) const;
+
+    std::vector<Ref<Transform>> bones_;  // Bones in the mesh's bone order.
+    Ref<Transform> rootBone_;            // Root of the skeleton.
+    MeshPtr mesh_;                       // The mesh drawn.
+    std::vector<float> weights_;         // Blend-shape weights set so far, by index.
+};
+
+// A polyline through points.
+class LineRenderer : public Renderer {
+public:
+    int positionCount() const { return static_cast<int>(points_.size()); }
+    // New points start at zero; a negative count is 0.
+    void SetPositionCount(int count);
+    // An index outside the points is logged as an error (a set changes
+    // nothing, a read gives zero).
+    void SetPosition(int index, const Vec3& position);
+    Vec3 GetPosition(int index) const;
+    float startWidth() const { return startWidth_; }
+    void SetStartWidth(float width) { startWidth_ = width; }
+    float endWidth() const { return endWidth_; }
+    void SetEndWidth(float width) { endWidth_ = width; }
+
+    // Points beyond this many are refused (a count from content or a script
+    // cannot make the line take unbounded memory).
+    static constexpr int kMaxPositions = 1 << 16;
+
+private:
+    std::vector<Vec3> points_;  // The line's points.
+    float startWidth_ = 1.0f;   // Width at the first point.
+    float endWidth_ = 1.0f;     // Width at the last point.
 };
 
 // Registers the renderer types by name. Safe to call more than once.

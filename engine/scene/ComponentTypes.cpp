@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/media/VideoPlayer.h"
@@ -37,6 +38,7 @@ void RegisterBuiltins() {
         RegisterCameraType();
         RegisterRendererTypes();
         RegisterAnimatorType();
+        RegisterAnimationType();
         RegisterAudioSourceType();
         RegisterCanvasTypes();
         RegisterVideoPlayerType();

@@ -8,6 +8,7 @@
 #include "engine/core/MainThreadQueue.h"
 #include "engine/log/Log.h"
 #include "engine/net/UrlFetch.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
@@ -192,6 +193,7 @@ void World::Tick(float dt) {
     RunHooks(hooks_.tween);
     Dispatch(2, [](GameBehaviour* b) { b->LateUpdate(); });
     RunHooks(hooks_.canvas);
+    Guarded("camera render", [] { Camera::RenderAll(); });
     RunHooks(hooks_.render);
 
     // 11.-12.

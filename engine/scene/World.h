@@ -16,7 +16,8 @@
 //   7.  the shared tween manager steps, then the tween hooks;
 //   8.  LateUpdate;
 //   9.  canvas-update hooks (layout, then graphics);
-//   10. render hooks;
+//   10. every enabled camera renders, by depth (Camera::RenderAll), then
+//       the render hooks;
 //   11. end-of-frame tasks;
 //   12. deferred destruction; input edges (key/button down and up) end;
 //       then a scene load requested during the frame.

@@ -45,5 +45,63 @@ expect entry-empty nonzero "--entry needs a module name" -- --entry ""
 # The package path with no content server: the error panel, pressed by the
 # headless stand-in, ends the run with a clear message.
 expect no-content-server nonzero "brisel: start-up failed" -- --data "$sample" --persistent "$tmp/p2" --set boot.headlessPanels=true --set boot.cdnHost=127.0.0.1:9 --frames 900 --fps 30
+# Folder faults are named on the error panel, not taken for network faults.
+expect no-streaming-folder nonzero "start-up failed: the streaming folder '$tmp/none' does not exist" -- --data "$sample" --persistent "$tmp/p4" --streaming "$tmp/none" --set boot.headlessPanels=true --frames 300 --fps 30
+mkdir -p "$tmp/s"
+expect unwritable-persistent nonzero "start-up failed: the persistent folder '/proc/self' cannot be written" -- --data "$sample" --persistent /proc/self --streaming "$tmp/s" --cache "$tmp/c" --set boot.headlessPanels=true --frames 300 --fps 30
+# A password in the content-delivery address never reaches the log.
+out="$(timeout 60 "$brisel" --data "$sample" --persistent "$tmp/p5" --streaming "$tmp/s" --set boot.headlessPanels=true --set boot.cdnHost=http://player:s3cret@127.0.0.1:9 --frames 300 --fps 30 2>&1)"
+if grep -q "s3cret" <<<"$out" || grep -rqs "s3cret" "$tmp/p5"; then
+    echo "FAIL cdn-password-hidden: the password shows"; grep -m3 "s3cret" <<<"$out"; failures=$((failures + 1))
+elif ! grep -q "player:\*\*\*@127.0.0.1:9" <<<"$out"; then
+    echo "FAIL cdn-password-hidden: no redacted address in the log"; tail -5 <<<"$out"; failures=$((failures + 1))
+else
+    echo "ok   cdn-password-hidden"
+fi
+
+# A script stuck in an endless loop: SIGINT and SIGTERM still stop the host
+# within a second (compiled by the JIT or interpreted), and
+# script.maxCallSeconds ends each overlong call while the frames go on.
+for mode in jit interp; do
+    dir="$tmp/loop-$mode"
+    mkdir -p "$dir"
+    {
+        [ "$mode" = interp ] && echo 'if jit then jit.off() end'
+        echo 'local M = {}'
+        echo 'function M.Update() print("loop begins") io.stdout:flush() local i = 0 while true do i = i + 1 end end'
+        echo 'return M'
+    } >"$dir/main.lua"
+    for sig in INT TERM; do
+        name="stuck-script-$mode-$sig"
+        "$brisel" --data "$sample" --persistent "$tmp/p" --lua-dir "$dir" --entry main --fps 30 >"$tmp/out" 2>&1 &
+        pid=$!
+        for _ in $(seq 100); do grep -q "loop begins" "$tmp/out" && break; sleep 0.05; done
+        sleep 0.5  # long enough for the loop to be compiled
+        kill -s "$sig" "$pid"
+        gone=no
+        for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || { gone=yes; break; }; sleep 0.05; done
+        code=0
+        [ "$gone" = yes ] && { wait "$pid" || code=$?; }
+        if [ "$gone" = no ]; then
+            echo "FAIL $name: still running a second after SIG$sig"; kill -9 "$pid"; failures=$((failures + 1))
+        elif [ "$mode" = jit ] && [ "$code" -ne 0 ]; then
+            # A compiled loop never reaches the hook: past the grace time the
+            # process ends with 128 + the signal's number.
+            want=$((128 + $(kill -l "$sig")))
+            if [ "$code" -ne "$want" ] || ! grep -q "has not returned within 0.5 s" "$tmp/out"; then
+                echo "FAIL $name: exit $code (want $want) or no message"; tail -20 "$tmp/out"; failures=$((failures + 1))
+            else
+                echo "ok   $name"
+            fi
+        elif [ "$code" -ne 0 ]; then
+            echo "FAIL $name: non-zero exit"; tail -20 "$tmp/out"; failures=$((failures + 1))
+        elif ! grep -q "brisel: interrupted" "$tmp/out"; then
+            echo "FAIL $name: output lacks 'brisel: interrupted'"; tail -20 "$tmp/out"; failures=$((failures + 1))
+        else
+            echo "ok   $name"
+        fi
+    done
+    expect "call-time-limit-$mode" 0 "ran longer than 0.3 s" -- --data "$sample" --persistent "$tmp/p" --lua-dir "$dir" --entry main --frames 3 --fps 30 --set script.maxCallSeconds=0.3
+done
 
 [ "$failures" -eq 0 ] || exit 1

@@ -188,10 +188,12 @@ TEST_F(Download, OutcomesOfOneRequest) {
         {"truncated, unchecked", HttpFault::Truncated(10), false, 0, 1, "web error=", 1},
         {"dropped", HttpFault::Dropped(), true, 36, 1, "web error=", 1},
         {"wrong md5", HttpFault::Corrupted(), true, 36, 1, "md5 mismatch", 1},
-        {"wrong size", std::nullopt, true, 35, 1, "size mismatch", 1},
+        // A body longer than the expected size is stopped as it arrives.
+        {"wrong size", std::nullopt, true, 35, 1, "web error=the body is larger than 35 bytes", 1},
+        {"shorter than its size", std::nullopt, true, 37, 1, "size mismatch", 1},
         {"second root saves it", HttpFault::WithStatus(500), true, 36, 2, nullptr, 2},
         {"wrong md5 then second root", HttpFault::Corrupted(), true, 36, 2, nullptr, 2},
-        {"404, then wrong size", HttpFault::WithStatus(404), true, 35, 2, "size mismatch", 2},
+        {"404, then wrong size", HttpFault::WithStatus(404), true, 35, 2, "web error=the body is larger", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -84,13 +84,16 @@ TEST(AppResVersion, BadLinesAreSkippedWithAWarningAndTheRestLoads) {
         "pr.bundle|m|1|2|2.5\n"  // priority not an integer
         "../escape|m|1\n"        // unsafe name
         "/abs|m|1\n"
+        "neg.bundle|m|-1\n"     // negative size
         "ok/after.bundle|m|3\n");
     ASSERT_TRUE(v.Md5List);
     EXPECT_EQ(v.Md5List->size(), 2u);
     EXPECT_EQ(v.Md5List->Find("a.bundle")->Md5, "m1");
     EXPECT_NE(v.Md5List->Find("ok/after.bundle"), nullptr);
+    EXPECT_EQ(v.Md5List->Find("neg.bundle"), nullptr);
     auto warnings = log.Texts(engine::LogType::Warning);
-    ASSERT_EQ(warnings.size(), 5u);
+    ASSERT_EQ(warnings.size(), 6u);
+    EXPECT_EQ(warnings[5], "manifest line 9 skipped: negative size -1 of \"neg.bundle\"");
     EXPECT_EQ(warnings[0], "manifest line 4 skipped: \"a.bundle\" is listed twice; the first line is kept");
 }
 

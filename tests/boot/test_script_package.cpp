@@ -83,12 +83,13 @@ TEST_F(ScriptPackageTest, LaterPackageReplacesModulesOfTheSameName) {
     EXPECT_EQ(Load("ui.only"), "return 'kept'");
 }
 
-TEST_F(ScriptPackageTest, CountOfZeroOrLessIsAnEmptyPackage) {
+TEST_F(ScriptPackageTest, CountOfZeroOrLessIsAnEmptyPackageOnlyWhenNothingFollows) {
     for (std::int32_t count : {0, -1, INT32_MIN}) {
         Bytes pkg;
         PutInt32(pkg, count);
-        pkg.push_back(0xff);  // nothing after the count is read
-        EXPECT_NO_THROW(boot::UnzipLuaFile(pkg));
+        EXPECT_NO_THROW(boot::UnzipLuaFile(pkg)) << count;
+        pkg.push_back(0xff);  // garbage that merely starts with such a count
+        EXPECT_THROW(boot::UnzipLuaFile(pkg), ScriptPackage::PackageParseError) << count;
     }
     EXPECT_TRUE(LuaModule::LuaModule2CompressDatas.empty());
 }
@@ -146,6 +147,17 @@ TEST_F(ScriptPackageTest, MalformedPackagesAddNothing) {
     };
     std::vector<Case> cases;
     cases.push_back({"no count", Bytes(good.begin(), good.begin() + 3)});
+    {
+        Bytes b = good;
+        b.push_back(0);
+        cases.push_back({"a byte after the last entry", b});
+    }
+    {
+        Bytes b = good;
+        std::int32_t one = 1;
+        std::memcpy(b.data(), &one, 4);
+        cases.push_back({"a count lower than the entries", b});
+    }
     cases.push_back({"cut inside the last entry's data", Bytes(good.begin(), good.end() - 1)});
     cases.push_back(
         {"cut after the first entry", Bytes(good.begin(), good.begin() + firstData + firstLength)});

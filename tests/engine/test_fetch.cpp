@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <string>
 #include <thread>
@@ -329,4 +334,77 @@ TEST(FetchTls, CertificatesAreAlwaysVerified) {
         EXPECT_EQ(c.server->RequestCount() - before, c.ok ? 1u : 0u) << c.caFile;
     }
     Settings::Clear();
+}
+
+TEST_F(FetchTest, BodiesPastTheirCapFailAndKeepNothing) {
+    dir.Write("www/large.bin", std::string(3000, 'y'));
+    // A body of unknown length (chunked) can only be stopped as it arrives.
+    server.Route("/endless", [](const testsupport::HttpRequest&) {
+        return HttpResponse(200, std::string(5000, 'z'), {{"Transfer-Encoding", "identity"}});
+    });
+    struct Case {
+        std::string path;
+        std::uint64_t cap;  // 0: the setting
+        const char* error;  // "" for success
+    };
+    Settings::Set("fetch.maxBodyBytes", std::int64_t{2000});
+    const Case cases[] = {
+        {"/large.bin", 2999, "the body is larger than 2999 bytes"},
+        {"/large.bin", 3000, ""},
+        {"/large.bin", 0, "the body is larger than 2000 bytes"},
+        {"/endless", 4096, "the body is larger than 4096 bytes"},
+    };
+    for (const auto& c : cases) {
+        auto fetch = UrlFetch::Get(server.Url(c.path), c.cap);
+        ASSERT_TRUE(Wait(fetch)) << c.path;
+        EXPECT_EQ(fetch->error(), c.error) << c.path << " cap " << c.cap;
+        if (*c.error) {
+            EXPECT_TRUE(fetch->bytes().empty());
+        }
+    }
+    // Local files obey the same cap.
+    auto local = UrlFetch::Get((dir.path() / "www/large.bin").string(), 100);
+    ASSERT_TRUE(Wait(local));
+    EXPECT_NE(local->error().find("the body is larger than 100 bytes"), std::string::npos) << local->error();
+    EXPECT_EQ(UrlFetch::ManifestCap(), UrlFetch::kDefaultMaxManifestBytes);
+}
+
+TEST_F(FetchTest, AServerThatNeverAnswersOrTricklesFailsByTheLowSpeedLimit) {
+    Settings::Set("fetch.lowSpeedSeconds", std::int64_t{1});
+    Settings::Set("fetch.lowSpeedBytesPerSecond", std::int64_t{1000});
+    // Accepted by the kernel, never answered.
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(silent, 4), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(silent, reinterpret_cast<sockaddr*>(&addr), &len);
+    server.Fault("/data/big.bin", HttpFault::SlowBody(10, 100ms));
+    const std::string urls[] = {"http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/x",
+                                server.Url("/data/big.bin")};
+    for (const auto& url : urls) {
+        const auto start = std::chrono::steady_clock::now();
+        auto fetch = UrlFetch::Get(url);
+        ASSERT_TRUE(Wait(fetch, 8s)) << url;
+        EXPECT_NE(fetch->error().find("too slow"), std::string::npos) << url << ": " << fetch->error();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+        EXPECT_TRUE(fetch->bytes().empty());
+    }
+    ::close(silent);
+}
+
+TEST(FetchRedaction, PasswordsInUrlsAreHidden) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://user:pw@host/a", "http://user:***@host/a"},
+        {"https://user:p%40ss:x@cdn.example:8080/x?y=1@2", "https://user:***@cdn.example:8080/x?y=1@2"},
+        {"http://user@host/", "http://user@host/"},
+        {"http://host/path@x", "http://host/path@x"},
+        {"http://u:pw@host", "http://u:***@host"},
+        {"file:///tmp/a", "file:///tmp/a"},
+        {"no scheme:pw@x", "no scheme:pw@x"},
+    };
+    for (const auto& [url, shown] : cases)
+        EXPECT_EQ(UrlFetch::Redacted(url), shown) << url;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "engine/app/Application.h"
@@ -69,25 +70,47 @@ TEST_F(PreferencesTest, ValuesSurviveSaveAndReloadWithTheirTypes) {
     EXPECT_FALSE(Preferences::HasKey("Name"));
 }
 
-TEST_F(PreferencesTest, CorruptFileIsReportedReadAsEmptyAndKeptUntilSave) {
+TEST_F(PreferencesTest, DamagedFileIsSetAsideReportedAndTheRunStartsEmpty) {
+    const std::string deepArray = std::string(100000, '[') + std::string(100000, ']');
+    const std::string deepObject = [] {
+        std::string text;
+        for (int i = 0; i < 50000; ++i)
+            text += "{\"a\":";
+        return text + "1" + std::string(50000, '}');
+    }();
     struct Case {
-        const char* content;
+        std::string content;
+        const char* damage;  // part of the logged reason
     };
-    const Case cases[] = {{"{\"Quality\": 2,"}, {"[1, 2]"}, {"\xff\xfe garbage"}, {""}};
+    const Case cases[] = {
+        {"{\"Quality\": 2,", "is not valid JSON"},
+        {"[1, 2]", "does not hold a JSON object"},
+        {"\xff\xfe garbage", "is not valid JSON"},
+        {"", "is not valid JSON"},
+        {"{\"Quality\": 1e666}", "is not valid JSON"},  // a number out of range
+        {deepArray, "nested deeper than 256 levels"},
+        {"{\"Quality\": 2, \"x\": " + deepObject + "}", "nested deeper than 256 levels"},
+    };
     for (const auto& c : cases) {
         const auto file = dir.Write("persistent/prefs.json", c.content);
+        const auto aside = file.string() + ".damaged";
         Preferences::Unload();
         LogCapture log;
-        EXPECT_EQ(Preferences::GetInt("Quality", -1), -1) << c.content;
+        EXPECT_EQ(Preferences::GetInt("Quality", -1), -1) << c.damage;
         EXPECT_FALSE(Preferences::HasKey("Quality"));
-        ASSERT_EQ(log.Texts(LogType::Warning).size(), 1u) << c.content;
-        EXPECT_NE(log.Texts(LogType::Warning)[0].find(file.string()), std::string::npos);
+        const auto warnings = log.Texts(LogType::Warning);
+        ASSERT_EQ(warnings.size(), 1u) << c.damage;
+        EXPECT_NE(warnings[0].find(file.string()), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find(aside), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find(c.damage), std::string::npos) << warnings[0];
+        EXPECT_FALSE(std::filesystem::exists(file));
+        EXPECT_TRUE(testsupport::TempDir::Read(aside) == c.content) << c.damage;
 
-        Preferences::SetInt("Quality", 4);  // in memory only
-        EXPECT_EQ(testsupport::TempDir::Read(file), c.content);
+        Preferences::SetInt("Quality", 4);
         ASSERT_TRUE(Preferences::Save());
         Preferences::Unload();
         EXPECT_EQ(Preferences::GetInt("Quality"), 4);
+        EXPECT_TRUE(testsupport::TempDir::Read(aside) == c.content);
     }
 }
 

@@ -95,6 +95,13 @@ TEST_F(SettingsTest, BadFilesAndOverridesAreReportedAndChangeNothing) {
     const auto broken = dir.Write("broken.json", "{\"a\": 1,, }");
     const auto array = dir.Write("array.json", "[1, 2]");
     const auto badKey = dir.Write("badkey.json", R"({"a": {"": 1}})");
+    std::string nested;
+    for (int i = 0; i < 50000; ++i)
+        nested += "{\"a\":";
+    nested += "1" + std::string(50000, '}');
+    const auto deep = dir.Write("deep.json", nested);
+    const auto huge = dir.Write("huge.json", R"({"a": 1e666})");
+    const std::string deepOverride = "x=" + std::string(300, '[') + std::string(300, ']');
     struct Case {
         std::function<void()> call;
         std::string expected;  // part of the message
@@ -104,6 +111,11 @@ TEST_F(SettingsTest, BadFilesAndOverridesAreReportedAndChangeNothing) {
         {[&] { Settings::LoadFile(array); },
          "settings file \"" + array.string() + "\" must hold a JSON object"},
         {[&] { Settings::LoadFile(badKey); }, "has an invalid key \"a.\""},
+        {[&] { Settings::LoadFile(huge); }, "settings file \"" + huge.string() + "\" is not valid JSON"},
+        {[&] { Settings::LoadFile(deep); },
+         "settings file \"" + deep.string() + "\" is nested deeper than 256 levels"},
+        {[&] { Settings::ApplyOverride(deepOverride); },
+         "setting override for \"x\" is nested deeper than 256 levels"},
         {[&] { Settings::LoadFile(dir.path() / "absent.json"); }, "absent.json\" cannot be opened"},
         {[] { Settings::ApplyOverride("noequals"); },
          "setting override \"noequals\" is not of the form key=value"},

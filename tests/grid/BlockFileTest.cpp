@@ -244,7 +244,7 @@ TEST(BlockFileContainer, EntryIsFoundByTheLastPathComponent) {
     auto m = BlockFile::Map::Make(1, 1, 0.5f, 1);
     m.Column(0, 0) = {{Mask(0), 2, 1, 1}};
     for (bool deflate : {true, false}) {
-        const auto zip = Zip::Write({{"other", {1, 2, 3}, deflate}, {"town", BlockFile::Write(m), deflate}});
+        const auto zip = engine::Zip::Write({{"other", {1, 2, 3}, deflate}, {"town", BlockFile::Write(m), deflate}});
         auto map = GridLoader::ReadBlockFile(zip, "blockcfg/town", {});
         EXPECT_FLOAT_EQ(map->GetCubeArray(0, 0)[0].topY, 2);
     }
@@ -301,7 +301,7 @@ TEST(BlockFileContainer, EntryShorterThanItsDeclaredSizeIsAnError) {
     // are stretched too, so the read runs into the next header.
     const std::vector<std::uint8_t> data(50, 7);
     for (bool deflate : {false, true}) {
-        auto zip = Zip::Write({{"town", data, deflate}});
+        auto zip = engine::Zip::Write({{"town", data, deflate}});
         auto read32 = [&](std::size_t at) {
             std::uint32_t v = 0;
             for (int i = 0; i < 4; ++i)
@@ -323,7 +323,7 @@ TEST(BlockFileContainer, EntryShorterThanItsDeclaredSizeIsAnError) {
         patch32(22, 60);
         patch32(central + 24, 60);
         try {
-            Zip::ReadEntry(zip, "town", "blockcfg/town");
+            GridLoader::unZipBytes(zip, "blockcfg/town");
             ADD_FAILURE() << "no error, deflate " << deflate;
         } catch (const GridLoadError& e) {
             EXPECT_NE(std::string(e.what()).find("blockcfg/town"), std::string::npos) << e.what();

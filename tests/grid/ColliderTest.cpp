@@ -38,10 +38,10 @@ std::shared_ptr<DynamicCollider> Read(const std::vector<std::uint8_t>& bytes,
 }
 
 std::vector<std::uint8_t> Archive(std::vector<std::pair<std::string, ColliderFile::Shape>> shapes) {
-    std::vector<Zip::Entry> entries;
+    std::vector<engine::Zip::Entry> entries;
     for (auto& [name, shape] : shapes)
         entries.push_back({name, ColliderFile::Write(shape), true});
-    return Zip::Write(entries);
+    return engine::Zip::Write(entries);
 }
 
 // Top of the highest slab of the merged column at (x, z).
@@ -249,8 +249,8 @@ TEST(ColliderMaps, FailuresLeaveTheSharedMapAsItWas) {
     GridLoader::ApplySharedColliderArchive(Archive({{"a", DoorShape(1)}}), "shared");
     const auto before = GridLoader::colliderMap;
     // A damaged entry stops the read; the old map stays.
-    std::vector<Zip::Entry> bad = {{"b", ColliderFile::Write(DoorShape())}, {"c", {1, 2, 3}}};
-    EXPECT_THROW(GridLoader::ApplySharedColliderArchive(Zip::Write(bad), "shared"), GridLoadError);
+    std::vector<engine::Zip::Entry> bad = {{"b", ColliderFile::Write(DoorShape())}, {"c", {1, 2, 3}}};
+    EXPECT_THROW(GridLoader::ApplySharedColliderArchive(engine::Zip::Write(bad), "shared"), GridLoadError);
     EXPECT_EQ(GridLoader::colliderMap, before);
     EXPECT_THROW(GridLoader::ApplySharedColliderArchive(std::vector<std::uint8_t>{1, 2, 3}, "shared"),
                  GridLoadError);
@@ -270,7 +270,7 @@ TEST(ColliderMaps, EntriesAreVisitedInArchiveOrderAndReadOnlyOnDemand) {
     const auto zip = Archive({{"b", DoorShape()}, {"a", DoorShape()}, {"c", DoorShape()}});
     std::vector<std::string> names;
     std::size_t bytesRead = 0;
-    GridLoader::ForeachZipEntry(zip, "shared", [&](const std::string& name, Zip::EntryReader& entry) {
+    GridLoader::ForeachZipEntry(zip, "shared", [&](const std::string& name, engine::Zip::EntryReader& entry) {
         names.push_back(name);
         if (name == "a") bytesRead = entry.ReadAll().size();
     });

@@ -11,7 +11,7 @@
 #include "grid/ColliderFile.h"
 #include "grid/GridLoader.h"
 #include "grid/GridScene.h"
-#include "grid/ZipArchive.h"
+#include "engine/io/ZipArchive.h"
 
 namespace gridtest {
 
@@ -24,7 +24,7 @@ inline std::uint8_t Mask(int terrain, std::uint8_t flags = 0) {
 
 inline std::vector<std::uint8_t> BlockZip(const Brisel::BlockFile::Map& map,
                                           const std::string& entry = "scene1", bool deflate = true) {
-    return Brisel::Zip::Write({{entry, Brisel::BlockFile::Write(map), deflate}});
+    return engine::Zip::Write({{entry, Brisel::BlockFile::Write(map), deflate}});
 }
 
 inline std::unique_ptr<Brisel::StaticMap> LoadMap(const Brisel::BlockFile::Map& map,

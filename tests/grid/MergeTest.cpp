@@ -199,7 +199,7 @@ BlockFile::Map Town() {
 std::vector<std::uint8_t> OneShapeArchive(const std::string& name, float bottom, float top) {
     auto s = ColliderFile::Shape::Make(1, 1, 1.0f, 0, 0, 0);  // anchor at the origin, one cell [0,1) x [0,1)
     s.Column(0, 0).push_back({top, bottom});
-    return Zip::Write({{name, ColliderFile::Write(s), true}});
+    return engine::Zip::Write({{name, ColliderFile::Write(s), true}});
 }
 
 }  // namespace

@@ -395,7 +395,7 @@ TEST(GridRaycastMerged, SkillLineStartsBelowTheRoofAndStopsAtWallsAndObjects) {
     gridtest::PoolCounts pools;
     auto crate = ColliderFile::Shape::Make(1, 1, 1.0f, 0, 0, 0);
     crate.Column(0, 0).push_back({3.5f, 2});
-    GridLoader::ApplySharedColliderArchive(Zip::Write({{"crate", ColliderFile::Write(crate), true}}),
+    GridLoader::ApplySharedColliderArchive(engine::Zip::Write({{"crate", ColliderFile::Write(crate), true}}),
                                            "shared");
     MarkerScope markers(EDrawPointType::RaycastBySkill);
     auto scene = gridtest::MakeScene(

@@ -54,13 +54,13 @@ protected:
 };
 
 std::vector<std::uint8_t> ShapeArchive(std::initializer_list<std::string> names) {
-    std::vector<Zip::Entry> entries;
+    std::vector<engine::Zip::Entry> entries;
     for (const std::string& n : names) {
         auto s = ColliderFile::Shape::Make(1, 1, 0.5f, 0, 0, 0);
         s.Column(0, 0).push_back({1, 0});
         entries.push_back({n, ColliderFile::Write(s), true});
     }
-    return Zip::Write(entries);
+    return engine::Zip::Write(entries);
 }
 
 }  // namespace

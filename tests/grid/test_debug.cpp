@@ -158,7 +158,7 @@ TEST(GridDebug, ShapesWithinTheRadiusAreDrawnTurnedAtTheirPlace) {
     auto crate = ColliderFile::Shape::Make(2, 1, 0.5f, 1, 0, 0.2f);
     for (auto& column : crate.columns)
         column.push_back({1.2f, 0.2f});
-    GridLoader::ApplySharedColliderArchive(Zip::Write({{"crate", ColliderFile::Write(crate), true}}),
+    GridLoader::ApplySharedColliderArchive(engine::Zip::Write({{"crate", ColliderFile::Write(crate), true}}),
                                            "shared");
     auto scene = gridtest::DrawScene({"....", "....", "...."});
     scene->dynamicObjects.Add(1, "crate", Vec3(2, 1, 1.5f), Vec3(1, 0, 0));  // turned to face +X

@@ -43,7 +43,7 @@ protected:
     void SetUp() override {
         PooledGridTest::SetUp();
         GridLoader::ApplySharedColliderArchive(
-            Zip::Write({{"pillar", gridtest::ShapeBytes(1, 1, 1.0f, {{0, 2}}), true},
+            engine::Zip::Write({{"pillar", gridtest::ShapeBytes(1, 1, 1.0f, {{0, 2}}), true},
                         {"wide", gridtest::ShapeBytes(2, 1, 1.0f, {{0, 2}}), true}}),
             "shared");
         auto m = BlockFile::Map::Make(4, 1, 1.0f, 1.0f);

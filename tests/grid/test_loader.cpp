@@ -40,13 +40,13 @@ std::string Text(const std::vector<std::uint8_t>& bytes) {
 
 // A shape archive holding one-slab shapes whose slab starts at the given height.
 std::vector<std::uint8_t> Shapes(const std::vector<std::pair<std::string, float>>& shapes) {
-    std::vector<Zip::Entry> entries;
+    std::vector<engine::Zip::Entry> entries;
     for (const auto& [name, y] : shapes) {
         auto s = ColliderFile::Shape::Make(2, 2, 0.5f, 1, 1, y);
         s.Column(1, 1).push_back({y + 1, y});
         entries.push_back({name, ColliderFile::Write(s), true});
     }
-    return Zip::Write(entries);
+    return engine::Zip::Write(entries);
 }
 
 AStarPathfinding::PathfindingSettingArg Setting(bool async) {
@@ -290,7 +290,7 @@ TEST_F(GridLoaderTest, ABlockFileThatCannotBeReadLeavesTheLiveFacadeAndCallsNoth
     const std::shared_ptr<GridApi> previous = Load(Arg(false)).calls.at(0);
     auto block = BlockFile::Write(gridtest::DrawMap(kRoom));
     block.resize(block.size() - 3);
-    dir.Write("blockcfg/cut", Text(Zip::Write({{"cut", block, true}})));
+    dir.Write("blockcfg/cut", Text(engine::Zip::Write({{"cut", block, true}})));
     dir.Write("blockcfg/junk", "not a zip container");
     dir.Write("blockcfg/other", Text(gridtest::BlockZip(gridtest::DrawMap(kRoom), "scene1")));
     const std::pair<const char*, const char*> cases[] = {

@@ -94,7 +94,7 @@ protected:
         dir.Write("blockcfg/scene1", std::string(block.begin(), block.end()));
         auto cart = ColliderFile::Shape::Make(2, 2, 0.5f, 1, 1, 0);
         cart.Column(1, 1).push_back({1, 0});
-        const auto shapes = Zip::Write({{"cart", ColliderFile::Write(cart), true}});
+        const auto shapes = engine::Zip::Write({{"cart", ColliderFile::Write(cart), true}});
         dir.Write("blockcfg/dynamic.colliders", std::string(shapes.begin(), shapes.end()));
 
         Host* host = world.CreateGameObject("grid")->AddComponent<Host>();

@@ -11,7 +11,7 @@
 #include "GridFixtures.h"
 #include "grid/ColliderFile.h"
 #include "grid/CubeArray.h"
-#include "grid/ZipArchive.h"
+#include "engine/io/ZipArchive.h"
 
 namespace gridtest {
 
@@ -42,7 +42,7 @@ inline std::vector<std::uint8_t> ShapeBytes(std::uint16_t countX, std::uint16_t 
 inline std::vector<std::uint8_t> ShapeArchive(const std::string& name, std::uint16_t countX,
                                               std::uint16_t countZ, float step,
                                               std::vector<std::pair<float, float>> slabs) {
-    return Brisel::Zip::Write({{name, ShapeBytes(countX, countZ, step, std::move(slabs)), true}});
+    return engine::Zip::Write({{name, ShapeBytes(countX, countZ, step, std::move(slabs)), true}});
 }
 
 }  // namespace gridtest

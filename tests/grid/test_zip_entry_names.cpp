@@ -9,7 +9,8 @@
 
 #include "engine/io/ZipEntryNames.h"
 #include "grid/ByteReader.h"
-#include "grid/ZipArchive.h"
+#include "engine/io/ZipArchive.h"
+#include "grid/GridLoader.h"
 
 namespace {
 
@@ -41,18 +42,18 @@ TEST(ZipEntryNames, UnflaggedNamesFollowTheDefaultCodePage) {
     std::vector<std::string> seen;
     auto names = [&] {
         seen.clear();
-        Brisel::Zip::ForEachEntry(
-            zip, "t.zip", [&](const std::string& n, Brisel::Zip::EntryReader&) { seen.push_back(n); });
+        Brisel::GridLoader::ForeachZipEntry(
+            zip, "t.zip", [&](const std::string& n, engine::Zip::EntryReader&) { seen.push_back(n); });
         return seen;
     };
 
     engine::ZipEntryNames::SetDefaultCodePage(engine::ZipEntryNames::kSystemCodePage);
     EXPECT_NE(names(), std::vector<std::string>{name});  // converted from CP437
-    EXPECT_THROW(Brisel::Zip::ReadEntry(zip, name, "t.zip"), Brisel::GridLoadError);
+    EXPECT_THROW(Brisel::GridLoader::unZipBytes(zip, name), Brisel::GridLoadError);
 
     engine::ZipEntryNames::SetDefaultCodePage(engine::ZipEntryNames::kUtf8CodePage);
     EXPECT_EQ(names(), std::vector<std::string>{name});
-    const auto body = Brisel::Zip::ReadEntry(zip, name, "t.zip");
+    const auto body = Brisel::GridLoader::unZipBytes(zip, name);
     EXPECT_EQ(std::string(body.begin(), body.end()), "body");
     engine::ZipEntryNames::SetDefaultCodePage(engine::ZipEntryNames::kSystemCodePage);
 }

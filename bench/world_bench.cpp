@@ -1,0 +1,360 @@
+// The static baker's box queries on a synthetic town: a ground mesh, about
+// 200 hollow building meshes of about 500 triangles and about 500 solid
+// boxes, baked 400 x 400 at step 0.5.
+//
+// Set-up runs one whole bake, timing it and recording every slice and
+// bisection box it asks for. The benchmarks then replay a sample of those
+// boxes through Physics::OverlapBox (the scene path, broadphase first) and
+// through a brute-force loop that runs the same narrow-phase test against
+// every collider; before timing, the two must agree on the result count of
+// every sampled box. Repetitions are interleaved and the ratio of each
+// repetition pair is reported (min and median), for the scene query and for
+// the collision world's own query (without the scene's per-query sync).
+
+#include <benchmark/benchmark.h>
+
+#include <btBulletCollisionCommon.h>
+
+#include <unistd.h>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/log/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsScene.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "tools/world/scene/SceneBuilder.h"
+#include "tools/world/scene/SceneDescription.h"
+#include "tools/world/static/GridCreator.h"
+
+using namespace engine;
+using GridEditor::ColliderDesc;
+using GridEditor::GridCreator;
+
+namespace {
+
+constexpr std::size_t kSample = 4000;  // Boxes replayed per benchmark iteration.
+
+// A box mesh from `lo` to `hi` with every face cut into n x n quads, plus a
+// floor halfway up: 6 * n * n * 2 + 2 * n * n triangles (504 for n = 6).
+ColliderDesc BuildingMesh(const Vec3& lo, const Vec3& hi, int n) {
+    ColliderDesc d;
+    d.type = ColliderDesc::Type::Mesh;
+    auto grid = [&](const Vec3& origin, const Vec3& u, const Vec3& v) {
+        const int base = static_cast<int>(d.vertices.size());
+        for (int i = 0; i <= n; ++i)
+            for (int j = 0; j <= n; ++j)
+                d.vertices.push_back(origin + u * (static_cast<float>(i) / n) +
+                                     v * (static_cast<float>(j) / n));
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                const int a = base + i * (n + 1) + j, b = a + n + 1;
+                d.triangles.insert(d.triangles.end(), {a, b, a + 1, a + 1, b, b + 1});
+            }
+    };
+    const Vec3 size = hi - lo, x(size.x, 0, 0), y(0, size.y, 0), z(0, 0, size.z);
+    grid(lo, x, z);      // floor
+    grid(lo + y, x, z);  // roof
+    grid(lo, x, y);      // walls
+    grid(lo + z, x, y);
+    grid(lo, z, y);
+    grid(lo + x, z, y);
+    grid(lo + y * 0.5f, x, z);  // upper storey
+    return d;
+}
+
+GridEditor::SceneDescription Town() {
+    std::mt19937 rng(38);
+    auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+    GridEditor::SceneDescription town;
+    town.name = "town";
+    town.objects.push_back({});
+    town.objects.back().name = "terrain";
+
+    GridEditor::ObjectDesc ground;
+    ground.name = "ground";
+    ground.tag = "OutDoorGround";
+    ground.parent = 0;
+    ColliderDesc plane;
+    plane.type = ColliderDesc::Type::Mesh;
+    const int q = 20;  // 20 x 20 quads, gently rolling
+    for (int i = 0; i <= q; ++i)
+        for (int j = 0; j <= q; ++j)
+            plane.vertices.push_back(
+                {200.0f * i / q, 1.0f + 0.3f * std::sin(i * 0.7f) * std::cos(j * 0.5f), 200.0f * j / q});
+    for (int i = 0; i < q; ++i)
+        for (int j = 0; j < q; ++j) {
+            const int a = i * (q + 1) + j, b = a + q + 1;
+            plane.triangles.insert(plane.triangles.end(), {a, b, a + 1, a + 1, b, b + 1});
+        }
+    ground.colliders.push_back(std::move(plane));
+    town.objects.push_back(std::move(ground));
+
+    for (int k = 0; k < 200; ++k) {
+        GridEditor::ObjectDesc house;
+        house.name = "house" + std::to_string(k);
+        house.parent = 0;
+        const Vec3 lo(uniform(2, 188), 1.2f, uniform(2, 188));
+        house.colliders.push_back(
+            BuildingMesh(lo, lo + Vec3(uniform(4, 10), uniform(4, 14), uniform(4, 10)), 6));
+        town.objects.push_back(std::move(house));
+    }
+    const char* tags[] = {"Untagged", "Untagged", "Garden", "Bridge", "WallOfAir"};
+    for (int k = 0; k < 500; ++k) {
+        GridEditor::ObjectDesc crate;
+        crate.name = "box" + std::to_string(k);
+        crate.tag = tags[k % 5];
+        crate.parent = 0;
+        crate.position = {uniform(1, 199), 1.0f + uniform(0, 2), uniform(1, 199)};
+        crate.rotation = {0, uniform(0, 90), 0};
+        ColliderDesc box;
+        box.size = {uniform(0.5f, 4), uniform(0.3f, 3), uniform(0.5f, 4)};
+        crate.colliders.push_back(box);
+        town.objects.push_back(std::move(crate));
+    }
+    GridEditor::ObjectDesc baker;
+    baker.name = "baker";
+    GridEditor::GridCreatorDesc settings;
+    settings.terrain = 0;
+    baker.components.push_back(settings);
+    town.objects.push_back(std::move(baker));
+    return town;
+}
+
+// The same shapes as bare Bullet objects, for the brute-force loop.
+struct BruteForce {
+    std::vector<std::unique_ptr<btTriangleMesh>> meshes;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world{&dispatcher, &broadphase, &config};  // Dispatches pair tests; holds nothing.
+
+    void Add(const Collider* c) {
+        const Transform* t = c->transform();
+        const Vec3 s = t->lossyScale();
+        btTransform pose(btQuaternion(t->rotation().x, t->rotation().y, t->rotation().z, t->rotation().w),
+                         btVector3(t->position().x, t->position().y, t->position().z));
+        if (const auto* box = dynamic_cast<const BoxCollider*>(c)) {
+            const Vec3 h = glm::abs(box->size() * s) * 0.5f, off = t->rotation() * (box->center() * s);
+            auto shape = std::make_unique<btBoxShape>(btVector3(h.x, h.y, h.z));
+            shape->setMargin(0);
+            pose.setOrigin(pose.getOrigin() + btVector3(off.x, off.y, off.z));
+            shapes.push_back(std::move(shape));
+        } else if (const auto* mc = dynamic_cast<const MeshCollider*>(c)) {
+            auto mesh = std::make_unique<btTriangleMesh>();
+            const auto& v = mc->sharedMesh()->vertices;
+            const auto& tri = mc->sharedMesh()->triangles;
+            for (std::size_t i = 0; i + 2 < tri.size(); i += 3) {
+                auto at = [&](int k) {
+                    const Vec3 p = v[static_cast<std::size_t>(k)] * s;
+                    return btVector3(p.x, p.y, p.z);
+                };
+                mesh->addTriangle(at(tri[i]), at(tri[i + 1]), at(tri[i + 2]));
+            }
+            shapes.push_back(std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true));
+            meshes.push_back(std::move(mesh));
+        } else {
+            std::fprintf(stderr, "world_bench: unexpected collider type\n");
+            std::abort();
+        }
+        auto object = std::make_unique<btCollisionObject>();
+        object->setCollisionShape(shapes.back().get());
+        object->setWorldTransform(pose);
+        objects.push_back(std::move(object));
+    }
+
+    // Like the physics world's overlap: contacts no farther apart than 1e-4.
+    struct Touch : btCollisionWorld::ContactResultCallback {
+        bool hit = false;       // Touching or overlapping.
+        float deepest = 1e30f;  // Smallest contact distance.
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                                 const btCollisionObjectWrapper*, int, int) override {
+            if (cp.getDistance() <= 1e-4f) hit = true;
+            deepest = std::min(deepest, cp.getDistance());
+            return 0;
+        }
+    };
+
+    // Colliders the box touches; `grazing` (when given) counts those that
+    // only touch it, within 1e-4 either way.
+    std::size_t Count(const Vec3& center, const Vec3& half, std::size_t* grazing = nullptr) {
+        btBoxShape box(btVector3(half.x, half.y, half.z));
+        box.setMargin(0);
+        btCollisionObject query;
+        query.setCollisionShape(&box);
+        query.setWorldTransform(
+            btTransform(btQuaternion::getIdentity(), btVector3(center.x, center.y, center.z)));
+        std::size_t n = 0;
+        for (const auto& object : objects) {
+            Touch cb;
+            cb.m_closestDistanceThreshold = 1e-4f;
+            world.contactPairTest(&query, object.get(), cb);
+            n += cb.hit;
+            if (grazing && cb.hit && cb.deepest >= -1e-4f) ++*grazing;
+        }
+        return n;
+    }
+};
+
+struct Box {
+    Vec3 center, half;  // The query.
+};
+
+struct Setup {
+    World world;
+    GridCreator* creator = nullptr;
+    std::vector<Box> sample;
+    BruteForce brute;
+
+    Setup() {
+        Log::SetStderr(false);
+        GridEditor::BuiltScene built = GridEditor::BuildScene(Town(), world);
+        creator = built.gridCreators.front();
+        world.Tick(0.0f);
+        std::size_t triangles = 0, colliders = 0;
+        for (Collider* c : creator->Terrain->GetComponentsInChildren<Collider>()) {
+            ++colliders;
+            if (auto* mc = dynamic_cast<MeshCollider*>(c))
+                triangles += mc->sharedMesh()->triangles.size() / 3;
+            brute.Add(c);
+        }
+
+        std::vector<Box> all;
+        GridCreator::BoxQueryObserver = [&](const Vec3& c, const Vec3& h) { all.push_back({c, h}); };
+        const auto start = std::chrono::steady_clock::now();
+        creator->CreateGrid();
+        const double bake = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        GridCreator::BoxQueryObserver = nullptr;
+        std::size_t cubes = 0;
+        for (const auto& column : creator->CubeArrayMap->columns)
+            cubes += column.size();
+        std::printf(
+            "town: %zu colliders (%zu mesh triangles); bake %d x %d: %zu cubes, %zu box queries, %.1f s, "
+            "%.0f queries/s\n",
+            colliders, triangles, creator->CreateResult.GridCountX, creator->CreateResult.GridCountZ, cubes,
+            all.size(), bake, static_cast<double>(all.size()) / bake);
+
+        const std::size_t stride = std::max<std::size_t>(1, all.size() / kSample);
+        for (std::size_t i = 0; i < all.size() && sample.size() < kSample; i += stride)
+            sample.push_back(all[i]);
+        // The counts must agree, but for colliders that only graze a box:
+        // the broadphase compares bounding boxes without the touch
+        // tolerance, so a collider touching a box within float noise can be
+        // culled before the narrow phase would count it.
+        std::size_t hits = 0, grazed = 0;
+        for (const Box& b : sample) {
+            const std::size_t ours = Physics::OverlapBox(b.center, b.half).size();
+            std::size_t grazing = 0;
+            const std::size_t reference = brute.Count(b.center, b.half, &grazing);
+            if (ours > reference || reference - ours > grazing) {
+                std::fprintf(
+                    stderr, "world_bench: box at (%g, %g, %g) half (%g, %g, %g): %zu vs %zu colliders\n",
+                    b.center.x, b.center.y, b.center.z, b.half.x, b.half.y, b.half.z, ours, reference);
+                std::exit(1);
+            }
+            grazed += ours != reference;
+            hits += ours;
+        }
+        std::printf(
+            "sample: %zu boxes, result counts equal (%zu hits) but for %zu boxes that a collider only "
+            "grazes\n",
+            sample.size(), hits, grazed);
+    }
+};
+
+Setup& Town1() {
+    static Setup s;
+    return s;
+}
+
+void BM_OverlapBox(benchmark::State& state) {
+    Setup& s = Town1();
+    for (auto _ : state)
+        for (const Box& b : s.sample)
+            benchmark::DoNotOptimize(Physics::OverlapBox(b.center, b.half));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(s.sample.size()));
+}
+BENCHMARK(BM_OverlapBox)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+
+// The collision world's own query, without the scene's per-query sync of
+// every collider: what the broadphase gives by itself.
+void BM_WorldOverlapBox(benchmark::State& state) {
+    Setup& s = Town1();
+    Physics::SyncTransforms();
+    PhysicsWorld& physics = PhysicsScene::For(&s.world)->physics();
+    for (auto _ : state)
+        for (const Box& b : s.sample)
+            benchmark::DoNotOptimize(physics.OverlapBox(b.center, b.half));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(s.sample.size()));
+}
+BENCHMARK(BM_WorldOverlapBox)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+
+void BM_BruteForce(benchmark::State& state) {
+    Setup& s = Town1();
+    for (auto _ : state)
+        for (const Box& b : s.sample)
+            benchmark::DoNotOptimize(s.brute.Count(b.center, b.half));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(s.sample.size()));
+}
+BENCHMARK(BM_BruteForce)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+
+// Console output plus each repetition's time per iteration, in run order.
+class PairReporter : public benchmark::ConsoleReporter {
+public:
+    PairReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
+    std::map<std::string, std::vector<double>> times;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs)
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                times[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The machine is shared: repeat, interleave the two, compare pairwise
+    // (flags given on the command line come later and win).
+    std::string reps = "--benchmark_repetitions=7",
+                interleave = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args{argv[0], reps.data(), interleave.data()};
+    args.insert(args.end(), argv + 1, argv + argc);
+    int n = static_cast<int>(args.size());
+    benchmark::Initialize(&n, args.data());
+    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+    Town1();
+    std::printf("\n");
+    PairReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto& brute = reporter.times["BM_BruteForce"];
+    for (const char* name : {"BM_OverlapBox", "BM_WorldOverlapBox"}) {
+        const auto& ours = reporter.times[name];
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < std::min(ours.size(), brute.size()); ++i)
+            ratios.push_back(brute[i] / ours[i]);
+        if (ratios.empty()) continue;
+        std::sort(ratios.begin(), ratios.end());
+        std::vector<double> sorted = ours;
+        std::sort(sorted.begin(), sorted.end());
+        // Milliseconds per pass over the sample, to queries per second.
+        const double perSecond = static_cast<double>(Town1().sample.size()) * 1e3 / sorted[sorted.size() / 2];
+        std::printf(
+            "brute force / %s over %zu repetitions: min %.1fx, median %.1fx (target 10x); %.0f queries/s\n",
+            name + 3, ratios.size(), ratios.front(), ratios[ratios.size() / 2], perSecond);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

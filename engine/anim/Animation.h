@@ -1,0 +1,41 @@
+#pragma once
+// The clip-based animation component: a set of named clips, one of which
+// may be playing. Headless: a clip that was played counts as playing until
+// another one is played or Stop is called (no clip lengths are kept).
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+struct AnimationState {
+    std::string name;    // Clip name.
+    float speed = 1.0f;  // Playback speed of the clip.
+};
+
+class Animation : public Behaviour {
+public:
+    // Adds a clip; a clip of the same name is replaced.
+    void AddClip(std::string name);
+    // The clip of that name, or null.
+    AnimationState* GetClip(std::string_view name);
+    const std::vector<AnimationState>& clips() const { return clips_; }
+
+    // Plays the clip of that name; false (nothing changes) when there is none.
+    bool Play(std::string_view name);
+    void Stop() { playing_.clear(); }
+    bool IsPlaying(std::string_view name) const { return !playing_.empty() && playing_ == name; }
+    bool isPlaying() const { return !playing_.empty(); }
+
+private:
+    std::vector<AnimationState> clips_;  // In the order added.
+    std::string playing_;                // Name of the clip playing, empty for none.
+};
+
+// Registers "Animation" by name. Safe to call more than once.
+void RegisterAnimationType();
+
+}  // namespace engine

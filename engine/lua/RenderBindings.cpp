@@ -1,0 +1,49 @@
+#include "engine/lua/RenderBindings.h"
+
+#include "engine/lua/Class.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/PointerEvents.h"
+
+namespace engine::lua {
+
+namespace {
+
+struct CameraOps {
+    static Camera* Main() { return Camera::main(); }
+    static Vec3 WorldToScreenPoint(Camera* c, const Vec3& p) { return c->WorldToScreenPoint(p); }
+    static Vec3 WorldToViewportPoint(Camera* c, const Vec3& p) { return c->WorldToViewportPoint(p); }
+    static Vec3 ScreenToWorldPoint(Camera* c, const Vec3& p) { return c->ScreenToWorldPoint(p); }
+    static Rect GetRect(Camera* c) { return c->rect(); }
+    static void SetRect(Camera* c, const Rect& r) { c->SetRect(r); }
+};
+
+}  // namespace
+
+void BindRenderTypes(lua_State* L) {
+    Class<Camera, Behaviour>(L, "Camera")
+        .staticProperty<&CameraOps::Main>("main")
+        .property<&Camera::fieldOfView, &Camera::SetFieldOfView>("fieldOfView")
+        .property<&Camera::aspect, &Camera::SetAspect>("aspect")
+        .property<&Camera::nearClipPlane, &Camera::SetNearClipPlane>("nearClipPlane")
+        .property<&Camera::farClipPlane, &Camera::SetFarClipPlane>("farClipPlane")
+        .property<&Camera::orthographic, &Camera::SetOrthographic>("orthographic")
+        .property<&Camera::orthographicSize, &Camera::SetOrthographicSize>("orthographicSize")
+        .property<&Camera::depth, &Camera::SetDepth>("depth")
+        .property<&Camera::cullingMask, &Camera::SetCullingMask>("cullingMask")
+        .property<&CameraOps::GetRect, &CameraOps::SetRect>("rect")
+        .method<&CameraOps::WorldToScreenPoint>("WorldToScreenPoint")
+        .method<&CameraOps::WorldToViewportPoint>("WorldToViewportPoint")
+        .method<&CameraOps::ScreenToWorldPoint>("ScreenToWorldPoint")
+        .finish();
+    Class<PointerEventData>(L, "PointerEventData")
+        .ctor<Args<>>()
+        .field<&PointerEventData::position>("position")
+        .field<&PointerEventData::pressPosition>("pressPosition")
+        .field<&PointerEventData::delta>("delta")
+        .field<&PointerEventData::pointerId>("pointerId")
+        .field<&PointerEventData::clickCount>("clickCount")
+        .field<&PointerEventData::dragging>("dragging")
+        .finish();
+}
+
+}  // namespace engine::lua

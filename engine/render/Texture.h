@@ -1,0 +1,53 @@
+#pragma once
+// Textures as named assets: imported images (Texture2D) and images drawn
+// into by cameras and full-screen passes (RenderTexture). Headless, they hold
+// only their size and settings; no pixels.
+
+#include <memory>
+#include <string>
+
+#include "engine/scene/Object.h"
+
+namespace engine {
+
+class Texture : public Object {
+public:
+    explicit Texture(std::string name = {}, int width = 0, int height = 0)
+        : Object(std::move(name)), width_(width), height_(height) {}
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+protected:
+    void SetSize(int width, int height) {
+        width_ = width;
+        height_ = height;
+    }
+
+private:
+    int width_;   // Pixels.
+    int height_;  // Pixels.
+};
+
+class Texture2D : public Texture {
+public:
+    using Texture::Texture;
+};
+
+class RenderTexture : public Texture {
+public:
+    RenderTexture(std::string name, int width, int height, int depth = 0)
+        : Texture(std::move(name), width, height), depth_(depth) {}
+    int depth() const { return depth_; }  // Depth-buffer bits.
+    // Keeps the texture object and changes its size (a camera's own images
+    // follow its pixel size).
+    void Resize(int width, int height) { SetSize(width, height); }
+
+private:
+    int depth_;  // Depth-buffer bits.
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+using Texture2DPtr = std::shared_ptr<Texture2D>;
+using RenderTexturePtr = std::shared_ptr<RenderTexture>;
+
+}  // namespace engine

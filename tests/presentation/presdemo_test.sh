@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# presdemo's rig run against its golden output, and its argument errors.
+# usage: presdemo_test.sh PRESDEMO GOLDEN_DIR
+set -u
+tool="$1"
+golden="$2"
+failures=0
+
+out="$(timeout 30 "$tool" rig --frames 90)" || { echo "FAIL rig: exit $?"; failures=$((failures + 1)); }
+if ! diff <(printf '%s\n' "$out") "$golden/presdemo_rig_90.txt" >/dev/null; then
+    echo "FAIL rig: output differs from $golden/presdemo_rig_90.txt"
+    diff <(printf '%s\n' "$out") "$golden/presdemo_rig_90.txt" | head -20
+    failures=$((failures + 1))
+else
+    echo "ok   rig --frames 90"
+fi
+
+expect_error() {  # expect_error NAME PATTERN ARGS...
+    local name="$1" pattern="$2"
+    shift 2
+    local err code
+    err="$(timeout 30 "$tool" "$@" 2>&1 >/dev/null)"
+    code=$?
+    if [ "$code" -ne 2 ] || ! grep -q -- "$pattern" <<<"$err"; then
+        echo "FAIL $name: exit $code, '$err'"
+        failures=$((failures + 1))
+    else
+        echo "ok   $name"
+    fi
+}
+expect_error no-mode "usage: presdemo rig"
+expect_error bad-frames "--frames needs a whole number" rig --frames ten
+expect_error zero-frames "--frames needs a whole number" rig --frames 0
+expect_error unknown "unknown argument '--bogus'" rig --bogus
+
+[ "$failures" -eq 0 ] || exit 1

@@ -1,0 +1,92 @@
+// cfgtool segments PACKDIR
+//
+// Prints the segments of a table pack in load order: the names of
+// "entry.txt" when the folder has one, otherwise its "*.zip" archives in the
+// order LoadPackByDirectory takes them. For each segment: its name, its
+// inflated size and the first table name ReadCfg meets in it, with that
+// table's row count. (Without the table classes the rows cannot be skipped,
+// so later tables of a segment stay unnamed.)
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "config/framework/CSVLoader.h"
+#include "config/framework/PackEntries.h"
+#include "config/framework/Stream.h"
+#include "engine/io/ZipArchive.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int Usage() {
+    std::fputs("usage: cfgtool segments PACKDIR\n", stderr);
+    return 2;
+}
+
+struct Segment {
+    std::string name;  // N: the archive is N.zip.
+    fs::path archive;  // Where it lies.
+};
+
+std::vector<Segment> SegmentsOf(const fs::path& dir) {
+    std::vector<Segment> out;
+    const fs::path list = dir / "entry.txt";
+    if (fs::is_regular_file(list)) {
+        std::ifstream in(list, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const std::string& name : Config::SplitEntryNames(text)) {
+            Config::CheckSegmentName(name);
+            out.push_back({name, dir / (name + ".zip")});
+        }
+        return out;
+    }
+    for (const fs::path& file : Config::CSVLoader::ListSegmentArchives(dir))
+        out.push_back({file.stem().string(), file});
+    return out;
+}
+
+void PrintSegment(const Segment& s) {
+    auto archive = engine::Zip::Archive::FromFile(s.archive, s.archive.filename().string());
+    const auto index = archive->FindEntry(s.name, true);
+    if (!index) throw Config::PackLoadError(fmt::format("{}: no entry named [{}]", archive->name(), s.name));
+    std::uint64_t size = 0;
+    {
+        auto entry = archive->OpenEntry(*index);
+        while (!entry->NextChunk().empty()) {
+        }
+        size = entry->inflatedSoFar();
+    }
+    std::vector<std::unique_ptr<Config::SegmentReader>> readers;
+    readers.push_back(Config::SegmentReader::FromEntry(archive->OpenEntry(*index)));
+    Config::Stream stream(std::move(readers));
+    std::string first = "no table";
+    if (const auto table = stream.ReadCfg()) {
+        const std::int32_t rows = stream.ReadInt32();
+        first = fmt::format("first table {} ({} rows)", *table, rows < 0 ? 0 : rows);
+    }
+    std::fputs(fmt::format("{}: {} bytes, {}\n", s.name, size, first).c_str(), stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3 || std::string(argv[1]) != "segments") return Usage();
+    try {
+        const std::vector<Segment> segments = SegmentsOf(argv[2]);
+        if (segments.empty()) throw Config::PackLoadError(fmt::format("{}: no segments", argv[2]));
+        for (const Segment& s : segments)
+            PrintSegment(s);
+    } catch (const std::exception& e) {
+        std::fputs(fmt::format("cfgtool: {}\n", e.what()).c_str(), stderr);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,157 @@
+// presdemo rig [--frames N]
+//
+// Runs the player's camera rig headless on a 1920 x 1080 screen of 320 dpi,
+// at 30 frames a second, with a fixed script of touches: the joystick walks
+// the player, a second finger orbits the camera beside it, two fingers
+// pinch, one finger tilts the camera, then the player turns and the camera
+// follows by itself. Prints the player's position and the camera's pose
+// after every frame.
+
+#include <charconv>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "engine/app/Input.h"
+#include "engine/app/Screen.h"
+#include "engine/log/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/ui/RectTransform.h"
+#include "presentation/rig/RpgCameraController.h"
+#include "presentation/rig/RpgCharacterController.h"
+#include "presentation/rig/RpgJoystick.h"
+
+namespace {
+
+using engine::Input;
+using engine::Vec2;
+using engine::Vec3;
+
+int Usage(std::FILE* to, int code) {
+    std::fputs(
+        "usage: presdemo rig [--frames N]\n"
+        "  rig  runs the touch camera rig with scripted touches and prints, per frame,\n"
+        "       the player's position and the camera's position and Euler angles\n"
+        "  --frames N  frames to run (1 to 100000, default 90)\n",
+        to);
+    return code;
+}
+
+// Three decimals, with no "-0.000".
+std::string Num(float v) {
+    std::string s = fmt::format("{:.3f}", v);
+    if (s == "-0.000") s = "0.000";
+    return s;
+}
+
+std::string Vec(const Vec3& v) {
+    return "(" + Num(v.x) + ", " + Num(v.y) + ", " + Num(v.z) + ")";
+}
+
+struct RigScene {
+    RigScene() {
+        engine::Screen::width = 1920;
+        engine::Screen::height = 1080;
+        engine::Screen::dpi = 320;
+        engine::GameObject* root = world.CreateGameObject("RpgCharacterController");
+        engine::GameObject* camObject = world.CreateGameObject("Main Camera");
+        camObject->transform()->SetParent(root->transform(), false);
+        camera = camObject->AddComponent<engine::Camera>();
+        player = world.CreateGameObject("Player")->transform();
+        engine::GameObject* pad = world.CreateGameObject("Joystick", std::make_unique<engine::RectTransform>());
+        static_cast<engine::RectTransform*>(pad->transform())->SetAnchoredPosition(Vec2(200, 200));
+        joystick = pad->AddComponent<RpgJoystick>();
+        auto* character = root->AddComponent<RpgCharacterController>();
+        character->AttachedCamera = camera;
+        character->Player = player;
+        character->Joystick = joystick;
+        controller = root->AddComponent<RpgCameraController>();
+    }
+
+    // The touches of frame f (1-based), injected before it runs.
+    void Script(int f) {
+        engine::PointerEventData stick;
+        stick.pointerId = 1;
+        if (f == 5) Input::BeginTouch(1, Vec2(200, 200));
+        if (f >= 5 && f <= 30) {  // push the stick up and a little right
+            stick.position = Vec2(220, 260);
+            Input::MoveTouch(1, stick.position);
+            f == 5 ? joystick->OnPointerDown(stick) : joystick->OnDrag(stick);
+        }
+        if (f == 31) {
+            joystick->OnPointerUp(stick);
+            Input::EndTouch(1);
+        }
+        if (f == 10) Input::BeginTouch(2, Vec2(1200, 500));
+        if (f > 10 && f <= 25) Input::MoveTouch(2, Vec2(1200.0f + 8.0f * (f - 10), 500));  // orbit right
+        if (f == 26) Input::EndTouch(2);
+        if (f == 35) {
+            Input::BeginTouch(3, Vec2(900, 500));
+            Input::BeginTouch(4, Vec2(1000, 500));
+        }
+        if (f > 35 && f <= 45) {  // spread: closer
+            Input::MoveTouch(3, Vec2(900.0f - 2.0f * (f - 35), 500));
+            Input::MoveTouch(4, Vec2(1000.0f + 2.0f * (f - 35), 500));
+        }
+        if (f == 46) {
+            Input::EndTouch(3);
+            Input::EndTouch(4);
+        }
+        if (f == 50) Input::BeginTouch(5, Vec2(960, 300));
+        if (f > 50 && f <= 58) Input::MoveTouch(5, Vec2(960, 300.0f + 12.0f * (f - 50)));  // up: lower the camera
+        if (f == 59) Input::EndTouch(5);
+        if (f == 60) {
+            controller->AutoFollowTarget = true;
+            player->SetEulerAngles(player->eulerAngles() + Vec3(0, 90, 0));
+        }
+    }
+
+    engine::World world;
+    engine::Camera* camera = nullptr;
+    engine::Transform* player = nullptr;
+    RpgJoystick* joystick = nullptr;
+    RpgCameraController* controller = nullptr;
+};
+
+int RunRig(int frames) {
+    engine::Log::SetStderr(false);
+    RigScene scene;
+    for (int f = 1; f <= frames; ++f) {
+        scene.Script(f);
+        scene.world.Tick(1.0f / 30.0f);
+        const engine::Transform* cam = scene.camera->transform();
+        std::printf("frame %d player %s camera %s euler %s\n", f, Vec(scene.player->position()).c_str(),
+                    Vec(cam->position()).c_str(), Vec(cam->eulerAngles()).c_str());
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h"))
+        return Usage(stdout, 0);
+    if (argc < 2 || std::string_view(argv[1]) != "rig") return Usage(stderr, 2);
+    int frames = 90;
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--frames" && i + 1 < argc) {
+            const std::string_view text = argv[++i];
+            auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), frames);
+            if (ec != std::errc() || ptr != text.data() + text.size() || frames < 1 || frames > 100000) {
+                std::fprintf(stderr, "presdemo: --frames needs a whole number from 1 to 100000, not '%s'\n",
+                             argv[i]);
+                return 2;
+            }
+        } else {
+            std::fprintf(stderr, "presdemo: unknown argument '%s'\n", argv[i]);
+            return Usage(stderr, 2);
+        }
+    }
+    return RunRig(frames);
+}
