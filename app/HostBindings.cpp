@@ -2,9 +2,9 @@
 
 #include "boot/wrap_Boot.h"
 #include "core/wrap_Core.h"
-#include "core/wrap_DrawCurveUtils.h"
-#include "core/wrap_EngineUtils.h"
-#include "core/wrap_TransformUtils.h"
+#include "core/scene/wrap_DrawCurveUtils.h"
+#include "core/scene/wrap_EngineUtils.h"
+#include "core/scene/wrap_TransformUtils.h"
 #include "devtools/wrap_Devtools.h"
 #include "grid/wrap_GridApi.h"
 #include "grid/wrap_GridDebug.h"
@@ -14,6 +14,7 @@
 #include "net/wrap_Net.h"
 #include "platform/wrap_Platform.h"
 #include "presentation/wrap_Presentation.h"
+#include "ui/wrap_UI.h"
 
 namespace app {
 
@@ -34,6 +35,7 @@ engine::lua::BindList HostBindList() {
         Utils::BindEngineUtils,
         Utils::BindPlayableHelper,
         Utils::BindAnimationGraphTypes,
+        Utils::BindSmallComponents,
     };
     for (auto* source :
          {&Aio::GetNetBindList, &Aio::GetLinkBindList, &Platform::GetPlatformBindList, &boot::GetBootBindList,
@@ -44,6 +46,8 @@ engine::lua::BindList HostBindList() {
     for (auto& op : Brisel::GetGridDebugBindList())
         list.push_back(std::move(op));
     for (auto& op : GetPresentationBindList())
+        list.push_back(std::move(op));
+    for (auto& op : Brisel::GetUIBindList())
         list.push_back(std::move(op));
     for (auto& op : devtools::GetDevtoolsBindList())
         list.push_back(std::move(op));

@@ -15,9 +15,10 @@
 
 #include "app/HostBindings.h"
 #include "app/Options.h"
-#include "boot/Boot.h"
-#include "boot/FirstScene.h"
-#include "boot/LuaBehaviour.h"
+#include "boot/startup/Boot.h"
+#include "boot/startup/FirstScene.h"
+#include "boot/scripts/LuaBehaviour.h"
+#include "boot/scripts/ScriptPackage.h"
 #include "engine/app/Application.h"
 #include "engine/app/Settings.h"
 #include "engine/log/Log.h"
@@ -39,8 +40,15 @@ void OnSignal(int signal) {
     engine::lua::ScriptWatch::RequestStop(signal);
 }
 
-int Fail(const std::string& message) {
+// An error about the command line: the help says how to put it right.
+int FailUsage(const std::string& message) {
     std::fprintf(stderr, "brisel: %s\n(see brisel --help)\n", message.c_str());
+    return 2;
+}
+
+// A failure of the run itself, or of a setting's value.
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "brisel: %s\n", message.c_str());
     return 2;
 }
 
@@ -56,7 +64,7 @@ int Run(const app::Options& opt);
 
 int main(int argc, char** argv) {
     const app::ParseResult parsed = app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
-    if (!parsed.options) return Fail(parsed.error);
+    if (!parsed.options) return FailUsage(parsed.error);
     const app::Options& opt = *parsed.options;
     if (opt.help) {
         std::fputs(app::UsageText().c_str(), stdout);
@@ -69,7 +77,7 @@ int main(int argc, char** argv) {
     engine::Application::temporaryCachePath = opt.temporaryCachePath;
     std::error_code ec;
     if (!std::filesystem::is_directory(opt.dataPath, ec))
-        return Fail("data folder '" + opt.dataPath + "' does not exist");
+        return FailUsage("data folder '" + opt.dataPath + "' does not exist");
     std::filesystem::create_directories(opt.persistentDataPath, ec);
     if (ec)
         return Fail("cannot create the persistent folder '" + opt.persistentDataPath + "': " + ec.message());
@@ -81,8 +89,11 @@ int main(int argc, char** argv) {
             engine::Settings::ApplyOverride(assignment);
         boot::CheckStartupSettings();
     } catch (const std::exception& e) {
-        return Fail(e.what());
+        return FailUsage(e.what());
     }
+    // The package key is read only once the first package loads; a
+    // malformed one is refused now rather than replaced by the built-in key.
+    if (const std::string problem = ScriptPackage::EncryptSeedProblem(); !problem.empty()) return Fail(problem);
     engine::Log::SetFile(std::filesystem::path(opt.persistentDataPath) / "brisel.log");
 
     // Script output (print) shares the terminal with the log: keep the order.
@@ -96,7 +107,7 @@ int main(int argc, char** argv) {
     // the folder, no hot update and no packages.
     if (!opt.luaDir.empty()) {
         if (!std::filesystem::is_directory(opt.luaDir, ec))
-            return Fail("script folder '" + opt.luaDir + "' does not exist");
+            return FailUsage("script folder '" + opt.luaDir + "' does not exist");
         engine::Application::isEditor = true;
         engine::Settings::Set("boot.UseLuaZipInEditor", false);
         engine::Settings::Set("boot.luaFolderInEditor", std::filesystem::absolute(opt.luaDir, ec).string());

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "boot/LuaModule.h"
-#include "boot/ScriptPackage.h"
+#include "boot/scripts/LuaModule.h"
+#include "boot/scripts/ScriptPackage.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/lua/ScriptRuntime.h"
 

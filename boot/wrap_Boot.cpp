@@ -1,12 +1,16 @@
 #include "boot/wrap_Boot.h"
 
-#include "boot/ClientLogger.h"
-#include "boot/CoverLoading.h"
-#include "boot/LuaBehaviour.h"
-#include "boot/Res.h"
-#include "boot/ResTipsString.h"
+#include "boot/startup/ClientLogger.h"
+#include "boot/screens/CoverLoading.h"
+#include "boot/scripts/LuaBehaviour.h"
+#include "boot/resources/Res.h"
+#include "boot/update/ResTipsString.h"
+#include "boot/update/UpgradeRedirect.h"
+#include "engine/io/SafePath.h"
 #include "engine/lua/Class.h"
+#include "engine/lua/Containers.h"
 #include "engine/lua/ScriptRuntime.h"
+#include "platform/facade/PlatformHelper.h"
 
 namespace boot {
 
@@ -24,11 +28,13 @@ bool DoFileDefault(LuaBehaviour& b) {
 bool DoFileNamed(LuaBehaviour& b, const std::string& name) {
     return b.DoFile(name);
 }
+// A script calling a module function through the component hears of its
+// errors; the calls the host makes itself (Awake, Update, ...) log them.
 LuaRef CallMethod1(LuaBehaviour& b, const std::string& name) {
-    return b.CallMethod(name);
+    return b.luaModule ? b.luaModule->CallMethodRaising(name, nullptr) : LuaRef();
 }
 LuaRef CallMethod2(LuaBehaviour& b, const std::string& name, std::optional<std::vector<LuaRef>> args) {
-    return b.CallMethod(name, args);
+    return b.luaModule ? b.luaModule->CallMethodRaising(name, args ? &*args : nullptr) : LuaRef();
 }
 void RunWait(LuaBehaviour& b, std::shared_ptr<engine::YieldInstruction> ins, LuaRef f,
              std::optional<std::vector<LuaRef>> a) {
@@ -112,6 +118,7 @@ void BindTips(lua_State* L) {
 }
 
 using ResUpdater::Res;
+using ResInfoMap = boot::OrderedMap<Aio::ResInfoData>;
 std::string ResPath1(const std::string& res) {
     return Res::GetResPath(res);
 }
@@ -148,39 +155,6 @@ bool IsStreaming(const std::string& r) {
 void NoteUsed(const std::string& r) {
     Res::TakenNotesUseedResInfo(r);
 }
-const std::string& BundleId() {
-    return Res::BUNDLE_ID;
-}
-const std::string& ResBundleId() {
-    return Res::RES_BUNDLE_ID;
-}
-const std::string& ResVersion() {
-    return Res::RES_VERSION;
-}
-void SetResVersion(const std::string& v) {
-    Res::RES_VERSION = v;
-}
-bool UseStreamVersion() {
-    return Res::useStreamVersion;
-}
-void SetUseStreamVersion(bool v) {
-    Res::useStreamVersion = v;
-}
-bool Audit() {
-    return Res::IS_SUBMIT_AUDIT;
-}
-void SetAudit(bool v) {
-    Res::IS_SUBMIT_AUDIT = v;
-}
-bool MultiLanguage() {
-    return Res::IS_MULTI_LANGUAGE;
-}
-void SetMultiLanguage(bool v) {
-    Res::IS_MULTI_LANGUAGE = v;
-}
-int CurLevel() {
-    return Res::curLevel;
-}
 bool LoadScene(const std::string& name) {
     return Res::LoadScene(name);
 }
@@ -195,25 +169,19 @@ LuaRef EditorLoad(const std::string&) {
     return {};
 }
 
-// The callback gets the asset (nil when missing) and the error text (nil
-// when found), called through the runtime's protected call.
-void ResourcesLoadAsync(lua_State* L, const std::string& path, LuaRef done) {
-    engine::lua::ScriptRuntime* rt = engine::lua::ScriptRuntime::FromState(L);
-    Res::ResourcesLoadAsync(
-        path, [rt, done](std::shared_ptr<engine::TextAsset> asset, std::optional<std::string> error) {
-            if (!done || !rt) return;
-            lua_State* S = rt->State();
-            engine::lua::Value<std::shared_ptr<engine::TextAsset>>::Push(rt->Bind(), S, asset);
-            LuaRef a(rt->Core(), S, -1);
-            if (error)
-                lua_pushlstring(S, error->data(), error->size());
-            else
-                lua_pushnil(S);
-            LuaRef e(rt->Core(), S, -1);
-            lua_pop(S, 2);
-            std::vector<LuaRef> args{a, e};
-            LuaModule::Call(done, &args);
-        });
+// The completion of ResourcesLoadAsync: the asset (nil when missing) and the
+// error text (nil when found). A callback type of its own, so a script value
+// that is not a function is refused like any bad callback argument.
+using AssetLoadDone = engine::lua::Delegate<struct AssetLoadDoneTag,
+                                            void(std::shared_ptr<engine::TextAsset>, std::optional<std::string>)>;
+
+void ResourcesLoadAsync(const std::string& path, AssetLoadDone done) {
+    Res::AssetLoadDone call;
+    if (done)
+        call = [done](std::shared_ptr<engine::TextAsset> asset, std::optional<std::string> error) {
+            done(std::move(asset), std::move(error));
+        };
+    Res::ResourcesLoadAsync(path, std::move(call));
 }
 
 std::string AssetText(engine::TextAsset& a) {
@@ -248,21 +216,184 @@ void AddLoadingRes(const std::string& key) {
 void LuaLoadingResToLocal(const std::string& name, std::int64_t size) {
     Res::LuaLoadingResToLocal(name, size);
 }
-int LoadedSmallAllCount() {
-    return Res::loadedSmallAllCount;
+// ---- The registry's statics as scripts see them ----
+
+// File names that the host joins to its folders: a script may change them,
+// but only to a plain relative name.
+template <std::string* V>
+const std::string& ResFileName() {
+    return *V;
 }
-int LoadedSmallCount() {
-    return Res::loadedSmallCount;
+template <std::string* V>
+void SetResFileName(const std::string& name) {
+    if (!engine::IsSafeRelativePath(name))
+        throw engine::lua::ScriptError("not a plain relative file name: " + engine::QuotedForMessage(name));
+    *V = name;
 }
-int LoadAllSize() {
-    return Res::loadAllSize;
+
+// The content-delivery roots; the facade answers its path operations from a
+// copy of its own, kept in step.
+std::shared_ptr<std::vector<std::string>> CdnMain() {
+    return {std::shared_ptr<void>(), &Res::CDN_MAIN};
 }
-int LoadedSize() {
-    return Res::loadedSize;
+std::shared_ptr<std::vector<std::string>> CdnConf() {
+    return {std::shared_ptr<void>(), &Res::CDN_CONF};
+}
+void SetCdnMain(std::vector<std::string> roots) {
+    Res::CDN_MAIN = std::move(roots);
+    Platform::PlatformHelper::CDN_MAIN = Res::CDN_MAIN;
+}
+void SetCdnConf(std::vector<std::string> roots) {
+    Res::CDN_CONF = std::move(roots);
+    Platform::PlatformHelper::CDN_CONF = Res::CDN_CONF;
+}
+
+// The collections are the registry's own: what a script adds or removes
+// through them is what the host sees.
+std::set<std::string>* PersistenceResList() {
+    return &Res::persistenceResList;
+}
+engine::lua::List<std::string>* StreamingAssetsList() {
+    return &Res::streamingAssetsList;
+}
+ResInfoMap* LocalNewResInfos() {
+    return Res::localNewResInfos ? &*Res::localNewResInfos : nullptr;  // nil until loaded
+}
+ResInfoMap* ResInfoList() {
+    return &Res::resInfoList;
+}
+
+// A record of the local resource info is one line of "|"-separated fields.
+void CheckRecordField(const char* what, const std::string& text) {
+    if (text.find_first_of("|\r\n") != std::string::npos)
+        throw engine::lua::ScriptError(std::string(what) + " must not hold '|' or a line break: " +
+                                       engine::QuotedForMessage(text));
+}
+void ChangeLocalNewResInfo(const std::string& key, const std::string& md5, std::int64_t size) {
+    if (!engine::IsSafeRelativePath(key))
+        throw engine::lua::ScriptError("not a plain relative resource name: " + engine::QuotedForMessage(key));
+    CheckRecordField("the resource name", key);
+    CheckRecordField("the MD5", md5);
+    Res::ChangeLocalNewResInfo(key, md5, size);
+}
+void RefreshLocalNewResInfoByUpdateRes(const std::string& key) {
+    Res::RefreshLocalNewResInfoByUpdateRes(key);
+}
+bool IsStreamingAssetsRoot(const std::string& name) {
+    return Res::IsStreamingAssetsRoot(name);
+}
+
+// Sets of names and tables of resource records, as the registry holds them.
+bool SetContains(std::set<std::string>& s, const std::string& v) {
+    return s.contains(v);
+}
+bool SetAdd(std::set<std::string>& s, const std::string& v) {
+    return s.insert(v).second;
+}
+bool SetRemove(std::set<std::string>& s, const std::string& v) {
+    return s.erase(v) > 0;
+}
+void SetClear(std::set<std::string>& s) {
+    s.clear();
+}
+int SetCount(std::set<std::string>& s) {
+    return static_cast<int>(s.size());
+}
+int MapCount(ResInfoMap& m) {
+    return static_cast<int>(m.size());
+}
+bool MapContainsKey(ResInfoMap& m, const std::string& key) {
+    return m.contains(key);
+}
+Aio::ResInfoData MapGet(ResInfoMap& m, const std::string& key) {
+    if (const Aio::ResInfoData* r = m.Find(key)) return *r;
+    throw engine::lua::ScriptError("no record named " + engine::QuotedForMessage(key));
+}
+void MapSet(ResInfoMap& m, const std::string& key, Aio::ResInfoData value) {
+    m.Set(key, std::move(value));
+}
+bool MapRemove(ResInfoMap& m, const std::string& key) {
+    return m.Remove(key);
+}
+void MapClear(ResInfoMap& m) {
+    m.clear();
+}
+std::vector<std::string> MapKeys(ResInfoMap& m) {
+    std::vector<std::string> keys;
+    keys.reserve(m.size());
+    for (const auto& [k, v] : m)
+        keys.push_back(k);
+    return keys;
+}
+
+const std::string& InfoName(Aio::ResInfoData& r) {
+    return r.name;
+}
+const std::string& InfoMd5(Aio::ResInfoData& r) {
+    return r.md5;
+}
+void SetInfoMd5(Aio::ResInfoData& r, const std::string& v) {
+    r.md5 = v;
+}
+std::int64_t InfoSize(Aio::ResInfoData& r) {
+    return r.size;
+}
+void SetInfoSize(Aio::ResInfoData& r, std::int64_t v) {
+    r.size = v;
+}
+std::int32_t InfoLevel(Aio::ResInfoData& r) {
+    return r.level;
+}
+void SetInfoLevel(Aio::ResInfoData& r, std::int32_t v) {
+    r.level = v;
+}
+std::int32_t InfoPriority(Aio::ResInfoData& r) {
+    return r.priority;
+}
+void SetInfoPriority(Aio::ResInfoData& r, std::int32_t v) {
+    r.priority = v;
+}
+
+void BindResCollections(lua_State* L) {
+    Class<Aio::ResInfoData>(L, "Aio.ResInfoData")
+        .record()
+        .ctor<Args<>, Args<std::string, std::int32_t, std::int64_t, std::string, std::int32_t>>()
+        .property<&InfoName>("getName")
+        .property<&InfoMd5, &SetInfoMd5>("MD5")
+        .property<&InfoSize, &SetInfoSize>("Size")
+        .property<&InfoLevel, &SetInfoLevel>("Level")
+        .property<&InfoPriority, &SetInfoPriority>("Priority")
+        .method<&Aio::ResInfoData::SetLevel>("SetLevel")
+        .method<&Aio::ResInfoData::CompareTo>("CompareTo")
+        .finish();
+    Class<std::set<std::string>>(L, "HashSet<string>", true)
+        .property<&SetCount>("Count")
+        .method<&SetContains>("Contains")
+        .method<&SetAdd>("Add")
+        .method<&SetRemove>("Remove")
+        .method<&SetClear>("Clear")
+        .finish();
+    Class<ResInfoMap>(L, "Dictionary<string, Aio.ResInfoData>", true)
+        .property<&MapCount>("Count")
+        .method<&MapContainsKey>("ContainsKey")
+        .method<&MapGet>("getItem")
+        .method<&MapSet>("setItem")
+        .method<&MapRemove>("Remove")
+        .method<&MapClear>("Clear")
+        .property<&MapKeys>("Keys")
+        .finish();
 }
 
 void BindRes(lua_State* L) {
+    engine::lua::NameCallback<AssetLoadDone>("ResUpdater.Res.AssetLoadDone");
+    BindResCollections(L);
     Class<Res>(L, "ResUpdater.Res")
+        // Ids and versions
+        .staticMethod<&Res::GetBundleVersion>("GetBundleVersion")
+        .staticMethod<&Res::GetDLCVersion>("GetDLCVersion")
+        .staticMethod<&Res::IsSmallApp>("IsSmallApp")
+        .staticMethod<&Res::SetCDNPath>("SetCDNPath")
+        // Paths
         .staticOverloads<&ResPath1, &ResPath2>("GetResPath")
         .staticMethod<&InStreaming>("GetWWWResPathInStreaming")
         .staticMethod<&InPersistent>("GetWWWResPathInPersistent")
@@ -271,31 +402,32 @@ void BindRes(lua_State* L) {
         .staticMethod<&CheckLocal>("CheckResIsLocal")
         .staticMethod<&InPersistentSet>("IsInPersistent")
         .staticMethod<&PersistentLocal>("IsPersistentLocal")
+        .staticMethod<&IsStreamingAssetsRoot>("IsStreamingAssetsRoot")
         .staticMethod<&AddStreaming>("AddStreamingAssets")
         .staticMethod<&IsStreaming>("IsStreamingAssets")
-        .staticMethod<&Res::GetDLCVersion>("GetDLCVersion")
-        .staticMethod<&Res::IsSmallApp>("IsSmallApp")
-        .staticMethod<&Res::SetLevel>("SetLevel")
-        .staticMethod<&NoteUsed>("TakenNotesUseedResInfo")
-        .staticMethod<&Res::TasknNotesFile>("TasknNotesFile")
-        .staticMethod<&Res::LoadResListInfo>("LoadResListInfo")
-        .staticMethod<&Res::GetTasknNotesFilePath>("GetTasknNotesFilePath")
-        .staticMethod<&Res::SaveLocalNewResInfo>("SaveLocalNewResInfo")
+        // Scenes and built-in resources
         .staticMethod<&LoadScene>("LoadScene")
         .staticMethod<&LoadSceneAsync>("LoadSceneAsync")
-        .staticMethod<&SetHostBehaviour>("SetHostBehaviour")
         .staticMethod<&EditorLoad>("EditorLoadSpriteAtPath")
         .staticMethod<&EditorLoad>("EditorLoadAssetAtPath")
         .staticMethod<&EditorLoad>("EditorLoadPrefabAtPath")
         .staticMethod<&EditorLoad>("EditorLoadSceneAsync")
+        .staticMethod<&SetHostBehaviour>("SetHostBehaviour")
         .staticMethod<&ResourcesLoadAsync>("ResourcesLoadAsync")
-        .staticProperty<&BundleId>("BUNDLE_ID")
-        .staticProperty<&ResBundleId>("RES_BUNDLE_ID")
-        .staticProperty<&ResVersion, &SetResVersion>("RES_VERSION")
-        .staticProperty<&UseStreamVersion, &SetUseStreamVersion>("useStreamVersion")
-        .staticProperty<&Audit, &SetAudit>("IS_SUBMIT_AUDIT")
-        .staticProperty<&MultiLanguage, &SetMultiLanguage>("IS_MULTI_LANGUAGE")
-        .staticProperty<&CurLevel>("curLevel")
+        // Local resource info
+        .staticMethod<&Res::GetLocalNewResPath>("GetLocalNewResPath")
+        .staticMethod<&Res::LoadLocalNewResInfo>("LoadLocalNewResInfo")
+        .staticMethod<&Res::SaveLocalNewResInfo>("SaveLocalNewResInfo")
+        .staticMethod<&ChangeLocalNewResInfo>("ChangeLocalNewResInfo")
+        .staticMethod<&RefreshLocalNewResInfoByUpdateRes>("RefreshLocalNewResInfoByUpdateRes")
+        .staticMethod<&Res::LoadLocalNewResInfoToPersistenceResList>("LoadLocalNewResInfoToPersistenceResList")
+        // Used-resource notes
+        .staticMethod<&Res::GetTasknNotesFilePath>("GetTasknNotesFilePath")
+        .staticMethod<&Res::TasknNotesFile>("TasknNotesFile")
+        .staticMethod<&Res::LoadResListInfo>("LoadResListInfo")
+        .staticMethod<&NoteUsed>("TakenNotesUseedResInfo")
+        .staticMethod<&Res::SetLevel>("SetLevel")
+        // Background download
         .staticMethod<&Res::BegionLoadingRes>("BegionLoadingRes")
         .staticMethod<&Res::StopLoadingRes>("StopLoadingRes")
         .staticMethod<&Res::RestartLoadingRes>("RestartLoadingRes")
@@ -303,10 +435,43 @@ void BindRes(lua_State* L) {
         .staticMethod<&Res::IsInitLoadingOk>("IsInitLoadingOk")
         .staticMethod<&AddLoadingRes>("AddLoadingRes")
         .staticMethod<&LuaLoadingResToLocal>("LuaLoadingResToLocal")
-        .staticProperty<&LoadedSmallAllCount>("loadedSmallAllCount")
-        .staticProperty<&LoadedSmallCount>("loadedSmallCount")
-        .staticProperty<&LoadAllSize>("loadAllSize")
-        .staticProperty<&LoadedSize>("loadedSize")
+        // Static fields
+        .staticField<&Res::IS_SUBMIT_AUDIT>("IS_SUBMIT_AUDIT")
+        .staticField<&Res::BUNDLE_ID>("BUNDLE_ID")
+        .staticField<&Res::RES_BUNDLE_ID>("RES_BUNDLE_ID")
+        .staticField<&Res::DLC_VERSION>("DLC_VERSION")
+        .staticField<&Res::RES_VERSION>("RES_VERSION")
+        .staticField<&Res::IS_MULTI_LANGUAGE>("IS_MULTI_LANGUAGE")
+        .staticField<&Res::M_Size>("M_Size")
+        .staticField<&Res::I_Change_Num>("I_Change_Num")
+        .staticProperty<&ResFileName<&Res::LOCAL_RES_NAME>, &SetResFileName<&Res::LOCAL_RES_NAME>>("LOCAL_RES_NAME")
+        .staticProperty<&ResFileName<&Res::SMALL_APP_RES_NAME>, &SetResFileName<&Res::SMALL_APP_RES_NAME>>(
+            "SMALL_APP_RES_NAME")
+        .staticProperty<&ResFileName<&Res::NOT_IN_SMALL_APP_RES_NAME>,
+                        &SetResFileName<&Res::NOT_IN_SMALL_APP_RES_NAME>>("NOT_IN_SMALL_APP_RES_NAME")
+        .staticProperty<&ResFileName<&Res::WHOLE_APP_VERSION>, &SetResFileName<&Res::WHOLE_APP_VERSION>>(
+            "WHOLE_APP_VERSION")
+        .staticProperty<&ResFileName<&Res::SMALL_RES_PATH_NAME>, &SetResFileName<&Res::SMALL_RES_PATH_NAME>>(
+            "SMALL_RES_PATH_NAME")
+        .staticField<&Res::loadedSmallAllCount>("loadedSmallAllCount")
+        .staticField<&Res::loadedSmallCount>("loadedSmallCount")
+        .staticField<&Res::loadAllSize>("loadAllSize")
+        .staticField<&Res::loadedSize>("loadedSize")
+        .staticField<&Res::oldSmallCount>("oldSmallCount")
+        .staticField<&Res::oldSmallSize>("oldSmallSize")
+        .staticField<&Res::IS_TasknNotesFile>("IS_TasknNotesFile")
+        .staticField<&Res::useStreamVersion>("useStreamVersion")
+        .staticProperty<&PersistenceResList>("persistenceResList")
+        .staticProperty<&LocalNewResInfos>("localNewResInfos")
+        .staticProperty<&StreamingAssetsList>("streamingAssetsList")
+        .staticField<&Res::isReader>("isReader")
+        .staticField<&Res::curLevel>("curLevel")
+        .staticProperty<&ResInfoList>("resInfoList")
+        .staticField<&Res::useAssetBundleInEditor>("useAssetBundleInEditor")
+        .staticField<&Res::recordSmallResInfo>("recordSmallResInfo")
+        .staticField<&Res::MyBehaviour>("MyBehaviour")
+        .staticProperty<&CdnMain, &SetCdnMain>("CDN_MAIN")
+        .staticProperty<&CdnConf, &SetCdnConf>("CDN_CONF")
         .finish();
 }
 
@@ -360,11 +525,20 @@ void BindCoverLoading(lua_State* L) {
         .finish();
 }
 
+// The upgrade page: scripts start it through the static entry; the component
+// that runs it is placed by scene content or added by name.
+void BindLoadAppUtils(lua_State* L) {
+    Utils::RegisterLoadAppType();
+    Class<Utils::LoadAppUtils>(L, "Utils.LoadAppUtils")
+        .staticMethod<&Utils::LoadAppUtils::BegionLoadApp>("BegionLoadApp")
+        .finish();
+}
+
 }  // namespace
 
 engine::lua::BindList GetBootBindList() {
-    return {&BindAssets, &BindLuaBehaviour, &BindLuaModule,   &BindTips,
-            &BindRes,    &BindClientLogger, &BindCoverLoading};
+    return {&BindAssets,       &BindLuaBehaviour, &BindLuaModule,    &BindTips,
+            &BindRes,          &BindClientLogger, &BindCoverLoading, &BindLoadAppUtils};
 }
 
 }  // namespace boot

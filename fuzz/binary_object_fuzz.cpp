@@ -2,7 +2,7 @@
 // with BinaryObjectError or gives a value that encodes back to bytes which
 // decode to the same value.
 
-#include "core/ScriptValue.h"
+#include "core/files/ScriptValue.h"
 #include "fuzz/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

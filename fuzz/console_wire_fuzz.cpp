@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Base64.h"
+#include "core/text/Base64.h"
 #include "devtools/console/ConsoleText.h"
 #include "engine/text/Utf.h"
 #include "fuzz/FuzzInput.h"

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "boot/AppResVersion.h"
-#include "boot/Res.h"
+#include "boot/update/AppResVersion.h"
+#include "boot/resources/Res.h"
 #include "engine/app/Application.h"
 #include "engine/io/SafePath.h"
 #include "engine/log/Log.h"

@@ -4,7 +4,7 @@
 // InflateError or gives exactly the stated size. Written packages of the
 // parsed names parse back to the same modules.
 
-#include "boot/ScriptPackage.h"
+#include "boot/scripts/ScriptPackage.h"
 #include "fuzz/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

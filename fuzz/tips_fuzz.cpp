@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "boot/ResTipsString.h"
+#include "boot/update/ResTipsString.h"
 #include "engine/log/Log.h"
 #include "fuzz/FuzzInput.h"
 

@@ -1,7 +1,7 @@
 // The upgrade redirect text: the address check either refuses with a reason
 // or accepts an http(s) address with a host that is the body itself.
 
-#include "boot/UpgradeRedirect.h"
+#include "boot/update/UpgradeRedirect.h"
 #include "engine/text/Ascii.h"
 #include "fuzz/FuzzInput.h"
 

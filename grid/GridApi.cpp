@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "core/GameLogger.h"
+#include "core/log/GameLogger.h"
 #include "grid/GridRaycast.h"
 #include "grid/GridScene.h"
 #include "grid/Placement.h"

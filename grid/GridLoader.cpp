@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "core/GameLogger.h"
+#include "core/log/GameLogger.h"
 #include "engine/app/Settings.h"
 #include "engine/net/UrlFetch.h"
 #include "grid/ColliderFile.h"

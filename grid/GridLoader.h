@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "boot/Res.h"
+#include "boot/resources/Res.h"
 #include "engine/scene/GameBehaviour.h"
 #include "engine/tasks/Task.h"
 #include "grid/AStar.h"

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "core/DrawCurveUtils.h"
+#include "core/scene/DrawCurveUtils.h"
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
 

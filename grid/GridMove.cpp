@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "core/GameLogger.h"
+#include "core/log/GameLogger.h"
 #include "engine/app/Settings.h"
 #include "grid/GridScene.h"
 #include "grid/Line2DIterator.h"

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "core/GameLogger.h"
+#include "core/log/GameLogger.h"
 #include "grid/GridScene.h"
 
 namespace Brisel {

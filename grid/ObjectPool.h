@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "core/GameLogger.h"
+#include "core/log/GameLogger.h"
 
 namespace Brisel {
 

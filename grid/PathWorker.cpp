@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "core/GameLogger.h"
+#include "core/log/GameLogger.h"
 #include "engine/log/Log.h"
 #include "grid/GridScene.h"
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/lua/Class.h"
+#include "engine/lua/SharedCallbacks.h"
 #include "grid/GridApi.h"
 #include "grid/GridLoader.h"
 
@@ -10,8 +11,9 @@ namespace Brisel {
 
 namespace {
 
-// The private load's completion, a script function without arguments.
-using PrivateColliderDone = engine::lua::Delegate<struct PrivateColliderDoneTag, void()>;
+// The private load's completion: the class library's plain no-argument
+// callback, shared with every member of that shape.
+using PrivateColliderDone = engine::lua::Action<>;
 // A grid load's completion, a script function given the new facade.
 using GridLoaderCallback =
     engine::lua::Delegate<struct GridLoaderCallbackTag, void(std::shared_ptr<GridApi> gridApi)>;
@@ -64,7 +66,6 @@ void BindGridLoaderArg(lua_State* L) {
 
 void BindGridLoader(lua_State* L) {
     using namespace engine::lua;
-    NameCallback<PrivateColliderDone>("Brisel.GridLoader.LoadPrivateCollider.done");
     NameCallback<GridLoaderCallback>("Brisel.GridLoader.GridLoaderCallback");
     Class<GridLoader>(L, "Brisel.GridLoader")
         .staticField<&GridLoader::gridApi>("gridApi")

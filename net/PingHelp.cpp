@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -29,7 +30,7 @@ constexpr int kHeaderSize = 8;
 
 // One ICMP socket, raw when permitted, the unprivileged datagram kind
 // otherwise. Closed on every path.
-class IcmpSocket {
+class IcmpSocket final : public IcmpChannel {
 public:
     explicit IcmpSocket(AddressFamily family) : v6_(family == AddressFamily::InterNetworkV6) {
         const int domain = v6_ ? AF_INET6 : AF_INET;
@@ -42,10 +43,24 @@ public:
             datagram_ = true;
         }
     }
-    ~IcmpSocket() { ::close(fd_); }
+    ~IcmpSocket() override { ::close(fd_); }
     IcmpSocket(const IcmpSocket&) = delete;
     IcmpSocket& operator=(const IcmpSocket&) = delete;
 
+    bool Send(const Bytes& packet, const IPAddress& target) override { return SendTo(packet, target) >= 0; }
+
+    long AwaitReply(const IPAddress& target, Clock::time_point deadline) override {
+        std::uint8_t buf[256];
+        for (;;) {
+            sockaddr_storage from{};
+            const ssize_t n = Receive(buf, sizeof buf, deadline, from);
+            if (n < 0) return -1;
+            if (n == 0) return 0;
+            if (IsOurReply(buf, static_cast<std::size_t>(n), from, target)) return static_cast<long>(n);
+        }
+    }
+
+private:
     ssize_t SendTo(const Bytes& packet, const IPAddress& target) {
         sockaddr_storage ss{};
         const auto len = static_cast<socklen_t>(target.ToSockaddr(0, ss));
@@ -96,9 +111,6 @@ public:
         return buf[at + 4] == ident_[0] && buf[at + 5] == ident_[1];
     }
 
-    bool v6() const { return v6_; }
-
-private:
     int fd_ = -1;
     bool v6_;
     bool datagram_ = false;
@@ -116,7 +128,32 @@ Bytes Request(bool v6) {
     return packet;
 }
 
+std::mutex& FactoryLock() {
+    static std::mutex m;
+    return m;
+}
+
+PingHelp::ChannelFactory& Factory() {
+    static PingHelp::ChannelFactory f;
+    return f;
+}
+
 }  // namespace
+
+void PingHelp::SetChannelFactory(ChannelFactory factory) {
+    std::lock_guard lock(FactoryLock());
+    Factory() = std::move(factory);
+}
+
+std::unique_ptr<IcmpChannel> PingHelp::OpenChannel(AddressFamily family) {
+    ChannelFactory factory;
+    {
+        std::lock_guard lock(FactoryLock());
+        factory = Factory();
+    }
+    if (factory) return factory(family);
+    return std::make_unique<IcmpSocket>(family);
+}
 
 std::uint16_t PingHelp::checksum(const std::vector<std::uint16_t>& buffer, int size) {
     std::uint32_t sum = 0;
@@ -205,42 +242,55 @@ std::string PingHelp::PingHost(const std::string& host) {
     const AddressFamily family = target->GetAddressFamily();
     if (!GetHostAddress(Aio::NameResolver::LocalHostName(), family))
         return std::string("has not ip protocal of client same as server's : ") + AddressFamilyName(family);
-    IcmpSocket socket(family);
-    const Bytes packet = Request(socket.v6());
+    std::unique_ptr<IcmpChannel> channel = OpenChannel(family);
+    const Bytes packet = Request(family == AddressFamily::InterNetworkV6);
     if (packet.empty()) return "Error Creating Packet";
     const auto sent = Clock::now();
-    if (socket.SendTo(packet, *target) == SOCKET_ERROR) return "Socket Error: cannot send Packet";
-    const auto deadline = sent + std::chrono::milliseconds(TimeoutMs);
-    std::uint8_t buf[256];
-    for (;;) {
-        sockaddr_storage from{};
-        const ssize_t n = socket.Receive(buf, sizeof buf, deadline, from);
-        if (n < 0) return "server no response";
-        const auto elapsed =
-            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count();
-        if (n > 0 && socket.IsOurReply(buf, static_cast<std::size_t>(n), from, *target))
-            return fmt::format("Reply from {} in {}ms.  Received: {} Bytes.", target->ToString(), elapsed, n);
-        if (elapsed > TimeoutMs) return "time out";
-    }
+    if (!channel->Send(packet, *target)) return "Socket Error: cannot send Packet";
+    const long n = channel->AwaitReply(*target, sent + std::chrono::milliseconds(TimeoutMs));
+    if (n < 0) return "server no response";
+    // A silent host: the receive timed out, which the caller hears of.
+    if (n == 0)
+        throw PingTimeout(
+            fmt::format("ping {}: no reply within {} ms (receive timed out)", target->ToString(), TimeoutMs));
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count();
+    return fmt::format("Reply from {} in {}ms.  Received: {} Bytes.", target->ToString(), elapsed, n);
 }
 
 int PingHelp::Echo(const IPAddress& address, int timeoutMs) {
-    IcmpSocket socket(address.GetAddressFamily());
-    const Bytes packet = Request(socket.v6());
+    std::unique_ptr<IcmpChannel> channel = OpenChannel(address.GetAddressFamily());
+    const Bytes packet = Request(address.GetAddressFamily() == AddressFamily::InterNetworkV6);
     const auto sent = Clock::now();
-    if (socket.SendTo(packet, address) < 0) return -1;
-    const auto deadline = sent + std::chrono::milliseconds(timeoutMs);
-    std::uint8_t buf[256];
-    while (Clock::now() < deadline) {
-        sockaddr_storage from{};
-        const ssize_t n = socket.Receive(buf, sizeof buf, deadline, from);
-        if (n < 0) return -1;
-        if (n > 0 && socket.IsOurReply(buf, static_cast<std::size_t>(n), from, address))
-            return static_cast<int>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count());
-    }
-    return -1;
+    if (!channel->Send(packet, address)) return -1;
+    if (channel->AwaitReply(address, sent + std::chrono::milliseconds(timeoutMs)) <= 0) return -1;
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count());
 }
+
+namespace {
+
+// One engine ping: finished only by a reply, as the engine's own ping is, so
+// the component's time-out (not a fixed second here) decides when a silent
+// host counts as lost. Waits in short slices to notice a release.
+void ProbeUntilReleased(const IPAddress& ip, const std::shared_ptr<engine::PingProbe>& probe) {
+    std::unique_ptr<IcmpChannel> channel = PingHelp::OpenChannel(ip.GetAddressFamily());
+    const Bytes packet = Request(ip.GetAddressFamily() == AddressFamily::InterNetworkV6);
+    const auto sent = Clock::now();
+    if (!channel->Send(packet, ip)) return;
+    const auto giveUp = sent + PingHelp::EngineProbeLimit;
+    while (!probe->released) {
+        const auto now = Clock::now();
+        if (now >= giveUp) return;
+        const long n = channel->AwaitReply(ip, std::min(giveUp, now + std::chrono::milliseconds(100)));
+        if (n < 0) return;
+        if (n > 0) {
+            probe->Finish(static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count()));
+            return;
+        }
+    }
+}
+
+}  // namespace
 
 void InstallIcmpPingProber() {
     engine::Ping::SetProber([](const std::string& address, std::shared_ptr<engine::PingProbe> probe) {
@@ -251,13 +301,11 @@ void InstallIcmpPingProber() {
         }
         // The thread owns its share of the probe; a released ping ignores it.
         std::thread([ip = *ip, probe] {
-            int ms = -1;
             try {
-                ms = PingHelp::Echo(ip, PingHelp::TimeoutMs);
+                ProbeUntilReleased(ip, probe);
             } catch (const std::exception& e) {
                 engine::Log::Error(e.what());
             }
-            probe->Finish(ms);
         }).detach();
     });
 }

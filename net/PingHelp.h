@@ -1,15 +1,21 @@
 #pragma once
 // Blocking ICMP echo for the scripts: one request, one reply awaited for at
 // most about a second, answered as a text and a yes/no. Only an echo reply
-// from the target that carries our identifier counts as the reply.
+// from the target that carries our identifier counts as the reply. A host
+// that stays silent for the whole second raises PingTimeout, which Ping logs
+// and answers false for.
 //
 // A raw ICMP socket needs privileges; without them the unprivileged ICMP
 // datagram socket is tried, on which the system chooses the identifier
 // itself (the reply is matched against that one). With neither, the error
 // is raised, and Ping logs it and answers false.
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,6 +31,26 @@ struct IcmpPacket {
     std::uint16_t Identifier = 0;      // Stored low byte first.
     std::uint16_t SequenceNumber = 0;  // Stored low byte first.
     Aio::Bytes Data;                   // Payload.
+};
+
+// No reply arrived within the receive time-out.
+class PingTimeout : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What the probes send and receive through: the system's ICMP socket unless
+// another is installed (tests install ones that never answer, so nothing is
+// ever sent off the machine).
+class IcmpChannel {
+public:
+    using Clock = std::chrono::steady_clock;
+    virtual ~IcmpChannel() = default;
+    // Sends the echo request; false when the send failed.
+    virtual bool Send(const Aio::Bytes& packet, const IPAddress& target) = 0;
+    // Waits until the deadline for our echo reply from the target: its size
+    // in bytes, 0 when none came in time, -1 on a receive error.
+    virtual long AwaitReply(const IPAddress& target, Clock::time_point deadline) = 0;
 };
 
 class PingHelp {
@@ -46,9 +72,19 @@ public:
     static bool Ping(const std::string& host);
     static std::string PingHost(const std::string& host);
 
-    // One echo to the address for the engine ping: ms, or -1 without a reply
-    // in time. Raises when no ICMP socket can be opened.
+    // One echo to the address: ms, or -1 without a reply in time. Raises
+    // when no ICMP socket can be opened.
     static int Echo(const IPAddress& address, int timeoutMs);
+
+    // Opens the channel for a family; throws when none can be opened.
+    using ChannelFactory = std::function<std::unique_ptr<IcmpChannel>(AddressFamily family)>;
+    // Installs the channel maker; an empty one restores the system's sockets.
+    static void SetChannelFactory(ChannelFactory factory);
+    static std::unique_ptr<IcmpChannel> OpenChannel(AddressFamily family);
+
+    // How long the engine ping's prober waits for a reply at most when its
+    // ping is never released (the ping itself gives up far sooner).
+    static constexpr std::chrono::minutes EngineProbeLimit{10};
 
     // The echo request: header and packetSize - 8 bytes of '#'; empty when
     // the size cannot hold a header.
@@ -60,7 +96,9 @@ public:
     static std::uint16_t checksum(const std::vector<std::uint16_t>& buffer, int size);
 };
 
-// Makes the engine ping use ICMP echo (each ping on a short thread of its own).
+// Makes the engine ping use ICMP echo, each ping on a thread of its own. As
+// with the engine's own ping, only a reply finishes it: a silent host leaves
+// it running until the ping is released (its time-out) or the probe's limit.
 void InstallIcmpPingProber();
 
 }  // namespace Utils

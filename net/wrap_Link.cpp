@@ -4,6 +4,7 @@
 // as a stream of their own (sharing the payload), so a script may keep it.
 
 #include "engine/lua/Class.h"
+#include "engine/lua/SharedCallbacks.h"
 #include "net/EnginePing.h"
 #include "net/Errors.h"
 #include "net/IPAddress.h"
@@ -28,7 +29,9 @@ using RecvProtocolHandlerFn =
     Delegate<struct RecvProtocolHandlerTag, void(int type, std::shared_ptr<OctetsStream> data)>;
 using LoggerErrorFn =
     Delegate<struct LoggerErrorTag, void(const std::string& message, std::optional<std::string> error)>;
-using PingCallbackFn = Delegate<struct PingCallbackTag, void(int code)>;
+// The class library's plain one-integer callback, shared with every member
+// of that shape.
+using PingCallbackFn = engine::lua::Action<int>;
 
 // ---- IPAddress -------------------------------------------------------------
 
@@ -217,7 +220,6 @@ void CreatePing3(const std::string& host, int timeout, PingCallbackFn fn) {
 }
 
 void BindProbes(lua_State* L) {
-    engine::lua::NameCallback<PingCallbackFn>("Utils.EnginePing.Callback");
     Class<Utils::PingHelp>(L, "Utils.PingHelp")
         .constant("SOCKET_ERROR", Utils::PingHelp::SOCKET_ERROR)
         .constant("ICMP_ECHO", Utils::PingHelp::ICMP_ECHO)

@@ -7,18 +7,18 @@
 #include "engine/lua/Callback.h"
 #include "engine/lua/Class.h"
 #include "engine/lua/Registration.h"
-#include "platform/AndroidHelper.h"
-#include "platform/ApplicationTrigger.h"
-#include "platform/EditorHelper.h"
-#include "platform/ForEditorUseWrapper.h"
-#include "platform/MessageVoice.h"
-#include "platform/NotchScreenAdapt.h"
-#include "platform/PlatformVariants.h"
-#include "platform/PlayMovie.h"
-#include "platform/PushNotification.h"
-#include "platform/RealtimeVoice.h"
-#include "platform/wrap_JsonValue.h"
-#include "platform/wrap_WinHelper.h"
+#include "platform/android/AndroidHelper.h"
+#include "platform/device/ApplicationTrigger.h"
+#include "platform/facade/EditorHelper.h"
+#include "platform/device/ForEditorUseWrapper.h"
+#include "platform/voice/MessageVoice.h"
+#include "platform/device/NotchScreenAdapt.h"
+#include "platform/facade/PlatformVariants.h"
+#include "platform/device/PlayMovie.h"
+#include "platform/device/PushNotification.h"
+#include "platform/voice/RealtimeVoice.h"
+#include "platform/facade/wrap_JsonValue.h"
+#include "platform/desktop/wrap_WinHelper.h"
 
 namespace Platform {
 
@@ -28,9 +28,6 @@ using engine::lua::Delegate;
 using ScriptCallbackFn = Delegate<struct PlatformCallbackTag, void(const std::string&, const std::string&)>;
 using ResultCallBackFn = Delegate<struct ResultCallBackTag, void(const Json&)>;
 using VoiceCallbackFn = Delegate<struct VoiceCallbackTag, void(const std::string&, const Json&)>;
-using PauseFn = Delegate<struct PauseTag, void(bool)>;
-using OrientationFn = Delegate<struct OrientationTag, void(int)>;
-using QuitFn = Delegate<struct QuitTag, void()>;
 
 PlatformHelper::ResultCallBack ToHost(const ResultCallBackFn& fn) {
     if (!fn) return {};
@@ -51,18 +48,6 @@ void SetVoiceCallback(MessageVoice& self, VoiceCallbackFn fn) {
         return;
     }
     self.callback = [fn](const std::string& name, const Json& values) { fn(name, values); };
-}
-
-void SetPause(ApplicationTrigger& self, PauseFn fn) {
-    self.onApplicationPause = fn ? std::function<void(bool)>([fn](bool paused) { fn(paused); }) : nullptr;
-}
-void SetOrientation(ApplicationTrigger& self, OrientationFn fn) {
-    self.onScreenOrientationChange = fn ? std::function<void(engine::ScreenOrientation)>(
-                                              [fn](engine::ScreenOrientation o) { fn(static_cast<int>(o)); })
-                                        : nullptr;
-}
-void SetQuit(ApplicationTrigger& self, QuitFn fn) {
-    self.onApplicationQuit = fn ? std::function<void()>([fn] { fn(); }) : nullptr;
 }
 
 void CSCall(const std::string& funcName, Json params, ResultCallBackFn cb) {
@@ -335,11 +320,12 @@ void BindRealtimeVoice(lua_State* L) {
 }
 
 void BindApplicationTrigger(lua_State* L) {
+    engine::lua::NameCallback<engine::lua::Action<engine::ScreenOrientation>>("Action<ScreenOrientation>");
     engine::lua::Class<ApplicationTrigger>(L, "ApplicationTrigger")
         .component()
-        .property<nullptr, &SetPause>("onApplicationPause")
-        .property<nullptr, &SetOrientation>("onScreenOrientationChange")
-        .property<nullptr, &SetQuit>("onApplicationQuit")
+        .slot<&ApplicationTrigger::onApplicationPause>("onApplicationPause")
+        .slot<&ApplicationTrigger::onScreenOrientationChange>("onScreenOrientationChange")
+        .slot<&ApplicationTrigger::onApplicationQuit>("onApplicationQuit")
         .method<&ApplicationTrigger::SetMainCameraCullingMask>("SetMainCameraCullingMask")
         .finish();
 }

@@ -19,7 +19,7 @@ void BindMessageVoice(lua_State* L);
 void BindNonHelper(lua_State* L);
 void BindPushNotification(lua_State* L);
 void BindRealtimeVoice(lua_State* L);
-// BindWinHelper (platform/wrap_WinHelper.h) closes the list.
+// BindWinHelper (platform/desktop/wrap_WinHelper.h) closes the list.
 
 // All of the above, in that order.
 engine::lua::BindList GetPlatformBindList();

@@ -6,9 +6,9 @@
 
 #include <fmt/format.h>
 
-#include "boot/Res.h"
+#include "boot/resources/Res.h"
 #include "config/framework/PackEntries.h"
-#include "core/GameLogger.h"
+#include "core/log/GameLogger.h"
 #include "engine/io/SafePath.h"
 #include "engine/io/ZipArchive.h"
 #include "engine/net/UrlFetch.h"

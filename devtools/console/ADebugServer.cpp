@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "boot/API.h"
-#include "core/Base64.h"
+#include "boot/resources/API.h"
+#include "core/text/Base64.h"
 #include "devtools/console/AServerSession.h"
 #include "devtools/console/ConsoleSettings.h"
 #include "devtools/console/ConsoleText.h"

@@ -1,6 +1,6 @@
 #include "devtools/rerun/PrintLua.h"
 
-#include "boot/API.h"
+#include "boot/resources/API.h"
 #include "engine/lua/ScriptRuntime.h"
 
 const std::string& PrintLua::DefaultPrefix() {

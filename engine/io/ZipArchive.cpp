@@ -48,7 +48,7 @@ zip_t* OpenSource(zip_source_t* src, const std::string& name) {
         std::string text = zip_error_strerror(&error);
         zip_source_free(src);
         zip_error_fini(&error);
-        throw Error(fmt::format("{}: damaged archive: {}", name, text));
+        throw Error(fmt::format("{}: damaged archive, it cannot be read: {}", name, text));
     }
     zip_error_fini(&error);
     return za;
@@ -74,7 +74,7 @@ namespace {
 
 zip_source_t* BufferSource(std::span<const std::uint8_t> bytes, const std::string& name) {
     // libzip takes no bytes for a new, empty archive; read-only, it is no archive at all.
-    if (bytes.empty()) throw Error(fmt::format("{}: damaged archive: no bytes", name));
+    if (bytes.empty()) throw Error(fmt::format("{}: damaged archive, it cannot be read: no bytes", name));
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
@@ -107,7 +107,8 @@ std::unique_ptr<Archive> Archive::FromFile(const std::filesystem::path& path, st
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
         throw Error(fmt::format("{}: cannot open the archive: no such file", name));
-    if (std::filesystem::file_size(path, ec) == 0) throw Error(fmt::format("{}: damaged archive: no bytes", name));
+    if (std::filesystem::file_size(path, ec) == 0)
+        throw Error(fmt::format("{}: damaged archive, it cannot be read: the file is empty", name));
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* src = zip_source_file_create(path.c_str(), 0, -1, &error);

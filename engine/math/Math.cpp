@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace engine {
@@ -73,6 +74,29 @@ float DeltaAngle(float current, float target) {
 
 float LerpAngle(float a, float b, float t) {
     return a + DeltaAngle(a, b) * Clamp01(t);
+}
+
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
+                 float deltaTime) {
+    if (!(deltaTime > 0.0f)) return current;
+    smoothTime = std::max(0.0001f, smoothTime);
+    const float omega = 2.0f / smoothTime;
+    const float x = omega * deltaTime;
+    // A close rational fit of exp(-x).
+    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const float goal = target;
+    const float maxChange = maxSpeed * smoothTime;
+    const float change = std::clamp(current - target, -maxChange, maxChange);
+    target = current - change;
+    const float temp = (velocity + omega * change) * deltaTime;
+    velocity = (velocity - omega * temp) * decay;
+    float out = target + (change + temp) * decay;
+    // Never past the goal.
+    if ((goal - current > 0.0f) == (out > goal)) {
+        out = goal;
+        velocity = (out - goal) / deltaTime;
+    }
+    return out;
 }
 
 float MoveTowards(float current, float target, float maxDelta) {
@@ -199,17 +223,30 @@ bool NearlyEqual(const Quat& a, const Quat& b) {
     return std::fabs(glm::dot(a, b)) > 1.0f - 1e-6f;
 }
 
+std::string OneDecimal(float value) {
+    const double magnitude = std::fabs(static_cast<double>(value));
+    // Infinities, NaN, and values so large that every float is whole.
+    if (!(magnitude < 1e15)) return fmt::format("{:.1f}", value);
+    // Exact: a float has 24 significant bits and 100 needs 7 more, well
+    // within a double's 53, so the hundredths are the true digits.
+    const auto hundredths = static_cast<std::uint64_t>(magnitude * 100.0);
+    const std::uint64_t tenths = hundredths / 10 + (hundredths % 10 >= 5 ? 1 : 0);
+    return fmt::format("{}{}.{}", std::signbit(value) ? "-" : "", tenths / 10, tenths % 10);
+}
+
 std::string ToString(const Vec2& v) {
-    return fmt::format("({:.1f}, {:.1f})", v.x, v.y);
+    return "(" + OneDecimal(v.x) + ", " + OneDecimal(v.y) + ")";
 }
 std::string ToString(const Vec3& v) {
-    return fmt::format("({:.1f}, {:.1f}, {:.1f})", v.x, v.y, v.z);
+    return "(" + OneDecimal(v.x) + ", " + OneDecimal(v.y) + ", " + OneDecimal(v.z) + ")";
 }
 std::string ToString(const Vec4& v) {
-    return fmt::format("({:.1f}, {:.1f}, {:.1f}, {:.1f})", v.x, v.y, v.z, v.w);
+    return "(" + OneDecimal(v.x) + ", " + OneDecimal(v.y) + ", " + OneDecimal(v.z) + ", " + OneDecimal(v.w) +
+           ")";
 }
 std::string ToString(const Quat& q) {
-    return fmt::format("({:.1f}, {:.1f}, {:.1f}, {:.1f})", q.x, q.y, q.z, q.w);
+    return "(" + OneDecimal(q.x) + ", " + OneDecimal(q.y) + ", " + OneDecimal(q.z) + ", " + OneDecimal(q.w) +
+           ")";
 }
 
 }  // namespace engine

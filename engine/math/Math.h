@@ -99,6 +99,13 @@ Quat LerpUnclamped(const Quat& a, const Quat& b, float t);
 Quat Slerp(const Quat& a, const Quat& b, float t);
 Quat SlerpUnclamped(const Quat& a, const Quat& b, float t);
 
+// Eases `current` towards `target` like a critically damped spring taking
+// about `smoothTime` seconds, never overshooting; `velocity` carries the
+// spring's speed from call to call. The step is `deltaTime` seconds and the
+// speed at most `maxSpeed`.
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
+                 float deltaTime);
+
 // --- Vectors and rotations -----------------------------------------------
 
 // Angle between two directions in degrees, in [0, 180]; 0 when either is zero.
@@ -125,7 +132,10 @@ bool NearlyEqual(const Quat& a, const Quat& b);
 // --- Text -------------------------------------------------------------------
 
 // The one text form for vectors in logs: "(x.x, y.y, z.z)", one decimal,
-// independent of the process locale. Quaternions print as (x, y, z, w).
+// independent of the process locale, a half tenth rounded away from zero on
+// the component's exact value (0.25 reads "0.3"; 0.35f, really 0.3499999,
+// reads "0.3"). Quaternions print as (x, y, z, w).
+std::string OneDecimal(float value);
 std::string ToString(const Vec2& v);
 std::string ToString(const Vec3& v);
 std::string ToString(const Vec4& v);

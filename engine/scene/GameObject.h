@@ -64,6 +64,9 @@ public:
     void RemoveComponent(Component* component);
 
     std::size_t ComponentCount() const { return components_.size(); }
+    // Changes whenever a component is added or removed, so code that keeps
+    // facts about the component list knows when to look again.
+    std::uint32_t componentVersion() const { return componentVersion_; }
     Component* GetComponentAt(std::size_t index) const;
 
     template <class T>
@@ -133,6 +136,7 @@ private:
     bool noted_ = false;                                  // Listed since the mirror last took the list.
     std::uint32_t hideFlags_ = kHideNone;                 // Recorded hide flags.
     std::size_t worldIndex_ = 0;                          // Slot in the world's object list.
+    std::uint32_t componentVersion_ = 0;                  // Bumped on each change of components_.
 };
 
 }  // namespace engine

@@ -31,4 +31,16 @@ if "$luapack" "$dir/dup.z" "$dir/src/main.lua" "$dir/dup/Main.lua" 2>/dev/null; 
 test ! -e "$dir/dup.z"
 # Missing arguments: usage.
 if "$luapack" "$dir/x.z" 2>/dev/null; then exit 1; fi
+# A malformed key is refused with exit 2, and nothing is written.
+code=0
+"$luapack" --set boot.encryptSeed=12345 "$dir/bad.z" "$dir/src/main.lua" 2>"$dir/err" || code=$?
+[ "$code" -eq 2 ]
+grep -q "boot.encryptSeed is not 16 hexadecimal digits" "$dir/err"
+test ! -e "$dir/bad.z"
+# --help: what it does, the arguments and how names are formed; exit 0.
+"$luapack" --help >"$dir/help"
+grep -q "usage: luapack" "$dir/help"
+grep -q "relative to DIR" "$dir/help"
+grep -q "named after its own file name" "$dir/help"
+grep -q "lower-cased" "$dir/help"
 echo "luapack: ok"

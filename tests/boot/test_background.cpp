@@ -11,12 +11,12 @@
 #include <filesystem>
 #include <thread>
 
-#include "boot/API.h"
-#include "boot/CheckWholeVersionState.h"
-#include "boot/HotUpdater.h"
-#include "boot/Res.h"
-#include "boot/ResTipsString.h"
-#include "boot/ScriptPackage.h"
+#include "boot/resources/API.h"
+#include "boot/update/CheckWholeVersionState.h"
+#include "boot/update/HotUpdater.h"
+#include "boot/resources/Res.h"
+#include "boot/update/ResTipsString.h"
+#include "boot/scripts/ScriptPackage.h"
 #include "boot/wrap_Boot.h"
 #include "engine/app/Application.h"
 #include "engine/app/Settings.h"
@@ -27,8 +27,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
-#include "engine/ui/Text.h"
-#include "platform/PlatformHelper.h"
+#include "engine/ui/graphics/Text.h"
+#include "platform/facade/PlatformHelper.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/TempDir.h"
 

@@ -8,14 +8,14 @@
 #include <filesystem>
 #include <thread>
 
-#include "boot/Downloader.h"
-#include "boot/Res.h"
+#include "boot/update/Downloader.h"
+#include "boot/resources/Res.h"
 #include "engine/app/Settings.h"
 #include "engine/log/Log.h"
 #include "engine/net/UrlFetch.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "platform/PlatformHelper.h"
+#include "platform/facade/PlatformHelper.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/TempDir.h"
 
@@ -141,7 +141,7 @@ protected:
 TEST_F(Download, FullUrlByKind) {
     Roots(2);
     Downloader::Info info;
-    info.Url = "ui/a.unity3d?version=abc";
+    info.Url = "ui/a.bundle?version=abc";
     info.TryCnt = 1;
     const std::string b = server->Url("/b/"), bconf = server->Url("/bconf/");
     struct Case {
@@ -149,10 +149,10 @@ TEST_F(Download, FullUrlByKind) {
         std::string expected;
     };
     const Case cases[] = {
-        {Kind::RES, b + "7/ui/a.unity3d?version=abc?version=42"},
-        {Kind::APP_RES, b + "ui/a.unity3d?version=abc"},
-        {Kind::WHOLE_RES, b + "smallres/1.0/ui/a.unity3d?version=abc"},
-        {Kind::SERVER_LIST, bconf + "1.0.0/ui/a.unity3d?version=abc"},
+        {Kind::RES, b + "7/ui/a.bundle?version=abc?version=42"},
+        {Kind::APP_RES, b + "ui/a.bundle?version=abc"},
+        {Kind::WHOLE_RES, b + "smallres/1.0/ui/a.bundle?version=abc"},
+        {Kind::SERVER_LIST, bconf + "1.0.0/ui/a.bundle?version=abc"},
     };
     for (const Case& c : cases) {
         info.type = c.kind;

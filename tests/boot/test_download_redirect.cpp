@@ -7,9 +7,9 @@
 #include <chrono>
 #include <thread>
 
-#include "boot/Res.h"
-#include "boot/ResTipsString.h"
-#include "boot/UpgradeRedirect.h"
+#include "boot/resources/Res.h"
+#include "boot/update/ResTipsString.h"
+#include "boot/update/UpgradeRedirect.h"
 #include "engine/app/Application.h"
 #include "engine/app/Settings.h"
 #include "engine/log/Log.h"
@@ -18,9 +18,9 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Text.h"
-#include "platform/PlatformHelper.h"
+#include "engine/ui/controls/Button.h"
+#include "engine/ui/graphics/Text.h"
+#include "platform/facade/PlatformHelper.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/TempDir.h"
 

@@ -10,12 +10,12 @@
 #include <functional>
 #include <thread>
 
-#include "boot/API.h"
-#include "boot/HotUpdater.h"
-#include "boot/Res.h"
-#include "boot/ResTipsString.h"
-#include "boot/ScriptPackage.h"
-#include "boot/listenermgr.h"
+#include "boot/resources/API.h"
+#include "boot/update/HotUpdater.h"
+#include "boot/resources/Res.h"
+#include "boot/update/ResTipsString.h"
+#include "boot/scripts/ScriptPackage.h"
+#include "boot/startup/listenermgr.h"
 #include "engine/app/Application.h"
 #include "engine/app/Settings.h"
 #include "engine/log/Log.h"
@@ -25,9 +25,9 @@
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Text.h"
-#include "platform/PlatformHelper.h"
+#include "engine/ui/controls/Button.h"
+#include "engine/ui/graphics/Text.h"
+#include "platform/facade/PlatformHelper.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/TempDir.h"
 

@@ -5,12 +5,12 @@
 
 #include <cmath>
 
-#include "boot/CGPlay.h"
-#include "boot/CoverLoading.h"
-#include "boot/FirstScene.h"
-#include "boot/InstantiateLOGO.h"
-#include "boot/LoginBGController.h"
-#include "boot/Res.h"
+#include "boot/screens/CGPlay.h"
+#include "boot/screens/CoverLoading.h"
+#include "boot/startup/FirstScene.h"
+#include "boot/screens/InstantiateLOGO.h"
+#include "boot/screens/LoginBGController.h"
+#include "boot/resources/Res.h"
 #include "boot/wrap_Boot.h"
 #include "engine/app/Application.h"
 #include "engine/app/Gyroscope.h"
@@ -22,9 +22,11 @@
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/RawImage.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/canvas/Canvas.h"
+#include "engine/ui/events/GraphicRaycaster.h"
+#include "engine/ui/graphics/Image.h"
+#include "engine/ui/graphics/RawImage.h"
+#include "engine/ui/graphics/Text.h"
 #include "tests/support/ScriptProbe.h"
 #include "tests/support/TempDir.h"
 

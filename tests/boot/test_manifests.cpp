@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "boot/API.h"
-#include "boot/AppResVersion.h"
-#include "boot/Res.h"
+#include "boot/resources/API.h"
+#include "boot/update/AppResVersion.h"
+#include "boot/resources/Res.h"
 #include "engine/app/Application.h"
 #include "engine/log/Log.h"
 #include "tests/support/TempDir.h"
@@ -35,6 +35,10 @@ TEST(AppResVersion, HeaderLines) {
         {"1.2.0\n42\n", "1.2.0", "42", 42}, {"1.2.0\r\n  +7 \r\n", "1.2.0", "  +7 ", 7},
         {"b\r-3\r", "b", "-3", -3},         {"only one line", "only one line", std::nullopt, -1},
         {"b\nseven\n", "b", "seven", -1},   {"", std::nullopt, std::nullopt, -1},
+        // A byte-order mark is not part of the bundle id; only a leading one goes.
+        {"\xEF\xBB\xBF" "1.2.0\n42\n", "1.2.0", "42", 42},
+        {"\xEF\xBB\xBF", std::nullopt, std::nullopt, -1},
+        {"b\n\xEF\xBB\xBF" "42\n", "b", "\xEF\xBB\xBF" "42", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -165,6 +169,21 @@ TEST_F(LocalResFile, SkipsShortRepeatedAndMalformedRecords) {
     // The rewrite drops the bad lines and any stale tail.
     Res::SaveLocalNewResInfo();
     EXPECT_EQ(LocalFile(), "r1\na|m1|10|0|0\nz|m|5|1|1\n");
+}
+
+TEST_F(LocalResFile, AByteOrderMarkBeforeTheBundleIdIsSkipped) {
+    dir.Write("persistent/localres_app.version", "\xEF\xBB\xBF" "r1\na|m|1|0|0\n");
+    Res::LoadLocalNewResInfo();
+    ASSERT_EQ(Res::localNewResInfos->size(), 1u);
+    EXPECT_TRUE(Res::localNewResInfos->contains("a"));
+    // Written back without one.
+    Res::SaveLocalNewResInfo();
+    EXPECT_EQ(LocalFile(), "r1\na|m|1|0|0\n");
+    dir.Write("app/notesloadres.version", "\xEF\xBB\xBF" "old.bundle|2|300\n");
+    Res::LoadResListInfo();
+    EXPECT_TRUE(Res::resInfoList.contains("old.bundle"));
+    dir.Write("stream/dlc.version", "\xEF\xBB\xBF" "dlc3\n");
+    EXPECT_EQ(Res::GetDLCVersion(), "dlc3");
 }
 
 TEST_F(LocalResFile, OtherBundleIdContributesNothingAndMissingFileIsCreated) {

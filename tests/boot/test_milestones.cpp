@@ -3,16 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include "boot/ClientLogger.h"
-#include "boot/PlatformInfomation.h"
-#include "boot/Res.h"
+#include "boot/startup/ClientLogger.h"
+#include "boot/startup/PlatformInfomation.h"
+#include "boot/resources/Res.h"
 #include "engine/app/Settings.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "platform/AndroidShell.h"
-#include "platform/PlatformHelper.h"
-#include "platform/RecordingShell.h"
+#include "platform/android/AndroidShell.h"
+#include "platform/facade/PlatformHelper.h"
+#include "platform/android/RecordingShell.h"
 
 namespace {
 

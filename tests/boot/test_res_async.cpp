@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "boot/API.h"
-#include "boot/Res.h"
+#include "boot/resources/API.h"
+#include "boot/resources/Res.h"
 #include "engine/app/Application.h"
 #include "engine/app/Settings.h"
 #include "engine/log/Log.h"

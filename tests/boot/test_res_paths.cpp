@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "boot/API.h"
-#include "boot/Res.h"
+#include "boot/resources/API.h"
+#include "boot/resources/Res.h"
 #include "engine/app/Application.h"
 #include "engine/app/Settings.h"
 #include "tests/support/TempDir.h"
@@ -98,7 +98,7 @@ TEST_F(ResPaths, RootsAndFileChecks) {
     EXPECT_FALSE(Res::IsPersistentLocal("g.txt"));
     Res::AddStreamingAssets("a");
     Res::AddStreamingAssets("a");
-    EXPECT_EQ(Res::streamingAssetsList.size(), 1u);
+    EXPECT_EQ(Res::streamingAssetsList.Count(), 1);
     EXPECT_TRUE(Res::IsStreamingAssets("a"));
     EXPECT_EQ(Res::IsSmallApp(), 1);
 }

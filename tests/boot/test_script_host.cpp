@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "boot/API.h"
-#include "boot/LuaBehaviour.h"
-#include "boot/LuaModule.h"
-#include "boot/Res.h"
-#include "boot/ResTipsString.h"
-#include "boot/ScriptPackage.h"
+#include "boot/resources/API.h"
+#include "boot/scripts/LuaBehaviour.h"
+#include "boot/scripts/LuaModule.h"
+#include "boot/resources/Res.h"
+#include "boot/update/ResTipsString.h"
+#include "boot/scripts/ScriptPackage.h"
 #include "boot/wrap_Boot.h"
 #include "engine/app/Application.h"
 #include "engine/app/Settings.h"
@@ -18,7 +18,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
-#include "platform/PlatformHelper.h"
+#include "platform/facade/PlatformHelper.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -189,6 +189,16 @@ TEST_F(ScriptHost, CallMethodForms) {
     EXPECT_EQ(Eval("T.this:CallMethod('Echo', {4, 5})"), "9");
     EXPECT_EQ(Eval("T.this:CallMethod('number')"), "nil");
     EXPECT_EQ(Eval("T.this.luaFileName"), "game.recorder");
+    // A script that calls a failing function hears of the error, and the
+    // host logs nothing of its own for it.
+    engine::LogCapture scriptLog;
+    Run("ok, err = pcall(function() return T.this:CallMethod('Fail') end)");
+    EXPECT_EQ(Eval("ok"), "false");
+    EXPECT_NE(Eval("err").find("boom"), std::string::npos);
+    Run("ok, err = pcall(function() return T.this:CallMethod('Fail', {1}) end)");
+    EXPECT_NE(Eval("err").find("boom"), std::string::npos);
+    EXPECT_TRUE(scriptLog.Texts(engine::LogType::Error).empty());
+    EXPECT_EQ(lua_gettop(L), 0);
 }
 
 TEST_F(ScriptHost, ModuleWithoutTableMakesTheComponentInert) {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "boot/LuaModule.h"
-#include "boot/ScriptPackage.h"
+#include "boot/scripts/LuaModule.h"
+#include "boot/scripts/ScriptPackage.h"
 #include "engine/app/Settings.h"
 #include "engine/log/Log.h"
 
@@ -114,21 +114,41 @@ TEST_F(ScriptPackageTest, KeyComesFromTheSetting) {
     EXPECT_EQ(ScriptPackage::EncryptSeed(), (ScriptPackage::Key{0, 1, 2, 3, 4, 5, 6, 7}));
     Bytes pkg = ScriptPackage::Write({{"m", "return 'under the set key'"}});
 
-    // Read with another key the stream is garbage, found at first use.
+    // Read with another key the stream is garbage, found at first use; the
+    // message points at the likely cause and the setting.
     engine::Settings::Set(ScriptPackage::kEncryptSeedSetting, "ffffffffffffffff");
     boot::UnzipLuaFile(pkg);
-    EXPECT_THROW(Load("m"), ModuleLoadError);
+    try {
+        Load("m");
+        ADD_FAILURE() << "a module under another key loaded";
+    } catch (const ModuleLoadError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("module m: "), std::string::npos) << what;
+        EXPECT_NE(what.find("written with another key"), std::string::npos) << what;
+        EXPECT_NE(what.find(std::string(ScriptPackage::kEncryptSeedSetting)), std::string::npos) << what;
+    }
 
     engine::Settings::Set(ScriptPackage::kEncryptSeedSetting, "0001020304050607");
     boot::UnzipLuaFile(pkg);
     EXPECT_EQ(Load("m"), "return 'under the set key'");
+    EXPECT_EQ(ScriptPackage::EncryptSeedProblem(), "");
+}
 
-    engine::Settings::Set(ScriptPackage::kEncryptSeedSetting, "not hex");
-    engine::LogCapture log;
-    ScriptPackage::Key fallback = ScriptPackage::EncryptSeed();
+TEST_F(ScriptPackageTest, AMalformedKeySettingIsAnErrorNotTheBuiltInKey) {
+    for (const char* bad : {"not hex", "0001020304", "000102030405060708", "00010203040506zz", ""}) {
+        SCOPED_TRACE(bad);
+        engine::Settings::Set(ScriptPackage::kEncryptSeedSetting, bad);
+        EXPECT_THROW(ScriptPackage::EncryptSeed(), ScriptPackage::KeySettingError);
+        EXPECT_THROW(ScriptPackage::Write({{"m", "return 1"}}), ScriptPackage::KeySettingError);
+        const std::string problem = ScriptPackage::EncryptSeedProblem();
+        EXPECT_NE(problem.find(std::string(ScriptPackage::kEncryptSeedSetting)), std::string::npos);
+        if (*bad) {
+            EXPECT_EQ(problem.find(bad), std::string::npos);  // the value is not repeated
+        }
+    }
     engine::Settings::Remove(ScriptPackage::kEncryptSeedSetting);
-    EXPECT_EQ(fallback, ScriptPackage::EncryptSeed());
-    EXPECT_TRUE(log.Contains(std::string(ScriptPackage::kEncryptSeedSetting)));
+    EXPECT_EQ(ScriptPackage::EncryptSeedProblem(), "");
+    EXPECT_NO_THROW(ScriptPackage::EncryptSeed());
 }
 
 // One good package, then each way of breaking it: every one must throw and

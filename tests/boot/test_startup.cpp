@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "boot/CheckWholeVersionState.h"
-#include "boot/FirstScene.h"
-#include "boot/HotUpdater.h"
-#include "boot/LuaBehaviour.h"
+#include "boot/update/CheckWholeVersionState.h"
+#include "boot/startup/FirstScene.h"
+#include "boot/update/HotUpdater.h"
+#include "boot/scripts/LuaBehaviour.h"
+#include "core/log/GameLog.h"
+#include "core/log/GameLogger.h"
 #include "engine/lua/ScriptRuntime.h"
 #include "engine/scene/Transform.h"
 #include "tests/boot/test_startup_support.h"
@@ -129,6 +131,24 @@ TEST_F(FirstScene, EditorPathFirstRunShowsTheVideoLaterRunsStartAtOnce) {
         ASSERT_TRUE(RunUntil(world, [&] { return Entry()->activeSelf(); }));
         EXPECT_EQ(facade->events, (std::vector<std::string>{"startgame", "luainit", "luazipend3"}));
     }
+}
+
+TEST_F(FirstScene, CarriesTheLogSwitchesSoThePerformanceCheckpointsLog) {
+    EditorPath();
+    engine::Settings::Set("gameLog.IsPerf", true);
+    engine::Settings::Set("gameLog.IsTimer", true);
+    engine::World world;
+    engine::LogCapture log;
+    RecordingFacade* facade = Build(world);
+    ASSERT_NE(Utils::GameLog::GetInstance(), nullptr);
+    EXPECT_EQ(Utils::GameLog::GetInstance()->gameObject()->name(), "GameLog");
+    EXPECT_TRUE(Utils::GameLogger::IsPerf());
+    EXPECT_TRUE(Utils::GameLogger::IsTimer());
+    EXPECT_FALSE(Utils::GameLogger::IsInfo());  // unset: false
+    Utils::GameLogger::IsInfo(true);
+    EXPECT_TRUE(Utils::GameLogger::IsInfo());
+    ASSERT_TRUE(RunUntil(world, [&] { return facade->Sent("luainit"); }));
+    EXPECT_TRUE(log.Contains("[perf]: script runtime ready"));
 }
 
 TEST_F(FirstScene, FirstRunWithoutAVideoPanelGoesOn) {

@@ -14,14 +14,14 @@
 #include <thread>
 #include <vector>
 
-#include "boot/API.h"
-#include "boot/Boot.h"
-#include "boot/CoverLoading.h"
-#include "boot/Res.h"
-#include "boot/ResTipsString.h"
-#include "boot/ScriptPackage.h"
-#include "boot/listenermgr.h"
-#include "core/DeviceClassify.h"
+#include "boot/resources/API.h"
+#include "boot/startup/Boot.h"
+#include "boot/screens/CoverLoading.h"
+#include "boot/resources/Res.h"
+#include "boot/update/ResTipsString.h"
+#include "boot/scripts/ScriptPackage.h"
+#include "boot/startup/listenermgr.h"
+#include "core/device/DeviceClassify.h"
 #include "engine/app/Application.h"
 #include "engine/app/CrashReporting.h"
 #include "engine/app/Preferences.h"
@@ -34,7 +34,7 @@
 #include "engine/scene/Time.h"
 #include "engine/scene/World.h"
 #include "net/LinkHelper.h"
-#include "platform/PlatformHelper.h"
+#include "platform/facade/PlatformHelper.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/TempDir.h"
 

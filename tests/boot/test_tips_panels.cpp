@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "boot/MyReporter.h"
-#include "boot/PanelBoot.h"
-#include "boot/ResTipsString.h"
-#include "boot/listenermgr.h"
+#include "boot/startup/MyReporter.h"
+#include "boot/screens/PanelBoot.h"
+#include "boot/update/ResTipsString.h"
+#include "boot/startup/listenermgr.h"
 #include "engine/app/Application.h"
 #include "engine/app/Settings.h"
 #include "engine/log/Log.h"
@@ -13,8 +13,9 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/controls/Button.h"
+#include "engine/ui/graphics/Image.h"
+#include "engine/ui/graphics/Text.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -73,6 +74,25 @@ TEST_F(Tips, TableWithoutPairsIsReadAgainAtEveryRequest) {
     EXPECT_EQ(ResTipsString::GetTips(1), "now here");
     std::filesystem::remove(dir.path() / "res_tips");
     EXPECT_EQ(ResTipsString::GetTips(1), "now here");  // loaded once
+}
+
+TEST_F(Tips, AMissingTableIsAnErrorOnADeviceAndToldOnceInTheEditor) {
+    {
+        engine::LogCapture log;
+        EXPECT_EQ(ResTipsString::GetTips(1), "");
+        EXPECT_EQ(log.Texts(engine::LogType::Error),
+                  std::vector<std::string>{"ResTipsString Load Error = the resource res_tips is missing"});
+    }
+    engine::Application::isEditor = true;
+    ResTipsString::missingReported = false;
+    engine::LogCapture log;
+    for (int key : {1, 5007, 999})
+        EXPECT_EQ(ResTipsString::GetTips(key), "");
+    engine::Application::isEditor = false;
+    EXPECT_TRUE(log.Texts(engine::LogType::Error).empty());
+    const auto infos = log.Texts(engine::LogType::Log);
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_NE(infos[0].find("there is no tip table"), std::string::npos);
 }
 
 class BootPanel : public Tips {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "boot/Res.h"
+#include "boot/resources/Res.h"
 #include "config/fixtures/PackWriter.h"
 #include "config/fixtures/StreamWriter.h"
 #include "config/framework/CSVLoader.h"

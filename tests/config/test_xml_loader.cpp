@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "boot/Res.h"
+#include "boot/resources/Res.h"
 #include "config/fixtures/PackWriter.h"
 #include "config/framework/XmlLoader.h"
 #include "engine/app/Application.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/AESUtil.h"
-#include "core/MemoryHolder.h"
+#include "core/text/AESUtil.h"
+#include "core/device/MemoryHolder.h"
 
 using Utils::AESUtil;
 using Utils::CryptoError;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Base64.h"
+#include "core/text/Base64.h"
 
 namespace {
 

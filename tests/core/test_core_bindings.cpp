@@ -7,11 +7,11 @@
 
 #include <string>
 
-#include "core/DrawCurveUtils.h"
-#include "core/EngineUtils.h"
-#include "core/wrap_DrawCurveUtils.h"
-#include "core/wrap_EngineUtils.h"
-#include "core/wrap_TransformUtils.h"
+#include "core/scene/DrawCurveUtils.h"
+#include "core/scene/EngineUtils.h"
+#include "core/scene/wrap_DrawCurveUtils.h"
+#include "core/scene/wrap_EngineUtils.h"
+#include "core/scene/wrap_TransformUtils.h"
 #include "engine/app/ProcessMemory.h"
 #include "engine/log/Log.h"
 #include "engine/lua/EngineBindings.h"

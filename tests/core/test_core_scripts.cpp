@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/DeviceClassify.h"
-#include "core/GameLogSwitches.h"
+#include "core/device/DeviceClassify.h"
+#include "core/log/GameLogSwitches.h"
 #include "core/wrap_Core.h"
 #include "engine/log/Log.h"
 #include "engine/lua/EngineBindings.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/DeviceClassify.h"
+#include "core/device/DeviceClassify.h"
 #include "engine/app/SystemInfo.h"
 
 namespace {

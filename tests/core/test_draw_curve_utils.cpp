@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/DrawCurveUtils.h"
+#include "core/scene/DrawCurveUtils.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"

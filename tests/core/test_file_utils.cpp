@@ -8,8 +8,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/FileUtils.h"
-#include "core/PathTools.h"
+#include "core/files/FileUtils.h"
+#include "core/files/PathTools.h"
 #include "engine/app/Application.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/log/Log.h"

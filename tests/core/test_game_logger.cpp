@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/GameLog.h"
-#include "core/GameLogSwitches.h"
-#include "core/GameLogger.h"
+#include "core/log/GameLog.h"
+#include "core/log/GameLogSwitches.h"
+#include "core/log/GameLogger.h"
 #include "engine/app/Application.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
@@ -128,6 +128,25 @@ TEST_F(GameLoggerTest, FormatsEachSeverity) {
         EXPECT_EQ(entries[0].type, c.type) << c.text;
         EXPECT_EQ(entries[0].text, c.text);
     }
+}
+
+TEST_F(GameLoggerTest, LogErrorAndPauseAsksTheEditorPauseByDefaultOnlyInsideTheEditor) {
+    engine::Application::ResetRequests();
+    GameLogger::LogErrorAndPause("device");
+    EXPECT_EQ(engine::Application::editorPauseRequests, 0);
+    engine::Application::isEditor = true;
+    GameLogger::LogErrorAndPause("editor");
+    EXPECT_EQ(engine::Application::editorPauseRequests, 1);
+    // A handler replaces the engine's pause; clearing it brings that back.
+    int pauses = 0;
+    GameLogger::SetEditorPauseHandler([&] { ++pauses; });
+    GameLogger::LogErrorAndPause("editor");
+    EXPECT_EQ(pauses, 1);
+    EXPECT_EQ(engine::Application::editorPauseRequests, 1);
+    GameLogger::SetEditorPauseHandler(nullptr);
+    GameLogger::LogErrorAndPause("editor");
+    EXPECT_EQ(engine::Application::editorPauseRequests, 2);
+    engine::Application::ResetRequests();
 }
 
 TEST_F(GameLoggerTest, LogErrorAndPausePausesOnlyInsideTheEditor) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/LogModule.h"
+#include "core/log/LogModule.h"
 #include "engine/net/UrlFetch.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/ScriptValue.h"
+#include "core/files/ScriptValue.h"
 
 using Utils::BinaryObject;
 using Utils::BinaryObjectError;

@@ -5,8 +5,8 @@
 
 #include <stdexcept>
 
-#include "core/PlayableHelper.h"
-#include "core/SmallComponents.h"
+#include "core/scene/PlayableHelper.h"
+#include "core/scene/SmallComponents.h"
 #include "engine/log/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"

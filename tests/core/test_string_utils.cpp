@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "core/StringUtils.h"
-#include "core/TextEncoding.h"
+#include "core/text/StringUtils.h"
+#include "core/text/TextEncoding.h"
 
 using Utils::FormatArg;
 using Utils::FormatError;

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "core/TimeUtils.h"
+#include "core/text/TimeUtils.h"
 
 using Utils::TimeUtils;
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/IgnoreShadow.h"
-#include "core/TransformUtils.h"
+#include "core/scene/IgnoreShadow.h"
+#include "core/scene/TransformUtils.h"
 #include "engine/app/Screen.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"

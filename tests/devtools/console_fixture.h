@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "boot/API.h"
+#include "boot/resources/API.h"
 #include "devtools/console/ADebugServer.h"
 #include "devtools/console/ConsoleText.h"
 #include "devtools/wrap_Devtools.h"

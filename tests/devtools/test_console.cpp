@@ -4,7 +4,7 @@
 
 #include "console_fixture.h"
 
-#include "core/Base64.h"
+#include "core/text/Base64.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "boot/API.h"
+#include "boot/resources/API.h"
 #include "boot/wrap_Boot.h"
 #include "devtools/rerun/PrintLua.h"
 #include "devtools/wrap_Devtools.h"

@@ -120,9 +120,25 @@ TEST(MathText, VectorsPrintWithOneDecimalWhateverTheLocale) {
     const char* old = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = old ? old : "C";
     std::setlocale(LC_NUMERIC, "de_DE.UTF-8");  // may be missing; the check holds either way
-    EXPECT_EQ(ToString(Vec3(1, -2.25f, 100.04f)), "(1.0, -2.2, 100.0)");
+    EXPECT_EQ(ToString(Vec3(1, -2.25f, 100.04f)), "(1.0, -2.3, 100.0)");
     EXPECT_EQ(ToString(Vec2(0.5f, 3)), "(0.5, 3.0)");
     std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+TEST(MathText, AHalfTenthRoundsAwayFromZeroOnTheExactValue) {
+    struct Case {
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.25f, "0.3"},     {-0.25f, "-0.3"},   {0.35f, "0.3"},  // 0.35f is 0.3499999940...
+        {0.05f, "0.1"},     {0.04f, "0.0"},     {-0.04f, "-0.0"}, {0.95f, "0.9"},  // 0.949999988...
+        {9.95f, "9.9"},     {9.96f, "10.0"},    {2.5f, "2.5"},    {123456.75f, "123456.8"},
+        {1e20f, "100000002004087734272.0"}, {0.0f, "0.0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OneDecimal(c.value), c.text) << c.value;
+    EXPECT_EQ(ToString(Quat(0.25f, 0, 0, 1)), "(0.0, 0.0, 1.0, 0.3)");  // built w first, printed w last
 }
 
 TEST(MathMatrix, TrsInverseAndPointTransforms) {

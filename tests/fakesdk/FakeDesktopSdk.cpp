@@ -1,5 +1,5 @@
 // A stand-in for the publisher's desktop library, for tests only. It
-// implements the entry points of platform/DesktopSdkApi.h, records every
+// implements the entry points of platform/desktop/DesktopSdkApi.h, records every
 // call as one line of text, and fires its callbacks from threads of its own
 // (each Fire/Complete control waits for its thread, so a test knows the
 // callback has returned). Controls are the FakeSdk_ exports at the end.
@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/DesktopSdkApi.h"
+#include "platform/desktop/DesktopSdkApi.h"
 
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -257,6 +257,7 @@ TEST(BlockFileContainer, ContainerErrorsNameTheFile) {
     for (std::size_t i = damaged.size() - 22; i < damaged.size(); ++i)
         damaged[i] = 0;  // end record gone
     const std::vector<std::uint8_t> empty;
+    const std::vector<std::uint8_t> text = {'h', 'e', 'l', 'l', 'o', '\n'};
     struct Case {
         const std::vector<std::uint8_t>* bytes;
         const char* name;
@@ -264,8 +265,9 @@ TEST(BlockFileContainer, ContainerErrorsNameTheFile) {
     };
     const Case cases[] = {
         {&good, "blockcfg/village", "no entry named [village]"},
-        {&damaged, "blockcfg/town", "damaged archive"},
-        {&empty, "blockcfg/town", "blockcfg/town"},
+        {&damaged, "blockcfg/town", "damaged archive, it cannot be read"},
+        {&empty, "blockcfg/town", "damaged archive, it cannot be read: no bytes"},
+        {&text, "blockcfg/town", "damaged archive, it cannot be read"},
     };
     for (const Case& c : cases) {
         try {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "GridFixtures.h"
-#include "core/GameLog.h"
-#include "core/GameLogger.h"
+#include "core/log/GameLog.h"
+#include "core/log/GameLogger.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"

@@ -1,6 +1,7 @@
 // Blocking ICMP probe: the echo request bytes and checksum, host look-ups
-// through a scripted resolver, and a real echo of the loopback addresses
-// (skipped with the reason when no ICMP socket is permitted here).
+// through a scripted resolver, the outcomes of one echo over an installed
+// channel (nothing leaves the machine), and a real echo of the loopback
+// addresses (skipped with the reason when no ICMP socket is permitted here).
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <regex>
+#include <thread>
 
 #include "engine/log/Log.h"
 #include "net/NameResolver.h"
@@ -57,6 +59,23 @@ std::uint16_t WireChecksum(const Aio::Bytes& b) {
         sum = (sum & 0xFFFF) + (sum >> 16);
     return static_cast<std::uint16_t>(~sum);
 }
+
+// A channel that answers as scripted: a send that fails, a receive error,
+// nothing at all (a silent host), or a reply of some size.
+struct ScriptedChannel : Utils::IcmpChannel {
+    bool sendOk = true;
+    long reply = 0;  // AwaitReply's answer
+    std::vector<std::string>* sentTo = nullptr;
+    bool Send(const Aio::Bytes&, const IPAddress& target) override {
+        if (sentTo) sentTo->push_back(target.ToString());
+        return sendOk;
+    }
+    long AwaitReply(const IPAddress&, Clock::time_point) override { return reply; }
+};
+
+struct ChannelReset {
+    ~ChannelReset() { PingHelp::SetChannelFactory({}); }
+};
 
 }  // namespace
 
@@ -144,4 +163,58 @@ TEST(PingHelp, EchoOfTheLoopbackAddresses) {
         EXPECT_TRUE(PingHelp::Ping(k.address.ToString()));
         EXPECT_GE(PingHelp::Echo(k.address, 1000), 0);
     }
+}
+
+TEST(PingHelp, OneEchoOverAnInstalledChannel) {
+    struct Case {
+        const char* name;
+        bool sendOk;
+        long reply;
+        const char* text;  // PingHost's answer; nullptr: it raises the time-out
+        bool ping;         // what Ping answers
+    };
+    const Case cases[] = {
+        {"reply", true, 40, "Reply from 127.0.0.9 in", true},
+        {"send fails", false, 0, "Socket Error: cannot send Packet", false},
+        {"receive error", true, -1, "server no response", false},
+        {"silent host", true, 0, nullptr, false},
+    };
+    ChannelReset reset;
+    TableResolver resolver({{LocalName(), {IPAddress::Loopback()}}});
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<std::string> sentTo;
+        PingHelp::SetChannelFactory([&](AddressFamily) {
+            auto c = std::make_unique<ScriptedChannel>();
+            c->sendOk = k.sendOk;
+            c->reply = k.reply;
+            c->sentTo = &sentTo;
+            return c;
+        });
+        if (k.text) {
+            EXPECT_NE(PingHelp::PingHost("127.0.0.9").find(k.text), std::string::npos);
+        } else {
+            EXPECT_THROW(PingHelp::PingHost("127.0.0.9"), Utils::PingTimeout);
+        }
+        engine::LogCapture log;
+        EXPECT_EQ(PingHelp::Ping("127.0.0.9"), k.ping);
+        if (!k.text) {
+            // The time-out is logged as the error it is, not as a result text.
+            EXPECT_TRUE(log.Contains("ping 127.0.0.9: no reply within 1000 ms (receive timed out)"));
+            EXPECT_EQ(log.Texts(engine::LogType::Error).size(), 1u);
+            EXPECT_FALSE(log.Contains("Pinghelp result"));
+        }
+        EXPECT_EQ(sentTo, (std::vector<std::string>{"127.0.0.9", "127.0.0.9"}));
+    }
+}
+
+TEST(PingHelp, AChannelThatCannotBeOpenedIsLoggedAndAnswersFalse) {
+    ChannelReset reset;
+    TableResolver resolver({{LocalName(), {IPAddress::Loopback()}}});
+    PingHelp::SetChannelFactory([](AddressFamily) -> std::unique_ptr<Utils::IcmpChannel> {
+        throw std::system_error(EPERM, std::system_category());
+    });
+    engine::LogCapture log;
+    EXPECT_FALSE(PingHelp::Ping("127.0.0.9"));
+    EXPECT_EQ(log.Texts(engine::LogType::Error).size(), 1u);
 }

@@ -157,6 +157,42 @@ TEST(EnginePing, NoCallbackNoProbeAndDestructionDropsTheCallback) {
     EXPECT_TRUE(prober.probes[0]->released);
 }
 
+// Over the ICMP prober a silent host leaves the ping running, so the
+// component's own time-out decides, also when it is longer than the probe's
+// one-second receive time-out: -2, never -1 (which means no network).
+TEST(EnginePing, IcmpProberOnASilentHostTimesOutWithMinusTwo) {
+    struct Silent : Utils::IcmpChannel {
+        std::shared_ptr<std::atomic<int>> open;
+        explicit Silent(std::shared_ptr<std::atomic<int>> o) : open(std::move(o)) { ++*open; }
+        ~Silent() override { --*open; }
+        bool Send(const Aio::Bytes&, const IPAddress&) override { return true; }
+        long AwaitReply(const IPAddress&, Clock::time_point deadline) override {
+            std::this_thread::sleep_until(std::min(deadline, Clock::now() + std::chrono::milliseconds(5)));
+            return 0;
+        }
+    };
+    auto open = std::make_shared<std::atomic<int>>(0);
+    Utils::PingHelp::SetChannelFactory([open](AddressFamily) { return std::make_unique<Silent>(open); });
+    Utils::InstallIcmpPingProber();
+    Fixture f;
+    EnginePing::CreatePing("127.0.0.1", 1, f.Callback());
+    // Real time along with game time, past the probe's one second.
+    for (int i = 0; i < 28 && f.results.empty(); ++i) {
+        f.world.Tick(0.05f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(f.results, std::vector<int>{-2});
+    ASSERT_FALSE(f.at.empty());
+    EXPECT_NEAR(f.at[0], 1.2, 0.051);
+    // The released probe's thread lets its channel go.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (*open > 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(*open, 0);
+    engine::Ping::SetProber({});
+    Utils::PingHelp::SetChannelFactory({});
+}
+
 TEST(EnginePing, WithoutAProberAPingIsDoneAtOnceWithMinusOne) {
     engine::Ping::SetProber({});
     engine::Ping ping("127.0.0.1");

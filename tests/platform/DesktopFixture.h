@@ -13,13 +13,13 @@
 #include "PlatformFixture.h"
 #include "engine/app/Application.h"
 #include "engine/app/Settings.h"
-#include "platform/DesktopSdkLibrary.h"
-#include "platform/FennicGamePcSdk.h"
-#include "platform/LiveShowModule.h"
-#include "platform/ModuleManager.h"
-#include "platform/SDKModule.h"
-#include "platform/WebActivityModul.h"
-#include "platform/WinHelper.h"
+#include "platform/desktop/DesktopSdkLibrary.h"
+#include "platform/desktop/FennicGamePcSdk.h"
+#include "platform/desktop/LiveShowModule.h"
+#include "platform/desktop/ModuleManager.h"
+#include "platform/desktop/SDKModule.h"
+#include "platform/desktop/WebActivityModul.h"
+#include "platform/desktop/WinHelper.h"
 
 class DesktopTest : public PlatformTest {
 protected:

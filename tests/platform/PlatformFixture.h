@@ -12,9 +12,9 @@
 #include "engine/core/MainThreadQueue.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "platform/AndroidShell.h"
-#include "platform/PlatformHelper.h"
-#include "platform/RecordingShell.h"
+#include "platform/android/AndroidShell.h"
+#include "platform/facade/PlatformHelper.h"
+#include "platform/android/RecordingShell.h"
 
 class PlatformTest : public ::testing::Test {
 protected:

@@ -9,9 +9,9 @@
 #include "engine/app/Screen.h"
 #include "engine/app/Settings.h"
 #include "engine/log/Log.h"
-#include "platform/AndroidHelper.h"
-#include "platform/PlatformError.h"
-#include "platform/ShellAnswers.h"
+#include "platform/android/AndroidHelper.h"
+#include "platform/facade/PlatformError.h"
+#include "platform/android/ShellAnswers.h"
 
 using namespace Platform;
 using Bridge = RecordingShell::Bridge;

@@ -8,13 +8,13 @@
 #include "engine/log/Log.h"
 #include "engine/media/MoviePlayer.h"
 #include "engine/render/Camera.h"
-#include "platform/ApplicationTrigger.h"
-#include "platform/ForEditorUseWrapper.h"
-#include "platform/NotchScreenAdapt.h"
-#include "platform/PlatformError.h"
-#include "platform/PlayMovie.h"
-#include "platform/PushNotification.h"
-#include "platform/VersionInfoInt.h"
+#include "platform/device/ApplicationTrigger.h"
+#include "platform/device/ForEditorUseWrapper.h"
+#include "platform/device/NotchScreenAdapt.h"
+#include "platform/facade/PlatformError.h"
+#include "platform/device/PlayMovie.h"
+#include "platform/device/PushNotification.h"
+#include "platform/device/VersionInfoInt.h"
 
 using namespace Platform;
 using namespace std::chrono;
@@ -95,11 +95,14 @@ TEST_F(PlatformTest, ApplicationTriggerReportsPauseQuitAndEachOrientationChangeO
     engine::Screen::orientation = engine::ScreenOrientation::Portrait;
     auto* trigger = engine::GameObject::Create("Trigger")->AddComponent<ApplicationTrigger>();
     std::vector<std::string> events;
-    trigger->onApplicationPause = [&](bool paused) { events.push_back(paused ? "pause" : "resume"); };
-    trigger->onApplicationQuit = [&] { events.push_back("quit"); };
-    trigger->onScreenOrientationChange = [&](engine::ScreenOrientation o) {
-        events.push_back("orientation " + std::to_string(static_cast<int>(o)));
-    };
+    using engine::lua::Action;
+    trigger->onApplicationPause.Set(
+        Action<bool>::MakeTarget([&](bool paused) { events.push_back(paused ? "pause" : "resume"); }));
+    trigger->onApplicationQuit.Set(Action<>::MakeTarget([&] { events.push_back("quit"); }));
+    trigger->onScreenOrientationChange.Set(
+        Action<engine::ScreenOrientation>::MakeTarget([&](engine::ScreenOrientation o) {
+            events.push_back("orientation " + std::to_string(static_cast<int>(o)));
+        }));
     world.Tick(0.02f);
     EXPECT_EQ(trigger->curScreenOrientation, engine::ScreenOrientation::Portrait);
     EXPECT_TRUE(events.empty());
@@ -116,8 +119,8 @@ TEST_F(PlatformTest, ApplicationTriggerReportsPauseQuitAndEachOrientationChangeO
                                                      "ApplicationTrigger.OnApplicationPause False"}));
 
     // Unset callbacks drop the events.
-    trigger->onApplicationPause = nullptr;
-    trigger->onScreenOrientationChange = nullptr;
+    trigger->onApplicationPause.Clear();
+    trigger->onScreenOrientationChange.Clear();
     engine::Screen::orientation = engine::ScreenOrientation::Portrait;
     world.Tick(0.02f);
     world.ApplicationPause(true);
@@ -157,7 +160,7 @@ TEST(DeviceGlue, MoviesVibrationChannelAndSmallComponents) {
 
     EXPECT_EQ(VersionInfoInt::GetChannelInt(), 4);
     EXPECT_EQ(static_cast<int>(VersionInfoInt::Region::Viet), 4);
-    EXPECT_EQ(ForEditorUseWrapper::LoadAssetAtPath("Assets/x.prefab"), nullptr);
+    EXPECT_EQ(ForEditorUseWrapper::LoadAssetAtPath("Assets/ui/panel"), nullptr);
 
     engine::World world;
     auto* notch = engine::GameObject::Create("UI")->AddComponent<NotchScreenAdapt>();

@@ -8,7 +8,7 @@
 #include "PlatformFixture.h"
 #include "engine/app/Application.h"
 #include "engine/log/Log.h"
-#include "platform/EditorHelper.h"
+#include "platform/facade/EditorHelper.h"
 
 using namespace Platform;
 using engine::LogCapture;

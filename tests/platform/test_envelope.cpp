@@ -6,9 +6,9 @@
 
 #include "PlatformFixture.h"
 #include "engine/log/Log.h"
-#include "platform/AndroidHelper.h"
-#include "platform/EditorHelper.h"
-#include "platform/PlatformError.h"
+#include "platform/android/AndroidHelper.h"
+#include "platform/facade/EditorHelper.h"
+#include "platform/facade/PlatformError.h"
 
 using namespace Platform;
 using engine::LogCapture;

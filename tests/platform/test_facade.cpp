@@ -9,9 +9,9 @@
 #include "engine/app/Application.h"
 #include "engine/app/Screen.h"
 #include "engine/log/Log.h"
-#include "platform/AndroidHelper.h"
-#include "platform/PlatformSwitcher.h"
-#include "platform/PlatformVariants.h"
+#include "platform/android/AndroidHelper.h"
+#include "platform/facade/PlatformSwitcher.h"
+#include "platform/facade/PlatformVariants.h"
 
 using namespace Platform;
 using engine::GameObject;

@@ -5,7 +5,7 @@
 #include "engine/io/BoundedJson.h"
 #include "engine/lua/Errors.h"
 #include "engine/lua/ScriptRuntime.h"
-#include "platform/wrap_JsonValue.h"
+#include "platform/facade/wrap_JsonValue.h"
 
 // JSON values handed to scripts: deep but allowed values arrive whole, values
 // past the nesting bound are an error rather than a broken script stack.

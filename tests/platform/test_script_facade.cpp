@@ -8,9 +8,9 @@
 #include "engine/lua/EngineBindings.h"
 #include "engine/lua/Registration.h"
 #include "engine/lua/ScriptRuntime.h"
-#include "platform/AndroidHelper.h"
-#include "platform/MessageVoice.h"
-#include "platform/RealtimeVoice.h"
+#include "platform/android/AndroidHelper.h"
+#include "platform/voice/MessageVoice.h"
+#include "platform/voice/RealtimeVoice.h"
 #include "platform/wrap_Platform.h"
 
 using namespace Platform;

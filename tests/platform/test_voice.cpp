@@ -5,8 +5,8 @@
 
 #include "engine/app/Settings.h"
 #include "engine/log/Log.h"
-#include "platform/MessageVoice.h"
-#include "platform/RealtimeVoice.h"
+#include "platform/voice/MessageVoice.h"
+#include "platform/voice/RealtimeVoice.h"
 
 using namespace Platform;
 

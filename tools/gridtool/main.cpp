@@ -3,7 +3,7 @@
 //
 // FILE is a block file (a zip holding one entry named like the file). info
 // prints what the loader read; raycast prints the camera cast of one ray
-// over the static columns.
+// over the static columns. --help tells the whole usage.
 
 #include <charconv>
 #include <cstdio>
@@ -17,12 +17,37 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: gridtool info FILE\n"
+    "       gridtool raycast FILE sx sy sz dx dy dz len\n";
+
 int Usage() {
-    std::fputs(
-        "usage: gridtool info FILE\n"
-        "       gridtool raycast FILE sx sy sz dx dy dz len\n",
-        stderr);
+    std::fputs(kUsage, stderr);
+    std::fputs("(see gridtool --help)\n", stderr);
     return 2;
+}
+
+int Help() {
+    std::fputs(kUsage, stdout);
+    std::fputs(
+        "\n"
+        "Reads a grid block file the way the host's grid loader does and reports\n"
+        "on it.\n"
+        "\n"
+        "  info FILE      the header values, the counts, the height range and the\n"
+        "                 slabs per terrain type\n"
+        "  raycast FILE sx sy sz dx dy dz len\n"
+        "                 the camera ray cast over the static columns from the start\n"
+        "                 point (sx, sy, sz) along the direction (dx, dy, dz) for len\n"
+        "                 world units, and what it hit\n"
+        "  --help         show this text\n"
+        "\n"
+        "FILE is a zip archive holding one entry named like the file itself: its\n"
+        "name without the folders, exactly (so blockcfg/town is read from its entry\n"
+        "\"town\"). Exit codes: 0 done, 1 the file cannot be read as a block file,\n"
+        "2 bad usage.\n",
+        stdout);
+    return 0;
 }
 
 bool ParseFloat(std::string_view text, float& out) {
@@ -34,6 +59,7 @@ bool ParseFloat(std::string_view text, float& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) return Help();
     if (argc < 3) return Usage();
     const std::string_view command = argv[1];
     const std::string file = argv[2];

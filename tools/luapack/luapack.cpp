@@ -1,4 +1,5 @@
-// luapack OUT.z (DIR | file.lua...): writes a script package.
+// luapack OUT.z (DIR | file.lua...): writes a script package (--help tells
+// the whole usage).
 //
 // A folder is packed with every ".lua" file below it, each named by its path
 // relative to the folder; a file given by itself is named by its own file
@@ -18,7 +19,7 @@
 
 #include <fmt/format.h>
 
-#include "boot/ScriptPackage.h"
+#include "boot/scripts/ScriptPackage.h"
 #include "engine/app/Settings.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/log/Log.h"
@@ -27,9 +28,40 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr const char* kUsage = "usage: luapack [--config FILE] [--set key=value]... OUT.z (DIR | file.lua...)\n";
+
 int Usage() {
-    std::fputs("usage: luapack [--config FILE] [--set key=value]... OUT.z (DIR | file.lua...)\n", stderr);
+    std::fputs(kUsage, stderr);
+    std::fputs("(see luapack --help)\n", stderr);
     return 2;
+}
+
+int Help() {
+    std::fputs(kUsage, stdout);
+    std::fputs(
+        "\n"
+        "Writes a script package OUT.z: the Lua modules the host loads from its\n"
+        "script packages, each stored as scrambled raw deflate.\n"
+        "\n"
+        "  DIR           pack every .lua file below the folder; a module is named\n"
+        "                after its path relative to DIR\n"
+        "  file.lua...   pack the files given; each is named after its own file name\n"
+        "                (its folders are not part of the name)\n"
+        "  --config FILE read settings from a JSON file, as the host does\n"
+        "  --set K=V     set one setting (may be repeated)\n"
+        "  --help        show this text\n"
+        "\n"
+        "Module names: the \".lua\" ending is dropped, every \"/\" becomes \".\" and the\n"
+        "name is lower-cased, so DIR/ui/Panel.lua becomes \"ui.panel\", the name a\n"
+        "script requires. Two files that give one name are refused.\n"
+        "\n"
+        "The scrambler key is the setting boot.encryptSeed (16 hexadecimal digits;\n"
+        "without it the built-in key), the same setting the host reads, so a package\n"
+        "and the host that loads it must agree on it. A malformed key is refused.\n"
+        "Exit codes: 0 written, 1 a file could not be read or written, 2 bad usage\n"
+        "or settings.\n",
+        stdout);
+    return 0;
 }
 
 bool ReadFile(const fs::path& path, std::string& out) {
@@ -49,6 +81,7 @@ int main(int argc, char** argv) {
     try {
         for (int i = 1; i < argc; ++i) {
             std::string arg = argv[i];
+            if (arg == "--help" || arg == "-h") return Help();
             if ((arg == "--config" || arg == "--set") && i + 1 < argc) {
                 if (arg == "--config")
                     engine::Settings::LoadFile(argv[++i]);
@@ -65,6 +98,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (positional.size() < 2) return Usage();
+    // Writing with a key nobody chose would only fail later, in the host.
+    if (const std::string problem = ScriptPackage::EncryptSeedProblem(); !problem.empty()) {
+        std::fprintf(stderr, "luapack: %s\n", problem.c_str());
+        return 2;
+    }
 
     // (module name -> source file), kept sorted so a package is reproducible.
     std::map<std::string, fs::path> files;

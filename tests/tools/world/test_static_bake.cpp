@@ -210,7 +210,7 @@ TEST(StaticBake, LogsBoundsAndTimings) {
     const auto lines = log.Texts(engine::LogType::Log);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_TRUE(lines[0].starts_with("Find Bounds: ")) << lines[0];
-    EXPECT_TRUE(lines[0].ends_with(" ms. Bounds = Center: (0.2, 0.5, 0.2), Extents: (0.2, 0.5, 0.2)"))
+    EXPECT_TRUE(lines[0].ends_with(" ms. Bounds = Center: (0.3, 0.5, 0.3), Extents: (0.3, 0.5, 0.3)"))
         << lines[0];
     EXPECT_TRUE(lines[1].starts_with("AllGrid[1,1]: ")) << lines[1];
 }

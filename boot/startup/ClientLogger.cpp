@@ -1,0 +1,46 @@
+#include "boot/startup/ClientLogger.h"
+
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "engine/scene/GameObject.h"
+#include "platform/facade/PlatformHelper.h"
+
+namespace Utils {
+
+ClientLog& ClientLog::Instance() {
+    static ClientLog instance;
+    return instance;
+}
+
+void ClientLogger::newlog(std::string_view eventName) {
+    ClientLog& log = ClientLog::Instance();
+    log.eventName = std::string(eventName);
+    log.hints = Platform::TextMap();
+}
+
+void ClientLogger::appendKV(std::string_view key, std::string_view value) {
+    ClientLog& log = ClientLog::Instance();
+    std::string k(key);
+    if (log.hints.Find(k))
+        throw std::invalid_argument(
+            fmt::format("An item with the same key has already been added. Key: {}", key));
+    log.hints.Set(k, std::string(value));
+}
+
+void ClientLogger::sendLog() {
+    engine::GameObject* go = engine::GameObject::Find("/Platform");
+    auto* facade = go ? go->GetComponent<Platform::PlatformHelper>() : nullptr;
+    if (!facade) return;
+    ClientLog& log = ClientLog::Instance();
+    facade->RecordEvent(log.eventName, log.hints);
+}
+
+void ClientLogger::updateConfirm(bool operation) {
+    newlog("updateconfirm");
+    appendKV("operation", operation ? "1" : "0");
+    sendLog();
+}
+
+}  // namespace Utils

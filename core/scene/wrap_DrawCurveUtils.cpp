@@ -1,0 +1,40 @@
+#include "core/scene/wrap_DrawCurveUtils.h"
+
+#include "core/scene/DrawCurveUtils.h"
+#include "engine/lua/Class.h"
+
+namespace Utils {
+
+void BindDrawCurveUtils(lua_State* L) {
+    using namespace engine::lua;
+    using DC = DrawCurveUtils;
+    using Kind = DC::EDrawPointType;
+    // SetEnabled stays host-only: the debugged kind is chosen by developers.
+    Class<DC>(L, "Utils.DrawCurveUtils")
+        .ctor<Args<>>()
+        .staticField<&DC::DrawPointType>("DrawPointType")
+        .staticMethod<&DC::IsEnabled>("IsEnabled")
+        .staticOverloads<select<void(Kind, const std::string&, const engine::Vec3&)>(&DC::Add),
+                         select<void(Kind, const std::string&, const engine::Vec3&, const engine::Color&)>(
+                             &DC::Add),
+                         select<void(Kind, const std::string&, const engine::Vec3&, const engine::Color&,
+                                     const engine::Vec3&)>(&DC::Add)>("Add")
+        .staticMethod<&DC::Clear>("Clear")
+        .staticMethod<&DC::Start>("Start")
+        .finish();
+}
+
+void BindDrawPointType(lua_State* L) {
+    using Kind = DrawCurveUtils::EDrawPointType;
+    engine::lua::Enum(L, "Utils.DrawCurveUtils.EDrawPointType")
+        .value("None", Kind::None)
+        .value("Jump", Kind::Jump)
+        .value("PathFinding", Kind::PathFinding)
+        .value("ClickGround", Kind::ClickGround)
+        .value("RaycastByCamera", Kind::RaycastByCamera)
+        .value("RaycastBySkill", Kind::RaycastBySkill)
+        .value("RaycastByArrange", Kind::RaycastByArrange)
+        .finish();
+}
+
+}  // namespace Utils
