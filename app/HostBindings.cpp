@@ -14,6 +14,7 @@
 #include "net/wrap_Net.h"
 #include "platform/wrap_Platform.h"
 #include "presentation/wrap_Presentation.h"
+#include "ui/wrap_UI.h"
 
 namespace app {
 
@@ -45,6 +46,8 @@ engine::lua::BindList HostBindList() {
     for (auto& op : Brisel::GetGridDebugBindList())
         list.push_back(std::move(op));
     for (auto& op : GetPresentationBindList())
+        list.push_back(std::move(op));
+    for (auto& op : Brisel::GetUIBindList())
         list.push_back(std::move(op));
     for (auto& op : devtools::GetDevtoolsBindList())
         list.push_back(std::move(op));

@@ -4,6 +4,12 @@
 // ("InflateOnly"), the floor the stream is measured against. Both open the
 // archive from the same bytes in memory on every iteration. Compare the two
 // with --benchmark_repetitions.
+//
+// "DispatchTables" loads a stream of the schema's tables (every named
+// constant, 200 000 asset paths, 200 000 effect resources resolved against
+// them, 200 000 bullet ids) through the table dispatcher from memory;
+// "RawTableValues" reads the same values from the same bytes with plain
+// stream reads, the floor the generated table classes are measured against.
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +19,10 @@
 
 #include "config/fixtures/PackWriter.h"
 #include "config/fixtures/StreamWriter.h"
+#include "config/CSVProcessor.h"
+#include "config/common/DataConfig.h"
 #include "config/framework/Stream.h"
+#include "config/framework/TableStore.h"
 #include "engine/io/ZipArchive.h"
 
 namespace {
@@ -92,8 +101,90 @@ void StreamRead(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * seg.inflated));
 }
 
+constexpr std::int32_t kTableRows = 200000;
+
+// The schema's tables as one stream, without a load problem.
+const std::vector<std::uint8_t>& TheTables() {
+    static const std::vector<std::uint8_t> bytes = [] {
+        Config::Fixtures::StreamWriter w;
+        const auto& names = EffectorCfg::Common::DataConfig::NamedRowNames;
+        const auto count = static_cast<std::int32_t>(EffectorCfg::Common::DataConfig::kNamedRowCount);
+        w.Table("common.config", count);
+        for (std::int32_t i = 0; i < count; ++i)
+            w.String(names()[i]).Single(static_cast<float>(i) * 0.5f);
+        w.Table("asset.assets", kTableRows);
+        for (std::int32_t i = 0; i < kTableRows; ++i)
+            w.String("effect/sfx_" + std::to_string(i) + ".prefab");
+        w.Table("asset.effectres", kTableRows);
+        for (std::int32_t i = 0; i < kTableRows; ++i)
+            w.Int32(i).String("effect/sfx_" + std::to_string(i) + ".prefab").Int32(i % 7);
+        w.Table("chat.bulletinfo", kTableRows);
+        for (std::int32_t i = 0; i < kTableRows; ++i)
+            w.Int32(i * 3);
+        w.Table("common.fightattrs", 64);
+        for (std::int32_t i = 0; i < 64; ++i)
+            w.Int32(i);
+        w.Table("notify.systemplainnote", 0);
+        return w.Take();
+    }();
+    return bytes;
+}
+
+std::unique_ptr<Config::Stream> TablesStream() {
+    std::vector<std::unique_ptr<Config::SegmentReader>> readers;
+    readers.push_back(Config::SegmentReader::FromBytes("tables", TheTables(), 64 * 1024));
+    return std::make_unique<Config::Stream>(std::move(readers));
+}
+
+std::int64_t TableRowsProcessed() { return 3 * kTableRows + 64 + EffectorCfg::Common::DataConfig::kNamedRowCount; }
+
+void DispatchTables(benchmark::State& state) {
+    for (auto _ : state) {
+        auto s = TablesStream();
+        const std::size_t errors = EffectorCfg::CSVProcessor::Errors.Errors.size();
+        EffectorCfg::CSVProcessor::Process(*s);
+        if (EffectorCfg::CSVProcessor::Errors.Errors.size() != errors + 13)  // the notice table's named rows
+            state.SkipWithError("unexpected load problems");
+        state.PauseTiming();
+        EffectorCfg::CSVProcessor::Errors.Errors.clear();
+        Config::ResetAllTables();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * TableRowsProcessed());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * TheTables().size()));
+}
+
+void RawTableValues(benchmark::State& state) {
+    for (auto _ : state) {
+        auto s = TablesStream();
+        std::int64_t sum = 0;
+        while (const auto name = s->ReadCfg()) {
+            const std::int32_t n = s->ReadInt32();
+            for (std::int32_t i = 0; i < n; ++i) {
+                if (*name == "common.config") {
+                    sum += static_cast<std::int64_t>(s->ReadString().size());
+                    sum += static_cast<std::int64_t>(s->ReadSingle());
+                } else if (*name == "asset.assets") {
+                    sum += static_cast<std::int64_t>(s->ReadString().size());
+                } else if (*name == "asset.effectres") {
+                    sum += s->ReadInt32();
+                    sum += static_cast<std::int64_t>(s->ReadString().size());
+                    sum += s->ReadInt32();
+                } else {
+                    sum += s->ReadInt32();
+                }
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * TableRowsProcessed());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * TheTables().size()));
+}
+
 BENCHMARK(InflateOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(StreamRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawTableValues)->Unit(benchmark::kMillisecond);
+BENCHMARK(DispatchTables)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -39,10 +39,14 @@ function(brisel_library name)
   target_link_libraries(${name} PUBLIC brisel_options ${ARG_DEPS})
 endfunction()
 
-# brisel_tests(LABEL DIR DEPS...): one gtest executable per test folder.
+# brisel_tests(LABEL DIR DEPS... [EXCLUDE sub...]): one gtest executable per
+# test folder (sub-folders included unless excluded).
 function(brisel_tests label dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${dir}/*.cpp)
+  foreach(ex ${ARG_EXCLUDE})
+    list(FILTER _src EXCLUDE REGEX "${dir}/${ex}/")
+  endforeach()
   if(NOT _src)
     return()
   endif()

@@ -25,10 +25,6 @@ namespace {
 constexpr int kDirX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 constexpr int kDirZ[8] = {1, 1, 0, -1, -1, -1, 0, 1};
 
-bool HasBit(std::uint8_t mask, int direction) {
-    return (mask & (1u << (direction & 7))) != 0;
-}
-
 template <class Table>
 void CheckLength(const Table& table, int n, const char* name) {
     if (static_cast<long long>(table.size()) != static_cast<long long>(n) * n)
@@ -104,7 +100,8 @@ Pathfinding::Pathfinding(const PathfindingSettingArg& settingArg, int totalCubeC
       penaltyMax(std::numeric_limits<int>::min()) {
     const int capacity = setting.astarNodePoolCapacity < 0 ? totalCubeCount : setting.astarNodePoolCapacity;
     nodePool = std::make_unique<AStarNodePool>(capacity);
-    openSet_.SetSlots(SlotWriter{nodePool.get()});
+    narrowSet_.SetSlots(SlotWriter{nodePool.get()});
+    wideSet_.SetSlots(SlotWriter{nodePool.get()});
 }
 
 Pathfinding::~Pathfinding() = default;
@@ -216,119 +213,166 @@ PathResult Pathfinding::FindPath(GridScene& scene, const PathRequest& request, c
         ~End() { pool.EndSearch(); }
     } end{pool};
 
-    const float reach = map.maxHeightThatCanWalk;
     const int countX = map.collider.gridCountX, countZ = map.collider.gridCountZ;
     const std::uint32_t cellCount = pool.CellCount();
-    const GridCube* base = map.GetCubeArray(0, 0).data();
     auto cellOf = [countZ](int x, int z) { return static_cast<std::uint32_t>(x * countZ + z); };
+    // x of a ground node (its cell index) by one multiplication.
+    const std::uint64_t divisor =
+        std::numeric_limits<std::uint64_t>::max() / static_cast<std::uint64_t>(countZ) + 1;
+    auto cellX = [divisor, countZ](std::uint32_t cell) {
+        return countZ == 1
+                   ? cell
+                   : static_cast<std::uint32_t>((static_cast<unsigned __int128>(divisor) * cell) >> 64);
+    };
 
     const std::uint32_t startSlab = pool.NodeOf(startC, startX, startZ);
     const std::uint32_t endSlab = pool.NodeOf(endC, endX, endZ);
-    pool.Take(startSlab);
-    pool.Take(endSlab);
     const float endTop = pool.Info(endSlab).topY;
     auto heuristic = [&](int x, int z, float top) { return Heuristic(x, z, top, endX, endZ, endTop); };
 
     const int dx = std::abs(startX - endX), dz = std::abs(startZ - endZ);
     const long long wanted = (static_cast<long long>(dx) + dz) * 8;
     const int initial = static_cast<int>(std::clamp<long long>(wanted, OPEN_SET_MIN, OPEN_SET_MAX_START));
-    openSet_.Reset(initial, std::max(map.totalCubeCount, initial));
-    openSet_.Enqueue(startSlab, heuristic(startX, startZ, pool.Info(startSlab).topY), 0,
-                     QueuedLink{startSlab << 1 | GridCube::CONNECTION_TYPE_WALK,
-                                static_cast<std::uint16_t>(startX), static_cast<std::uint16_t>(startZ)});
+    std::uint32_t cellStep[8];
+    for (int i = 0; i < 8; ++i)
+        cellStep[i] = static_cast<std::uint32_t>(kDirX[i] * countZ + kDirZ[i]);
 
-    // node is taken and not closed. A queued node's cost is in its slot.
-    auto relax = [&](std::uint32_t index, const AStarRecord& node, int x, int z, std::int64_t g,
-                     std::uint32_t parentLink) __attribute__((always_inline)) {
-        const int queued = pool.QueueIndex(index);
-        if (queued <= 0 || g < openSet_.At(queued).g) {
-            const std::int64_t f = g + heuristic(x, z, node.topY);
-            const QueuedLink link{parentLink, static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(z)};
-            if (queued > 0)
-                openSet_.UpdatePriority(queued, f, g, link);
-            else
-                openSet_.Enqueue(index, f, g, link);
+    // Costs fit the packed 32-bit keys when no path can sum past them: each
+    // slab is expanded once, so a cost is at most (slabs - 1) steps of the
+    // dearest step, and the estimate adds at most 14 per cell of the map's
+    // larger side and 20 per unit of its height range. Jumps are checked as
+    // they are taken; a dearer one than the bound allows (or a negative one)
+    // runs the search again on 64-bit keys, which gives the same result.
+    std::int64_t maxCoefficient = 0;
+    for (int a = 0; a < s.TerrainTypeCount() && a < 16; ++a)
+        for (int b = 0; b < s.TerrainTypeCount() && b < 16; ++b)
+            maxCoefficient = std::max(maxCoefficient, coefficient[a][b]);
+    const double keyLimit = 4294967295.0;
+    // (The height term is computed in float: a margin covers its rounding.)
+    const double estimateBound =
+        14.0 * std::max(countX, countZ) +
+        std::ceil((static_cast<double>(pool.MaxTop()) - pool.MinTop()) * 20.0 * 1.0001) + 2.0;
+    const double steps = std::max<double>(1.0, static_cast<double>(map.collider.CubeCount()));
+    const double stepBound = std::floor((keyLimit - estimateBound) / steps);
+    const bool narrowFits =
+        std::isfinite(stepBound) && static_cast<double>(14 * maxCoefficient + pool.MaxPenalty()) <= stepBound;
+
+    enum Outcome { Failed, Found, Widen };
+    auto search = [&](auto& openSet, auto keyOf, bool narrow) -> Outcome {
+        pool.Take(startSlab);
+        pool.Take(endSlab);
+        const std::uint16_t generation = pool.Generation();
+        // Upper nodes have no cell in their id: their links carry it from
+        // the moment they are queued.
+        auto noteCell = [&](std::uint32_t node, int x, int z) {
+            if (node >= cellCount) {
+                pool.Link(node).gridX = static_cast<std::uint16_t>(x);
+                pool.Link(node).gridZ = static_cast<std::uint16_t>(z);
+            }
+        };
+        noteCell(startSlab, startX, startZ);
+        openSet.Reset(initial, std::max(map.totalCubeCount, initial));
+        openSet.Enqueue(startSlab, keyOf(heuristic(startX, startZ, pool.Info(startSlab).topY), 0),
+                        startSlab << 1 | GridCube::CONNECTION_TYPE_WALK);
+
+        // node is taken and not closed. A queued node's cost is in its slot.
+        auto relax = [&](std::uint32_t index, const AStarNodeRecord& node, int x, int z, std::int64_t g,
+                         std::uint32_t parentLink) __attribute__((always_inline)) {
+            const int queued = pool.QueueIndex(index);
+            if (queued <= 0 || g < CostG(openSet.At(queued).key)) {
+                const std::int64_t f = g + heuristic(x, z, node.topY);
+                if (queued > 0) {
+                    openSet.UpdatePriority(queued, keyOf(f, g), parentLink);
+                } else {
+                    noteCell(index, x, z);
+                    openSet.Enqueue(index, keyOf(f, g), parentLink);
+                }
+            }
+        };
+
+        while (openSet.Count() > 0) {
+            const auto entry = openSet.Dequeue();
+            const std::uint32_t from = entry.id;
+            int fromX, fromZ;
+            if (from < cellCount) {
+                fromX = static_cast<int>(cellX(from));
+                fromZ = static_cast<int>(from - static_cast<std::uint32_t>(fromX) *
+                                                    static_cast<std::uint32_t>(countZ));
+            } else {
+                fromX = pool.Link(from).gridX;
+                fromZ = pool.Link(from).gridZ;
+            }
+            const std::int64_t fromG = CostG(entry.key);
+            pool.QueueIndex(from) = AStarNodeRecord::CLOSED;
+            pool.Link(from) = AStarPathLink{fromG, entry.payload, static_cast<std::uint16_t>(fromX),
+                                            static_cast<std::uint16_t>(fromZ)};
+            if (from == endSlab) return Found;
+            if (openSet.Count() > 0) {
+                // The next node to expand is most likely the new first one: start
+                // loading its neighbours' ground nodes while this one is worked on.
+                const std::uint32_t next = openSet.First().id;
+                const std::uint32_t row = static_cast<std::uint32_t>(countZ);
+                if (next >= row + 1 && next + row + 1 < cellCount) {
+                    pool.Prefetch(next - row - 1);
+                    pool.Prefetch(next - row + 1);
+                    pool.Prefetch(next - 1);
+                    pool.Prefetch(next + 1);
+                    pool.Prefetch(next + row - 1);
+                    pool.Prefetch(next + row + 1);
+                }
+            }
+            const AStarNodeRecord& fromNode = pool.Info(from);
+            const float fromTop = fromNode.topY;
+            const int fromTerrain = fromNode.Terrain();
+            const std::uint8_t upper = fromNode.upper;
+            const std::uint32_t fromCell = cellOf(fromX, fromZ);
+            // The usable directions were found when the nodes were built, with the
+            // same neighbour query and corner rule, so only those are visited, in
+            // direction order.
+            for (unsigned usable = fromNode.usable; usable != 0; usable &= usable - 1) {
+                const int i = __builtin_ctz(usable);
+                const int nx = fromX + kDirX[i], nz = fromZ + kDirZ[i];
+                const std::uint32_t n =
+                    (upper & (1u << i)) != 0 ? pool.UpperNeighbour(nx, nz, fromTop) : fromCell + cellStep[i];
+                AStarNodeRecord& node = pool.Node(n);
+                if (node.generation == generation && node.queueIndex == AStarNodeRecord::CLOSED) continue;
+                pool.Take(node);
+                const std::int64_t stepBase = (i & 1) != 0 ? 14 : 10;
+                const std::int64_t g =
+                    fromG + stepBase * stepFactor(fromTerrain, node.Terrain()) + node.movementPenalty;
+                relax(n, node, nx, nz, g, from << 1 | GridCube::CONNECTION_TYPE_WALK);
+            }
+            JumpLinkView link;
+            if (request.CanJump && hooks.tryGetJumpLink &&
+                hooks.tryGetJumpLink(*pool.CubeOf(from, fromX, fromZ), link) && link.landing) {
+                const std::uint32_t landing = pool.NodeOf(link.landing, link.gridX, link.gridZ);
+                if (pool.IsTaken(landing) && pool.QueueIndex(landing) == AStarNodeRecord::CLOSED) continue;
+                const AStarNodeRecord& node = pool.Info(landing);
+                if (narrow && (link.jumpCost < 0 ||
+                               static_cast<double>(link.jumpCost) + node.movementPenalty > stepBound))
+                    return Widen;
+                pool.Take(landing);
+                const std::int64_t g = fromG + link.jumpCost + node.movementPenalty;
+                relax(landing, node, link.gridX, link.gridZ, g, from << 1 | GridCube::CONNECTION_TYPE_JUMP);
+            }
         }
+        return Failed;
     };
 
-    bool found = false;
-    while (openSet_.Count() > 0) {
-        const auto entry = openSet_.Dequeue();
-        const std::uint32_t from = entry.id;
-        pool.QueueIndex(from) = AStarState::CLOSED;
-        pool.Link(from) =
-            AStarPathLink{entry.g, entry.payload.parentLink, entry.payload.gridX, entry.payload.gridZ};
-        if (from == endSlab) {
-            found = true;
-            break;
-        }
-        if (openSet_.Count() > 0) {
-            // The next node to expand is most likely the new first one: start
-            // loading its neighbours' ground nodes while this one is worked on.
-            const auto& next = openSet_.First().payload;
-            if (next.gridX >= 1 && next.gridX + 1 < countX && next.gridZ >= 1) {
-                const std::uint32_t cell = cellOf(next.gridX, next.gridZ - 1);
-                pool.Prefetch(cell - static_cast<std::uint32_t>(countZ));
-                pool.Prefetch(cell);
-                pool.Prefetch(cell + static_cast<std::uint32_t>(countZ));
-            }
-        }
-        const int fromX = entry.payload.gridX, fromZ = entry.payload.gridZ;
-        const std::int64_t fromG = entry.g;
-        const AStarRecord fromNode = pool.Info(from);
-        const float fromTop = fromNode.topY;
-        const int fromTerrain = fromNode.Terrain();
-        // The mask holds exactly the directions that have a walkable
-        // neighbour (Initialize found them with the same query), so only
-        // those columns are searched, ground first, as the query does.
-        const std::uint8_t fromMask = fromNode.neighbourWalkableMask;
-        for (int i = 0; i < 8; ++i) {
-            if (!HasBit(fromMask, i)) continue;
-            const int nx = fromX + kDirX[i], nz = fromZ + kDirZ[i];
-            if (nx < 0 || nx >= countX || nz < 0 || nz >= countZ) continue;
-            std::uint32_t n = cellOf(nx, nz);
-            const AStarRecord* node = &pool.Info(n);
-            if (!(node->topY >= fromTop - reach && node->topY <= fromTop + reach)) {
-                node = nullptr;
-                if ((pool.Info(n).flags & AStarRecord::HAS_UPPER) != 0) {
-                    const auto column = map.GetCubeArray(nx, nz);
-                    for (std::size_t k = 1; k < column.size(); ++k) {
-                        const std::uint32_t upper = cellCount + static_cast<std::uint32_t>(&column[k] - base);
-                        const AStarRecord& r = pool.Info(upper);
-                        if (r.topY >= fromTop - reach && r.topY <= fromTop + reach) {
-                            node = &r;
-                            n = upper;
-                            break;
-                        }
-                    }
-                }
-                if (!node) continue;
-            }
-            if (pool.IsTaken(n) && pool.QueueIndex(n) == AStarState::CLOSED) continue;
-            if ((i & 1) != 0) {
-                // No corner cutting: both side cells must be open, seen from both ends.
-                if (!HasBit(fromMask, i + 7) || !HasBit(fromMask, i + 1) ||
-                    !HasBit(node->neighbourWalkableMask, i + 3) ||
-                    !HasBit(node->neighbourWalkableMask, i + 5))
-                    continue;
-            }
-            pool.Take(n);
-            const std::int64_t stepBase = (i & 1) != 0 ? 14 : 10;
-            const std::int64_t g =
-                fromG + stepBase * stepFactor(fromTerrain, node->Terrain()) + node->movementPenalty;
-            relax(n, *node, nx, nz, g, from << 1 | GridCube::CONNECTION_TYPE_WALK);
-        }
-        JumpLinkView link;
-        if (request.CanJump && hooks.tryGetJumpLink &&
-            hooks.tryGetJumpLink(*pool.CubeOf(from, fromX, fromZ), link) && link.landing) {
-            const std::uint32_t landing = pool.NodeOf(link.landing, link.gridX, link.gridZ);
-            if (pool.IsTaken(landing) && pool.QueueIndex(landing) == AStarState::CLOSED) continue;
-            pool.Take(landing);
-            const AStarRecord& node = pool.Info(landing);
-            const std::int64_t g = fromG + link.jumpCost + node.movementPenalty;
-            relax(landing, node, link.gridX, link.gridZ, g, from << 1 | GridCube::CONNECTION_TYPE_JUMP);
-        }
+    Outcome outcome = Failed;
+    int queueSize = 0;
+    if (narrowFits) {
+        outcome = search(
+            narrowSet_, [](std::int64_t f, std::int64_t g) { return PackCosts(f, g); }, true);
+        queueSize = narrowSet_.MaxSize();
     }
+    if (!narrowFits || outcome == Widen) {
+        if (outcome == Widen) pool.BeginSearch(map, created);  // every node stale again
+        outcome = search(
+            wideSet_, [](std::int64_t f, std::int64_t g) { return WideCosts(f, g); }, false);
+        queueSize = wideSet_.MaxSize();
+    }
+    const bool found = outcome == Found;
 
     PathResult result;
     if (found) {
@@ -339,9 +383,9 @@ PathResult Pathfinding::FindPath(GridScene& scene, const PathRequest& request, c
         result.success = true;
     }
     if (options.logInfo)
-        Emit(options, fmt::format("{}{} ms\uff0c allNodes = {}, openQueueMaxSize = {}",
-                                  found ? "SUCCESS: " : "FAILED: ", ElapsedMs(started), pool.TakenCount(),
-                                  openSet_.MaxSize()));
+        Emit(options,
+             fmt::format("{}{} ms\uff0c allNodes = {}, openQueueMaxSize = {}",
+                         found ? "SUCCESS: " : "FAILED: ", ElapsedMs(started), pool.TakenCount(), queueSize));
     return result;
 }
 

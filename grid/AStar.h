@@ -209,12 +209,6 @@ public:
     PathHooks hooks;                          // Link graph and straight walks.
 
 private:
-    // What the open set carries for a node until it is expanded.
-    struct QueuedLink {
-        std::uint32_t parentLink;  // Parent node << 1 | connection type.
-        std::uint16_t gridX;       // Cell X.
-        std::uint16_t gridZ;       // Cell Z.
-    };
     // Keeps each node's open-set slot in the pool.
     struct SlotWriter {
         AStarNodePool* pool = nullptr;
@@ -231,9 +225,13 @@ private:
                                     const engine::Vec3& end, const PathfindingSetting& setting,
                                     const SearchOptions& options);
 
-    std::vector<std::uint32_t> path_;                     // Path nodes, end first (reused).
-    std::vector<std::uint32_t> simplified_;               // Turning points, start first (reused).
-    KeyedPriorityQueue<SlotWriter, QueuedLink> openSet_;  // Reused across searches.
+    std::vector<std::uint32_t> path_;        // Path nodes, end first (reused).
+    std::vector<std::uint32_t> simplified_;  // Turning points, start first (reused).
+    // The open set, reused across searches: packed 32-bit costs when the map
+    // and settings guarantee they fit, else 64-bit. Each entry carries the
+    // node's parent link (parent << 1 | connection type) until expansion.
+    KeyedPriorityQueue<SlotWriter, PackedCostKey, std::uint32_t> narrowSet_;
+    KeyedPriorityQueue<SlotWriter, WideCostKey, std::uint32_t> wideSet_;
 };
 
 }  // namespace AStarPathfinding

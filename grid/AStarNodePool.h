@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <new>
 
 namespace Brisel {
 class GridCube;
@@ -23,28 +24,28 @@ class StaticMap;
 
 namespace AStarPathfinding {
 
-// The copy of a slab's fields that the search reads for every neighbour
-// (8 bytes). An empty cell's ground node has a NaN top, which no height
-// test accepts.
-struct AStarRecord {
-    static constexpr std::uint8_t TERRAIN_BITS = 15;
-    static constexpr std::uint8_t HAS_UPPER = 16;  // Ground node only: the column holds more slabs.
-
-    float topY;                          // The slab's top height.
-    std::uint8_t neighbourWalkableMask;  // The slab's walkable neighbour directions.
-    std::uint8_t flags;                  // Terrain type (low four bits) and HAS_UPPER.
-    std::uint16_t movementPenalty;       // The slab's cost of entering it.
-
-    int Terrain() const { return flags & TERRAIN_BITS; }
-};
-
-// A node's place in the running search (8 bytes).
-struct AStarState {
+// One node: the copy of what the search reads of its slab, taken when the
+// arrays are built, and its place in the running search, side by side so
+// that a neighbour costs the search one cache line (16 bytes, aligned).
+// An empty cell's ground node has a NaN top and no usable direction.
+struct alignas(16) AStarNodeRecord {
     static constexpr std::int32_t CLOSED = -1;
 
-    std::uint32_t generation;  // Search that last took it; stale when not the current one.
+    float topY;                     // The slab's top height.
+    std::uint16_t movementPenalty;  // The slab's cost of entering it.
+    std::uint8_t terrain;           // The slab's terrain type (0 to 15).
+    // Directions the search may step in: a walkable neighbour slab (the one
+    // the neighbour query finds from this top) and, for a diagonal, both
+    // side cells open seen from both ends.
+    std::uint8_t usable;
+    std::uint8_t upper;   // Of the usable directions, those whose neighbour is not its cell's ground slab.
+    std::uint8_t unused;  // Keeps the layout explicit.
+    std::uint16_t generation;  // Search that last took it; stale when not the current one.
     std::int32_t queueIndex;   // Slot in the open set; 0 = not in it; CLOSED = expanded.
+
+    int Terrain() const { return terrain; }
 };
+static_assert(sizeof(AStarNodeRecord) == 16);
 
 // How the search reached a node, written when the node is expanded.
 struct AStarPathLink {
@@ -72,26 +73,31 @@ public:
     // The slab of a node standing in cell (x, z).
     const Brisel::GridCube* CubeOf(std::uint32_t node, int x, int z) const;
     std::uint32_t CellCount() const { return cellCount_; }
+    // The largest entry penalty and the range of slab tops of the map.
+    int MaxPenalty() const { return maxPenalty_; }
+    float MinTop() const { return minTop_; }
+    float MaxTop() const { return maxTop_; }
 
-    const AStarRecord& Info(std::uint32_t node) const { return records_[node]; }
-    bool IsTaken(std::uint32_t node) const { return states_[node].generation == generation_; }
+    AStarNodeRecord& Node(std::uint32_t node) { return nodes_[node]; }
+    const AStarNodeRecord& Info(std::uint32_t node) const { return nodes_[node]; }
+    std::uint16_t Generation() const { return generation_; }
+    bool IsTaken(std::uint32_t node) const { return nodes_[node].generation == generation_; }
     // Takes a node for the running search (not in the open set yet).
-    void Take(std::uint32_t node) {
-        AStarState& state = states_[node];
-        if (state.generation == generation_) return;
-        state.generation = generation_;
-        state.queueIndex = 0;
+    void Take(std::uint32_t node) { Take(nodes_[node]); }
+    void Take(AStarNodeRecord& n) {
+        if (n.generation == generation_) return;
+        n.generation = generation_;
+        n.queueIndex = 0;
         ++taken_;
     }
     // Open-set slot of a taken node.
-    std::int32_t& QueueIndex(std::uint32_t node) { return states_[node].queueIndex; }
+    std::int32_t& QueueIndex(std::uint32_t node) { return nodes_[node].queueIndex; }
+    // The node an upper direction of a slab at topY leads to, in cell (x, z).
+    std::uint32_t UpperNeighbour(int x, int z, float topY) const;
     // How an expanded node was reached.
     AStarPathLink& Link(std::uint32_t node) { return links_[node]; }
     // Asks the cache for a node and the two that follow it.
-    void Prefetch(std::uint32_t node) const {
-        __builtin_prefetch(&records_[node]);
-        __builtin_prefetch(&states_[node]);
-    }
+    void Prefetch(std::uint32_t node) const { __builtin_prefetch(&nodes_[node]); }
 
     // Nodes the running (or last) search took.
     int TakenCount() const { return taken_; }
@@ -108,16 +114,18 @@ private:
         void operator()(void* p) const { std::free(p); }
     };
 
-    std::unique_ptr<AStarRecord[]> records_;      // By node; upper nodes only where such slabs are.
-    std::unique_ptr<AStarState[], Free> states_;  // By node, zero-filled on demand by the system.
-    std::unique_ptr<AStarPathLink[]> links_;      // By node, written on expansion.
-    const Brisel::StaticMap* map_ = nullptr;      // The map the arrays were built for.
-    const Brisel::GridCube* base_ = nullptr;      // Its first slab.
-    std::uint32_t cellCount_ = 0;                 // Its cells.
-    std::size_t slabCount_ = 0;                   // Its slabs.
-    std::uint32_t generation_ = 0;                // Stamp of the running search.
-    int taken_ = 0;                               // Nodes the running search took.
-    int held_ = 0;                                // Nodes in the arrays.
+    std::unique_ptr<AStarNodeRecord[], Free> nodes_;  // By node; upper nodes only where such slabs are.
+    std::unique_ptr<AStarPathLink[]> links_;          // By node, written on expansion.
+    const Brisel::StaticMap* map_ = nullptr;          // The map the arrays were built for.
+    const Brisel::GridCube* base_ = nullptr;          // Its first slab.
+    std::uint32_t cellCount_ = 0;                     // Its cells.
+    std::size_t slabCount_ = 0;                       // Its slabs.
+    int maxPenalty_ = 0;                              // Largest movementPenalty of its slabs.
+    float minTop_ = 0;                                // Lowest slab top.
+    float maxTop_ = 0;                                // Highest slab top.
+    std::uint16_t generation_ = 0;                    // Stamp of the running search.
+    int taken_ = 0;                                   // Nodes the running search took.
+    int held_ = 0;                                    // Nodes in the arrays.
 };
 
 }  // namespace AStarPathfinding

@@ -13,6 +13,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -192,25 +196,55 @@ private:
     std::vector<T*> _nodes;  // Slot 0 unused; slots 1 … _numNodes hold the heap.
 };
 
+// The keys of the search's open set: (f, g) in lexicographic order, lower
+// first, which is exactly AStarNode's priority rule (HasHigherPriority is
+// key <, HasHigherOrEqualPriority is key <=).
+// Costs of up to 32 bits each, packed into one word: f above g, compared once.
+using PackedCostKey = std::uint64_t;
+inline PackedCostKey PackCosts(std::int64_t f, std::int64_t g) {
+    return static_cast<std::uint64_t>(f) << 32 | static_cast<std::uint32_t>(g);
+}
+// Any 64-bit costs, for searches whose sums could leave 32 bits.
+struct WideCostKey {
+    std::int64_t f;  // Total estimate.
+    std::int64_t g;  // Cost so far; breaks ties of f.
+    // Bitwise rather than short-circuit: the heap's comparisons are
+    // unpredictable, and this way they compile without branches.
+    friend bool operator<(const WideCostKey& a, const WideCostKey& b) {
+        return (a.f < b.f) | ((a.f == b.f) & (a.g < b.g));
+    }
+    friend bool operator<=(const WideCostKey& a, const WideCostKey& b) { return !(b < a); }
+};
+inline WideCostKey WideCosts(std::int64_t f, std::int64_t g) {
+    return WideCostKey{f, g};
+}
+inline std::int64_t CostG(PackedCostKey k) {
+    return static_cast<std::uint32_t>(k);
+}
+inline std::int64_t CostG(const WideCostKey& k) {
+    return k.g;
+}
+
 // The open set the path search runs on. It follows FastPriorityQueue's
 // rules exactly (same slots, same growth, same sift steps, hence the same
-// order among ties) but keeps each element's (f, g) key in its slot, so a
-// comparison reads only the heap array instead of two scattered nodes.
+// order among ties) but keeps each element's key in its slot, so a
+// comparison reads only the heap array instead of two scattered nodes. With
+// packed keys an entry is 16 bytes and the array starts on a cache line, so
+// the two children of a slot share one line and its four grandchildren the
+// next one.
 // Elements are 32-bit ids with a small Payload the queue carries along
 // (the search keeps a node's parent there until it is expanded); the queue
 // reports every slot change to Slots, which stores it with the element
 // (0 = not in the queue):
 //   void operator()(std::uint32_t id, int slot);
-// Priority: lower f first, then lower g; an element rises only above a
-// strictly lower-priority parent.
+// An element rises only above a strictly lower-priority parent.
 struct NoPayload {};
 
-template <class Slots, class Payload = NoPayload>
+template <class Slots, class Key = WideCostKey, class Payload = NoPayload>
 class KeyedPriorityQueue {
 public:
     struct Entry {
-        std::int64_t f;    // Total estimate; lower comes first.
-        std::int64_t g;    // Cost so far; breaks ties of f, lower first.
+        Key key;           // Priority; lower comes first.
         std::uint32_t id;  // The element.
         Payload payload;   // Carried along, not compared.
     };
@@ -230,14 +264,14 @@ public:
     int Count() const { return _numNodes; }
     int MaxSize() const { return length_ - 1; }
     const Entry& First() const { return nodes_[1]; }
-    const Entry& At(int slot) const { return nodes_[static_cast<std::size_t>(slot)]; }
+    const Entry& At(int slot) const { return nodes_[slot]; }
 
-    __attribute__((always_inline)) void Enqueue(std::uint32_t id, std::int64_t f, std::int64_t g,
+    __attribute__((always_inline)) void Enqueue(std::uint32_t id, const Key& key,
                                                 const Payload& payload = Payload()) {
         if (length_ - _numNodes <= 2) Reserve(std::min(2 * length_, _maxCapacity) + 1);
         if (_numNodes + 1 >= length_) throw std::length_error("KeyedPriorityQueue is full");
         ++_numNodes;
-        CascadeUp(_numNodes, Entry{f, g, id, payload});
+        CascadeUp(_numNodes, Entry{key, id, payload});
     }
 
     Entry Dequeue() {
@@ -247,19 +281,18 @@ public:
             _numNodes = 0;
             return result;
         }
-        const Entry last = nodes_[static_cast<std::size_t>(_numNodes)];
+        const Entry last = nodes_[_numNodes];
         --_numNodes;
         SinkFromTop(last);
         return result;
     }
 
     // The element in slot has a new key (the search only lowers it).
-    void UpdatePriority(int slot, std::int64_t f, std::int64_t g, const Payload& payload = Payload()) {
-        Entry e = nodes_[static_cast<std::size_t>(slot)];
-        e.f = f;
-        e.g = g;
+    void UpdatePriority(int slot, const Key& key, const Payload& payload = Payload()) {
+        Entry e = nodes_[slot];
+        e.key = key;
         e.payload = payload;
-        if (slot > 1 && Higher(e, nodes_[static_cast<std::size_t>(slot / 2)]))
+        if (slot > 1 && e.key < nodes_[slot / 2].key)
             CascadeUp(slot, e);
         else
             CascadeDown(slot, e);
@@ -267,34 +300,44 @@ public:
 
     bool IsValidQueue() const {
         for (int i = 2; i <= _numNodes; ++i)
-            if (Higher(nodes_[static_cast<std::size_t>(i)], nodes_[static_cast<std::size_t>(i / 2)]))
-                return false;
+            if (nodes_[i].key < nodes_[i / 2].key) return false;
         return true;
     }
 
 private:
-    // Bitwise rather than short-circuit: the heap's comparisons are
-    // unpredictable, and this way they compile without branches.
-    static bool Higher(const Entry& a, const Entry& b) { return (a.f < b.f) | ((a.f == b.f) & (a.g < b.g)); }
-    static bool HigherOrEqual(const Entry& a, const Entry& b) {
-        return a.f < b.f || (a.f == b.f && b.g >= a.g);
-    }
+    struct Free {
+        void operator()(Entry* p) const { std::free(p); }
+    };
 
     void Reserve(int length) {
         length_ = length;
-        if (nodes_.size() < static_cast<std::size_t>(length)) nodes_.resize(static_cast<std::size_t>(length));
+        if (capacity_ >= length) return;
+        // Entries are plain values: a byte copy moves them.
+        const std::size_t bytes = (static_cast<std::size_t>(length) * sizeof(Entry) + 63) / 64 * 64;
+        std::unique_ptr<Entry[], Free> grown(static_cast<Entry*>(std::aligned_alloc(64, bytes)));
+        if (!grown) throw std::bad_alloc();
+        if (nodes_)
+            std::memcpy(static_cast<void*>(grown.get()), nodes_.get(),
+                        sizeof(Entry) * (static_cast<std::size_t>(_numNodes) + 1));
+        nodes_ = std::move(grown);
+        capacity_ = static_cast<int>(bytes / sizeof(Entry));
     }
 
     void Put(int slot, const Entry& e) {
-        nodes_[static_cast<std::size_t>(slot)] = e;
+        nodes_[slot] = e;
         slots_(e.id, slot);
+    }
+
+    // The better child of slot i (the right one on a tie), which exists.
+    int BetterChild(const Entry* nodes, int l, int count) const {
+        return l < count ? l + (nodes[l].key < nodes[l + 1].key ? 0 : 1) : l;
     }
 
     // e goes into slot i or above it.
     void CascadeUp(int i, const Entry& e) {
         while (i > 1) {
-            const Entry& parent = nodes_[static_cast<std::size_t>(i / 2)];
-            if (HigherOrEqual(parent, e)) break;
+            const Entry& parent = nodes_[i / 2];
+            if (parent.key <= e.key) break;
             Put(i, parent);
             i /= 2;
         }
@@ -307,14 +350,13 @@ private:
     // (When the left child beats e, the better child does too; when it does
     // not, only a strictly better right child can.)
     void CascadeDown(int i, const Entry moving) {
-        Entry* const nodes = nodes_.data();
+        Entry* const nodes = nodes_.get();
         const int count = _numNodes;
         for (;;) {
             const int l = 2 * i;
             if (l > count) break;
-            int best = l;
-            if (l < count) best = l + (Higher(nodes[l], nodes[l + 1]) ? 0 : 1);
-            if (!Higher(nodes[best], moving)) break;
+            const int best = BetterChild(nodes, l, count);
+            if (!(nodes[best].key < moving.key)) break;
             Put(i, nodes[best]);
             i = best;
         }
@@ -327,30 +369,33 @@ private:
     // with it, then those that do not beat it go back down until it fits.
     // Along the path of better children the priorities only fall, so the
     // children that beat it are exactly the ones CascadeDown would lift.
+    // The grandchildren are asked for a level ahead of their use.
     void SinkFromTop(const Entry moving) {
-        Entry* const nodes = nodes_.data();
+        Entry* const nodes = nodes_.get();
         const int count = _numNodes;
         int i = 1;
         for (;;) {
             const int l = 2 * i;
             if (l > count) break;
-            int best = l;
-            if (l < count) best = l + (Higher(nodes[l], nodes[l + 1]) ? 0 : 1);
+            __builtin_prefetch(nodes + 2 * l);
+            if constexpr (sizeof(Entry) > 16) __builtin_prefetch(nodes + 2 * l + 3);
+            const int best = BetterChild(nodes, l, count);
             Put(i, nodes[best]);
             i = best;
         }
-        while (i > 1 && !Higher(nodes[i / 2], moving)) {
+        while (i > 1 && !(nodes[i / 2].key < moving.key)) {
             Put(i, nodes[i / 2]);
             i /= 2;
         }
         Put(i, moving);
     }
 
-    Slots slots_;               // Where each element's slot is kept.
-    int _maxCapacity = 0;       // Largest element count the array may grow to.
-    int _numNodes = 0;          // Elements held.
-    int length_ = 1;            // Array length as the growth rule sees it (slot 0 unused).
-    std::vector<Entry> nodes_;  // Storage, at least length_ entries, kept across searches.
+    Slots slots_;                           // Where each element's slot is kept.
+    int _maxCapacity = 0;                   // Largest element count the array may grow to.
+    int _numNodes = 0;                      // Elements held.
+    int length_ = 1;                        // Array length as the growth rule sees it (slot 0 unused).
+    int capacity_ = 0;                      // Entries the storage holds, at least length_.
+    std::unique_ptr<Entry[], Free> nodes_;  // Storage, cache-line aligned, kept across searches.
 };
 
 }  // namespace AStarPathfinding

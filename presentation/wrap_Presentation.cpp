@@ -3,7 +3,6 @@
 #include <mutex>
 
 #include "engine/scene/ComponentTypes.h"
-#include "engine/ui/Button.h"
 #include "presentation/cameraanim/CameraAnimMaker.h"
 #include "presentation/combat/DamageMotion.h"
 #include "presentation/combat/EffectTrails.h"
@@ -25,7 +24,6 @@ void RegisterPresentationTypes() {
     static std::once_flag once;
     std::call_once(once, [] {
         using engine::ComponentTypes;
-        engine::RegisterUITypes();  // damage numbers go on texts that scripts add by name
         ComponentTypes::Register<ZoomTrigger>("ZoomTrigger");
         ComponentTypes::Register<BriselAR::TouchObj>("BriselAR.TouchObj");
         // Camera shakes and key-frame camera animation.

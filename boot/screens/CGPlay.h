@@ -12,9 +12,10 @@
 #include "engine/scene/GameBehaviour.h"
 #include "engine/scene/Object.h"
 #include "engine/tasks/Task.h"
-#include "engine/ui/RawImage.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/UIEvent.h"
+#include "engine/ui/graphics/Image.h"
+#include "engine/ui/graphics/RawImage.h"
+#include "engine/ui/graphics/Text.h"
 
 class CGPlay : public engine::GameBehaviour {
 public:

@@ -8,8 +8,9 @@
 
 #include "engine/scene/GameBehaviour.h"
 #include "engine/scene/Object.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/UIEvent.h"
+#include "engine/ui/canvas/Canvas.h"
+#include "engine/ui/events/GraphicRaycaster.h"
 
 class CoverLoading : public engine::GameBehaviour {
 public:

@@ -7,8 +7,9 @@
 
 #include "engine/scene/GameBehaviour.h"
 #include "engine/scene/Object.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/UIEvent.h"
+#include "engine/ui/graphics/Image.h"
+#include "engine/ui/graphics/Text.h"
 
 class PanelBoot : public engine::GameBehaviour {
 public:

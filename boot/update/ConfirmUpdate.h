@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "engine/scene/GameBehaviour.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/graphics/Text.h"
 
 namespace ResUpdater {
 

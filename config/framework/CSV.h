@@ -73,13 +73,7 @@ public:
     // The text of a list column: "[" + the items' texts joined by ", " + "]".
     template <class T>
     static std::string ToString(const std::vector<T>& list) {
-        std::string out = "[";
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            if (i) out += ", ";
-            out += ValueText(list[i]);
-        }
-        out += "]";
-        return out;
+        return ListText(list);
     }
 };
 

@@ -149,6 +149,12 @@ std::optional<std::string> SegmentReader::TryReadString() {
     return ReadStringBody(count, start);
 }
 
+void SegmentReader::SkipRest() {
+    cur_ = end_;
+    while (Fill())
+        cur_ = end_;
+}
+
 std::string SegmentReader::ReadStringBody(std::int32_t count, std::uint64_t start) {
     if (count < 0) Fail(false, start, fmt::format("a string's byte count is negative ({})", count));
     std::string out;

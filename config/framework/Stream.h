@@ -92,6 +92,8 @@ public:
     // As ReadString, but none when fewer than the four bytes of the count
     // are left; those bytes are skipped.
     std::optional<std::string> TryReadString();
+    // Drops whatever is left of the segment.
+    void SkipRest();
 
     const std::string& name() const { return name_; }
     std::uint64_t offset() const { return chunkStart_ + static_cast<std::uint64_t>(cur_ - chunkBegin_); }
@@ -150,6 +152,10 @@ public:
     // once; a name missing there too (an empty segment after the first)
     // raises EndOfStreamError.
     std::optional<std::string> ReadCfg();
+    // Drops the rest of the current segment, so that the next ReadCfg moves
+    // on to the next one. Tables never span segments: this is how the rows
+    // of a table nobody can read are passed over.
+    void SkipRestOfSegment() { _byter->SkipRest(); }
 
     // A list: Int32 count, then that many items; a count of 0 or below
     // gives an empty list. Room for a few items is made at once; beyond that

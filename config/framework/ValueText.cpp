@@ -18,4 +18,10 @@ std::string FloatText(float value) {
     return out;
 }
 
+void AppendText(std::string& out, std::int32_t value) { out += std::to_string(value); }
+void AppendText(std::string& out, std::int64_t value) { out += std::to_string(value); }
+void AppendText(std::string& out, float value) { out += FloatText(value); }
+void AppendText(std::string& out, bool value) { out += value ? "True" : "False"; }
+void AppendText(std::string& out, const std::string& value) { out += value; }
+
 }  // namespace Config

@@ -13,7 +13,7 @@
 #include "engine/render/Primitive.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
-#include "engine/ui/PointerEvents.h"
+#include "engine/ui/events/PointerEvents.h"
 
 namespace Utils {
 

@@ -8,6 +8,7 @@
 #include "engine/lua/RenderBindings.h"
 #include "engine/lua/SceneBindings.h"
 #include "engine/lua/SharedCallbacks.h"
+#include "engine/lua/UIBindings.h"
 #include "engine/math/AnimationCurve.h"
 
 namespace engine::lua {
@@ -115,7 +116,7 @@ void BindAnimationCurve(lua_State* L) {
 }  // namespace
 
 BindList GetEngineBindList() {
-    return {&BindSceneTypes, &BindDebug,          &BindPreferences,      &BindDateTime,
+    return {&BindSceneTypes,     &BindUITypes,          &BindDebug,      &BindPreferences, &BindDateTime,
             &BindAnimationCurve, &BindWaitInstructions, &BindRenderTypes};
 }
 

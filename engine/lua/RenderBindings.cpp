@@ -2,7 +2,7 @@
 
 #include "engine/lua/Class.h"
 #include "engine/render/Camera.h"
-#include "engine/ui/PointerEvents.h"
+#include "engine/ui/events/PointerEvents.h"
 
 namespace engine::lua {
 

@@ -99,6 +99,13 @@ Quat LerpUnclamped(const Quat& a, const Quat& b, float t);
 Quat Slerp(const Quat& a, const Quat& b, float t);
 Quat SlerpUnclamped(const Quat& a, const Quat& b, float t);
 
+// Eases `current` towards `target` like a critically damped spring taking
+// about `smoothTime` seconds, never overshooting; `velocity` carries the
+// spring's speed from call to call. The step is `deltaTime` seconds and the
+// speed at most `maxSpeed`.
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
+                 float deltaTime);
+
 // --- Vectors and rotations -----------------------------------------------
 
 // Angle between two directions in degrees, in [0, 180]; 0 when either is zero.

@@ -5,6 +5,7 @@
 // texture scale (1, 1); HasProperty answers from the shader's declared list,
 // so a material without a shader has no properties.
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -79,9 +80,15 @@ public:
     static constexpr const char* kColor = "_Color";
     static constexpr const char* kMainTex = "_MainTex";
 
+    // Draw order of the material's objects among all queues (opaque
+    // geometry is 2000, transparent 3000); kept in -1 to 5000.
+    int renderQueue() const { return renderQueue_; }
+    void SetRenderQueue(int queue) { renderQueue_ = std::clamp(queue, -1, 5000); }
+
 private:
-    ShaderPtr shader_;       // Null for a material made without one.
-    MaterialValues values_;  // Everything set so far.
+    ShaderPtr shader_;        // Null for a material made without one.
+    MaterialValues values_;   // Everything set so far.
+    int renderQueue_ = 2000;  // Draw queue.
 };
 
 using MaterialPtr = std::shared_ptr<Material>;

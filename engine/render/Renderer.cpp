@@ -5,11 +5,20 @@
 
 #include "engine/log/Log.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/render/SortingLayer.h"
 #include "engine/scene/ComponentTypes.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 
 namespace engine {
+
+std::string Renderer::sortingLayerName() const {
+    return SortingLayer::IDToName(sortingLayerID_);
+}
+
+void Renderer::SetSortingLayerName(std::string_view name) {
+    sortingLayerID_ = SortingLayer::NameToID(name);
+}
 
 Renderer::Renderer(const Renderer& other)
     : Behaviour(other),
@@ -121,8 +130,8 @@ void LineRenderer::SetPositionCount(int count) {
 
 void LineRenderer::SetPosition(int index, const Vec3& position) {
     if (index < 0 || index >= positionCount()) {
-        Log::Error("LineRenderer " + name() + ": point index " + std::to_string(index) + " is out of range (" +
-                   std::to_string(positionCount()) + " points)");
+        Log::Error("LineRenderer " + name() + ": point index " + std::to_string(index) +
+                   " is out of range (" + std::to_string(positionCount()) + " points)");
         return;
     }
     points_[index] = position;
@@ -130,8 +139,8 @@ void LineRenderer::SetPosition(int index, const Vec3& position) {
 
 Vec3 LineRenderer::GetPosition(int index) const {
     if (index < 0 || index >= positionCount()) {
-        Log::Error("LineRenderer " + name() + ": point index " + std::to_string(index) + " is out of range (" +
-                   std::to_string(positionCount()) + " points)");
+        Log::Error("LineRenderer " + name() + ": point index " + std::to_string(index) +
+                   " is out of range (" + std::to_string(positionCount()) + " points)");
         return Vec3(0.0f);
     }
     return points_[index];

@@ -5,6 +5,8 @@
 // its bones and blend-shape weights, a line renderer its points.
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -51,6 +53,16 @@ public:
     bool isVisible() const { return visible_; }
     void SetVisible(bool visible);
 
+    // Drawing order among renderers and canvases: the sorting layer, then
+    // the order within it.
+    int sortingOrder() const { return sortingOrder_; }
+    void SetSortingOrder(int order) { sortingOrder_ = order; }
+    int sortingLayerID() const { return sortingLayerID_; }
+    void SetSortingLayerID(int id) { sortingLayerID_ = id; }
+    std::string sortingLayerName() const;
+    // An unknown name selects "Default".
+    void SetSortingLayerName(std::string_view name);
+
 private:
     // Makes slot i this renderer's own copy unless it is already.
     void Instance(std::size_t i);
@@ -60,6 +72,8 @@ private:
     int lightmapIndex_ = -1;                // Lightmap slot, -1 for none.
     Vec4 lightmapScaleOffset_{1, 1, 0, 0};  // Area within the lightmap.
     bool visible_ = true;                   // Seen by some camera (set by tests).
+    int sortingOrder_ = 0;                  // Order within the sorting layer.
+    int sortingLayerID_ = 0;                // Sorting layer id (0: "Default").
 };
 
 class MeshRenderer : public Renderer {};

@@ -11,8 +11,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Transform.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UITypes.h"
 
 namespace engine {
 
@@ -41,7 +41,7 @@ void RegisterBuiltins() {
         RegisterAnimatorType();
         RegisterAnimationType();
         RegisterAudioSourceType();
-        RegisterCanvasTypes();
+        RegisterUITypes();
         RegisterVideoPlayerType();
         RegisterParticleTypes();
     });

@@ -42,6 +42,7 @@ Transform* Transform::root() const {
 void Transform::MarkDirty() {
     if (dirty_) return;
     dirty_ = true;
+    if (GameObject* go = gameObject()) go->NoteChanged();
     for (Transform* c : children_)
         c->MarkDirty();
 }
@@ -154,6 +155,7 @@ void Transform::SetSiblingIndex(int index) {
     int n = static_cast<int>(siblings->size());
     index = std::clamp(index, 0, n);
     siblings->insert(siblings->begin() + index, this);
+    if (parent_) parent_->ChildrenChanged();
 }
 
 std::vector<Transform*> Transform::FindDeepChild(std::string_view name) const {

@@ -93,6 +93,9 @@ public:
         LookAt(target.position(), worldUp);
     }
 
+    // True for the rect variant (a cheaper test than a dynamic cast).
+    bool isRectTransform() const { return isRect_; }
+
     // The copy that Instantiate puts on the cloned object.
     virtual std::unique_ptr<Transform> CloneTransform() const { return std::make_unique<Transform>(*this); }
 
@@ -101,8 +104,15 @@ protected:
     virtual void LocalPositionChanged() {}
     // After the parent changed; keepWorld tells which values were kept.
     virtual void ParentChanged(bool /*keepWorld*/) {}
+    // After a child was added, removed or moved among its siblings.
+    virtual void ChildrenChanged() {}
+    // After the object's active-in-hierarchy state changed (called on the
+    // root of the change only, once every flag below it is final).
+    virtual void ActiveChanged() {}
     void SetLocalPositionRaw(const Vec3& p);
     void MarkDirty();
+
+    bool isRect_ = false;  // Set by the rect variant.
 
 private:
     friend class World;

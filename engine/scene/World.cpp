@@ -460,6 +460,7 @@ void World::AttachComponent(GameObject* go, std::unique_ptr<Component> component
     Component* raw = component.get();
     raw->gameObject_ = go;
     go->components_.push_back(std::move(component));
+    ++go->componentVersion_;
     auto* b = dynamic_cast<GameBehaviour*>(raw);
     if (!b || !go->activeInHierarchy_ || go->destroying_) return;
     Ref<GameBehaviour> ref(b);
@@ -519,6 +520,18 @@ void World::OnBehaviourEnabledChanged(GameBehaviour* b) {
         DisableBehaviour(b);
 }
 
+void World::ListChangedMirrored(GameObject* go) {
+    changedMirrored_.emplace_back(go);
+}
+
+std::vector<Ref<GameObject>> World::TakeChangedMirrored() {
+    std::vector<Ref<GameObject>> out;
+    out.swap(changedMirrored_);
+    for (const Ref<GameObject>& ref : out)
+        if (GameObject* go = ref.Get()) go->noted_ = false;
+    return out;
+}
+
 void World::SetObjectActive(GameObject* go, bool) {
     if (go->destroying_) return;
     RefreshActive(go);
@@ -532,6 +545,7 @@ void World::RefreshActive(GameObject* root) {
         bool now = go->activeSelf_ && parentActive && !go->destroying_;
         if (now == go->activeInHierarchy_) return;  // nothing below changes either
         go->activeInHierarchy_ = now;
+        go->NoteChanged();
         changed.emplace_back(go);
         for (Transform* c : go->transform_->children_)
             self(self, c->gameObject(), now);
@@ -546,6 +560,7 @@ void World::RefreshActive(GameObject* root) {
         else
             DeactivateComponents(go);
     }
+    if (!changed.empty() && changed.front() && !tearingDown_) root->transform_->ActiveChanged();
 }
 
 void World::ActivateComponents(GameObject* go) {
@@ -607,6 +622,7 @@ void World::Reparent(Transform* child, Transform* parent) {
     } else {
         RemoveRoot(child);
     }
+    Transform* old = child->parent_;
     child->parent_ = parent;
     if (parent)
         parent->children_.push_back(child);
@@ -614,6 +630,8 @@ void World::Reparent(Transform* child, Transform* parent) {
         AddRoot(child, scene);
     if (scene != go->scene_) SetSceneOfTree(go, scene);
     RefreshActive(go);
+    if (old) old->ChildrenChanged();
+    if (parent) parent->ChildrenChanged();
 }
 
 void World::Destroy(Object* object, float delay) {
@@ -674,6 +692,7 @@ void World::RemoveComponentNow(Component* component) {
         if (it->get() == component) {
             std::unique_ptr<Component> doomed = std::move(*it);
             list.erase(it);
+            ++go->componentVersion_;
             break;  // `doomed` dies here: handles read missing
         }
     }
@@ -696,6 +715,7 @@ void World::DestroyObjectNow(GameObject* go) {
         g->destroying_ = true;
         if (g->activeInHierarchy_) {
             g->activeInHierarchy_ = false;
+            g->NoteChanged();
             wasActive.push_back(g);
         }
     }
@@ -719,10 +739,11 @@ void World::DestroyObjectNow(GameObject* go) {
     // Detach, then free the current subtree (children added during the
     // calls go with it), deepest first.
     Transform* t = go->transform_;
-    if (t->parent_) {
-        auto& siblings = t->parent_->children_;
+    if (Transform* parent = t->parent_) {
+        auto& siblings = parent->children_;
         siblings.erase(std::find(siblings.begin(), siblings.end(), t));
         t->parent_ = nullptr;
+        if (!parent->gameObject()->destroying_) parent->ChildrenChanged();
     } else {
         RemoveRoot(t);
     }
@@ -772,6 +793,7 @@ GameObject* World::CloneTree(const GameObject* original, CloneMap& map, std::vec
         clone->gameObject_ = copy;
         map.Add(c, clone.get());
         copy->components_.push_back(std::move(clone));
+        ++copy->componentVersion_;
     }
     made.push_back(copy);
     for (Transform* child : original->transform_->children_) {
@@ -800,6 +822,7 @@ GameObject* World::CloneAndPlace(const GameObject* original, Transform* parent) 
         t->parent_ = parent;
         parent->children_.push_back(t);
         t->ParentChanged(false);
+        parent->ChildrenChanged();
     } else {
         AddRoot(t, scene);
         t->localPosition_ = worldPos;

@@ -102,6 +102,12 @@ public:
     HookId AddRenderHook(std::function<void()> hook);        // 10
     void RemoveHook(HookId id);
 
+    // ---- Per-world state of other facilities (the UI's update queues) ----
+    // One T per world, built from the world on first use and dropped with
+    // it, after its objects are gone.
+    template <class T>
+    T& Service();
+
     // ---- Application broadcasts (every active and enabled game component) ----
     void ApplicationPause(bool paused);
     void ApplicationFocus(bool focused);
@@ -141,6 +147,10 @@ public:
     void AttachComponent(GameObject* go, std::unique_ptr<Component> component);
     void RemoveComponentNow(Component* component);
     void SetObjectActive(GameObject* go, bool active);
+    // The mirrored objects (GameObject::SetMirrored) that changed since the
+    // last call, each once; the list starts over.
+    std::vector<Ref<GameObject>> TakeChangedMirrored();
+    void ListChangedMirrored(GameObject* go);
     void Reparent(Transform* child, Transform* parent);
     void DestroyObjectNow(GameObject* go);
 
@@ -221,12 +231,25 @@ private:
     std::vector<std::shared_ptr<TaskState>> endOfFrameRunning_;  // The batch being resumed.
     std::vector<Ref<Object>> pendingDestroy_;                    // Destroy requests of this frame.
     std::vector<std::pair<double, Ref<Object>>> timedDestroy_;   // Destroy(obj, delay) requests.
+    std::vector<Ref<GameObject>> changedMirrored_;  // Mirrored objects changed since the last take.
 
-    std::function<void(float)> scriptTick_;  // Script runtime tick (1a).
-    Hooks hooks_;                            // Hook lists by step.
-    HookId nextHook_ = 1;                    // Id of the next hook.
-    bool ticking_ = false;                   // Inside Tick.
-    bool tearingDown_ = false;               // In the destructor.
+    std::vector<std::pair<const void*, std::shared_ptr<void>>> services_;  // Service<T>() by type key.
+    std::function<void(float)> scriptTick_;                                // Script runtime tick (1a).
+    Hooks hooks_;                                                          // Hook lists by step.
+    HookId nextHook_ = 1;                                                  // Id of the next hook.
+    bool ticking_ = false;                                                 // Inside Tick.
+    bool tearingDown_ = false;                                             // In the destructor.
 };
+
+template <class T>
+T& World::Service() {
+    static const char key = 0;  // one address per T
+    for (auto& [k, p] : services_)
+        if (k == &key) return *static_cast<T*>(p.get());
+    auto made = std::make_shared<T>(*this);
+    T& out = *made;
+    services_.emplace_back(&key, std::move(made));
+    return out;
+}
 
 }  // namespace engine

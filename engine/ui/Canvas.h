@@ -1,25 +1,6 @@
 #pragma once
-// A UI canvas's sorting settings and the input raycaster beside it.
-// Headless: nothing is drawn or hit-tested; the values are kept for code
-// that lifts a canvas above others or blocks its input, and for tests.
+// Kept so includes of the former flat engine/ui layout still build; new code
+// includes the header in its sub-folder.
 
-#include <string>
-
-#include "engine/scene/Component.h"
-
-namespace engine {
-
-class Canvas : public Behaviour {
-public:
-    bool overrideSorting = false;              // Sorts by its own layer and order, not its parent's.
-    std::string sortingLayerName = "Default";  // Sorting layer.
-    int sortingOrder = 0;                      // Order within the layer.
-};
-
-// Lets pointer input reach the canvas's graphics while enabled.
-class GraphicRaycaster : public Behaviour {};
-
-// Registers "Canvas", "GraphicRaycaster" and "RawImage" for AddComponent by name.
-void RegisterCanvasTypes();
-
-}  // namespace engine
+#include "engine/ui/canvas/Canvas.h"
+#include "engine/ui/events/GraphicRaycaster.h"

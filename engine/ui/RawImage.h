@@ -1,16 +1,5 @@
 #pragma once
-// A UI element that shows a texture as it is (a video's picture, a render
-// target). Headless: the texture is kept by name.
+// Kept so includes of the former flat engine/ui layout still build; new code
+// includes the header in its sub-folder.
 
-#include <string>
-
-#include "engine/ui/Graphic.h"
-
-namespace engine {
-
-class RawImage : public Graphic {
-public:
-    std::string texture;  // Name of the shown texture; empty: none.
-};
-
-}  // namespace engine
+#include "engine/ui/graphics/RawImage.h"

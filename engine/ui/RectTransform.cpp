@@ -4,8 +4,34 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/ui/UIRoles.h"
+#include "engine/ui/layout/LayoutRebuilder.h"
 
 namespace engine {
+
+RectTransform::RectTransform() {
+    isRect_ = true;
+}
+
+RectTransform::RectTransform(const RectTransform& other)
+    : Transform(other),
+      anchorMin_(other.anchorMin_),
+      anchorMax_(other.anchorMax_),
+      pivot_(other.pivot_),
+      anchoredPosition_(other.anchoredPosition_),
+      sizeDelta_(other.sizeDelta_),
+      size_(other.size_) {
+    isRect_ = true;
+}
+
+RectTransform::~RectTransform() = default;
+
+const UIRoles& RectTransform::roles() const {
+    if (!roles_) roles_ = std::make_unique<UIRoles>();
+    GameObject* go = gameObject();
+    if (go && roles_->version != go->componentVersion()) roles_->Collect(*go);
+    return *roles_;
+}
 
 GameObject* RectTransform::CreateObject(std::string name, Transform* parent) {
     World* world = World::Current();
@@ -16,7 +42,7 @@ GameObject* RectTransform::CreateObject(std::string name, Transform* parent) {
 }
 
 RectTransform::Rect RectTransform::ParentRect() const {
-    if (auto* p = dynamic_cast<const RectTransform*>(parent())) return p->rect();
+    if (const RectTransform* p = Of(parent())) return p->rect();
     return {};
 }
 
@@ -26,20 +52,60 @@ Vec2 RectTransform::AnchorReference() const {
     return pr.min() + pr.size() * anchor;
 }
 
-RectTransform::Rect RectTransform::rect() const {
-    Vec2 size = ParentRect().size() * (anchorMax_ - anchorMin_) + sizeDelta_;
-    return Rect{-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+Vec2 RectTransform::ComputeSize() const {
+    return ParentRect().size() * (anchorMax_ - anchorMin_) + sizeDelta_;
 }
 
 void RectTransform::Relayout() {
+    // The own size first: the children are placed in it.
+    const bool resized = SizeChanged();
     Vec2 p = AnchorReference() + anchoredPosition_;
     SetLocalPositionRaw(Vec3(p, localPosition().z));
     RelayoutChildren();
+    if (resized) DimensionsChanged();
 }
 
 void RectTransform::RelayoutChildren() {
     for (Transform* c : children())
-        if (auto* r = dynamic_cast<RectTransform*>(c)) r->Relayout();
+        if (RectTransform* r = Of(c)) r->Relayout();
+}
+
+bool RectTransform::SizeChanged() {
+    Vec2 size = ComputeSize();
+    if (size == size_) return false;
+    size_ = size;
+    return true;
+}
+
+void RectTransform::DimensionsChanged() {
+    GameObject* go = gameObject();
+    if (!go || go->IsBeingDestroyed()) return;
+    LayoutRebuilder::MarkLayoutForRebuild(this);
+    // A copy: a listener may add or remove components.
+    std::vector<RectDimensionsListener*> listeners = roles().dimensionListeners;
+    for (RectDimensionsListener* l : listeners)
+        l->OnRectTransformDimensionsChange();
+}
+
+void RectTransform::ChildrenChanged() {
+    GameObject* go = gameObject();
+    if (go && !go->IsBeingDestroyed()) LayoutRebuilder::MarkLayoutForRebuild(this);
+}
+
+void RectTransform::ActiveChanged() {
+    if (RectTransform* p = Of(parent())) p->ChildrenChanged();
+}
+
+void RectTransform::SetPlacement(const Vec2& anchorMin, const Vec2& anchorMax, const Vec2& anchoredPosition,
+                                 const Vec2& sizeDelta) {
+    if (anchorMin == anchorMin_ && anchorMax == anchorMax_ && anchoredPosition == anchoredPosition_ &&
+        sizeDelta == sizeDelta_)
+        return;
+    anchorMin_ = anchorMin;
+    anchorMax_ = anchorMax;
+    anchoredPosition_ = anchoredPosition;
+    sizeDelta_ = sizeDelta;
+    Relayout();
 }
 
 void RectTransform::LocalPositionChanged() {
@@ -48,11 +114,14 @@ void RectTransform::LocalPositionChanged() {
 
 void RectTransform::ParentChanged(bool keepWorld) {
     if (keepWorld) {
+        const bool resized = SizeChanged();  // the own size may have changed with the parent
         anchoredPosition_ = Vec2(localPosition()) - AnchorReference();
-        RelayoutChildren();  // the own size may have changed with the parent
+        RelayoutChildren();
+        if (resized) DimensionsChanged();
     } else {
         Relayout();
     }
+    LayoutRebuilder::MarkLayoutForRebuild(this);
 }
 
 void RectTransform::SetAnchorMin(const Vec2& v) {
@@ -98,7 +167,9 @@ void RectTransform::SetOffsetMax(const Vec2& v) {
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     int i = static_cast<int>(axis);
-    sizeDelta_[i] = size - ParentRect().size()[i] * (anchorMax_[i] - anchorMin_[i]);
+    float delta = size - ParentRect().size()[i] * (anchorMax_[i] - anchorMin_[i]);
+    if (delta == sizeDelta_[i]) return;
+    sizeDelta_[i] = delta;
     Relayout();
 }
 

@@ -7,10 +7,14 @@
 
 namespace engine {
 
+class RectTransform;
+
 class UIBehaviour : public GameBehaviour {
 public:
     // True while the object is active in the hierarchy and this component enabled.
     bool IsActive() const { return isActiveAndEnabled(); }
+    // The object's rect; null when its transform is a plain one.
+    RectTransform* rectTransform() const;
 
 protected:
     UIBehaviour() = default;

@@ -7,9 +7,9 @@
 
 #include "engine/math/Math.h"
 #include "engine/scene/Object.h"
-#include "engine/ui/PointerEvents.h"
 #include "engine/ui/UIBehaviour.h"
 #include "engine/ui/UIEvent.h"
+#include "engine/ui/events/PointerEvents.h"
 
 namespace engine {
 class GameObject;

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/lua/SharedCallbacks.h"
-#include "engine/ui/PointerEvents.h"
 #include "engine/ui/UIBehaviour.h"
 #include "engine/ui/UIEvent.h"
+#include "engine/ui/events/PointerEvents.h"
 
 class ZoomTrigger : public engine::UIBehaviour,
                     public engine::PointerDownHandler,
@@ -23,7 +23,7 @@ public:
     // A copy starts with no fingers down, no handler and no listeners.
     ZoomTrigger(const ZoomTrigger& other) : engine::UIBehaviour(other) {}
 
-    engine::lua::Action<float> zoomHandler;                // Called with the change of finger distance.
+    engine::lua::Action<float> zoomHandler;             // Called with the change of finger distance.
     engine::UIEvent<engine::PointerEventData*> onDrag;  // Offered to the scripts; never raised here.
     std::vector<int> pointers;                          // Finger ids down on the element, in arrival order.
     int lastZoomFrame = 0;                              // Frame of the last zoom evaluation, 0 after a reset.

@@ -27,7 +27,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/graphics/Text.h"
 #include "platform/facade/PlatformHelper.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/TempDir.h"

@@ -8,8 +8,8 @@
 #include "boot/scripts/LuaModule.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Transform.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/controls/Button.h"
+#include "engine/ui/graphics/Text.h"
 #include "tests/boot/test_startup_support.h"
 
 namespace {

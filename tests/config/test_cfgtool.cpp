@@ -64,6 +64,41 @@ TEST(CfgTool, ReportsABadPackAndUsage) {
     EXPECT_EQ(bad.status, 1);
     EXPECT_EQ(bad.output, "cfgtool: \"entry.txt\" names an unsafe segment \"../x\"\n");
     EXPECT_EQ(CfgTool("").status, 2);
+    EXPECT_EQ(CfgTool("load " + dir.path().string()).status, 2);
+}
+
+TEST(CfgTool, DumpsAPackThroughTheDispatcher) {
+    testsupport::TempDir dir;
+    PackWriter()
+        .Segment("b", StreamWriter().Table("asset.effectres", 1).Int32(7).String("a/b").Int32(-1)
+                          .Table("map.unknown", 1).Int32(3).Take())
+        .Segment("a", StreamWriter().Table("asset.assets", 2).String("x").String("y")
+                          .Table("chat.bulletinfo", 1).Int32(42).Take())
+        .WriteTo(dir.path() / "pack");
+    const ToolRun run = CfgTool("dump " + (dir.path() / "pack").string());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output,
+              "asset.assets: 2 rows\n"
+              "asset.effectres: 1 rows\n"
+              "chat.bulletinfo: 1 rows\n"
+              "common.config: not in the pack\n"
+              "common.fightattrs: not in the pack\n"
+              "notify.systemplainnote: not in the pack\n"
+              "warning: ConfigDataAdd, map.unknown, , , \n"
+              "warning: ConfigNull, common.config, , , \n"
+              "warning: ConfigNull, common.fightattrs, , , \n"
+              "warning: ConfigNull, notify.systemplainnote, , , \n"
+              "error: RefNull, asset.effectres, (7,a/b,-1), assetpath, a/b\n"
+              "3 tables, 1 errors, 4 warnings\n");
+}
+
+TEST(CfgTool, DumpReportsAFailedLoad) {
+    testsupport::TempDir dir;
+    PackWriter().Segment("a", StreamWriter().Table("chat.bulletinfo", 2).Int32(1).Int32(1).Take()).WriteTo(dir.path());
+    const ToolRun run = CfgTool("dump " + dir.path().string());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output,
+              "cfgtool: table chat.bulletinfo: An item with the same key has already been added. Key: 1\n");
 }
 
 }  // namespace

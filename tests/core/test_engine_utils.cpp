@@ -21,7 +21,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/World.h"
-#include "engine/ui/PointerEvents.h"
+#include "engine/ui/events/PointerEvents.h"
 
 using engine::GameObject;
 using engine::Vec3;

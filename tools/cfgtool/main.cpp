@@ -1,6 +1,12 @@
 // cfgtool segments PACKDIR
+// cfgtool dump PACKDIR
 //
-// Prints the segments of a table pack in load order: the names of
+// dump loads the pack as the authoring tool does (LoadPackByDirectory with
+// the table dispatcher) and prints each known table's row count, every load
+// problem, and a summary line "N tables, E errors, W warnings" (N: the
+// tables the pack held). A failure that ends the load is printed and exits 1.
+//
+// segments prints the segments of a table pack in load order: the names of
 // "entry.txt" when the folder has one, otherwise its "*.zip" archives in the
 // order LoadPackByDirectory takes them. For each segment: its name, its
 // inflated size and the first table name ReadCfg meets in it, with that
@@ -17,6 +23,8 @@
 
 #include <fmt/format.h>
 
+#include "config/CSVProcessor.h"
+#include "config/TableRoutes.h"
 #include "config/framework/CSVLoader.h"
 #include "config/framework/PackEntries.h"
 #include "config/framework/Stream.h"
@@ -27,7 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 
 int Usage() {
-    std::fputs("usage: cfgtool segments PACKDIR\n", stderr);
+    std::fputs("usage: cfgtool segments PACKDIR\n       cfgtool dump PACKDIR\n", stderr);
     return 2;
 }
 
@@ -75,10 +83,44 @@ void PrintSegment(const Segment& s) {
     std::fputs(fmt::format("{}: {} bytes, {}\n", s.name, size, first).c_str(), stdout);
 }
 
+void Dump(const fs::path& dir) {
+    Config::CSVLoader::Processor = &EffectorCfg::CSVProcessor::Process;
+    Config::CSVLoader::LoadPackByDirectory(dir);
+    const Config::LoadErrors& problems = EffectorCfg::CSVProcessor::Errors;
+    std::size_t loaded = 0;
+    for (const Config::TableRoute& r : Config::TableRoutes()) {
+        if (r.loaded()) {
+            ++loaded;
+            std::fputs(fmt::format("{}: {} rows\n", r.name, r.rowCount()).c_str(), stdout);
+        } else {
+            std::fputs(fmt::format("{}: not in the pack\n", r.name).c_str(), stdout);
+        }
+    }
+    for (const Config::LoadError& w : problems.Warns)
+        std::fputs(fmt::format("warning: {}\n", w.ToString()).c_str(), stdout);
+    for (const Config::LoadError& e : problems.Errors)
+        std::fputs(fmt::format("error: {}\n", e.ToString()).c_str(), stdout);
+    std::fputs(fmt::format("{} tables, {} errors, {} warnings\n", loaded, problems.Errors.size(), problems.Warns.size())
+                   .c_str(),
+               stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 || std::string(argv[1]) != "segments") return Usage();
+    if (argc != 3) return Usage();
+    const std::string command = argv[1];
+    if (command == "dump") {
+        try {
+            Dump(argv[2]);
+        } catch (const std::exception& e) {
+            std::fflush(stdout);
+            std::fputs(fmt::format("cfgtool: {}\n", e.what()).c_str(), stderr);
+            return 1;
+        }
+        return 0;
+    }
+    if (command != "segments") return Usage();
     try {
         const std::vector<Segment> segments = SegmentsOf(argv[2]);
         if (segments.empty()) throw Config::PackLoadError(fmt::format("{}: no segments", argv[2]));

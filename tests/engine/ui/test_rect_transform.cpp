@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/app/Screen.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
 #include "tests/support/VecNear.h"
 
 using namespace engine;
@@ -14,13 +17,13 @@ namespace {
 
 constexpr testsupport::VecNear ExpectNear{1e-4f};
 
-RectTransform* Rect(const char* name, Transform* parent = nullptr) {
+RectTransform* NewRect(const char* name, Transform* parent = nullptr) {
     return static_cast<RectTransform*>(RectTransform::CreateObject(name, parent)->transform());
 }
 
 // A 200 x 100 panel with its pivot in the middle, at the world origin.
 RectTransform* Panel() {
-    RectTransform* p = Rect("panel");
+    RectTransform* p = NewRect("panel");
     p->SetSizeDelta({200, 100});
     return p;
 }
@@ -76,7 +79,7 @@ TEST(RectTransform, PlacementFromAnchorsPivotAndSize) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         World world;
-        RectTransform* r = Rect("r", Panel());
+        RectTransform* r = NewRect("r", Panel());
         r->SetAnchorMin(c.anchorMin);
         r->SetAnchorMax(c.anchorMax);
         r->SetPivot(c.pivot);
@@ -93,7 +96,7 @@ TEST(RectTransform, WorldCornersAreBottomLeftTopLeftTopRightBottomRight) {
     World world;
     RectTransform* panel = Panel();
     panel->SetPosition({100, 50, 0});
-    RectTransform* r = Rect("r", panel);
+    RectTransform* r = NewRect("r", panel);
     r->SetSizeDelta({40, 20});
     r->SetPivot({0, 0});
     auto c = r->GetWorldCorners();
@@ -107,7 +110,7 @@ TEST(RectTransform, WorldCornersAreBottomLeftTopLeftTopRightBottomRight) {
 
 TEST(RectTransform, SettingThePivotKeepsTheAnchoredPosition) {
     World world;
-    RectTransform* r = Rect("r", Panel());
+    RectTransform* r = NewRect("r", Panel());
     r->SetSizeDelta({40, 20});
     r->SetAnchoredPosition({10, 0});
     r->SetPivot({0, 1});
@@ -119,7 +122,7 @@ TEST(RectTransform, SettingThePivotKeepsTheAnchoredPosition) {
 TEST(RectTransform, OffsetsSizesAndParentChanges) {
     World world;
     RectTransform* panel = Panel();
-    RectTransform* r = Rect("r", panel);
+    RectTransform* r = NewRect("r", panel);
     r->SetAnchorMin({0, 0});
     r->SetAnchorMax({1, 1});
     r->SetSizeDelta({0, 0});
@@ -131,7 +134,7 @@ TEST(RectTransform, OffsetsSizesAndParentChanges) {
     ExpectNear(r->GetWorldCorners()[0], {-90, -30, 0});
 
     // A stretched child follows its parent's size; a fixed one keeps its size.
-    RectTransform* fixed = Rect("fixed", panel);
+    RectTransform* fixed = NewRect("fixed", panel);
     fixed->SetSizeDelta({10, 10});
     fixed->SetAnchorMin({1, 1});
     fixed->SetAnchorMax({1, 1});
@@ -154,10 +157,10 @@ TEST(RectTransform, OffsetsSizesAndParentChanges) {
 
 TEST(RectTransform, ReparentingKeepsTheWorldPlaceAndCopiesKeepTheirLayout) {
     World world;
-    RectTransform* b = Rect("b");
+    RectTransform* b = NewRect("b");
     b->SetSizeDelta({50, 50});
     b->SetPosition({30, 20, 0});
-    RectTransform* r = Rect("r");
+    RectTransform* r = NewRect("r");
     r->SetPosition({40, 30, 0});
     r->SetParent(b, true);
     ExpectNear(r->position(), {40, 30, 0});
@@ -173,11 +176,55 @@ TEST(RectTransform, ReparentingKeepsTheWorldPlaceAndCopiesKeepTheirLayout) {
     // lays out in the new parent (here pivot bottom-left: its centre is at 100, 50).
     RectTransform* panel = Panel();
     panel->SetPivot({0, 0});
-    RectTransform* centred = Rect("centred", panel);
+    RectTransform* centred = NewRect("centred", panel);
     ExpectNear(centred->anchoredPosition(), {0, 0});
     ExpectNear(Vec2(centred->localPosition()), {100, 50});
     GameObject* item = world.Instantiate(r->gameObject(), panel);
     auto* placed = static_cast<RectTransform*>(item->transform());
     ExpectNear(placed->anchoredPosition(), {10, 10});
     ExpectNear(Vec2(placed->localPosition()), {110, 60});
+}
+
+TEST(RectTransformUtility, ScreenPointsInRects) {
+    World world;
+    // A 200 x 100 panel centred at (400, 300), scaled by 2: it covers
+    // screen (200..600, 200..400).
+    RectTransform* panel = Panel();
+    panel->SetLocalPosition({400, 300, 0});
+    panel->SetLocalScale({2, 2, 1});
+
+    // An orthographic camera that sees world x, y as screen pixels.
+    auto* camera = GameObject::Create("cam")->AddComponent<Camera>();
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(Screen::height / 2.0f);
+    camera->transform()->SetPosition({Screen::width / 2.0f, Screen::height / 2.0f, -10});
+
+    struct Case {
+        Vec2 screen;
+        Vec2 local;   // expected local point
+        bool inside;  // in the rect
+    };
+    const Case cases[] = {
+        {{400, 300}, {0, 0}, true},
+        {{200, 200}, {-100, -50}, true},  // the bottom-left corner belongs to the rect
+        {{600, 300}, {100, 0}, false},    // the right edge does not
+        {{500, 250}, {50, -25}, true},
+        {{100, 300}, {-150, 0}, false},
+    };
+    for (const Camera* cam : {static_cast<const Camera*>(nullptr), static_cast<const Camera*>(camera)}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(cam ? "camera" : "overlay");
+            Vec2 local;
+            ASSERT_TRUE(
+                RectTransformUtility::ScreenPointToLocalPointInRectangle(panel, c.screen, cam, local));
+            ExpectNear(local, c.local);
+            EXPECT_EQ(RectTransformUtility::RectangleContainsScreenPoint(panel, c.screen, cam), c.inside);
+        }
+        ExpectNear(RectTransformUtility::WorldToScreenPoint(cam, {250, 120, 0}), Vec2(250, 120));
+    }
+
+    // A rect seen edge-on has no point under the pointer.
+    panel->SetLocalRotation(Euler(0, 90, 0));
+    Vec2 local;
+    EXPECT_FALSE(RectTransformUtility::ScreenPointToLocalPointInRectangle(panel, {400, 300}, nullptr, local));
 }

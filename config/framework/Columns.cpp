@@ -1,0 +1,25 @@
+#include "config/framework/Columns.h"
+
+namespace Config {
+
+std::shared_ptr<std::vector<std::int32_t>> ReadInt32List(Stream& os) {
+    return std::make_shared<std::vector<std::int32_t>>(os.ReadList([&] { return os.ReadInt32(); }));
+}
+
+std::shared_ptr<std::vector<std::int64_t>> ReadInt64List(Stream& os) {
+    return std::make_shared<std::vector<std::int64_t>>(os.ReadList([&] { return os.ReadInt64(); }));
+}
+
+std::shared_ptr<std::vector<float>> ReadSingleList(Stream& os) {
+    return std::make_shared<std::vector<float>>(os.ReadList([&] { return os.ReadSingle(); }));
+}
+
+std::shared_ptr<std::vector<bool>> ReadBoolList(Stream& os) {
+    return std::make_shared<std::vector<bool>>(os.ReadList([&] { return os.ReadBool(); }));
+}
+
+std::shared_ptr<std::vector<std::string>> ReadStringList(Stream& os) {
+    return std::make_shared<std::vector<std::string>>(os.ReadList([&] { return os.ReadString(); }));
+}
+
+}  // namespace Config

@@ -1,0 +1,121 @@
+#pragma once
+// The static state behind one generated table class: the keyed list `all`
+// of the last load, the named rows, and every row any load has read.
+//
+// Rows stay where they were made: a load replaces `all` but keeps the rows
+// of earlier loads alive, because named rows, reference properties of other
+// tables and callers may still point at them (they are released only by
+// ResetAllTables). References are therefore plain pointers. Rows are made
+// in blocks, and string keys are views of the rows' own key columns, which
+// saves three allocations a row.
+//
+// A table no load has filled behaves as an empty one: Get finds nothing,
+// All is empty and Resolve has no rows to visit.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "config/framework/KeyedList.h"
+#include "config/framework/NamedRows.h"
+#include "config/framework/Stream.h"
+
+namespace Config {
+
+template <class Row>
+const std::vector<const Row*>& EmptyRows() {
+    static const std::vector<const Row*> empty;
+    return empty;
+}
+
+// One hashed index of a table's rows: `all`, or a second index by another
+// column (GetById).
+template <class Key, class Row>
+class RowIndex {
+public:
+    using List = KeyedList<Key, const Row*>;
+
+    void Begin() { list_ = std::make_unique<List>(); }
+    void Add(const Key& key, const Row* row) { list_->Add(key, row); }
+    const Row* Get(const Key& key) const {
+        if (!list_) return nullptr;
+        const auto it = list_->Map.find(key);
+        return it == list_->Map.end() ? nullptr : it->second;
+    }
+    const std::vector<const Row*>& All() const { return list_ ? list_->OrderedValues : EmptyRows<Row>(); }
+    const List* list() const { return list_.get(); }  // Null before the first load.
+    void Reset() { list_.reset(); }
+
+private:
+    std::unique_ptr<List> list_;  // Absent until the first load.
+};
+
+template <class Row, class Key>
+class TableStore {
+public:
+    // How `all` holds the key: a string key as a view of the row's column.
+    using StoredKey = std::conditional_t<std::is_same_v<Key, std::string>, std::string_view, Key>;
+
+    explicit TableStore(std::span<const char* const> names = {}) : named_(names) {}
+
+    // A load begins: a new, empty `all`.
+    void Begin() {
+        all_.Begin();
+        rows_.clear();
+    }
+    // A new empty row for the current load to read into; it stays where it is.
+    Row* Emplace() { return &kept_.emplace_back(); }
+    void Add(const Key& key, Row* row) {
+        all_.Add(StoredKey(key), row);
+        rows_.push_back(row);
+    }
+    void Bind(std::string_view rawName, const Row* row, const char* table, LoadErrors& errors) {
+        named_.Bind(rawName, row, table, errors);
+    }
+    void ReportUnbound(const char* table, LoadErrors& errors) const { named_.ReportUnbound(table, errors); }
+
+    const Row* Get(const Key& key) const { return all_.Get(StoredKey(key)); }
+    const std::vector<const Row*>& All() const { return all_.All(); }
+    const Row* Named(std::size_t i) const { return static_cast<const Row*>(named_.Get(i)); }
+    // The rows of `all`, writable, for Resolve.
+    const std::vector<Row*>& Rows() const { return rows_; }
+    bool Loaded() const { return all_.list() != nullptr; }
+
+    void Reset() {
+        all_.Reset();
+        rows_.clear();
+        named_.Clear();
+        kept_.clear();
+    }
+
+private:
+    RowIndex<StoredKey, Row> all_;  // The last load's rows by key.
+    std::vector<Row*> rows_;        // The same rows, in stream order.
+    NamedRows named_;               // Bound by name; kept across loads.
+    std::deque<Row> kept_;          // Every row of every load since the last reset.
+};
+
+// Reads a table's row count and calls readRow that many times (none for a
+// count of 0 or below). A repeated key's failure is raised again naming the
+// table.
+template <class F>
+void ReadRows(Stream& os, const char* table, F&& readRow) {
+    const std::int32_t count = os.ReadInt32();
+    try {
+        for (std::int32_t i = 0; i < count; ++i)
+            readRow();
+    } catch (const DuplicateKeyError& e) {
+        throw DuplicateKeyError(std::string("table ") + table + ": " + e.what());
+    }
+}
+
+// Every table of the schema to its state before any load, rows freed.
+// For tests; nothing may still hold a row.
+void ResetAllTables();
+
+}  // namespace Config

@@ -1,0 +1,142 @@
+#include "engine/lua/UIBindings.h"
+
+#include "engine/lua/Class.h"
+#include "engine/lua/SharedCallbacks.h"
+#include "engine/lua/UIEventClass.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/canvas/Canvas.h"
+#include "engine/ui/controls/Button.h"
+#include "engine/ui/controls/ScrollRect.h"
+#include "engine/ui/controls/Toggle.h"
+#include "engine/ui/graphics/Image.h"
+#include "engine/ui/graphics/Text.h"
+#include "engine/ui/layout/LayoutElement.h"
+#include "engine/ui/layout/LayoutRebuilder.h"
+
+namespace engine::lua {
+
+namespace {
+
+struct RectOps {
+    static Rect GetRect(RectTransform* r) {
+        RectTransform::Rect x = r->rect();
+        return Rect(x.x, x.y, x.width, x.height);
+    }
+    // Axis: 0 horizontal, 1 vertical.
+    static void SetSizeWithCurrentAnchors(RectTransform* r, int axis, float size) {
+        if (axis != 0 && axis != 1) throw ScriptError("SetSizeWithCurrentAnchors: axis must be 0 or 1");
+        r->SetSizeWithCurrentAnchors(
+            axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical, size);
+    }
+    static std::vector<Vec3> GetWorldCorners(RectTransform* r) {
+        auto c = r->GetWorldCorners();
+        return {c.begin(), c.end()};
+    }
+    static void ForceRebuild(RectTransform* r) { LayoutRebuilder::ForceRebuildLayoutImmediate(r); }
+};
+
+struct CanvasOps {
+    static int RenderModeOf(Canvas* c) { return static_cast<int>(c->renderMode()); }
+    static void SetRenderModeOf(Canvas* c, int mode) {
+        if (mode < 0 || mode > 2) throw ScriptError("Canvas.renderMode must be 0, 1 or 2");
+        c->SetRenderMode(static_cast<RenderMode>(mode));
+    }
+};
+
+struct ScrollOps {
+    static int MovementTypeOf(ScrollRect* s) { return static_cast<int>(s->movementType); }
+    static void SetMovementTypeOf(ScrollRect* s, int type) {
+        if (type < 0 || type > 2) throw ScriptError("ScrollRect.movementType must be 0, 1 or 2");
+        s->movementType = static_cast<ScrollRect::MovementType>(type);
+    }
+};
+
+}  // namespace
+
+void BindUITypes(lua_State* L) {
+    NameCallback<Action<Vec2>>("Action<Vector2>");
+    RegisterUIEvent<>(L, "UIEvent");
+    RegisterUIEvent<bool>(L, "UIEvent<bool>");
+    RegisterUIEvent<Vec2>(L, "UIEvent<Vector2>");
+
+    Class<RectTransform, Transform>(L, "RectTransform")
+        .property<&RectTransform::anchoredPosition, &RectTransform::SetAnchoredPosition>("anchoredPosition")
+        .property<&RectTransform::anchorMin, &RectTransform::SetAnchorMin>("anchorMin")
+        .property<&RectTransform::anchorMax, &RectTransform::SetAnchorMax>("anchorMax")
+        .property<&RectTransform::pivot, &RectTransform::SetPivot>("pivot")
+        .property<&RectTransform::sizeDelta, &RectTransform::SetSizeDelta>("sizeDelta")
+        .property<&RectTransform::offsetMin, &RectTransform::SetOffsetMin>("offsetMin")
+        .property<&RectTransform::offsetMax, &RectTransform::SetOffsetMax>("offsetMax")
+        .property<&RectOps::GetRect>("rect")
+        .method<&RectOps::SetSizeWithCurrentAnchors>("SetSizeWithCurrentAnchors")
+        .method<&RectOps::GetWorldCorners>("GetWorldCorners")
+        .method<&RectOps::ForceRebuild>("ForceRebuildLayoutImmediate")
+        .finish();
+    Class<Canvas, Behaviour>(L, "Canvas")
+        .property<&CanvasOps::RenderModeOf, &CanvasOps::SetRenderModeOf>("renderMode")
+        .property<&Canvas::scaleFactor, &Canvas::SetScaleFactor>("scaleFactor")
+        .field<&Canvas::referencePixelsPerUnit>("referencePixelsPerUnit")
+        .field<&Canvas::pixelPerfect>("pixelPerfect")
+        .field<&Canvas::overrideSorting>("overrideSorting")
+        .field<&Canvas::sortingLayerName>("sortingLayerName")
+        .field<&Canvas::sortingOrder>("sortingOrder")
+        .staticMethod<&Canvas::ForceUpdateCanvases>("ForceUpdateCanvases")
+        .finish();
+    Class<Graphic, UIBehaviour>(L, "Graphic")
+        .property<&Graphic::color, &Graphic::SetColor>("color")
+        .field<&Graphic::raycastTarget>("raycastTarget")
+        .method<&Graphic::SetAllDirty>("SetAllDirty")
+        .finish();
+    Class<Text, Graphic>(L, "Text")
+        .property<&Text::textU16, &Text::SetTextU16>("text")
+        .field<&Text::fontSize>("fontSize")
+        .finish();
+    Class<Image, Graphic>(L, "Image")
+        .property<&Image::fillAmount, &Image::SetFillAmount>("fillAmount")
+        .finish();
+    Class<LayoutElement, UIBehaviour>(L, "LayoutElement")
+        .property<&LayoutElement::ignoreLayout, &LayoutElement::SetIgnoreLayout>("ignoreLayout")
+        .property<&LayoutElement::minWidth, &LayoutElement::SetMinWidth>("minWidth")
+        .property<&LayoutElement::minHeight, &LayoutElement::SetMinHeight>("minHeight")
+        .property<&LayoutElement::preferredWidth, &LayoutElement::SetPreferredWidth>("preferredWidth")
+        .property<&LayoutElement::preferredHeight, &LayoutElement::SetPreferredHeight>("preferredHeight")
+        .property<&LayoutElement::flexibleWidth, &LayoutElement::SetFlexibleWidth>("flexibleWidth")
+        .property<&LayoutElement::flexibleHeight, &LayoutElement::SetFlexibleHeight>("flexibleHeight")
+        .finish();
+    Class<Selectable, UIBehaviour>(L, "Selectable")
+        .field<&Selectable::interactable>("interactable")
+        .method<&Selectable::IsInteractable>("IsInteractable")
+        .finish();
+    Class<Button, Selectable>(L, "Button").field<&Button::onClick>("onClick").finish();
+    Class<Toggle, Selectable>(L, "Toggle")
+        .property<&Toggle::isOn, &Toggle::SetIsOn>("isOn")
+        .field<&Toggle::onValueChanged>("onValueChanged")
+        .finish();
+    Class<ScrollRect, UIBehaviour>(L, "ScrollRect")
+        .property<&ScrollRect::content, &ScrollRect::SetContent>("content")
+        .property<&ScrollRect::viewport, &ScrollRect::SetViewport>("viewport")
+        .field<&ScrollRect::horizontal>("horizontal")
+        .field<&ScrollRect::vertical>("vertical")
+        .property<&ScrollOps::MovementTypeOf, &ScrollOps::SetMovementTypeOf>("movementType")
+        .field<&ScrollRect::elasticity>("elasticity")
+        .field<&ScrollRect::inertia>("inertia")
+        .field<&ScrollRect::decelerationRate>("decelerationRate")
+        .field<&ScrollRect::scrollSensitivity>("scrollSensitivity")
+        .property<&ScrollRect::velocity, &ScrollRect::SetVelocity>("velocity")
+        .property<&ScrollRect::normalizedPosition, &ScrollRect::SetNormalizedPosition>("normalizedPosition")
+        .property<&ScrollRect::horizontalNormalizedPosition, &ScrollRect::SetHorizontalNormalizedPosition>(
+            "horizontalNormalizedPosition")
+        .property<&ScrollRect::verticalNormalizedPosition, &ScrollRect::SetVerticalNormalizedPosition>(
+            "verticalNormalizedPosition")
+        .field<&ScrollRect::onValueChanged>("onValueChanged")
+        .method<&ScrollRect::StopMovement>("StopMovement")
+        .finish();
+    Enum(L, "ScrollRect.MovementType")
+        .value("Unrestricted", ScrollRect::MovementType::Unrestricted)
+        .value("Elastic", ScrollRect::MovementType::Elastic)
+        .value("Clamped", ScrollRect::MovementType::Clamped)
+        .finish();
+}
+
+}  // namespace engine::lua

@@ -1,0 +1,11 @@
+#include "engine/ui/UIBehaviour.h"
+
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+RectTransform* UIBehaviour::rectTransform() const {
+    return RectTransform::Of(transform());
+}
+
+}  // namespace engine

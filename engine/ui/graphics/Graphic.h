@@ -1,0 +1,82 @@
+#pragma once
+// The base of everything drawn on a canvas (texts, images, raw images):
+// a colour, a material and whether pointer events stop at it.
+//
+// Changes mark the graphic dirty; the canvas update rebuilds dirty graphics
+// after the layout: UpdateGeometry for its mesh (the subclasses' vertices),
+// UpdateMaterial to hand material and colour to the object's
+// CanvasRenderer. A graphic that changes what it asks of the layout (a text
+// that got longer) marks the layout too.
+
+#include "engine/math/Color.h"
+#include "engine/math/Math.h"
+#include "engine/render/Material.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIBehaviour.h"
+
+namespace engine {
+
+class Camera;
+class Canvas;
+class CanvasRenderer;
+
+// Lets a component above a graphic veto hits at some points (a mask:
+// nothing outside it is hit).
+class ICanvasRaycastFilter {
+public:
+    virtual ~ICanvasRaycastFilter() = default;
+    virtual bool IsRaycastLocationValid(const Vec2& screenPoint, const Camera* eventCamera) const = 0;
+};
+
+class Graphic : public UIBehaviour, public RectDimensionsListener {
+public:
+    Graphic() = default;
+    Graphic(const Graphic& other);
+
+    const Color& color() const { return color_; }
+    virtual void SetColor(const Color& color);
+    // The material as set, or the shared default UI material.
+    const MaterialPtr& material() const;
+    void SetMaterial(MaterialPtr material);
+    static const MaterialPtr& defaultGraphicMaterial();
+
+    // The object's canvas renderer, added on first use.
+    CanvasRenderer* canvasRenderer();
+    // The nearest canvas above (or on) the object; null outside any canvas.
+    Canvas* canvas() const;
+
+    void SetAllDirty();
+    virtual void SetLayoutDirty();
+    virtual void SetVerticesDirty();
+    virtual void SetMaterialDirty();
+    bool verticesDirty() const { return verticesDirty_; }
+    bool materialDirty() const { return materialDirty_; }
+
+    // The canvas update's call: what is dirty is rebuilt.
+    virtual void Rebuild();
+
+    // Hit test of the raycaster: the point lies in the rect and no raycast
+    // filter on the object or above it refuses it.
+    virtual bool Raycast(const Vec2& screenPoint, const Camera* eventCamera) const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnRectTransformDimensionsChange() override { SetVerticesDirty(); }
+
+    bool raycastTarget = true;  // Pointer events stop at this graphic.
+
+protected:
+    // The mesh; nothing to build in the base class.
+    virtual void UpdateGeometry() {}
+    virtual void UpdateMaterial();
+
+private:
+    friend class CanvasUpdateRegistry;
+    Color color_ = Color::white();   // Tint.
+    MaterialPtr material_;           // Set material, or null for the default.
+    bool verticesDirty_ = false;     // The mesh needs building.
+    bool materialDirty_ = false;     // The material needs handing over.
+    bool queuedForRebuild_ = false;  // In the canvas update's queue.
+};
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The headless UI demo: its table view output and its refusals.
+# usage: uisim_test.sh UISIM
+set -u
+uisim="$1"
+failures=0
+
+check() {  # check NAME WANT_CODE EXPECTED_OUTPUT -- ARGS...
+    local name="$1" want="$2" expected="$3"
+    shift 4
+    local out code
+    out="$(timeout 30 "$uisim" "$@" 2>&1)"
+    code=$?
+    if [ "$code" -ne "$want" ]; then
+        echo "FAIL $name: exit $code, wanted $want"; echo "$out"; failures=$((failures + 1)); return
+    fi
+    if [ "$out" != "$expected" ]; then
+        echo "FAIL $name: output differs"; diff <(echo "$expected") <(echo "$out"); failures=$((failures + 1)); return
+    fi
+    echo "ok   $name"
+}
+
+check scrolled 0 'items 100, row 40.00, view 200.00, spacing 0.00: content 4000.00, scrollable 3800.00
+scrollY 390.00, visible rows 9 to 14 (from 9, count 6)
+row 9: "Item 10" top -360.00 height 40.00
+row 10: "Item 11" top -400.00 height 40.00
+row 11: "Item 12" top -440.00 height 40.00
+row 12: "Item 13" top -480.00 height 40.00
+row 13: "Item 14" top -520.00 height 40.00
+row 14: "Item 15" top -560.00 height 40.00
+cells made 6, pooled 0' -- tableview --items 100 --row 40 --view 200 --scroll 390
+
+check spaced 0 'items 3, row 30.00, view 100.00, spacing 5.00: content 100.00, scrollable 0.00
+scrollY 0.00, visible rows 0 to 2 (from 0, count 3)
+row 0: "Item 1" top 0.00 height 30.00
+row 1: "Item 2" top -35.00 height 30.00
+row 2: "Item 3" top -70.00 height 30.00
+cells made 3, pooled 0' -- tableview --items 3 --row 30 --view 100 --spacing 5
+
+check empty 0 'items 0, row 40.00, view 200.00, spacing 0.00: content 0.00, scrollable -200.00
+scrollY 0.00, no rows
+cells made 0, pooled 0' -- tableview --items 0
+
+check dump 0 'items 2, row 40.00, view 200.00, spacing 0.00: content 80.00, scrollable -120.00
+scrollY 0.00, visible rows 0 to 1 (from 0, count 2)
+row 0: "Item 1" top 0.00 height 40.00
+row 1: "Item 2" top -40.00 height 40.00
+cells made 2, pooled 0
+0: Canvas pos=(0.00, 0.00) size=(480.00, 200.00)
+  0: List pos=(0.00, 0.00) size=(480.00, 200.00)
+    0: Content pos=(0.00, 0.00) size=(480.00, 80.00)
+      0: Cell (inactive) pos=(0.00, 0.00) size=(100.00, 100.00) text=""
+      1: TopPadding (inactive) pos=(0.00, 0.00) size=(100.00, 100.00)
+      2: Cell(Clone) pos=(240.00, 0.00) size=(480.00, 40.00) text="Item 1"
+      3: Cell(Clone) pos=(240.00, -40.00) size=(480.00, 40.00) text="Item 2"
+      4: BottomPadding (inactive) pos=(0.00, 0.00) size=(100.00, 100.00)
+    1: ReusableCells (inactive) pos=(0.00, 0.00) size=(100.00, 100.00)' -- tableview --items 2 --dump
+
+for bad in "--items -1" "--items 2.5" "--items x" "--row 0 --items 1" "--view 1e9 --items 1" "--scroll nan --items 1" "--bogus 1 --items 1" ""; do
+    # shellcheck disable=SC2086
+    out="$(timeout 30 "$uisim" tableview $bad 2>&1)"
+    code=$?
+    if [ "$code" -ne 2 ]; then echo "FAIL refuse '$bad': exit $code"; failures=$((failures + 1)); else echo "ok   refuse '$bad'"; fi
+done
+
+if [ "$failures" -ne 0 ]; then echo "$failures failed"; exit 1; fi
+echo "all passed"

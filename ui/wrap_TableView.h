@@ -1,0 +1,10 @@
+#pragma once
+// What the scripts see of the virtualised table view and its row range.
+
+#include "engine/lua/Registration.h"
+
+namespace Brisel {
+
+void BindTableView(lua_State* L);
+
+}  // namespace Brisel
