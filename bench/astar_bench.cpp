@@ -18,9 +18,9 @@
 #include <boost/graph/astar_search.hpp>
 #include <boost/graph/compressed_sparse_row_graph.hpp>
 
-#include "grid/AStar.h"
-#include "grid/GridScene.h"
-#include "grid/StaticMap.h"
+#include "grid/path/AStar.h"
+#include "grid/model/GridScene.h"
+#include "grid/model/StaticMap.h"
 #include "tests/support/AStarBenchWorld.h"
 
 // ---- Allocation counter ------------------------------------------------------

@@ -13,10 +13,10 @@
 #include <cmath>
 #include <vector>
 
-#include "grid/BlockFile.h"
+#include "grid/files/BlockFile.h"
 #include "grid/GridApi.h"
-#include "grid/GridCube.h"
-#include "grid/GridLoader.h"
+#include "grid/model/GridCube.h"
+#include "grid/files/GridLoader.h"
 #include "engine/io/ZipArchive.h"
 #include "engine/math/AnimationCurve.h"
 #include "presentation/camera/CameraUtils.h"

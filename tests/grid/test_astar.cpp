@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "grid/AStar.h"
-#include "grid/GridScene.h"
-#include "grid/Penalty.h"
+#include "grid/path/AStar.h"
+#include "grid/model/GridScene.h"
+#include "grid/path/Penalty.h"
 #include "test_astar_fixture.h"
 
 using namespace AStarPathfinding;

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "grid/AStar.h"
-#include "grid/GridScene.h"
+#include "grid/path/AStar.h"
+#include "grid/model/GridScene.h"
 #include "test_astar_fixture.h"
 #include "tests/support/AStarBenchWorld.h"
 

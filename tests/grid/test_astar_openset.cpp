@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "grid/AStar.h"
-#include "grid/OpenSet.h"
+#include "grid/path/AStar.h"
+#include "grid/path/OpenSet.h"
 
 using AStarPathfinding::AStarNode;
 using AStarPathfinding::FastPriorityQueue;

@@ -17,7 +17,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "grid/GridApi.h"
-#include "grid/GridLoader.h"
+#include "grid/files/GridLoader.h"
 #include "tests/grid/GridFixtures.h"
 #include "tests/support/ScriptProbe.h"
 #include "tests/support/TempDir.h"

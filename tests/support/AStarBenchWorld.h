@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "grid/AStar.h"
-#include "grid/GridScene.h"
-#include "grid/StaticMap.h"
+#include "grid/path/AStar.h"
+#include "grid/model/GridScene.h"
+#include "grid/model/StaticMap.h"
 
 namespace astarbench {
 
