@@ -6,6 +6,7 @@
 // so a material without a shader has no properties.
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -76,6 +77,8 @@ public:
     void SetMainTextureScale(const Vec2& scale) { SetTextureScale(kMainTex, scale); }
 
     const MaterialValues& values() const { return values_; }
+
+    std::uint32_t hideFlags = 0;  // Editor flags (engine::HideFlags); recorded only.
 
     static constexpr const char* kColor = "_Color";
     static constexpr const char* kMainTex = "_MainTex";

@@ -9,6 +9,8 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/KitComponents.h"
+#include "engine/render/Projector.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/RectTransform.h"
@@ -37,6 +39,8 @@ void RegisterBuiltins() {
         // The other engine components that scripts name.
         RegisterColliderTypes();
         RegisterCameraType();
+        RegisterProjectorType();
+        RegisterKitComponentTypes();
         RegisterRendererTypes();
         RegisterAnimatorType();
         RegisterAnimationType();
