@@ -5,6 +5,7 @@
 #include "engine/log/Log.h"
 #include "engine/lua/Class.h"
 #include "engine/lua/DateTime.h"
+#include "engine/lua/GuiBindings.h"
 #include "engine/lua/RenderBindings.h"
 #include "engine/lua/SceneBindings.h"
 #include "engine/lua/SharedCallbacks.h"
@@ -117,7 +118,7 @@ void BindAnimationCurve(lua_State* L) {
 
 BindList GetEngineBindList() {
     return {&BindSceneTypes,     &BindUITypes,          &BindDebug,      &BindPreferences, &BindDateTime,
-            &BindAnimationCurve, &BindWaitInstructions, &BindRenderTypes};
+            &BindAnimationCurve, &BindWaitInstructions, &BindRenderTypes, &BindGuiTypes};
 }
 
 }  // namespace engine::lua

@@ -449,6 +449,7 @@ struct Reflect<List<E>> {
             made->at = [](const void* p, int i) -> Reflected {
                 return Reflect<E>::Read(static_cast<const List<E>*>(p)->items.at(static_cast<std::size_t>(i)), {});
             };
+            detail::RememberDescriptor(made, nullptr, nullptr);
             return made;
         }();
         return d;
@@ -478,6 +479,7 @@ struct Reflect<std::map<K, V, C, A>> {
                     out.emplace_back(Reflect<K>::Read(k, {}), Reflect<V>::Read(v, {}));
                 return out;
             };
+            detail::RememberDescriptor(made, nullptr, nullptr);
             return made;
         }();
         return d;
