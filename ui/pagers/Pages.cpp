@@ -20,9 +20,10 @@ using engine::Transform;
 
 namespace {
 
-// Numbers in the trace lines: the shortest text that reads back the same.
+// Numbers in the trace lines: the shortest text that reads back the same,
+// zero without a sign.
 std::string Num(float v) {
-    return fmt::format("{}", v);
+    return fmt::format("{}", v == 0.0f ? 0.0f : v);
 }
 
 }  // namespace
