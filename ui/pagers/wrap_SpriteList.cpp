@@ -6,6 +6,9 @@
 void BindSpriteList(lua_State* L) {
     using namespace engine::lua;
     engine::ComponentTypes::Register<SpriteList>("SpriteList");
+    // Sprites have no entry of their own: the scripts see them as engine
+    // objects (their name).
+    DeclareBase<engine::Sprite, engine::Object>();
     Class<SpriteList, engine::GameBehaviour>(L, "SpriteList")
         .field<&SpriteList::Sprites>("Sprites")
         .field<&SpriteList::Colors>("Colors")
