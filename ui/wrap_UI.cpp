@@ -7,7 +7,8 @@
 namespace Brisel {
 
 engine::lua::BindList GetUIBindList() {
-    // In registry order (no widget here derives from another).
+    // In registry order (no widget here derives from another); one a line.
+    // clang-format off
     return {
         &BindDragPage,
         &BindPages,
@@ -16,6 +17,7 @@ engine::lua::BindList GetUIBindList() {
         &BindSpriteList,
         &BindTableView,
     };
+    // clang-format on
 }
 
 }  // namespace Brisel

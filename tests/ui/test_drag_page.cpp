@@ -33,7 +33,8 @@ protected:
         carousel = c.carousel;
         carousel->duration = 0.5f;
         carousel->onChangePageStart = uitest::Callback<DragPage::OnChangePageStart>([this] { ++starts; });
-        carousel->onChangePageEnd = uitest::Callback<DragPage::OnChangePageEnd>([this](int p) { ends.push_back(p); });
+        carousel->onChangePageEnd =
+            uitest::Callback<DragPage::OnChangePageEnd>([this](int p) { ends.push_back(p); });
         starts = 0;
         ends.clear();
     }
@@ -175,9 +176,10 @@ TEST_F(DragPageTest, ExactlyTheThresholdStartsAMove) {
         float threshold, dx;
         DragPage::PageType kind;
     };
-    for (const Case& k : {Case{5, -5, DragPage::PageType::NextPage}, Case{5, -hair, DragPage::PageType::None},
-                          Case{5, 5, DragPage::PageType::LastPage}, Case{5, hair, DragPage::PageType::None},
-                          Case{20, -20, DragPage::PageType::NextPage}, Case{20, -19.99f, DragPage::PageType::None}}) {
+    for (const Case& k :
+         {Case{5, -5, DragPage::PageType::NextPage}, Case{5, -hair, DragPage::PageType::None},
+          Case{5, 5, DragPage::PageType::LastPage}, Case{5, hair, DragPage::PageType::None},
+          Case{20, -20, DragPage::PageType::NextPage}, Case{20, -19.99f, DragPage::PageType::None}}) {
         SCOPED_TRACE(std::to_string(k.threshold) + " " + std::to_string(k.dx));
         Build({});
         carousel->threshold = k.threshold;
@@ -271,7 +273,8 @@ TEST_F(DragPageTest, DragsBeforeTheSetUpDoNothing) {
 }
 
 TEST_F(DragPageTest, ABrokenSetUpIsNamed) {
-    c.pages[1]->gameObject()->RemoveComponent(c.pages[1]->gameObject()->GetComponent<engine::LayoutElement>());
+    c.pages[1]->gameObject()->RemoveComponent(
+        c.pages[1]->gameObject()->GetComponent<engine::LayoutElement>());
     try {
         carousel->SetToPage(0);
         ADD_FAILURE() << "no throw";

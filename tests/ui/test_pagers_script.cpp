@@ -89,7 +89,8 @@ TEST_F(PagersScriptTest, ADragGrownListFromAScript) {
         list:InitData(20, function(go, i) rendered[#rendered + 1] = i  go.name = 'item' .. i end)
     )");
     EXPECT_EQ(Eval("table.concat(rendered, ',')"), "0,1,2,3,4");
-    EXPECT_EQ(Eval("list.ItemCount .. ',' .. list.golist.Count .. ',' .. list.golist:getItem(4).name"), "20,5,item4");
+    EXPECT_EQ(Eval("list.ItemCount .. ',' .. list.golist.Count .. ',' .. list.golist:getItem(4).name"),
+              "20,5,item4");
     EXPECT_EQ(Eval("list.scrollviewrt.name .. list.contentrt.name .. list.itemrt.name .. list.content.name"),
               "ViewportContentItemContent");
     Frame();
@@ -98,7 +99,8 @@ TEST_F(PagersScriptTest, ADragGrownListFromAScript) {
     Run("list:Clear()");
     EXPECT_NE(lua.ErrorOf("list:removetop()").find("index 0 is out of range"), std::string::npos);
     // A renderer given through the slot serves InitFromBottom.
-    Run("rendered = {}  list.itemrender = function(go, i) rendered[#rendered + 1] = i end  list:InitFromBottom(19)");
+    Run("rendered = {}  list.itemrender = function(go, i) rendered[#rendered + 1] = i end  "
+        "list:InitFromBottom(19)");
     EXPECT_EQ(Eval("table.concat(rendered, ',')"), "19,18,17,16,15");
     engine::LogCapture log;
     Run("list:InitFromTop(20)");
@@ -116,7 +118,8 @@ TEST_F(PagersScriptTest, ACarouselTellsTheScriptsAboutItsMoves) {
         carousel:SetToPage(2)
         carousel:nextPage()
     )");
-    EXPECT_EQ(Eval("carousel:GetPageCount() .. ',' .. carousel.pagelist.Count .. ',' .. carousel.pagelist:getItem(0)"),
+    EXPECT_EQ(Eval("carousel:GetPageCount() .. ',' .. carousel.pagelist.Count .. ',' .. "
+                   "carousel.pagelist:getItem(0)"),
               "3,3,2");
     for (int i = 0; i < 10; ++i)
         Frame();
@@ -134,9 +137,11 @@ TEST_F(PagersScriptTest, ASnapPagerAndItsTabsFromAScript) {
         snap:ListPageValueInit()
         tab = snap.ImageTabs:getItem(2):GetComponent('SpriteList')
     )");
-    EXPECT_EQ(Eval("snap.ImageTabs.Count .. ',' .. tab:GetCount() .. ',' .. tab:GetSprite(1).name"), "5,2,dot_current");
+    EXPECT_EQ(Eval("snap.ImageTabs.Count .. ',' .. tab:GetCount() .. ',' .. tab:GetSprite(1).name"),
+              "5,2,dot_current");
     EXPECT_EQ(Eval("tab:GetColor(1).g"), "0.80000001192093");
-    EXPECT_NE(lua.ErrorOf("tab:GetSprite(2)").find("index 2 is out of range of Sprites (count 2)"), std::string::npos);
+    EXPECT_NE(lua.ErrorOf("tab:GetSprite(2)").find("index 2 is out of range of Sprites (count 2)"),
+              std::string::npos);
     Run("snap:UpdateTabs(2)");
     EXPECT_EQ(p.tabs[2]->gameObject()->GetComponent<engine::Image>()->sprite(), p.current);
 

@@ -40,18 +40,20 @@ protected:
     // Pages first..last exist.
     void Exist(int first, int last) {
         auto& pages = *p.pages;
-        pages.SetHandler(uitest::Callback<::Pages::HasPage>([=](int n) { return n >= first && n <= last; }),
-                         uitest::Callback<::Pages::ShowPage>([this](int n, Transform* t) {
-                             shown.emplace_back(n, t->name());
-                             t->Find("Text")->gameObject()->GetComponent<engine::Text>()->SetText(std::to_string(n));
-                         }),
-                         uitest::Callback<::Pages::ClearPage>([this](Transform* t) { cleared.push_back(t->name()); }));
+        pages.SetHandler(
+            uitest::Callback<::Pages::HasPage>([=](int n) { return n >= first && n <= last; }),
+            uitest::Callback<::Pages::ShowPage>([this](int n, Transform* t) {
+                shown.emplace_back(n, t->name());
+                t->Find("Text")->gameObject()->GetComponent<engine::Text>()->SetText(std::to_string(n));
+            }),
+            uitest::Callback<::Pages::ClearPage>([this](Transform* t) { cleared.push_back(t->name()); }));
     }
     void Frame() { world->Tick(kFrame); }
     float Hnp() const { return p.scroll->horizontalNormalizedPosition(); }
     static std::string NameOf(const Transform* t) { return t ? t->name() : "none"; }
     std::string Slots() const {
-        return NameOf(p.pages->prevPage()) + " " + NameOf(p.pages->curPage()) + " " + NameOf(p.pages->nextPage());
+        return NameOf(p.pages->prevPage()) + " " + NameOf(p.pages->curPage()) + " " +
+               NameOf(p.pages->nextPage());
     }
     // Presses in the view, moves by dx in steps of 10 and releases.
     void Swipe(float dx) {
@@ -111,9 +113,15 @@ TEST_F(PagesTest, InitFillsTheSlotsAroundPageOne) {
         std::vector<std::string> trace;  // After the creation lines.
     };
     const std::vector<Case> cases = {
-        {0, 2, "0 1 2",
-         {"SpawnPageTrue", "SpawnPageTrue", "SpawnPageTrue", "CalcHNP pageIdx1 total3 hnp0.5", "Rearrange hnp0.5"}},
-        {1, 2, "none 1 2", {"SpawnPageTrue", "SpawnPageTrue", "CalcHNP pageIdx0 total2 hnp0", "Rearrange hnp0"}},
+        {0,
+         2,
+         "0 1 2",
+         {"SpawnPageTrue", "SpawnPageTrue", "SpawnPageTrue", "CalcHNP pageIdx1 total3 hnp0.5",
+          "Rearrange hnp0.5"}},
+        {1,
+         2,
+         "none 1 2",
+         {"SpawnPageTrue", "SpawnPageTrue", "CalcHNP pageIdx0 total2 hnp0", "Rearrange hnp0"}},
         // The current page always gets an object, shown or not.
         {5, 9, "none 1 none", {"SpawnPageTrue", "CalcHNP pageIdx0 total1 hnp0", "Rearrange hnp0"}},
     };
@@ -158,8 +166,8 @@ TEST_F(PagesTest, ASwipeGlidesToTheNextPageAndShiftsTheSlots) {
     EXPECT_FLOAT_EQ(p.pages->targetHNP(), 1.0f);
     std::vector<std::string> lines = Lines();
     std::vector<std::string> trace(lines.begin() + static_cast<long>(mark), lines.end());
-    EXPECT_EQ(trace, (std::vector<std::string>{"CalcHNP pageIdx1 total3 hnp0.5", "CalcHNP pageIdx2 total3 hnp1",
-                                               "OnEndDrag targetHNP1"}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"CalcHNP pageIdx1 total3 hnp0.5",
+                                               "CalcHNP pageIdx2 total3 hnp1", "OnEndDrag targetHNP1"}));
 
     // Each frame covers 1/30 s x 5 = a sixth of what is left, until within 0.003.
     float before = Hnp();
@@ -171,7 +179,7 @@ TEST_F(PagesTest, ASwipeGlidesToTheNextPageAndShiftsTheSlots) {
         EXPECT_GE(1.0f - glide[i], 0.003f);
         before = glide[i];
     }
-    EXPECT_EQ(glide.size(), 27u);  // 0.35 * (5/6)^k < 0.003 first at k = 27
+    EXPECT_EQ(glide.size(), 27u);   // 0.35 * (5/6)^k < 0.003 first at k = 27
     EXPECT_EQ(glide.back(), 1.0f);  // set exactly at the end
 
     // Page 0 went to the cache through clearPage; nothing new was shown.
@@ -185,7 +193,8 @@ TEST_F(PagesTest, ASwipeGlidesToTheNextPageAndShiftsTheSlots) {
     EXPECT_FLOAT_EQ(p.content->rect().width, 600.0f);
     lines = Lines();
     trace.assign(lines.end() - 3, lines.end());
-    EXPECT_EQ(trace, (std::vector<std::string>{"Pages lerp ended", "CalcHNP pageIdx1 total2 hnp1", "Rearrange hnp1"}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"Pages lerp ended", "CalcHNP pageIdx1 total2 hnp1",
+                                               "Rearrange hnp1"}));
 
     // Back to page 1: the cached object comes back as page 0, first in line,
     // keeping its name.
@@ -258,7 +267,8 @@ TEST_F(PagesTest, CallbacksClearedBeforeTheShiftLeaveTheNeighbourEmpty) {
         engine::LogCapture errors;
         Glide();
         EXPECT_EQ(errors.Texts(engine::LogType::Error),
-                  std::vector<std::string>{"Pages 'Pager': hasPage or showPage is not set any more; page 3 is left empty"});
+                  std::vector<std::string>{
+                      "Pages 'Pager': hasPage or showPage is not set any more; page 3 is left empty"});
         EXPECT_EQ(p.pages->page(), 2);
         EXPECT_EQ(Slots(), "1 2 none");
         EXPECT_NE(p.pages->curPage(), p.pages->prevPage());
@@ -302,8 +312,8 @@ TEST_F(PagesTest, SlotPositions) {
         int idx, total;
         float hnp;
     };
-    for (const Case& c : {Case{0, 0, -0.0f}, Case{0, 1, 0}, Case{0, 2, 0}, Case{1, 2, 1}, Case{1, 3, 0.5f},
-                          Case{2, 3, 1}}) {
+    for (const Case& c :
+         {Case{0, 0, -0.0f}, Case{0, 1, 0}, Case{0, 2, 0}, Case{1, 2, 1}, Case{1, 3, 0.5f}, Case{2, 3, 1}}) {
         const float h = p.pages->CalcHNP(c.idx, c.total);
         EXPECT_EQ(h, c.hnp) << c.idx << " of " << c.total;
         EXPECT_EQ(std::signbit(h), std::signbit(c.hnp));
@@ -325,7 +335,8 @@ TEST(PagesSetUp, AMissingScrollViewOrTemplateIsNamed) {
     scroll->SetContent(uisim::MakeBox("NoPages", empty->transform(), {300, 200}));
     empty->AddComponent<Pages>();
     empty->SetActive(true);
-    EXPECT_TRUE(log.Contains("Pages 'Empty': the ScrollRect's content has no first child (the page template)"));
+    EXPECT_TRUE(
+        log.Contains("Pages 'Empty': the ScrollRect's content has no first child (the page template)"));
 
     // No page template: the first page to be made fails.
     p.pages->pageTemplate.Reset();

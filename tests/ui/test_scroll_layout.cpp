@@ -9,9 +9,9 @@
 
 #include <functional>
 #include <stdexcept>
+#include <string>
 #include <tuple>
 #include <utility>
-#include <string>
 #include <vector>
 
 #include "engine/log/Log.h"
@@ -125,9 +125,9 @@ TEST_F(DragListTest, InitialCountRoundsHalfUp) {
 
 TEST_F(DragListTest, InitDataRendersFromItemZero) {
     list.InitData(20, uitest::Callback<ScrollLayout::ItemRenderer>([this](GameObject* go, int i) {
-        rendered.push_back(i);
-        go->GetComponent<engine::Text>()->SetText("Item " + std::to_string(i));
-    }));
+                      rendered.push_back(i);
+                      go->GetComponent<engine::Text>()->SetText("Item " + std::to_string(i));
+                  }));
     EXPECT_EQ(Take(), (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_EQ(list.topindex, -1);
     EXPECT_EQ(list.bottomindex, 5);
@@ -166,9 +166,9 @@ TEST_F(DragListTest, DragDownGrowsTheTopAndTheEndRemovesWhatFellOffTheBottom) {
     Frame();
     Take();
     struct Step {
-        float delta;         // Drag movement (positive up).
-        float bottomAfter;   // Content's bottom edge after the movement.
-        int added;           // Item added at the top, -1 for none.
+        float delta;        // Drag movement (positive up).
+        float bottomAfter;  // Content's bottom edge after the movement.
+        int added;          // Item added at the top, -1 for none.
     };
     // The content is 100 taller per added item once laid out (next frame).
     for (const Step& s : {Step{-60, -10, 14}, Step{-60, -70, -1}, Step{-60, -130, 13}}) {
@@ -196,7 +196,7 @@ TEST_F(DragListTest, DragUpGrowsTheBottomAndTheEndRemovesWhatLeftAtTheTop) {
     list.InitFromBottom(10);  // items 6..10
     Frame();
     Take();
-    Drag(60);  // bottom 50 is not above the viewport's: the content moves
+    Drag(60);                               // bottom 50 is not above the viewport's: the content moves
     EXPECT_EQ(d.content->pivot().y, 1.0f);  // additions at the bottom pin the top
     EXPECT_EQ(Take(), std::vector<int>{11});
     Frame();
@@ -283,18 +283,18 @@ TEST(DragListRemovals, MoveTheContentBackByItemAndSpacingTimesTheWorldScale) {
 }
 
 TEST_F(DragListTest, EdgeTestsAreStrictAndTheTwoBelowTestsAgree) {
-    RectTransform* sv = uisim::MakeBox("sv", d.canvas, {100, 100}, {0, 100});   // 100..200
+    RectTransform* sv = uisim::MakeBox("sv", d.canvas, {100, 100}, {0, 100});  // 100..200
     RectTransform* item = uisim::MakeBox("it", d.canvas, {100, 50}, {0, 0});
     struct Case {
         float itemBottom;  // The item is 50 high.
         bool bottomHigherBottom, bottomHigherTop, topLower, topLowerBottom;
     };
-    for (const Case& c : {Case{0, false, false, true, true},      // 0..50: wholly below
-                          Case{50, false, false, true, false},    // top on the bottom edge
-                          Case{100, false, false, true, false},   // bottoms equal
-                          Case{101, true, false, true, false},    //
-                          Case{150, true, false, false, false},   // tops equal
-                          Case{200, true, false, false, false},   // bottom on the top edge
+    for (const Case& c : {Case{0, false, false, true, true},       // 0..50: wholly below
+                          Case{50, false, false, true, false},     // top on the bottom edge
+                          Case{100, false, false, true, false},    // bottoms equal
+                          Case{101, true, false, true, false},     //
+                          Case{150, true, false, false, false},    // tops equal
+                          Case{200, true, false, false, false},    // bottom on the top edge
                           Case{201, true, true, false, false}}) {  // wholly above
         SCOPED_TRACE(c.itemBottom);
         item->SetAnchoredPosition({0, c.itemBottom});
@@ -355,7 +355,8 @@ TEST_F(DragListTest, RemovalsOnAnEmptyListThrowAndChangeNothing) {
             top ? list.removetop() : list.removebottom();
             ADD_FAILURE() << "no throw";
         } catch (const std::out_of_range& e) {
-            EXPECT_NE(std::string(e.what()).find(top ? "index 0" : "index -1"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(top ? "index 0" : "index -1"), std::string::npos)
+                << e.what();
         }
         EXPECT_EQ(list.topindex, -1);
         EXPECT_EQ(list.bottomindex, 0);
@@ -381,7 +382,8 @@ TEST_F(DragListTest, AMissingPieceOfTheSetUpIsNamedAndChangesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
-        const auto saved = std::make_tuple(list.scrollviewrt, list.contentrt, list.itemrt, list.content, list.layoutgroup);
+        const auto saved =
+            std::make_tuple(list.scrollviewrt, list.contentrt, list.itemrt, list.content, list.layoutgroup);
         c.clear();
         try {
             c.call();

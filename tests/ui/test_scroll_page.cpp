@@ -32,7 +32,8 @@ protected:
         world = std::make_unique<engine::World>();
         p = uisim::MakeSnapPager(s);
         snap = p.snap;
-        snap->OnDragBeginHandler = uitest::Callback<engine::lua::Action<int>>([this](int n) { raised.push_back(n); });
+        snap->OnDragBeginHandler =
+            uitest::Callback<engine::lua::Action<int>>([this](int n) { raised.push_back(n); });
         raised.clear();
         Frame();  // Start
         snap->ListPageValueInit();
@@ -94,17 +95,18 @@ TEST_F(ScrollPageTest, AReleaseMovesOnlyPastAQuarterOfThePageDistance) {
         std::vector<int> raised;
     };
     const std::vector<Case> cases = {
-        {5, 2, 0.5625f, 2, {}},    // 0.0625 exactly: stays
-        {5, 2, 0.5626f, 3, {4}},   // forward from index 2 raises 4
-        {5, 2, 0.4375f, 2, {}},    // back by exactly 0.0625: stays
-        {5, 2, 0.4374f, 1, {}},    // back: no callback
-        {2, 0, 0.25f, 0, {}},      // 2 pages: exactly 0.25 stays
-        {2, 0, 0.2501f, 1, {2}},   //
-        {2, 1, 0.75f, 1, {}},      //
-        {2, 1, 0.7499f, 0, {}},    //
+        {5, 2, 0.5625f, 2, {}},   // 0.0625 exactly: stays
+        {5, 2, 0.5626f, 3, {4}},  // forward from index 2 raises 4
+        {5, 2, 0.4375f, 2, {}},   // back by exactly 0.0625: stays
+        {5, 2, 0.4374f, 1, {}},   // back: no callback
+        {2, 0, 0.25f, 0, {}},     // 2 pages: exactly 0.25 stays
+        {2, 0, 0.2501f, 1, {2}},  //
+        {2, 1, 0.75f, 1, {}},     //
+        {2, 1, 0.7499f, 0, {}},   //
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.pages) + " pages, from " + std::to_string(c.from) + " to " + std::to_string(c.to));
+        SCOPED_TRACE(std::to_string(c.pages) + " pages, from " + std::to_string(c.from) + " to " +
+                     std::to_string(c.to));
         Build({.pages = c.pages});
         GoTo(c.from);
         Release(snap->listPageValue()[static_cast<std::size_t>(c.from)], c.to);
@@ -167,7 +169,7 @@ TEST_F(ScrollPageTest, ADragStaysWithinOnePageOfTheCurrentOne) {
     Set(0.5f);
     engine::InputSimulator pointer;
     pointer.Down({350, 200});
-    pointer.Move({340, 200});  // the drag begins here
+    pointer.Move({340, 200});   // the drag begins here
     pointer.Move({-260, 200});  // 600 px left: two pages
     EXPECT_FLOAT_EQ(Pos(), 0.75f);
     pointer.Move({940, 200});  // and two pages right
@@ -265,8 +267,8 @@ TEST(SpriteList, ServesItsSpritesAndColoursByIndex) {
             list->SetSpriteIndex(bad);
             ADD_FAILURE() << "no throw";
         } catch (const std::out_of_range& e) {
-            EXPECT_EQ(std::string(e.what()),
-                      "SpriteList 'Holder': index " + std::to_string(bad) + " is out of range of Sprites (count 2)");
+            EXPECT_EQ(std::string(e.what()), "SpriteList 'Holder': index " + std::to_string(bad) +
+                                                 " is out of range of Sprites (count 2)");
         }
         EXPECT_EQ(image->sprite(), b);
     }

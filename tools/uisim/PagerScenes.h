@@ -260,7 +260,8 @@ inline SnapPager MakeSnapPager(const SnapPagerSettings& s = {}) {
     p.current = std::make_shared<Sprite>("dot_current", 16, 16);
     RectTransform* row = MakeBox("Tabs", p.canvas, {s.width, 20}, {100, 60});
     for (int i = 0; i < s.pages; ++i) {
-        RectTransform* tab = MakeBox("Tab" + std::to_string(i), row, {16, 16}, {20.0f * static_cast<float>(i), 2});
+        RectTransform* tab =
+            MakeBox("Tab" + std::to_string(i), row, {16, 16}, {20.0f * static_cast<float>(i), 2});
         tab->gameObject()->AddComponent<Image>();
         auto* sprites = tab->gameObject()->AddComponent<SpriteList>();
         sprites->Sprites.Add(p.normal);

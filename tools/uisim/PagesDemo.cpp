@@ -115,15 +115,15 @@ int RunPagesDemo(int argc, char** argv) {
         Pages& pager = *p.pages;
         pager.smooting = smooting;
         const int last = static_cast<int>(pages) - 1;
-        pager.SetHandler(Pages::HasPage(Pages::HasPage::MakeTarget([last](int n) { return n >= 0 && n <= last; })),
-                         Pages::ShowPage(Pages::ShowPage::MakeTarget([&pager](int n, engine::Transform* t) {
-                             pager._showPage(n, t);
-                         })),
-                         Pages::ClearPage(Pages::ClearPage::MakeTarget([&pager](engine::Transform* t) {
-                             pager._clearPage(t);
-                         })));
+        pager.SetHandler(
+            Pages::HasPage(Pages::HasPage::MakeTarget([last](int n) { return n >= 0 && n <= last; })),
+            Pages::ShowPage(Pages::ShowPage::MakeTarget(
+                [&pager](int n, engine::Transform* t) { pager._showPage(n, t); })),
+            Pages::ClearPage(
+                Pages::ClearPage::MakeTarget([&pager](engine::Transform* t) { pager._clearPage(t); })));
         std::printf("pager: pages 0 to %d, page 1, view %.2f, smooting %s, %s fps\n", last,
-                    p.view->rect().width, fmt::format("{}", smooting).c_str(), fmt::format("{}", fps).c_str());
+                    p.view->rect().width, fmt::format("{}", smooting).c_str(),
+                    fmt::format("{}", fps).c_str());
         Flush(log, seen, trace);
         pager.Init();
         Flush(log, seen, trace);
@@ -139,13 +139,16 @@ int RunPagesDemo(int argc, char** argv) {
         pointer.Drag(from, to, std::max(1, static_cast<int>(std::ceil(std::fabs(*swipe) / 10))));
         Flush(log, seen, trace);
         if (!pager.needLerp) {
-            std::printf("swipe %.2f: no drag began (the drag threshold is %d px)\n", *swipe, pointer.dragThreshold());
+            std::printf("swipe %.2f: no drag began (the drag threshold is %d px)\n", *swipe,
+                        pointer.dragThreshold());
             return 0;
         }
-        const char* direction = pager.dragDir() < 0 ? "the next page" : pager.dragDir() > 0 ? "the previous page"
-                                                                                             : "the same page";
+        const char* direction = pager.dragDir() < 0   ? "the next page"
+                                : pager.dragDir() > 0 ? "the previous page"
+                                                      : "the same page";
         std::printf("swipe %.2f: released at hnp %s, gliding to %s at %s\n", *swipe,
-                    Hnp(p.scroll->horizontalNormalizedPosition()).c_str(), direction, Hnp(pager.targetHNP()).c_str());
+                    Hnp(p.scroll->horizontalNormalizedPosition()).c_str(), direction,
+                    Hnp(pager.targetHNP()).c_str());
 
         int frame = 0;
         while (pager.needLerp && frame < kMaxFrames) {
@@ -157,7 +160,8 @@ int RunPagesDemo(int argc, char** argv) {
                 Flush(log, seen, trace);
             } else {
                 Flush(log, seen, trace);
-                std::printf("frame %d: hnp %s\n", frame, Hnp(p.scroll->horizontalNormalizedPosition()).c_str());
+                std::printf("frame %d: hnp %s\n", frame,
+                            Hnp(p.scroll->horizontalNormalizedPosition()).c_str());
             }
         }
         if (pager.needLerp) {

@@ -93,7 +93,8 @@ RectTransform* ScrollLayout::RectOfChild(int index) const {
     Transform* child = ContentTransform()->GetChild(index);
     RectTransform* r = RectTransform::Of(child);
     if (!r)
-        throw std::runtime_error(Where() + "child " + std::to_string(index) + " of the content has no RectTransform");
+        throw std::runtime_error(Where() + "child " + std::to_string(index) +
+                                 " of the content has no RectTransform");
     return r;
 }
 

@@ -10,8 +10,8 @@
 #include "engine/ui/layout/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/ui/layout/LayoutElement.h"
 
-using engine::Ref;
 using engine::RectTransform;
+using engine::Ref;
 using engine::Transform;
 
 namespace {
@@ -54,13 +54,15 @@ void DragPage::SetStripX(float x) {
 
 void DragPage::SetUp() {
     if (oriPages_.empty()) {
-        if (transform()->childCount() == 0) throw std::runtime_error(Where() + "no first child (the page strip)");
+        if (transform()->childCount() == 0)
+            throw std::runtime_error(Where() + "no first child (the page strip)");
         Transform* first = transform()->GetChild(0);
         for (int i = 0; i < first->childCount(); ++i)
             oriPages_[i] = Ref<Transform>(first->GetChild(i));
     }
     if (!layoutGroup) {
-        layoutGroup = Ref<engine::HorizontalLayoutGroup>(GetComponentInChildren<engine::HorizontalLayoutGroup>(true));
+        layoutGroup =
+            Ref<engine::HorizontalLayoutGroup>(GetComponentInChildren<engine::HorizontalLayoutGroup>(true));
         if (!layoutGroup)
             throw std::runtime_error(Where() + "no HorizontalLayoutGroup on the object or its children");
         pagesTransform_ = Ref<Transform>(layoutGroup->transform());
@@ -70,7 +72,8 @@ void DragPage::SetUp() {
     RectTransform* own = RectTransform::Of(transform());
     if (!own) throw std::runtime_error(Where() + "the object has no RectTransform");
     RectTransform* stripRect = RectTransform::Of(strip);
-    if (!stripRect) throw std::runtime_error(Where() + "the page strip '" + strip->name() + "' has no RectTransform");
+    if (!stripRect)
+        throw std::runtime_error(Where() + "the page strip '" + strip->name() + "' has no RectTransform");
 
     std::int32_t active = 0;
     for (Transform* child : strip->children())
@@ -94,8 +97,9 @@ void DragPage::SetUp() {
         le->SetPreferredHeight(r.height);
     }
     const float spacing = layoutGroup->spacing();
-    stripRect->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal,
-                                         r.width * static_cast<float>(pages_) + spacing * static_cast<float>(pages_ - 1));
+    stripRect->SetSizeWithCurrentAnchors(
+        RectTransform::Axis::Horizontal,
+        r.width * static_cast<float>(pages_) + spacing * static_cast<float>(pages_ - 1));
     stripRect->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, r.height);
     pageMoveDistance_ = spacing + r.width;
 }
@@ -155,8 +159,9 @@ void DragPage::dealDragPage() {
 
 std::int32_t DragPage::SlotOf(std::int32_t page) const {
     if (page < 0 || page >= pagelist.Count())
-        throw std::out_of_range(Where() + "page " + std::to_string(page) + " is out of range of pagelist (count " +
-                                std::to_string(pagelist.Count()) + ")");
+        throw std::out_of_range(Where() + "page " + std::to_string(page) +
+                                " is out of range of pagelist (count " + std::to_string(pagelist.Count()) +
+                                ")");
     return pagelist.items[static_cast<std::size_t>(page)];
 }
 

@@ -56,7 +56,8 @@ public:
     float threshold = 5;                  // Drag distance (screen units) that starts a move.
     float duration = 0.4f;                // Seconds per move.
     engine::lua::List<std::int32_t> pagelist;  // Slot of each page.
-    engine::Ref<engine::HorizontalLayoutGroup> layoutGroup;  // The strip's group (scene), else found at set-up.
+    engine::Ref<engine::HorizontalLayoutGroup>
+        layoutGroup;  // The strip's group (scene), else found at set-up.
 
     // ---- What the scripts see
     std::int32_t GetPageCount() const { return pages_; }
@@ -95,18 +96,19 @@ private:
     int FirstActiveChild() const;
     int LastActiveChild() const;
 
-    std::int32_t pages_ = 2;                                 // Active pages, recounted by SetToPage.
-    std::int32_t curPage_ = 0;                               // Current page number.
-    engine::Vec2 beginPos_{0.0f};                            // Pointer at the reference point.
-    engine::Vec2 nowPos_{0.0f};                              // Pointer now.
-    float pageMoveDistance_ = 0;                             // Page width plus the layout spacing.
-    engine::Ref<engine::Transform> pagesTransform_;          // The strip.
-    std::int32_t basepage_ = 0;                              // Slot of the page current when the last move began.
-    bool bStart_ = false;                                    // A drag has started once.
-    bool canEnableStart_ = true;                             // A new move may start.
-    std::map<std::int32_t, engine::Ref<engine::Transform>> oriPages_;  // The strip's children by first sibling index.
-    engine::Vec3 movBegPos_{0.0f};                           // Strip position at the running move's start.
-    engine::Vec3 movEndPos_{0.0f};                           // And at its end.
-    bool bSwitchMove_ = false;                               // A move is running.
-    float passtime_ = 0;                                     // Seconds into the running move.
+    std::int32_t pages_ = 2;                         // Active pages, recounted by SetToPage.
+    std::int32_t curPage_ = 0;                       // Current page number.
+    engine::Vec2 beginPos_{0.0f};                    // Pointer at the reference point.
+    engine::Vec2 nowPos_{0.0f};                      // Pointer now.
+    float pageMoveDistance_ = 0;                     // Page width plus the layout spacing.
+    engine::Ref<engine::Transform> pagesTransform_;  // The strip.
+    std::int32_t basepage_ = 0;                      // Slot of the page current when the last move began.
+    bool bStart_ = false;                            // A drag has started once.
+    bool canEnableStart_ = true;                     // A new move may start.
+    std::map<std::int32_t, engine::Ref<engine::Transform>>
+        oriPages_;                  // The strip's children by first sibling index.
+    engine::Vec3 movBegPos_{0.0f};  // Strip position at the running move's start.
+    engine::Vec3 movEndPos_{0.0f};  // And at its end.
+    bool bSwitchMove_ = false;      // A move is running.
+    float passtime_ = 0;            // Seconds into the running move.
 };

@@ -144,7 +144,8 @@ std::int32_t Pages::ShownPages() const {
 float Pages::CalcHNP(std::int32_t pageIdx, std::int32_t total) const {
     const float hnp =
         total != 1 ? static_cast<float>(pageIdx) / static_cast<float>(total - 1) : 0.0f;  // total 0 gives -0
-    Log::Info("CalcHNP pageIdx" + std::to_string(pageIdx) + " total" + std::to_string(total) + " hnp" + Num(hnp));
+    Log::Info("CalcHNP pageIdx" + std::to_string(pageIdx) + " total" + std::to_string(total) + " hnp" +
+              Num(hnp));
     return hnp;
 }
 
@@ -256,7 +257,8 @@ Transform* Pages::RequireLabelChild(Transform* t, const char* op) {
     if (!t) throw std::invalid_argument(std::string(op) + ": no page object");
     Transform* label = t->Find("Text");
     if (!label || !label->gameObject()->GetComponent<engine::Text>())
-        throw std::runtime_error(std::string(op) + ": page '" + t->name() + "' has no child \"Text\" with a Text");
+        throw std::runtime_error(std::string(op) + ": page '" + t->name() +
+                                 "' has no child \"Text\" with a Text");
     return label;
 }
 
@@ -268,7 +270,10 @@ bool Pages::_showPage(std::int32_t page, Transform* t) {
     if (!t) throw std::invalid_argument("_showPage: no page object");
     Log::Info("_showPage " + std::to_string(page));
     t->gameObject()->SetName("page" + std::to_string(page));
-    RequireLabelChild(t, "_showPage")->gameObject()->GetComponent<engine::Text>()->SetText(std::to_string(page));
+    RequireLabelChild(t, "_showPage")
+        ->gameObject()
+        ->GetComponent<engine::Text>()
+        ->SetText(std::to_string(page));
     return true;
 }
 

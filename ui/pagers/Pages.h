@@ -61,7 +61,7 @@ public:
     Pages(const Pages& other);
     void RemapAfterClone(const engine::CloneMap& map) override;
 
-    engine::Ref<engine::ScrollRect> scrollRect;  // The scroll view on the own object.
+    engine::Ref<engine::ScrollRect> scrollRect;    // The scroll view on the own object.
     engine::Ref<engine::GameObject> pageTemplate;  // Copied to make pages (scene).
     engine::Ref<engine::GameObject> itemTemplate;  // Kept for the scripts (scene).
     std::int32_t elemsPerRow = 0;                  // Kept for the scripts (scene).
@@ -118,13 +118,14 @@ private:
     bool NeighbourExists(std::int64_t p);
     static engine::Transform* RequireLabelChild(engine::Transform* t, const char* op);
 
-    std::deque<engine::Ref<engine::Transform>> cachedPages_;  // Inactive pages: taken at the front, returned at the back.
-    engine::Ref<engine::Transform> template_;                 // The content's first child, put away at creation.
-    engine::Ref<engine::Transform> prevPage_;                 // Slot of the previous page.
-    engine::Ref<engine::Transform> curPage_;                  // Slot of the current page.
-    engine::Ref<engine::Transform> nextPage_;                 // Slot of the next page.
-    std::int32_t page_ = 1;                                   // Current page number.
-    bool inited_ = false;                                     // The slots were filled once.
-    std::int32_t dragDir_ = 0;                                // -1 to the next page, +1 to the previous, 0 stay.
-    float targetHNP_ = 0;                                     // Normalized position the glide goes to.
+    std::deque<engine::Ref<engine::Transform>>
+        cachedPages_;                          // Inactive pages: taken at the front, returned at the back.
+    engine::Ref<engine::Transform> template_;  // The content's first child, put away at creation.
+    engine::Ref<engine::Transform> prevPage_;  // Slot of the previous page.
+    engine::Ref<engine::Transform> curPage_;   // Slot of the current page.
+    engine::Ref<engine::Transform> nextPage_;  // Slot of the next page.
+    std::int32_t page_ = 1;                    // Current page number.
+    bool inited_ = false;                      // The slots were filled once.
+    std::int32_t dragDir_ = 0;                 // -1 to the next page, +1 to the previous, 0 stay.
+    float targetHNP_ = 0;                      // Normalized position the glide goes to.
 };

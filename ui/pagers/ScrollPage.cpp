@@ -13,7 +13,10 @@ using engine::Ref;
 using engine::ScrollRect;
 
 ScrollPage::ScrollPage(const ScrollPage& other)
-    : engine::GameBehaviour(other), ImageTabs(other.ImageTabs), smooting(other.smooting), srect(other.srect) {}
+    : engine::GameBehaviour(other),
+      ImageTabs(other.ImageTabs),
+      smooting(other.smooting),
+      srect(other.srect) {}
 
 void ScrollPage::RemapAfterClone(const engine::CloneMap& map) {
     srect = map.Remap(srect);

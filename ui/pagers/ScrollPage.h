@@ -45,7 +45,7 @@ public:
     engine::lua::List<engine::Ref<engine::RectTransform>> ImageTabs;  // One tab per page (scene).
     float smooting = 5;                                               // Glide rate, per second.
     engine::Ref<engine::ScrollRect> srect;                            // The paged scroll view.
-    engine::lua::Action<int> OnDragBeginHandler;                      // The new page (1-based) after a forward move.
+    engine::lua::Action<int> OnDragBeginHandler;  // The new page (1-based) after a forward move.
 
     // ---- What the scripts see
     void ListPageValueInit();

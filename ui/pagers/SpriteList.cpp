@@ -7,7 +7,8 @@
 namespace {
 
 template <class T>
-const T& At(const engine::lua::List<T>& list, std::int32_t index, const std::string& where, const char* what) {
+const T& At(const engine::lua::List<T>& list, std::int32_t index, const std::string& where,
+            const char* what) {
     if (index < 0 || index >= list.Count())
         throw std::out_of_range(where + "index " + std::to_string(index) + " is out of range of " + what +
                                 " (count " + std::to_string(list.Count()) + ")");

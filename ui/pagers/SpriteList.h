@@ -16,7 +16,8 @@
 class SpriteList : public engine::GameBehaviour {
 public:
     SpriteList() = default;
-    SpriteList(const SpriteList& other) : engine::GameBehaviour(other), Sprites(other.Sprites), Colors(other.Colors) {}
+    SpriteList(const SpriteList& other)
+        : engine::GameBehaviour(other), Sprites(other.Sprites), Colors(other.Colors) {}
 
     engine::lua::List<engine::SpritePtr> Sprites;  // Sprites (scene or scripts).
     engine::lua::List<engine::Color> Colors;       // Colours (scene or scripts).
