@@ -30,7 +30,6 @@
 
 #include "engine/lua/Delegate.h"
 #include "engine/scene/GameObject.h"
-#include "engine/ui/UIBehaviour.h"
 #include "engine/ui/events/PointerEvents.h"
 
 namespace engine {
