@@ -40,8 +40,7 @@ ScrollLayout::ScrollLayout(const ScrollLayout& other)
       itemrt(other.itemrt),
       content(other.content),
       layoutgroup(other.layoutgroup),
-      ItemCount(other.ItemCount),
-      itemrender(other.itemrender) {}
+      ItemCount(other.ItemCount) {}
 
 void ScrollLayout::RemapAfterClone(const engine::CloneMap& map) {
     scrollviewrt = map.Remap(scrollviewrt);

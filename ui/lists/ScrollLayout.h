@@ -51,7 +51,8 @@ public:
     static constexpr std::int32_t kMaxInitialItems = 10000;
 
     ScrollLayout() = default;
-    // A copy keeps the scene's settings and starts with an empty window.
+    // A copy keeps the scene's settings (not the scripts' renderer) and
+    // starts with an empty window.
     ScrollLayout(const ScrollLayout& other);
     void RemapAfterClone(const engine::CloneMap& map) override;
 
