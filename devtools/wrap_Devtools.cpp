@@ -11,9 +11,12 @@
 namespace devtools {
 
 engine::lua::BindList GetDevtoolsBindList() {
-    return {ADebugger::BindADebugServer,   BindPrintLua,
-            ADebugger::BindADebugConsole,  Utils::BindDebugFlagUtils,
-            Utils::BindDebugHelper,        ResUpdater::BindResDumper,
+    return {ADebugger::BindADebugServer,
+            BindPrintLua,
+            ADebugger::BindADebugConsole,
+            Utils::BindDebugFlagUtils,
+            Utils::BindDebugHelper,
+            ResUpdater::BindResDumper,
             BindDebugLine};
 }
 

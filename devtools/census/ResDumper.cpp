@@ -55,8 +55,8 @@ void WriteGroup(std::string& out, const char* header, const ResDumper::AllInfo& 
             for (const auto& [size, count] : obj->size2Count)
                 sizes += std::to_string(size) + "=" + std::to_string(count) + ",";
             out += "    obj=" + obj->objstr + "\tsumSize=" + std::to_string(obj->sumSize) +
-                   "\tobjCount=" + std::to_string(obj->objCount) + "\tobjidCount=" + std::to_string(obj->objidCount) +
-                   "\tsize2Count=" + sizes + "\n";
+                   "\tobjCount=" + std::to_string(obj->objCount) +
+                   "\tobjidCount=" + std::to_string(obj->objidCount) + "\tsize2Count=" + sizes + "\n";
         }
     }
 }

@@ -22,23 +22,23 @@ namespace ResUpdater {
 class ResDumper {
 public:
     struct SameObjectStrInfo {
-        std::int64_t sumSize = 0;                                 // Total size, bytes.
-        int objCount = 0;                                         // Objects, with their counts.
-        int objidCount = 0;                                       // Distinct objects.
-        std::vector<std::pair<std::int64_t, int>> size2Count;     // Size -> count, in the order sizes were met.
-        std::string objstr;                                       // The shared object text.
+        std::int64_t sumSize = 0;                              // Total size, bytes.
+        int objCount = 0;                                      // Objects, with their counts.
+        int objidCount = 0;                                    // Distinct objects.
+        std::vector<std::pair<std::int64_t, int>> size2Count;  // Size -> count, in the order sizes were met.
+        std::string objstr;                                    // The shared object text.
     };
     struct SameTypeInfo {
-        std::int64_t sumSize = 0;                   // Total size, bytes.
-        int objCount = 0;                           // Objects, with their counts.
-        std::vector<SameObjectStrInfo> obj2infos;   // By object text, in the order met.
+        std::int64_t sumSize = 0;                             // Total size, bytes.
+        int objCount = 0;                                     // Objects, with their counts.
+        std::vector<SameObjectStrInfo> obj2infos;             // By object text, in the order met.
         std::unordered_map<std::string, std::size_t> byText;  // Object text -> index in obj2infos.
-        std::string type;                           // The type name.
+        std::string type;                                     // The type name.
     };
     struct AllInfo {
-        std::int64_t sumSize = 0;                   // Total size, bytes.
-        int objCount = 0;                           // Objects, with their counts.
-        std::vector<SameTypeInfo> type2infos;       // By type name, in the order met.
+        std::int64_t sumSize = 0;                             // Total size, bytes.
+        int objCount = 0;                                     // Objects, with their counts.
+        std::vector<SameTypeInfo> type2infos;                 // By type name, in the order met.
         std::unordered_map<std::string, std::size_t> byType;  // Type name -> index in type2infos.
 
         // Adds `count` occurrences of the object.
@@ -52,7 +52,7 @@ public:
         AllInfo resourcesInfo;             // Everything else loaded.
     };
 
-    static constexpr std::size_t kTopEntries = 10;   // Types per group, texts per type.
+    static constexpr std::size_t kTopEntries = 10;     // Types per group, texts per type.
     static constexpr std::size_t kMaxTextUnits = 100;  // Object texts are cut to this many UTF-16 units.
 
     // Takes the census and logs the report.
@@ -67,8 +67,8 @@ public:
     static std::string ObjectText(const engine::Object& object);
 
 private:
-    static inline std::string builder_;                  // Report lines of the last call.
-    static inline std::optional<AllSumInfo> latest_;     // Census of the last call.
+    static inline std::string builder_;               // Report lines of the last call.
+    static inline std::optional<AllSumInfo> latest_;  // Census of the last call.
 };
 
 }  // namespace ResUpdater

@@ -24,7 +24,8 @@ namespace {
 constexpr std::string_view kEngineNamespace = "engine.";
 
 // Properties that index or describe packing rather than hold a value.
-constexpr std::array<std::string_view, 4> kSkippedProperties = {"Item", "Chars", "packingMode", "packingRotation"};
+constexpr std::array<std::string_view, 4> kSkippedProperties = {"Item", "Chars", "packingMode",
+                                                                "packingRotation"};
 
 std::size_t Utf16Units(std::string_view utf8) {
     std::size_t units = 0;
@@ -156,8 +157,8 @@ void DebugHelper::FormatComplex(const Reflected& instance, int depth) {
     }
 }
 
-void DebugHelper::FormatSingle(const TypeDescriptor* type, const std::string& variableName, const Reflected& obj,
-                               int depth) {
+void DebugHelper::FormatSingle(const TypeDescriptor* type, const std::string& variableName,
+                               const Reflected& obj, int depth) {
     if (depth > kMaxDepth || type == nullptr || Full()) return;
     const std::string indent = Indent(depth);
     const std::string& t = type->name;
@@ -184,7 +185,8 @@ void DebugHelper::FormatSingle(const TypeDescriptor* type, const std::string& va
             }
             const int count = type->count(obj.ptr);
             AppendLine(indent + t + " " + n + ".Count = " + std::to_string(count));
-            const TypeDescriptor* element = GetTypeByName(type->fullName.substr(0, type->fullName.size() - 2));
+            const TypeDescriptor* element =
+                GetTypeByName(type->fullName.substr(0, type->fullName.size() - 2));
             if (element == nullptr) return;
             for (int i = 0; i < count && !Full(); ++i)
                 FormatSingle(element, n + "[" + std::to_string(i) + "]", type->at(obj.ptr, i), depth + 1);
@@ -210,7 +212,8 @@ void DebugHelper::FormatSingle(const TypeDescriptor* type, const std::string& va
                 for (const auto& [key, value] : type->entries(obj.ptr)) {
                     if (Full()) break;
                     const TypeDescriptor* keyType = key.type != nullptr ? key.type : type->arguments[0];
-                    FormatSingle(type->arguments[0], n + "[" + keyType->Text(key) + "]", Reflected{}, depth + 1);
+                    FormatSingle(type->arguments[0], n + "[" + keyType->Text(key) + "]", Reflected{},
+                                 depth + 1);
                     FormatSingle(type->arguments[1], "", value, depth + 1);
                 }
             }

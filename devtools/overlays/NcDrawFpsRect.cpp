@@ -74,9 +74,11 @@ void NcDrawFpsRect::OnGUI() {
         isShowTag = true;
         rect.x = rect.x + static_cast<float>(engine::Screen::width / 2) - rect.width * 0.5f;
     }
-    startRect = engine::GUI::Window(0, rect, [this](int id) { DoMyWindow(id); }, "");
+    startRect = engine::GUI::Window(
+        0, rect, [this](int id) { DoMyWindow(id); }, "");
     rect.x = rect.x + startRect.width;
-    engine::GUI::Window(1, rect, [this](int id) { DoMyWindowMemory(id); }, "");
+    engine::GUI::Window(
+        1, rect, [this](int id) { DoMyWindowMemory(id); }, "");
 }
 
 void NcDrawFpsRect::Labels(const std::string& a, const std::string& b, const std::string& c) const {

@@ -17,19 +17,19 @@ class NcDrawFpsRect : public engine::GameBehaviour, public engine::GuiDrawer {
 public:
     static constexpr engine::Color kYellow{1.0f, 1.0f, 0.0f, 1.0f};
 
-    bool centerTop = true;                      // Centre the frame-rate window horizontally, once.
-    engine::Rect startRect{0, 0, 100, 100};     // The frame-rate window, screen pixels from the top left.
-    bool updateColor = true;                    // Tint with the measured colour; false: white.
-    float frequency = 0.5f;                     // Averaging window, seconds of scaled time.
-    int nbDecimal = 1;                          // Decimals of the rate text, clamped to 0..10.
-    float accum = 0;                            // Sum of per-frame rates since the last evaluation.
-    int frames = 0;                             // Frames counted since the last evaluation.
+    bool centerTop = true;                         // Centre the frame-rate window horizontally, once.
+    engine::Rect startRect{0, 0, 100, 100};        // The frame-rate window, screen pixels from the top left.
+    bool updateColor = true;                       // Tint with the measured colour; false: white.
+    float frequency = 0.5f;                        // Averaging window, seconds of scaled time.
+    int nbDecimal = 1;                             // Decimals of the rate text, clamped to 0..10.
+    float accum = 0;                               // Sum of per-frame rates since the last evaluation.
+    int frames = 0;                                // Frames counted since the last evaluation.
     engine::Color color = engine::Color::white();  // Tint picked at the last evaluation.
-    std::string sFPS;                           // Rate text of the last evaluation.
-    std::optional<engine::GUIStyle> style;      // Label style, made at the first GUI pass.
-    std::uint32_t baseValue = 1048576;          // Divisor from bytes to the shown units (0 counts as 1).
-    bool isShowTag = false;                     // The one-time centring is done.
-    bool m_bUpdate = false;                     // Set at start; counting and drawing need it.
+    std::string sFPS;                              // Rate text of the last evaluation.
+    std::optional<engine::GUIStyle> style;         // Label style, made at the first GUI pass.
+    std::uint32_t baseValue = 1048576;             // Divisor from bytes to the shown units (0 counts as 1).
+    bool isShowTag = false;                        // The one-time centring is done.
+    bool m_bUpdate = false;                        // Set at start; counting and drawing need it.
 
     // Green from 26 up, yellow above 10, red at 10 and below.
     static engine::Color RateColor(float rate);

@@ -10,7 +10,8 @@ void UserGuideMask::Update() {
     if (engine::Input::GetMouseButtonDown(0)) {
         const engine::Vec3 mouse = engine::Input::mousePosition();
         position = {mouse.x, mouse.y};
-    } else if (engine::Input::touchCount() > 0 && engine::Input::GetTouch(0).phase == engine::TouchPhase::Began) {
+    } else if (engine::Input::touchCount() > 0 &&
+               engine::Input::GetTouch(0).phase == engine::TouchPhase::Began) {
         position = engine::Input::GetTouch(0).position;
     } else {
         return;

@@ -62,7 +62,8 @@ engine::Rect ADebugConsole::GetRect(const Prop& p, float sx, float sy, int i, in
     if (range == 0)
         t = offset >= 0 ? 1.0f : 0.0f;  // a value at the (single) top of the range fills the chart
     else
-        t = std::clamp(static_cast<float>(static_cast<double>(offset) / static_cast<double>(range)), 0.0f, 1.0f);
+        t = std::clamp(static_cast<float>(static_cast<double>(offset) / static_cast<double>(range)), 0.0f,
+                       1.0f);
     const float h = t * static_cast<float>(p.ChartHeight);
     const float x = sx + static_cast<float>(static_cast<std::int64_t>(p.ChartWidth) * i);
     const float y = sy + static_cast<float>(p.ChartHeight) - h;

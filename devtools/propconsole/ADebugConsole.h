@@ -26,16 +26,16 @@ using PropertyGetter = engine::lua::Delegate<struct PropertyGetterTag, int()>;
 class ADebugConsole : public engine::GameBehaviour, public engine::GuiDrawer {
 public:
     struct Prop {
-        PropertyGetter Getter;                 // Supplies the value.
-        bool IsChart = false;                  // Added as a chart.
-        int Min = 0;                           // Bottom of the chart's value range.
-        int Max = 0;                           // Top of the chart's value range.
-        int FramesPerSample = 0;               // Sampling period of a chart, in frames.
-        int ChartWidth = 0;                    // Width of one bar, GUI units.
-        int ChartHeight = 0;                   // Height of the chart area, GUI units.
-        int CurValue = 0;                      // Shown in the label; 0 until the first sample.
+        PropertyGetter Getter;                  // Supplies the value.
+        bool IsChart = false;                   // Added as a chart.
+        int Min = 0;                            // Bottom of the chart's value range.
+        int Max = 0;                            // Top of the chart's value range.
+        int FramesPerSample = 0;                // Sampling period of a chart, in frames.
+        int ChartWidth = 0;                     // Width of one bar, GUI units.
+        int ChartHeight = 0;                    // Height of the chart area, GUI units.
+        int CurValue = 0;                       // Shown in the label; 0 until the first sample.
         std::optional<RingBuffer<int>> Values;  // A chart's latest samples, oldest first.
-        int ThisSampleFrames = 0;              // Frames since a chart's last sample.
+        int ThisSampleFrames = 0;               // Frames since a chart's last sample.
     };
     using Entry = std::pair<std::string, std::shared_ptr<Prop>>;
 
@@ -52,8 +52,8 @@ public:
     // A chart entry with an empty sample buffer of `sampleCnt` samples; a
     // `sampleCnt` below 1 or a missing getter is refused and the table stays
     // as it was.
-    void AddPropertyChart(const std::string& prop, PropertyGetter getter, int min, int max, int framesPerSample,
-                          int sampleCnt, int chartWidth, int chartHeight);
+    void AddPropertyChart(const std::string& prop, PropertyGetter getter, int min, int max,
+                          int framesPerSample, int sampleCnt, int chartWidth, int chartHeight);
     // The bar of sample `i` with `value` for a chart whose top-left corner is
     // (sx, sy).
     static engine::Rect GetRect(const Prop& p, float sx, float sy, int i, int value);

@@ -30,8 +30,7 @@ private:
 // A required argument is missing.
 class ArgumentNullError : public ArgumentError {
 public:
-    explicit ArgumentNullError(std::string param)
-        : ArgumentError("Missing argument: " + param, param) {}
+    explicit ArgumentNullError(std::string param) : ArgumentError("Missing argument: " + param, param) {}
 };
 
 // The operation does not apply to the object's present state.
@@ -133,7 +132,9 @@ public:
         using reference = const T&;
 
         const_iterator() = default;
-        reference operator*() const { return owner_->_buffer[owner_->Slot(owner_->Wrap(owner_->_start + step_))]; }
+        reference operator*() const {
+            return owner_->_buffer[owner_->Slot(owner_->Wrap(owner_->_start + step_))];
+        }
         pointer operator->() const { return &**this; }
         const_iterator& operator++() {
             ++step_;
@@ -144,7 +145,9 @@ public:
             ++step_;
             return old;
         }
-        friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.step_ == b.step_; }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) {
+            return a.step_ == b.step_;
+        }
 
     private:
         friend class RingBuffer;

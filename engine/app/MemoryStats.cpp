@@ -26,7 +26,8 @@ struct Allocator {
 Allocator Measure() {
     struct mallinfo2 info = mallinfo2();
     const auto mapped = static_cast<std::int64_t>(info.hblkhd);
-    return {static_cast<std::int64_t>(info.arena) + mapped, static_cast<std::int64_t>(info.uordblks) + mapped};
+    return {static_cast<std::int64_t>(info.arena) + mapped,
+            static_cast<std::int64_t>(info.uordblks) + mapped};
 }
 
 std::int64_t Measured(MemoryFigure figure) {
@@ -34,7 +35,8 @@ std::int64_t Measured(MemoryFigure figure) {
         case MemoryFigure::ManagedUsed:
             return ProcessMemory::TotalManaged(false);
         case MemoryFigure::ManagedHeap:
-            return std::max(Measure().reserved, ProcessMemory::HeapInUse()) + ProcessMemory::ScriptHeapBytes();
+            return std::max(Measure().reserved, ProcessMemory::HeapInUse()) +
+                   ProcessMemory::ScriptHeapBytes();
         case MemoryFigure::UsedHeap:
             return ProcessMemory::HeapInUse();
         case MemoryFigure::TotalReserved:

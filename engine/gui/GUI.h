@@ -32,12 +32,12 @@ namespace engine {
 enum class GuiCommandKind { Label, Box, Button, Window };
 
 struct GuiCommand {
-    GuiCommandKind kind;  // What was drawn.
-    Rect rect;            // Absolute rectangle, screen pixels, origin top left.
-    std::string text;     // Text (a window's title).
-    GUIStyle style;       // Style it was drawn with.
-    Color color;          // GUI::color at the time of the call.
-    int window = -1;      // Id of the window it was drawn in; -1 outside windows (a window's own id).
+    GuiCommandKind kind;   // What was drawn.
+    Rect rect;             // Absolute rectangle, screen pixels, origin top left.
+    std::string text;      // Text (a window's title).
+    GUIStyle style;        // Style it was drawn with.
+    Color color;           // GUI::color at the time of the call.
+    int window = -1;       // Id of the window it was drawn in; -1 outside windows (a window's own id).
     bool clicked = false;  // Buttons: an injected click hit it.
 };
 

@@ -25,11 +25,11 @@ struct GUIStyle {
     GUIStyle() = default;
     explicit GUIStyle(std::string styleName) : name(std::move(styleName)) {}
 
-    std::string name;                            // Style name ("label", "box", ...).
-    int fontSize = 0;                            // Pixels; 0 takes the skin's default size.
+    std::string name;                              // Style name ("label", "box", ...).
+    int fontSize = 0;                              // Pixels; 0 takes the skin's default size.
     TextAnchor alignment = TextAnchor::UpperLeft;  // Where the text sits in the rectangle.
-    Color textColor = Color::white();            // Text colour (before the GUI tint).
-    bool wordWrap = false;                       // Recorded only; the layout never wraps.
+    Color textColor = Color::white();              // Text colour (before the GUI tint).
+    bool wordWrap = false;                         // Recorded only; the layout never wraps.
 
     // The size the text is drawn at.
     int EffectiveFontSize() const;

@@ -486,7 +486,8 @@ public:
     template <auto Get, auto Set = nullptr>
     Class& property(const char* name) {
         AddAccessor(bs_, entry_, name, Getter<Get, 1, true>(), Setter<Set, 1, true>(), false);
-        if constexpr (!std::is_same_v<decltype(Get), std::nullptr_t>) Describe<T>().template property<Get>(name);
+        if constexpr (!std::is_same_v<decltype(Get), std::nullptr_t>)
+            Describe<T>().template property<Get>(name);
         return *this;
     }
     template <auto Get, auto Set = nullptr>

@@ -117,7 +117,7 @@ void BindAnimationCurve(lua_State* L) {
 }  // namespace
 
 BindList GetEngineBindList() {
-    return {&BindSceneTypes,     &BindUITypes,          &BindDebug,      &BindPreferences, &BindDateTime,
+    return {&BindSceneTypes,     &BindUITypes,          &BindDebug,       &BindPreferences, &BindDateTime,
             &BindAnimationCurve, &BindWaitInstructions, &BindRenderTypes, &BindGuiTypes};
 }
 

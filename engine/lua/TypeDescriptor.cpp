@@ -13,9 +13,9 @@ namespace {
 
 struct Registry {
     std::mutex mutex;
-    std::unordered_map<std::string, const TypeDescriptor*> byName;         // By full name.
-    std::unordered_map<std::type_index, const TypeDescriptor*> byRtti;     // Class types by C++ type.
-    std::unordered_map<const TypeInfo*, const TypeDescriptor*> byInfo;     // Registered host types.
+    std::unordered_map<std::string, const TypeDescriptor*> byName;      // By full name.
+    std::unordered_map<std::type_index, const TypeDescriptor*> byRtti;  // Class types by C++ type.
+    std::unordered_map<const TypeInfo*, const TypeDescriptor*> byInfo;  // Registered host types.
 };
 
 Registry& Reg() {
@@ -86,9 +86,12 @@ std::string ShortName(const std::string& fullName) {
     std::size_t start = 0;
     for (std::size_t i = 0; i < fullName.size(); ++i) {
         const char c = fullName[i];
-        if (c == '<' || c == '(' || c == '[') ++depth;
-        else if (c == '>' || c == ')' || c == ']') --depth;
-        else if (c == '.' && depth == 0) start = i + 1;
+        if (c == '<' || c == '(' || c == '[')
+            ++depth;
+        else if (c == '>' || c == ')' || c == ']')
+            --depth;
+        else if (c == '.' && depth == 0)
+            start = i + 1;
     }
     return fullName.substr(start);
 }

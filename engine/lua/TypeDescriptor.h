@@ -59,23 +59,24 @@ struct Reflected {
 };
 
 struct MemberDescriptor {
-    std::string name;                                 // Member name.
-    const TypeDescriptor* type = nullptr;             // Declared type.
-    bool isField = true;                              // Field (true) or property.
-    bool isStatic = false;                            // Class-wide member.
-    bool isPublic = true;                             // Visible to the scripts.
-    std::function<Reflected(const void* self)> read;  // Reads the value; may throw. `self` is ignored when static.
+    std::string name;                      // Member name.
+    const TypeDescriptor* type = nullptr;  // Declared type.
+    bool isField = true;                   // Field (true) or property.
+    bool isStatic = false;                 // Class-wide member.
+    bool isPublic = true;                  // Visible to the scripts.
+    std::function<Reflected(const void* self)>
+        read;  // Reads the value; may throw. `self` is ignored when static.
 };
 
 struct TypeDescriptor {
-    std::string name;                              // Short name.
-    std::string fullName;                          // Name with namespace.
-    TypeKind kind = TypeKind::Other;               // What sort of type it is.
-    int rank = 0;                                  // Arrays: number of dimensions.
-    const TypeDescriptor* element = nullptr;       // Arrays: element type.
-    std::vector<const TypeDescriptor*> arguments;  // Generic types: type arguments.
-    bool isCollection = false;                     // Generic types: has a count and elements.
-    std::function<std::string(const void*)> text;  // The value's own text form; empty function: none.
+    std::string name;                                      // Short name.
+    std::string fullName;                                  // Name with namespace.
+    TypeKind kind = TypeKind::Other;                       // What sort of type it is.
+    int rank = 0;                                          // Arrays: number of dimensions.
+    const TypeDescriptor* element = nullptr;               // Arrays: element type.
+    std::vector<const TypeDescriptor*> arguments;          // Generic types: type arguments.
+    bool isCollection = false;                             // Generic types: has a count and elements.
+    std::function<std::string(const void*)> text;          // The value's own text form; empty function: none.
     std::function<bool(const void*, const void*)> equals;  // Value equality; empty function: identity.
     std::function<int(const void*)> count;                 // Arrays and collections: element count.
     std::function<Reflected(const void*, int)> at;         // Element by index (may throw).
@@ -111,21 +112,34 @@ std::string FloatValueText(double v, bool isFloat);
 
 template <class T>
 const char* PrimitiveName() {
-    if constexpr (std::is_same_v<T, bool>) return "bool";
-    else if constexpr (std::is_same_v<T, char>) return "char";
-    else if constexpr (std::is_same_v<T, char16_t>) return "char16";
-    else if constexpr (std::is_same_v<T, float>) return "float";
-    else if constexpr (std::is_same_v<T, double> || std::is_same_v<T, long double>) return "double";
+    if constexpr (std::is_same_v<T, bool>)
+        return "bool";
+    else if constexpr (std::is_same_v<T, char>)
+        return "char";
+    else if constexpr (std::is_same_v<T, char16_t>)
+        return "char16";
+    else if constexpr (std::is_same_v<T, float>)
+        return "float";
+    else if constexpr (std::is_same_v<T, double> || std::is_same_v<T, long double>)
+        return "double";
     else if constexpr (std::is_signed_v<T>) {
-        if constexpr (sizeof(T) == 1) return "int8";
-        else if constexpr (sizeof(T) == 2) return "int16";
-        else if constexpr (sizeof(T) == 4) return "int32";
-        else return "int64";
+        if constexpr (sizeof(T) == 1)
+            return "int8";
+        else if constexpr (sizeof(T) == 2)
+            return "int16";
+        else if constexpr (sizeof(T) == 4)
+            return "int32";
+        else
+            return "int64";
     } else {
-        if constexpr (sizeof(T) == 1) return "uint8";
-        else if constexpr (sizeof(T) == 2) return "uint16";
-        else if constexpr (sizeof(T) == 4) return "uint32";
-        else return "uint64";
+        if constexpr (sizeof(T) == 1)
+            return "uint8";
+        else if constexpr (sizeof(T) == 2)
+            return "uint16";
+        else if constexpr (sizeof(T) == 4)
+            return "uint32";
+        else
+            return "uint64";
     }
 }
 
@@ -333,7 +347,9 @@ void MakeDescriptor(TypeDescriptor& d) {
                 return std::to_string(v);
             }
         };
-        d.equals = [](const void* a, const void* b) { return *static_cast<const T*>(a) == *static_cast<const T*>(b); };
+        d.equals = [](const void* a, const void* b) {
+            return *static_cast<const T*>(a) == *static_cast<const T*>(b);
+        };
         RememberDescriptor(&d, nullptr, nullptr);
     } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view> ||
                          std::is_same_v<T, std::u16string>) {
@@ -346,7 +362,9 @@ void MakeDescriptor(TypeDescriptor& d) {
                 return std::string(*static_cast<const T*>(p));
             }
         };
-        d.equals = [](const void* a, const void* b) { return *static_cast<const T*>(a) == *static_cast<const T*>(b); };
+        d.equals = [](const void* a, const void* b) {
+            return *static_cast<const T*>(a) == *static_cast<const T*>(b);
+        };
         if constexpr (std::is_same_v<T, std::string>) RememberDescriptor(&d, nullptr, nullptr);
     } else if constexpr (std::is_enum_v<T>) {
         d.fullName = DemangledName(typeid(T));
@@ -359,7 +377,9 @@ void MakeDescriptor(TypeDescriptor& d) {
                 if (value == v) return name;
             return std::to_string(v);
         };
-        d.equals = [](const void* a, const void* b) { return *static_cast<const T*>(a) == *static_cast<const T*>(b); };
+        d.equals = [](const void* a, const void* b) {
+            return *static_cast<const T*>(a) == *static_cast<const T*>(b);
+        };
         RememberDescriptor(&d, &typeid(T), nullptr);
     } else if constexpr (IsStdVector<T>::value) {
         using E = typename T::value_type;
@@ -382,13 +402,20 @@ void MakeDescriptor(TypeDescriptor& d) {
     } else if constexpr (std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> || std::is_same_v<T, Vec4> ||
                          std::is_same_v<T, Quat> || std::is_same_v<T, Color> || std::is_same_v<T, Rect> ||
                          std::is_same_v<T, Mat4>) {
-        if constexpr (std::is_same_v<T, Vec2>) d.name = "Vector2";
-        else if constexpr (std::is_same_v<T, Vec3>) d.name = "Vector3";
-        else if constexpr (std::is_same_v<T, Vec4>) d.name = "Vector4";
-        else if constexpr (std::is_same_v<T, Quat>) d.name = "Quaternion";
-        else if constexpr (std::is_same_v<T, Color>) d.name = "Color";
-        else if constexpr (std::is_same_v<T, Rect>) d.name = "Rect";
-        else d.name = "Matrix4x4";
+        if constexpr (std::is_same_v<T, Vec2>)
+            d.name = "Vector2";
+        else if constexpr (std::is_same_v<T, Vec3>)
+            d.name = "Vector3";
+        else if constexpr (std::is_same_v<T, Vec4>)
+            d.name = "Vector4";
+        else if constexpr (std::is_same_v<T, Quat>)
+            d.name = "Quaternion";
+        else if constexpr (std::is_same_v<T, Color>)
+            d.name = "Color";
+        else if constexpr (std::is_same_v<T, Rect>)
+            d.name = "Rect";
+        else
+            d.name = "Matrix4x4";
         d.fullName = "engine." + d.name;
         d.kind = TypeKind::ValueType;
         d.text = [](const void* p) -> std::string {
@@ -400,13 +427,17 @@ void MakeDescriptor(TypeDescriptor& d) {
                 return ToString(*static_cast<const T*>(p));
             }
         };
-        d.equals = [](const void* a, const void* b) { return *static_cast<const T*>(a) == *static_cast<const T*>(b); };
+        d.equals = [](const void* a, const void* b) {
+            return *static_cast<const T*>(a) == *static_cast<const T*>(b);
+        };
         RememberDescriptor(&d, nullptr, nullptr);
     } else if constexpr (std::is_class_v<T>) {
         d.fullName = DemangledName(typeid(T));
         d.name = ShortName(d.fullName);
         d.kind = TypeKind::Class;
-        d.resolve = [](const void* p) -> Reflected { return Reflect<T>::Read(*static_cast<const T*>(p), {}); };
+        d.resolve = [](const void* p) -> Reflected {
+            return Reflect<T>::Read(*static_cast<const T*>(p), {});
+        };
         if constexpr (std::is_base_of_v<Object, T>) {
             d.asObject = [](const void* p) -> const Object* { return static_cast<const T*>(p); };
             d.text = [](const void* p) -> std::string {
@@ -416,7 +447,8 @@ void MakeDescriptor(TypeDescriptor& d) {
         } else {
             const TypeDescriptor* self = &d;
             d.text = [self](const void*) { return self->fullName; };
-            if constexpr (!IsTemplateInstance<T>::value && !std::is_polymorphic_v<T> && std::equality_comparable<T>) {
+            if constexpr (!IsTemplateInstance<T>::value && !std::is_polymorphic_v<T> &&
+                          std::equality_comparable<T>) {
                 // Records compare by value; reference types by identity (the default).
                 d.equals = [self](const void* a, const void* b) {
                     if (self->kind != TypeKind::ValueType) return a == b;
@@ -447,7 +479,8 @@ struct Reflect<List<E>> {
             made->isCollection = true;
             made->count = [](const void* p) { return static_cast<const List<E>*>(p)->Count(); };
             made->at = [](const void* p, int i) -> Reflected {
-                return Reflect<E>::Read(static_cast<const List<E>*>(p)->items.at(static_cast<std::size_t>(i)), {});
+                return Reflect<E>::Read(static_cast<const List<E>*>(p)->items.at(static_cast<std::size_t>(i)),
+                                        {});
             };
             detail::RememberDescriptor(made, nullptr, nullptr);
             return made;
@@ -469,7 +502,8 @@ struct Reflect<std::map<K, V, C, A>> {
             auto* made = new TypeDescriptor();
             made->name = "Map`2";
             made->arguments = {Reflect<K>::Declared(), Reflect<V>::Declared()};
-            made->fullName = "std.Map`2[" + made->arguments[0]->fullName + "," + made->arguments[1]->fullName + "]";
+            made->fullName =
+                "std.Map`2[" + made->arguments[0]->fullName + "," + made->arguments[1]->fullName + "]";
             made->kind = TypeKind::Generic;
             made->isCollection = true;
             made->count = [](const void* p) { return static_cast<int>(static_cast<const M*>(p)->size()); };
@@ -484,7 +518,9 @@ struct Reflect<std::map<K, V, C, A>> {
         }();
         return d;
     }
-    static Reflected Read(const M& v, std::shared_ptr<const void> keep) { return {Declared(), &v, std::move(keep)}; }
+    static Reflected Read(const M& v, std::shared_ptr<const void> keep) {
+        return {Declared(), &v, std::move(keep)};
+    }
 };
 
 }  // namespace engine::lua

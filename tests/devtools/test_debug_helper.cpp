@@ -40,14 +40,14 @@ struct Plain {
 };
 
 struct Loop {
-    int v = 1;          // Number.
-    Loop* me = this;    // Refers to itself.
+    int v = 1;        // Number.
+    Loop* me = this;  // Refers to itself.
 };
 
 struct Lists {
-    engine::lua::List<int> items;         // Three numbers.
-    std::map<std::string, int> scores;    // Two entries.
-    std::vector<int> arr{4, 5};           // An array.
+    engine::lua::List<int> items;            // Three numbers.
+    std::map<std::string, int> scores;       // Two entries.
+    std::vector<int> arr{4, 5};              // An array.
     std::shared_ptr<std::vector<int>> none;  // A missing array.
 };
 
@@ -82,8 +82,8 @@ struct Assets {
 };
 
 struct Statics {
-    int own = 1;                      // Instance.
-    static inline int shared = 42;    // Class-wide.
+    int own = 1;                    // Instance.
+    static inline int shared = 42;  // Class-wide.
 };
 
 struct Faulty {
@@ -103,10 +103,16 @@ void DescribeAll() {
     if (done) return;
     done = true;
     engine::lua::NameEnumValues<Stance>({{0, "Idle"}, {1, "Guard"}});
-    Describe<Plain>().field<&Plain::count>("count").field<&Plain::name>("name").field<&Plain::nick>("nick")
+    Describe<Plain>()
+        .field<&Plain::count>("count")
+        .field<&Plain::name>("name")
+        .field<&Plain::nick>("nick")
         .field<&Plain::stance>("stance");
     Describe<Loop>().field<&Loop::v>("v").field<&Loop::me>("me");
-    Describe<Lists>().field<&Lists::items>("items").field<&Lists::scores>("scores").field<&Lists::arr>("arr")
+    Describe<Lists>()
+        .field<&Lists::items>("items")
+        .field<&Lists::scores>("scores")
+        .field<&Lists::arr>("arr")
         .field<&Lists::none>("none");
     Describe<Chain>().field<&Chain::v>("v").field<&Chain::next>("next");
     Describe<Long>().field<&Long::text>("text");
@@ -114,7 +120,10 @@ void DescribeAll() {
     Describe<Pt>().field<&Pt::x>("x");
     Describe<Twins>().field<&Twins::a>("a").field<&Twins::b>("b");
     Describe<Inner>().field<&Inner::tex>("tex");
-    Describe<Assets>().field<&Assets::icon>("icon").field<&Assets::mesh>("mesh").field<&Assets::inner>("inner")
+    Describe<Assets>()
+        .field<&Assets::icon>("icon")
+        .field<&Assets::mesh>("mesh")
+        .field<&Assets::inner>("inner")
         .field<&Assets::at>("at");
     Describe<Statics>().field<&Statics::own>("own").staticField<&Statics::shared>("shared");
     Describe<Faulty>()
@@ -284,7 +293,8 @@ TEST_F(DebugHelperScripts, ScriptsFormatHostObjectsAndTestComponentKinds) {
     EXPECT_EQ(lua.Eval("Utils.DebugHelper.IsScriptBehaviour(line)"), "true");
     EXPECT_EQ(lua.Eval("Utils.DebugHelper.IsBehaviour(go.transform)"), "false");
     EXPECT_EQ(lua.Eval("Utils.DebugHelper.IsBehaviour(nil)"), "false");
-    ASSERT_TRUE(lua.Run("Utils.DebugHelper.Test() Utils.DebugHelper.ShowStatic(false) x = Utils.DebugHelper()"));
+    ASSERT_TRUE(
+        lua.Run("Utils.DebugHelper.Test() Utils.DebugHelper.ShowStatic(false) x = Utils.DebugHelper()"));
 }
 
 }  // namespace

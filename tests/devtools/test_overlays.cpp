@@ -42,8 +42,9 @@ TEST(FrameRateWindow, ColoursByRate) {
         float rate;
         Color expected;
     };
-    const Case cases[] = {{26.0f, Color::green()}, {40.0f, Color::green()}, {25.9f, NcDrawFpsRect::kYellow},
-                          {10.5f, NcDrawFpsRect::kYellow}, {10.0f, Color::red()}, {0.0f, Color::red()}};
+    const Case cases[] = {{26.0f, Color::green()},         {40.0f, Color::green()},
+                          {25.9f, NcDrawFpsRect::kYellow}, {10.5f, NcDrawFpsRect::kYellow},
+                          {10.0f, Color::red()},           {0.0f, Color::red()}};
     for (const Case& c : cases)
         EXPECT_EQ(NcDrawFpsRect::RateColor(c.rate), c.expected) << c.rate;
 }
@@ -252,7 +253,8 @@ TEST(PointerOverUI, EachPressLogsTheEventSystemAndWhetherTheUIIsHit) {
     engine::Input::SetMouseButton(0, false);
     world.Tick(0.02f);
     EXPECT_EQ(log.Texts(engine::LogType::Log),
-              (std::vector<std::string>{"Events", UserGuideMask::kOverMask, "Events", UserGuideMask::kNotOverMask}));
+              (std::vector<std::string>{"Events", UserGuideMask::kOverMask, "Events",
+                                        UserGuideMask::kNotOverMask}));
 }
 
 TEST(DebugLineScripts, ScriptsFeedPointsAndReadAndReplaceTheList) {

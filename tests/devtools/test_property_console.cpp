@@ -97,9 +97,9 @@ TEST_F(PropertyConsole, BadRegistrationsAreRefusedAndLeaveTheTableAsItWas) {
 
 TEST_F(PropertyConsole, AGetterThatChangesTheTableEndsThatPassAndTheChangeStands) {
     console->AddProperty("first", Getter([this] {
-        console->AddProperty("added", Getter([] { return 9; }));
-        return 1;
-    }));
+                             console->AddProperty("added", Getter([] { return 9; }));
+                             return 1;
+                         }));
     console->AddProperty("second", Getter([] { return 2; }));
     engine::LogCapture log;
     world.Tick(0.02f);
@@ -124,13 +124,13 @@ TEST(PropertyConsoleBars, GetRectTable) {
     constexpr int kMin = std::numeric_limits<int>::min();
     constexpr int kMax = std::numeric_limits<int>::max();
     const Case cases[] = {
-        {0, 100, 4, 50, 0, 25, {10, 57.5f, 4, 12.5f}},   // 12.5 high, top 37.5 below the corner
-        {0, 100, 4, 50, 3, 25, {22, 57.5f, 4, 12.5f}},   // bar i starts 4 i right of the corner
-        {0, 100, 4, 50, 0, -5, {10, 70, 4, 0}},          // below Min: zero height
-        {0, 100, 4, 50, 0, 500, {10, 20, 4, 50}},        // above Max: full
-        {kMin, kMax, 1, 50, 0, kMax, {10, 20, 1, 50}},   // differences beyond 32 bits
+        {0, 100, 4, 50, 0, 25, {10, 57.5f, 4, 12.5f}},  // 12.5 high, top 37.5 below the corner
+        {0, 100, 4, 50, 3, 25, {22, 57.5f, 4, 12.5f}},  // bar i starts 4 i right of the corner
+        {0, 100, 4, 50, 0, -5, {10, 70, 4, 0}},         // below Min: zero height
+        {0, 100, 4, 50, 0, 500, {10, 20, 4, 50}},       // above Max: full
+        {kMin, kMax, 1, 50, 0, kMax, {10, 20, 1, 50}},  // differences beyond 32 bits
         {kMin, kMax, 1, 50, 0, kMin, {10, 70, 1, 0}},
-        {7, 7, 2, 50, 0, 7, {10, 20, 2, 50}},            // an empty range: at it is full
+        {7, 7, 2, 50, 0, 7, {10, 20, 2, 50}},  // an empty range: at it is full
         {7, 7, 2, 50, 0, 6, {10, 70, 2, 0}},
         {0, 10, 70000, 10, 40000, 10, {10 + 2800000000.0f, 20, 70000, 10}},  // x offset beyond 32 bits
     };
@@ -210,7 +210,7 @@ TEST_F(PropertyConsoleScripts, AScriptAddsPropertiesAndReadsTheSampledValues) {
     ASSERT_GE(cmds.size(), 4u);
     EXPECT_EQ(cmds[0].text, "count: 28");
     EXPECT_EQ(cmds[1].text, "chart: 4");  // sampled on frames 2 and 4
-    EXPECT_EQ(cmds.size(), 4u);            // two bars
+    EXPECT_EQ(cmds.size(), 4u);           // two bars
     EXPECT_EQ(cmds[2].style.fontSize, 9);
     engine::GUI::Reset();
 }

@@ -107,21 +107,27 @@ TEST_F(CensusTest, TheReportListsSceneObjectsThenTheRestWithTheirExactLines) {
     });
     const std::vector<std::string> lines = Lines(ResDumper::TakeReport());
     ASSERT_GE(lines.size(), 6u);
-    EXPECT_EQ(lines[0], "====================== start Dump 0 managedUsedSize=11, managedHeapSize=22, usedHeapSize=33");
+    EXPECT_EQ(lines[0],
+              "====================== start Dump 0 managedUsedSize=11, managedHeapSize=22, usedHeapSize=33");
     // The object and its transform, which prints with the object's name.
     EXPECT_EQ(lines[1], "====== all objects sumSize=200, objCount=2");
     std::size_t resources = 0;
     for (std::size_t i = 0; i < lines.size(); ++i)
         if (lines[i].rfind("====== all resources", 0) == 0) resources = i;
     ASSERT_GT(resources, 2u);
-    const std::vector<std::string> scene(lines.begin() + 2, lines.begin() + static_cast<std::ptrdiff_t>(resources));
-    EXPECT_NE(std::find(scene.begin(), scene.end(), "type==engine.GameObject\tsumSize=100\tobjCount=1"), scene.end());
-    EXPECT_NE(std::find(scene.begin(), scene.end(),
-                        "    obj=hero@100 (engine.GameObject)\tsumSize=100\tobjCount=1\tobjidCount=1\tsize2Count=100=1,"),
+    const std::vector<std::string> scene(lines.begin() + 2,
+                                         lines.begin() + static_cast<std::ptrdiff_t>(resources));
+    EXPECT_NE(std::find(scene.begin(), scene.end(), "type==engine.GameObject\tsumSize=100\tobjCount=1"),
               scene.end());
+    EXPECT_NE(
+        std::find(
+            scene.begin(), scene.end(),
+            "    obj=hero@100 (engine.GameObject)\tsumSize=100\tobjCount=1\tobjidCount=1\tsize2Count=100=1,"),
+        scene.end());
     EXPECT_EQ(lines[resources + 1], "type==engine.Texture2D\tsumSize=3072\tobjCount=2");
-    EXPECT_EQ(lines[resources + 2],
-              "    obj=sky (engine.Texture2D)\tsumSize=3072\tobjCount=2\tobjidCount=2\tsize2Count=1024=1,2048=1,");
+    EXPECT_EQ(
+        lines[resources + 2],
+        "    obj=sky (engine.Texture2D)\tsumSize=3072\tobjCount=2\tobjidCount=2\tsize2Count=1024=1,2048=1,");
     EXPECT_EQ(lines.back(), "====================== end Dump");
     // Objects of the scene are counted with the scene objects only.
     for (std::size_t i = resources; i < lines.size(); ++i)
@@ -130,20 +136,39 @@ TEST_F(CensusTest, TheReportListsSceneObjectsThenTheRestWithTheirExactLines) {
     EXPECT_EQ(ResDumper::Latest()->objectsInfo.objCount, 2);
 }
 
-struct Kind1 : engine::Object { using Object::Object; };
-struct Kind2 : engine::Object { using Object::Object; };
-struct Kind3 : engine::Object { using Object::Object; };
-struct Kind4 : engine::Object { using Object::Object; };
-struct Kind5 : engine::Object { using Object::Object; };
-struct Kind6 : engine::Object { using Object::Object; };
-struct Kind7 : engine::Object { using Object::Object; };
-struct Kind8 : engine::Object { using Object::Object; };
-struct Kind9 : engine::Object { using Object::Object; };
+struct Kind1 : engine::Object {
+    using Object::Object;
+};
+struct Kind2 : engine::Object {
+    using Object::Object;
+};
+struct Kind3 : engine::Object {
+    using Object::Object;
+};
+struct Kind4 : engine::Object {
+    using Object::Object;
+};
+struct Kind5 : engine::Object {
+    using Object::Object;
+};
+struct Kind6 : engine::Object {
+    using Object::Object;
+};
+struct Kind7 : engine::Object {
+    using Object::Object;
+};
+struct Kind8 : engine::Object {
+    using Object::Object;
+};
+struct Kind9 : engine::Object {
+    using Object::Object;
+};
 
 TEST_F(CensusTest, OnlyTheTenLargestTypesAndTextsAreListed) {
     std::vector<std::unique_ptr<engine::Object>> objects;
     for (int i = 1; i <= 12; ++i)  // twelve texts of one type, sizes 1 to 12 (78 in all)
-        objects.push_back(std::make_unique<engine::Texture2D>("t" + std::to_string(i) + "@" + std::to_string(i), 1, 1));
+        objects.push_back(
+            std::make_unique<engine::Texture2D>("t" + std::to_string(i) + "@" + std::to_string(i), 1, 1));
     objects.push_back(std::make_unique<engine::RenderTexture>("rt@5000", 1, 1));
     std::vector<std::string> textureLines;
     bool inTextures = false;

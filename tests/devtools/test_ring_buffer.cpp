@@ -31,7 +31,8 @@ TEST(RingBuffer, ConstructionFailuresCarryTheirTextsAndParameter) {
         {[] { RingBuffer<int> b(0); }, "Circular buffer cannot have negative or zero capacity.", "capacity"},
         {[] { RingBuffer<int> b(-4); }, "Circular buffer cannot have negative or zero capacity.", "capacity"},
         {[&] { RingBuffer<int> b(2, three); }, "Too many items to fit circular buffer", "items"},
-        {[] { RingBuffer<int> b(2, static_cast<const std::vector<int>*>(nullptr)); }, "Missing argument: items", "items"},
+        {[] { RingBuffer<int> b(2, static_cast<const std::vector<int>*>(nullptr)); },
+         "Missing argument: items", "items"},
     };
     for (const Case& c : cases) {
         try {
@@ -42,7 +43,8 @@ TEST(RingBuffer, ConstructionFailuresCarryTheirTextsAndParameter) {
             EXPECT_EQ(e.ParamName(), c.param);
         }
     }
-    EXPECT_THROW(RingBuffer<int>(2, static_cast<const std::vector<int>*>(nullptr)), ADebugger::ArgumentNullError);
+    EXPECT_THROW(RingBuffer<int>(2, static_cast<const std::vector<int>*>(nullptr)),
+                 ADebugger::ArgumentNullError);
 }
 
 TEST(RingBuffer, AccessFailuresCarryTheirTexts) {
