@@ -90,7 +90,7 @@ void BindUITypes(lua_State* L) {
         .finish();
     Class<Text, Graphic>(L, "Text")
         .property<&Text::textU16, &Text::SetTextU16>("text")
-        .field<&Text::fontSize>("fontSize")
+        .property<&Text::fontSize, &Text::SetFontSize>("fontSize")
         .finish();
     Class<Image, Graphic>(L, "Image")
         .property<&Image::fillAmount, &Image::SetFillAmount>("fillAmount")
