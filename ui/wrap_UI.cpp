@@ -1,11 +1,12 @@
 #include "ui/wrap_UI.h"
 
+#include "ui/text/wrap_TextWidgets.h"
 #include "ui/wrap_TableView.h"
 
 namespace Brisel {
 
 engine::lua::BindList GetUIBindList() {
-    return {&BindTableView};
+    return {&BindTableView, &BindTextEventTrigger, &BindTextBgSizeFitter, &BindTextNumberIncrement};
 }
 
 }  // namespace Brisel
