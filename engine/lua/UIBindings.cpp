@@ -54,9 +54,6 @@ struct TextOps {
 };
 
 struct SpriteOps {
-    static SpritePtr Make(const std::string& name, float width, float height) {
-        return std::make_shared<Sprite>(name, width, height);
-    }
     static Rect RectOf(Sprite* s) { return s->rect; }
 };
 
@@ -113,8 +110,8 @@ void BindUITypes(lua_State* L) {
         .property<&Text::preferredWidth>("preferredWidth")
         .property<&Text::preferredHeight>("preferredHeight")
         .finish();
+    // Sprites are assets the host owns: scripts read and pass them on.
     Class<Sprite, Object>(L, "Sprite")
-        .factory<&SpriteOps::Make>()
         .property<&SpriteOps::RectOf>("rect")
         .finish();
     Class<Image, Graphic>(L, "Image")

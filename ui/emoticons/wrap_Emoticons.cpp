@@ -38,6 +38,10 @@ void RegisterEmoticonTypes() {
     static std::once_flag once;
     std::call_once(once, [] {
         using engine::ComponentTypes;
+        // Scripts see these by their nearest registered base.
+        engine::lua::DeclareBase<RichText, engine::Text>();
+        engine::lua::DeclareBase<AnimateImageRender, engine::GameBehaviour>();
+        engine::lua::DeclareBase<ImageSpriteAnimation, engine::GameBehaviour>();
         ComponentTypes::Register<RichText>("RichText");
         ComponentTypes::Register<AnimateImageRender>("AnimateImageRender");
         ComponentTypes::Register<AnimateImage>("AnimateImage");

@@ -34,6 +34,11 @@ void RegisterTextWidgetTypes() {
     static std::once_flag once;
     std::call_once(once, [] {
         using engine::ComponentTypes;
+        // Scripts see these by their nearest registered base.
+        engine::lua::DeclareBase<VerticalText, engine::Text>();
+        engine::lua::DeclareBase<TypeWriterEffect, engine::GameBehaviour>();
+        engine::lua::DeclareBase<FitText, engine::GameBehaviour>();
+        engine::lua::DeclareBase<UICustomTextGradient, engine::UIBehaviour>();
         ComponentTypes::Register<VerticalText>("VerticalText");
         ComponentTypes::Register<TypeWriterEffect>("TypeWriterEffect");
         ComponentTypes::Register<TextNumberIncrement>("TextNumberIncrement");
