@@ -65,6 +65,15 @@ TEST_F(RichTextTest, ProcessTextReplacesRegisteredCodesOnly) {
         EXPECT_EQ(RichTextProcess::ProcessText(c.in), c.out) << std::u16string(c.in).size();
 }
 
+TEST_F(RichTextTest, ReplacementsApplyCodeByCode) {
+    // A replacement holding a code collected after it is replaced again;
+    // one collected before it is not.
+    RichTextProcess::AddAnimateData(u"{cc}", u"X{dd}X", "p");
+    RichTextProcess::AddAnimateData(u"{dd}", u"Y", "p");
+    EXPECT_EQ(RichTextProcess::ProcessText(u"{cc}{dd}"), u"XYXY");
+    EXPECT_EQ(RichTextProcess::ProcessText(u"{dd}{cc}"), u"YX{dd}X");
+}
+
 TEST_F(RichTextTest, RegistrationRules) {
     EXPECT_EQ(RichTextProcess::GetAnimateFilePath(u"{aa}"), "emoticons/smile");
     EXPECT_EQ(RichTextProcess::GetAnimateFilePath(u"{zz}"), std::nullopt);

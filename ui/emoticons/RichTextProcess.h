@@ -6,9 +6,12 @@
 // text; codes that are not registered stay as they are. Process-wide, only
 // growing; main thread only.
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace Brisel {
 class Pattern16;
@@ -33,4 +36,12 @@ public:
 private:
     static std::map<std::u16string, std::u16string, std::less<>>& m_animateKeyValue();
     static std::map<std::u16string, std::string, std::less<>>& m_animateFilePath();
+    // Keys of the code form "{xy}" by their two middle units: the lookup
+    // of every code found in a chat line.
+    struct IndexedCode {
+        const std::pair<const std::u16string, std::u16string>* entry;  // Code and markup.
+        std::vector<std::uint32_t> inner;  // Code-form pieces "{xy}" inside the markup.
+    };
+    using CodeIndex = std::unordered_map<std::uint32_t, IndexedCode>;
+    static CodeIndex& codeIndex();
 };
