@@ -146,11 +146,12 @@ TEST_F(RichTextTest, ACutOffPlaceholderKeepsItsEmoticonHidden) {
     EXPECT_TRUE(Emoticons()[0]->activeSelf());
     EXPECT_FALSE(Emoticons()[1]->activeSelf());
     // A new text destroys the old emoticons at the end of the frame.
-    GameObject* old = Emoticons()[0];
+    Ref<GameObject> old = Emoticons()[0];
     rich->SetText("plain");
     EXPECT_TRUE(Emoticons().empty());
+    EXPECT_TRUE(old);  // until the end of the frame
     screen.Frame();
-    EXPECT_TRUE(old->IsDestroyed());
+    EXPECT_FALSE(old);
 }
 
 TEST_F(RichTextTest, APrimaryClickOnALinkCallsBackWithItsId) {
