@@ -44,9 +44,10 @@ TEST(Prefabs, TemplatesSleepAndCopiesLive) {
     EXPECT_EQ(prefabs.Instantiate("emoticons/none"), nullptr);
 
     // A later template replaces the first, which goes away.
+    Ref<GameObject> first = original;
     GameObject* second = GameObject::Create("Smile2");
     prefabs.Register("emoticons/smile", second);
-    EXPECT_TRUE(original->IsDestroyed());
+    EXPECT_FALSE(first);
     EXPECT_EQ(prefabs.Find("emoticons/smile"), second);
 }
 
