@@ -81,8 +81,9 @@ RESERVED = {"Get", "All", "Filter", "Initialize", "Resolve", "Equals", "GetHashC
             "_create", "_read", "_resolve", "_reset", "_store", "_loaded", "Loaded"}
 # How much generated code one source file holds: one per class plus one per
 # column. Smaller sources compile in parallel; every source pays for parsing
-# the headers once, so not too small either.
-CHUNK_WEIGHT = 150
+# the headers once, so not too small either. A wide table (a hundred
+# columns) fills a source alone, which keeps it off the others' path.
+CHUNK_WEIGHT = 80
 IDENT = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
 TABLE_NAME = re.compile(r"^[a-z][a-z0-9_]*\.[a-z][a-z0-9_]*$")
 
