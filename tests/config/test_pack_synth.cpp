@@ -26,9 +26,12 @@
 #include "config/framework/TableStore.h"
 #include "config/pattern/DataHolder.h"
 #include "config/pattern/DataNamed.h"
+#include "config/pattern/DataNode.h"
 #include "config/pattern/DataPair.h"
 #include "config/pattern/DataShape.h"
 #include "config/pattern/DataTint.h"
+#include "config/pattern/DataTree.h"
+#include "config/pattern/node/DataBranch.h"
 #include "config/scenes/DataCameraview.h"
 #include "config/scenes/DataCopyscene.h"
 #include "config/scenes/DataCopyscenedrop.h"
@@ -291,6 +294,22 @@ TEST_F(PackSynth, FamiliesMapsAndListReferencesOfTheTestTables) {
     }
     EXPECT_EQ(shapes, (std::set<std::string>{"NoAdd", "Box", "Dot", "Marker"}));
     EXPECT_EQ(tints, (std::set<std::string>{"Red", "Clear"}));
+    // A family that holds itself nests, and ends in kinds that do not.
+    std::set<std::string> nodes;
+    std::size_t deepest = 0;
+    const std::function<void(const EffectorCfg::Pattern::DataNode&, std::size_t)> walk =
+        [&](const EffectorCfg::Pattern::DataNode& n, std::size_t depth) {
+            nodes.insert(n.KindName());
+            deepest = std::max(deepest, depth);
+            if (const auto* b = dynamic_cast<const EffectorCfg::Pattern::Node::DataBranch*>(&n))
+                for (const auto& child : *b->Children)
+                    walk(*child, depth + 1);
+        };
+    for (const auto* r : EffectorCfg::Pattern::DataTree::All())
+        walk(*r->Root, 0);
+    EXPECT_EQ(nodes, (std::set<std::string>{"Branch", "Leaf"}));
+    EXPECT_GE(deepest, 1u);
+    ExpectRowTexts<EffectorCfg::Pattern::DataTree>(pack);
     // List references name several keys, every one found.
     for (const auto* r : EffectorCfg::Pattern::DataNamed::All()) {
         EXPECT_GE(r->RefAttrs.size(), 2u) << r->ToString();
