@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
         if (!opt.configFile.empty()) engine::Settings::LoadFile(opt.configFile);
         for (const std::string& assignment : opt.overrides)
             engine::Settings::ApplyOverride(assignment);
+        boot::CheckStartupSettings();
     } catch (const std::exception& e) {
         return FailUsage(e.what());
     }

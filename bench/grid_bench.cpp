@@ -3,11 +3,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "grid/BlockFile.h"
-#include "grid/ColliderFile.h"
-#include "grid/GridLoader.h"
-#include "grid/GridRaycast.h"
-#include "grid/GridScene.h"
+#include "grid/files/BlockFile.h"
+#include "grid/files/ColliderFile.h"
+#include "grid/files/GridLoader.h"
+#include "grid/move/GridRaycast.h"
+#include "grid/model/GridScene.h"
 #include "engine/io/ZipArchive.h"
 
 using namespace Brisel;

@@ -3,8 +3,9 @@
 //
 // World: a grid of N colliders (boxes, spheres, capsules in turn) on the
 // plane y = 0; rays come down from above onto random points, boxes overlap
-// random spots. Scene: the same grid as objects with collider components,
-// queried through Physics, with and without one object moving per query.
+// random spots. Scene: a grid of unit boxes as objects with collider
+// components, queried through Physics, with and without one object moving
+// per query; the same boxes straight in the world are its reference.
 
 #include <benchmark/benchmark.h>
 
@@ -65,6 +66,23 @@ void BM_WorldRaycast(benchmark::State& state) {
 }
 BENCHMARK(BM_WorldRaycast)->Arg(100)->Arg(10000);
 
+// The scene benchmark's layout straight in the world: unit boxes only.
+void BM_WorldRaycastBoxes(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const int side = Side(n);
+    PhysicsWorld world;
+    for (int i = 0; i < n; ++i)
+        world.Add(ColliderShape::Box({1, 1, 1}),
+                  Pose{{(i % side) * 2.0f, 0, (i / side) * 2.0f}, Quat(1, 0, 0, 0), Vec3(1)});
+    const std::vector<Vec3> targets = Targets(side);
+    size_t k = 0;
+    for (auto _ : state) {
+        PhysicsHit hit;
+        benchmark::DoNotOptimize(world.Raycast(targets[k++ & 1023], {0, -1, 0}, hit));
+    }
+}
+BENCHMARK(BM_WorldRaycastBoxes)->Arg(100)->Arg(10000);
+
 void BM_WorldRaycastAllAlongARow(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const int side = Side(n);
@@ -104,6 +122,8 @@ void BM_SceneRaycast(benchmark::State& state) {
         go->AddComponent<BoxCollider>();
         objects.push_back(go);
     }
+    // The colliders join the physics world once, before the measured queries.
+    Physics::SyncTransforms();
     const std::vector<Vec3> targets = Targets(side);
     size_t k = 0;
     for (auto _ : state) {

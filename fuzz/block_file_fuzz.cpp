@@ -4,8 +4,8 @@
 // input's size.
 
 #include "fuzz/FuzzInput.h"
-#include "grid/ByteReader.h"
-#include "grid/StaticMapLoader.h"
+#include "grid/files/ByteReader.h"
+#include "grid/files/StaticMapLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 256 * 1024) return 0;

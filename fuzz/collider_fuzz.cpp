@@ -4,9 +4,9 @@
 // input's size.
 
 #include "fuzz/FuzzInput.h"
-#include "grid/ByteReader.h"
-#include "grid/DynamicCollider.h"
-#include "grid/GridLoader.h"
+#include "grid/files/ByteReader.h"
+#include "grid/model/DynamicCollider.h"
+#include "grid/files/GridLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 256 * 1024) return 0;

@@ -3,9 +3,9 @@
 #include <stdexcept>
 
 #include "core/log/GameLogger.h"
-#include "grid/GridRaycast.h"
-#include "grid/GridScene.h"
-#include "grid/Placement.h"
+#include "grid/move/GridRaycast.h"
+#include "grid/model/GridScene.h"
+#include "grid/move/Placement.h"
 
 namespace Brisel {
 

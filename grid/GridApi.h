@@ -12,10 +12,10 @@
 
 #include "engine/math/AnimationCurve.h"
 #include "engine/math/Math.h"
-#include "grid/AStar.h"
-#include "grid/GridMove.h"
-#include "grid/JumpLink.h"
-#include "grid/PathWorker.h"
+#include "grid/path/AStar.h"
+#include "grid/move/GridMove.h"
+#include "grid/move/JumpLink.h"
+#include "grid/path/PathWorker.h"
 
 namespace Brisel {
 

@@ -3,9 +3,9 @@
 #include <stdexcept>
 
 #include "engine/lua/Class.h"
-#include "grid/AStar.h"
+#include "grid/path/AStar.h"
 #include "grid/GridApi.h"
-#include "grid/GridScene.h"
+#include "grid/model/GridScene.h"
 
 namespace Brisel {
 

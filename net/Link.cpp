@@ -117,6 +117,16 @@ int Link::ConfiguredMaxFrameLength() {
     return static_cast<int>(std::clamp<std::int64_t>(v, 0, Octets::MaxCapacity));
 }
 
+std::int64_t Link::ConfiguredMaxPendingBytes() {
+    const std::int64_t v = engine::Settings::GetInt("net.maxPendingBytes", DefaultMaxPendingBytes);
+    return std::max<std::int64_t>(v, 0);
+}
+
+std::int64_t Link::PendingByteCount() const {
+    return static_cast<std::int64_t>(_inputBuf.Count()) + static_cast<std::int64_t>(_protocolBytes.size()) +
+           static_cast<std::int64_t>(_protocolStrs.size() * sizeof(PendingFrame));
+}
+
 Link::Link(std::string host, int port, int receiveBufferSize, int sendBufferSize, int outputBufferSize)
     : Host(std::move(host)),
       Port(port),
@@ -124,6 +134,7 @@ Link::Link(std::string host, int port, int receiveBufferSize, int sendBufferSize
       SendBufferSize(sendBufferSize),
       OutputBufferSize(outputBufferSize),
       MaxFrameLength(ConfiguredMaxFrameLength()),
+      MaxPendingBytes(ConfiguredMaxPendingBytes()),
       _connActionQueue(std::make_shared<ConcurrentQueue<ConnectResult>>()),
       _inputBuf(ReserveInputBufSize),
       _outputBuf(ReserveOutputBufSize),
@@ -274,6 +285,11 @@ void Link::OutputStep() {
 // available-count check at once: "nothing to read" comes back as EAGAIN, a
 // peer that has closed as 0 (its available count).
 void Link::InputStep() {
+    // Full: leave the bytes with the system until dispatching makes room, so
+    // a peer that sends faster than the scripts take frames is held back by
+    // TCP. Without a whole frame waiting nothing could make room, so a frame
+    // still arriving is read on (MaxFrameLength bounds it).
+    if (_protocolHead < _protocolStrs.size() && PendingByteCount() >= MaxPendingBytes) return;
     const int fd = _socket->fd;
     // The identity transform would hand back the same bytes: receive them
     // straight into the input buffer then.
@@ -304,6 +320,7 @@ void Link::CutFrames() {
     std::size_t payloads = 0;
     long long badLength = 0;
     bool bad = false;
+    std::optional<int> badType;
     while (pos < count) {
         int type = 0;
         int length = 0;
@@ -322,6 +339,12 @@ void Link::CutFrames() {
             badLength = length;
             break;
         }
+        // A five-byte size above the int range reads as negative; no
+        // protocol has such a type.
+        if (type < 0) {
+            badType = type;
+            break;
+        }
         if (count - pos < length) break;
         _protocolStrs.push_back(
             PendingFrame{type, arenaBase + static_cast<std::size_t>(pos), static_cast<std::size_t>(length)});
@@ -338,6 +361,7 @@ void Link::CutFrames() {
     if (bad)
         throw LinkException(
             fmt::format("Frame length {} is outside 0..MaxFrameLength ({})", badLength, MaxFrameLength));
+    if (badType) throw LinkException(fmt::format("Frame type {} is negative", *badType));
 }
 
 // The budget test runs before every frame. Reading the precise clock each

@@ -85,6 +85,7 @@ public:
     static constexpr int ReserveInputBufSize = 16384;  // input buffer compacts back to this
     static constexpr int ReserveOutputBufSize = 8192;  // output buffer compacts back to this
     static constexpr int DefaultMaxFrameLength = 64 << 20;
+    static constexpr std::int64_t DefaultMaxPendingBytes = 64 << 20;
 
     Link(std::string host, int port, int receiveBufferSize, int sendBufferSize, int outputBufferSize);
     Link(const IPAddress& address, int port, int receiveBufferSize, int sendBufferSize, int outputBufferSize);
@@ -104,6 +105,13 @@ public:
     // Longest payload a received frame may announce; a longer (or negative)
     // length closes the link instead of growing the input buffer.
     int MaxFrameLength;
+    // Most bytes the link holds for the scripts (received bytes not yet cut
+    // into frames, and frames not yet dispatched) before it stops reading
+    // the socket; the peer is then held back by TCP until dispatching makes
+    // room. One receive may go past it by what it decodes to. A frame still
+    // being received is read on while no whole frame waits, so a frame up
+    // to MaxFrameLength always completes.
+    std::int64_t MaxPendingBytes;
 
     ConnectState GetConnectState() const { return _connectState; }
     NetMode ProcessMode() const { return _processMode; }
@@ -131,9 +139,14 @@ public:
     int InputBufferCount() const { return _inputBuf.Count(); }
     int InputBufferCapacity() const { return _inputBuf.Capacity(); }
     int OutputBufferCount() const { return _outputBuf.Count(); }
+    // What MaxPendingBytes bounds: the input buffer, the payload arena and
+    // the frame records.
+    std::int64_t PendingByteCount() const;
 
     // The settings store's default for MaxFrameLength ("net.maxFrameLength").
     static int ConfiguredMaxFrameLength();
+    // The settings store's default for MaxPendingBytes ("net.maxPendingBytes").
+    static std::int64_t ConfiguredMaxPendingBytes();
 
     struct Connection;  // One socket and its identity.
     struct ConnectResult {

@@ -107,9 +107,8 @@ Bytes Octets::TakeByteArray() {
     return out;
 }
 
-void Octets::SetCount(int count) {
-    if (count < 0 || count > Capacity()) throw ArgumentOutOfRangeException("Count", count);
-    count_ = count;
+void Octets::ThrowBadCount(int count) {
+    throw ArgumentOutOfRangeException("Count", count);
 }
 
 Octets& Octets::Reserve(int size) {

@@ -41,7 +41,12 @@ public:
     Bytes TakeByteArray();
 
     int Count() const { return count_; }
-    void SetCount(int count);
+    // Inline: the link sets the count of a reused buffer for every frame.
+    void SetCount(int count) {
+        if (count < 0 || count > Capacity()) [[unlikely]]
+            ThrowBadCount(count);
+        count_ = count;
+    }
     int Capacity() const { return static_cast<int>(bytes_.size()); }
     int Remaining() const { return Capacity() - count_; }
 
@@ -88,6 +93,7 @@ public:
     std::string ToHexString() const;
 
 private:
+    [[noreturn]] static void ThrowBadCount(int count);
     // The raw forms behind the public overloads; the source range is already
     // checked and may alias this buffer's own storage.
     void AppendRaw(const std::uint8_t* data, std::size_t size);

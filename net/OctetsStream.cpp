@@ -76,9 +76,8 @@ void OctetsStream::SetData(std::shared_ptr<Octets> o) {
     data_ = std::move(o);
 }
 
-void OctetsStream::SetPosition(int position) {
-    if (position < 0) throw ArgumentOutOfRangeException("Position", position);
-    position_ = position;
+void OctetsStream::ThrowBadPosition(int position) {
+    throw ArgumentOutOfRangeException("Position", position);
 }
 
 OctetsStream& OctetsStream::Reset() {

@@ -46,7 +46,11 @@ public:
     const std::shared_ptr<Octets>& Data() const { return data_; }
     void SetData(std::shared_ptr<Octets> o);
     int Position() const { return position_; }
-    void SetPosition(int position);
+    void SetPosition(int position) {
+        if (position < 0) [[unlikely]]
+            ThrowBadPosition(position);
+        position_ = position;
+    }
     int Remaining() const { return data_->Count() - position_; }
     bool Eos() const { return position_ == data_->Count(); }
 
@@ -94,6 +98,7 @@ public:
     static std::string Utf16LeToUtf8(const std::uint8_t* data, std::size_t size);
 
 private:
+    [[noreturn]] static void ThrowBadPosition(int position);
     void Need(long long n) const;  // throws MarshalException when n bytes are not there
     int UnmarshalLength();         // a compact size that must be a length
     void Put(const std::uint8_t* bytes, std::size_t n) { data_->Append(std::span(bytes, n)); }

@@ -1,7 +1,10 @@
 #include "boot/startup/FirstScene.h"
 
+#include <cstdint>
 #include <functional>
 #include <mutex>
+
+#include <fmt/format.h>
 
 #include "boot/startup/Boot.h"
 #include "boot/screens/CGPlay.h"
@@ -204,6 +207,15 @@ void BuildFirstScene(engine::World& world) {
 }
 
 }  // namespace
+
+void CheckStartupSettings() {
+    if (Settings::Has("boot.linkPort")) {
+        const std::int64_t port = Settings::GetInt("boot.linkPort", 0);
+        if (port < 1 || port > 65535)
+            throw engine::SettingsError(fmt::format("setting boot.linkPort = {} is not a port (1 to 65535)",
+                                                    Settings::GetString("boot.linkPort")));
+    }
+}
 
 void RegisterStartupComponentTypes() {
     static std::once_flag once;

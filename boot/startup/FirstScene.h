@@ -41,6 +41,10 @@ void RegisterFirstScene(engine::World& world);
 // AddComponent by name. Safe to call more than once.
 void RegisterStartupComponentTypes();
 
+// Checks the start-up settings that cannot be used as they are; throws
+// engine::SettingsError naming the setting (boot.linkPort outside 1…65535).
+void CheckStartupSettings();
+
 // The error panel's text while the panel is shown, otherwise none.
 std::optional<std::string> FatalPanelText();
 

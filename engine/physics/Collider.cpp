@@ -25,6 +25,11 @@ Collider::~Collider() {
     if (auto scene = scene_.lock()) scene->Forget(id_);
 }
 
+void Collider::Changed() {
+    ++revision_;
+    if (GameObject* go = gameObject()) go->NoteChanged();
+}
+
 Pose Collider::WorldPose() const {
     const GameObject* go = gameObject();
     if (!go) return Pose{};

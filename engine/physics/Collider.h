@@ -51,7 +51,7 @@ protected:
     Collider();
     // A copy is a new collider with the same settings, not yet in any world.
     Collider(const Collider& other);
-    void Changed() { ++revision_; }
+    void Changed();
     // Where the physics world puts the collider.
     Pose WorldPose() const;
 

@@ -84,6 +84,8 @@ void PhysicsScene::Add(Collider* c) {
     Tracked& tr = tracked_[id];
     tr.collider = Ref<Collider>(c);
     tr.revision = c->revision();
+    c->gameObject()->SetMirrored();
+    Update(id, tr);
 }
 
 void PhysicsScene::Update(ColliderId id, Tracked& tr) {
@@ -137,8 +139,15 @@ void PhysicsScene::Sync() {
         }
         pending_ = std::move(still);
     }
-    for (auto& [id, tr] : tracked_)
-        Update(id, tr);
+    // Only the colliders of objects that changed since the last sync.
+    for (const Ref<GameObject>& ref : world_->TakeChangedMirrored()) {
+        GameObject* go = ref.Get();
+        if (!go) continue;
+        for (Collider* c : go->GetComponents<Collider>()) {
+            auto it = tracked_.find(c->id_);
+            if (it != tracked_.end() && it->second.collider.Get() == c) Update(it->first, it->second);
+        }
+    }
 }
 
 void PhysicsScene::DispatchTriggers() {

@@ -33,6 +33,8 @@ public:
 
     // Brings every collider up to date: pose, shape, layer and trigger flag;
     // colliders that are disabled or on inactive objects leave the queries.
+    // Only new colliders and those of objects the world listed as changed
+    // are looked at, so a sync over an unchanged scene costs nothing.
     void Sync();
     // Trigger enter and exit calls for pairs that began or ended touching
     // since the last step.

@@ -85,6 +85,7 @@ void Component::DestroyNow() {
 void Behaviour::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    if (GameObject* go = gameObject()) go->NoteChanged();
     EnabledChanged();
 }
 

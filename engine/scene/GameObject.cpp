@@ -35,7 +35,13 @@ void GameObject::SetLayer(int layer) {
             std::to_string(layer));
         return;
     }
+    if (layer_ != layer) NoteChanged();
     layer_ = layer;
+}
+
+void GameObject::ListChanged() {
+    noted_ = true;
+    world_->ListChangedMirrored(this);
 }
 
 void GameObject::SetActive(bool active) {

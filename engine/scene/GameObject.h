@@ -101,6 +101,16 @@ public:
     template <class F>
     bool VisitTree(F&& f, bool includeInactive) const;
 
+    // For a mirror of the scene (the physics world): from now on every
+    // change that can alter what the object's colliders are (its transform
+    // or an ancestor's going stale, its active state in the hierarchy, its
+    // layer, a behaviour of it switched, a collider's shape or settings)
+    // lists the object once in World::TakeChangedMirrored.
+    void SetMirrored() { mirrored_ = true; }
+    void NoteChanged() {
+        if (mirrored_ && !noted_) ListChanged();
+    }
+
 protected:
     void DestroyNow() override;
 
@@ -109,6 +119,7 @@ private:
     friend class Transform;
     GameObject(World* world, std::string name, std::unique_ptr<Transform> transform);
     void Attach(std::unique_ptr<Component> component);
+    void ListChanged();
 
     World* world_;                                        // Owning world.
     Scene* scene_ = nullptr;                              // Scene the object belongs to.
@@ -121,6 +132,8 @@ private:
     bool survivesSceneLoad_ = false;                      // Kept when another scene loads.
     bool pendingDestroy_ = false;                         // Destroy requested this frame.
     bool destroying_ = false;                             // Being torn down.
+    bool mirrored_ = false;                               // Changes are listed for a mirror.
+    bool noted_ = false;                                  // Listed since the mirror last took the list.
     std::uint32_t hideFlags_ = kHideNone;                 // Recorded hide flags.
     std::size_t worldIndex_ = 0;                          // Slot in the world's object list.
     std::uint32_t componentVersion_ = 0;                  // Bumped on each change of components_.

@@ -42,6 +42,7 @@ Transform* Transform::root() const {
 void Transform::MarkDirty() {
     if (dirty_) return;
     dirty_ = true;
+    if (GameObject* go = gameObject()) go->NoteChanged();
     for (Transform* c : children_)
         c->MarkDirty();
 }

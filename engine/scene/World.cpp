@@ -520,6 +520,18 @@ void World::OnBehaviourEnabledChanged(GameBehaviour* b) {
         DisableBehaviour(b);
 }
 
+void World::ListChangedMirrored(GameObject* go) {
+    changedMirrored_.emplace_back(go);
+}
+
+std::vector<Ref<GameObject>> World::TakeChangedMirrored() {
+    std::vector<Ref<GameObject>> out;
+    out.swap(changedMirrored_);
+    for (const Ref<GameObject>& ref : out)
+        if (GameObject* go = ref.Get()) go->noted_ = false;
+    return out;
+}
+
 void World::SetObjectActive(GameObject* go, bool) {
     if (go->destroying_) return;
     RefreshActive(go);
@@ -533,6 +545,7 @@ void World::RefreshActive(GameObject* root) {
         bool now = go->activeSelf_ && parentActive && !go->destroying_;
         if (now == go->activeInHierarchy_) return;  // nothing below changes either
         go->activeInHierarchy_ = now;
+        go->NoteChanged();
         changed.emplace_back(go);
         for (Transform* c : go->transform_->children_)
             self(self, c->gameObject(), now);
@@ -702,6 +715,7 @@ void World::DestroyObjectNow(GameObject* go) {
         g->destroying_ = true;
         if (g->activeInHierarchy_) {
             g->activeInHierarchy_ = false;
+            g->NoteChanged();
             wasActive.push_back(g);
         }
     }
@@ -979,6 +993,21 @@ void World::Broadcast(const std::function<void(GameBehaviour*)>& call) {
         false);
     for (auto& r : receivers)
         if (GameBehaviour* b = r.Get(); b && b->live_) Guarded("application event", [&] { call(b); });
+}
+
+void World::RendererVisibilityChanged(GameObject* go, bool visible) {
+    if (!go || go->destroying_ || !go->activeInHierarchy_) return;
+    std::vector<Ref<GameBehaviour>> receivers;
+    for (auto& c : go->components_)
+        if (auto* b = dynamic_cast<GameBehaviour*>(c.get()); b && b->awoken_) receivers.emplace_back(b);
+    for (auto& r : receivers) {
+        GameBehaviour* b = r.Get();
+        if (!b || !go->activeInHierarchy_) continue;
+        if (visible)
+            Guarded("OnBecameVisible", [&] { b->OnBecameVisible(); });
+        else
+            Guarded("OnBecameInvisible", [&] { b->OnBecameInvisible(); });
+    }
 }
 
 void World::ApplicationPause(bool paused) {

@@ -112,6 +112,9 @@ public:
     void ApplicationPause(bool paused);
     void ApplicationFocus(bool focused);
     void ApplicationQuit();
+    // A renderer's visible flag changed: the became-visible or -invisible
+    // call to every created game component on its object.
+    void RendererVisibilityChanged(GameObject* go, bool visible);
 
     // ---- Clocks (read through Time) ----
     struct Clock {
@@ -144,6 +147,10 @@ public:
     void AttachComponent(GameObject* go, std::unique_ptr<Component> component);
     void RemoveComponentNow(Component* component);
     void SetObjectActive(GameObject* go, bool active);
+    // The mirrored objects (GameObject::SetMirrored) that changed since the
+    // last call, each once; the list starts over.
+    std::vector<Ref<GameObject>> TakeChangedMirrored();
+    void ListChangedMirrored(GameObject* go);
     void Reparent(Transform* child, Transform* parent);
     void DestroyObjectNow(GameObject* go);
 
@@ -224,6 +231,7 @@ private:
     std::vector<std::shared_ptr<TaskState>> endOfFrameRunning_;  // The batch being resumed.
     std::vector<Ref<Object>> pendingDestroy_;                    // Destroy requests of this frame.
     std::vector<std::pair<double, Ref<Object>>> timedDestroy_;   // Destroy(obj, delay) requests.
+    std::vector<Ref<GameObject>> changedMirrored_;  // Mirrored objects changed since the last take.
 
     std::vector<std::pair<const void*, std::shared_ptr<void>>> services_;  // Service<T>() by type key.
     std::function<void(float)> scriptTick_;                                // Script runtime tick (1a).

@@ -9,7 +9,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "grid/GridApi.h"
-#include "grid/GridLoader.h"
+#include "grid/files/GridLoader.h"
 #include "presentation/camera/CameraGridQueries.h"
 
 namespace Utils {

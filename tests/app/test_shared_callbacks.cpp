@@ -5,8 +5,8 @@
 #include "tests/app/HostScripts.h"
 
 #include "engine/scene/GameObject.h"
-#include "grid/ColliderFile.h"
-#include "grid/GridLoader.h"
+#include "grid/files/ColliderFile.h"
+#include "grid/files/GridLoader.h"
 #include "engine/io/ZipArchive.h"
 #include "tests/support/TempDir.h"
 

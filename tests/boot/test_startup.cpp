@@ -353,3 +353,29 @@ TEST_F(PackagePath, FatalPanelIsAnsweredAndQuits) {
 }
 
 }  // namespace
+
+TEST(StartupSettings, TheLinkPortMustBeAPort) {
+    struct Case {
+        const char* value;  // as given on the command line; null = not set
+        bool accepted;
+    };
+    const Case cases[] = {{nullptr, true},   {"1", true},   {"10016", true},
+                          {"65535", true},   {"0", false},  {"65536", false},
+                          {"110525", false}, {"-1", false}, {"\"port\"", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "unset");
+        engine::Settings::Remove("boot.linkPort");
+        if (c.value) engine::Settings::ApplyOverride(std::string("boot.linkPort=") + c.value);
+        if (c.accepted) {
+            EXPECT_NO_THROW(boot::CheckStartupSettings());
+        } else {
+            try {
+                boot::CheckStartupSettings();
+                ADD_FAILURE() << "accepted";
+            } catch (const engine::SettingsError& e) {
+                EXPECT_NE(std::string(e.what()).find("boot.linkPort"), std::string::npos) << e.what();
+            }
+        }
+    }
+    engine::Settings::Remove("boot.linkPort");
+}

@@ -125,6 +125,74 @@ TEST(PhysicsComponents, BoxColliderFollowsTransformLayerAndActivation) {
     EXPECT_EQ(CastZ({5, 0, 0}), -1.0f);
 }
 
+// The physics world catches up only when something changed since the last
+// query: every way of changing what a collider is must still reach it.
+TEST(PhysicsComponents, QueriesBetweenChangesSeeEveryChangeAndRepeatsSeeTheSame) {
+    World world;
+    GameObject* root = GameObject::Create("Root");
+    GameObject* mid = GameObject::Create("Mid");
+    mid->transform()->SetParent(root->transform());
+    GameObject* go = GameObject::Create("Box");
+    go->transform()->SetParent(mid->transform());
+    go->AddComponent<BoxCollider>();
+    go->transform()->SetLocalPosition({0, 0, 5});
+    GameObject* other = GameObject::Create("Other");
+    other->transform()->SetPosition({0, 0, 10});
+    GameObject* front = nullptr;
+
+    struct Step {
+        std::string name;
+        std::function<void()> change;
+        float distance;  // -1 for a miss
+    };
+    const Step steps[] = {
+        {"first query", [] {}, 4.5f},
+        {"nothing changed", [] {}, 4.5f},
+        {"grandparent moved",
+         [&] {
+             root->transform()->SetPosition({0, 0, 2});
+         },
+         6.5f},
+        {"grandparent rotated away",
+         [&] {
+             root->transform()->SetRotation(Euler({0, 90, 0}));
+         },
+         -1.0f},
+        {"grandparent rotated back", [&] { root->transform()->SetRotation(Quat(1, 0, 0, 0)); }, 6.5f},
+        {"reparented keeping the local place", [&] { go->transform()->SetParent(other->transform(), false); },
+         14.5f},
+        {"new parent inactive", [&] { other->SetActive(false); }, -1.0f},
+        {"still inactive", [] {}, -1.0f},
+        {"new parent active", [&] { other->SetActive(true); }, 14.5f},
+        {"a collider added in front",
+         [&] {
+             front = GameObject::Create("Front");
+             front->transform()->SetPosition({0, 0, 2});
+             front->AddComponent<SphereCollider>();
+         },
+         1.5f},
+        {"its object destroyed", [&] { Object::DestroyImmediate(front); }, 14.5f},
+        {"trigger", [&] { go->GetComponent<BoxCollider>()->SetIsTrigger(true); }, 14.5f},
+        {"disabled", [&] { go->GetComponent<BoxCollider>()->SetEnabled(false); }, -1.0f},
+        {"parent moved while disabled",
+         [&] {
+             other->transform()->SetPosition({0, 0, 20});
+         },
+         -1.0f},
+        {"moved again",
+         [&] {
+             other->transform()->SetPosition({0, 0, 30});
+         },
+         -1.0f},
+        {"enabled where it is now", [&] { go->GetComponent<BoxCollider>()->SetEnabled(true); }, 34.5f},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.change();
+        EXPECT_NEAR(CastZ(), s.distance, kTol);
+    }
+}
+
 TEST(PhysicsComponents, EachColliderTypeIsHitWhereItsShapeIs) {
     struct Case {
         std::string name;

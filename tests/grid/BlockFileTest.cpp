@@ -11,7 +11,7 @@
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "grid/StaticMapLoader.h"
+#include "grid/files/StaticMapLoader.h"
 
 using namespace Brisel;
 using gridtest::Mask;

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "grid/BlockFile.h"
-#include "grid/ColliderFile.h"
-#include "grid/GridLoader.h"
-#include "grid/GridScene.h"
+#include "grid/files/BlockFile.h"
+#include "grid/files/ColliderFile.h"
+#include "grid/files/GridLoader.h"
+#include "grid/model/GridScene.h"
 #include "engine/io/ZipArchive.h"
 
 namespace gridtest {

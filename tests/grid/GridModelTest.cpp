@@ -7,8 +7,8 @@
 #include <limits>
 
 #include "GridFixtures.h"
-#include "grid/CoordinateUtils.h"
-#include "grid/GridCoords.h"
+#include "grid/model/CoordinateUtils.h"
+#include "grid/model/GridCoords.h"
 
 using namespace Brisel;
 using engine::Vec3;

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "GridFixtures.h"
-#include "grid/GridReport.h"
+#include "grid/files/GridReport.h"
 
 using namespace Brisel;
 using gridtest::Mask;

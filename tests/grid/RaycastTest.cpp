@@ -10,8 +10,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "grid/GridRaycast.h"
-#include "grid/Line2DIterator.h"
+#include "grid/move/GridRaycast.h"
+#include "grid/move/Line2DIterator.h"
 #include "tests/support/VecNear.h"
 
 using namespace Brisel;

@@ -14,7 +14,7 @@
 #include "engine/scene/ComponentTypes.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "grid/wrap_GridLoader.h"
+#include "grid/files/wrap_GridLoader.h"
 #include "tests/support/ScriptProbe.h"
 
 using namespace Brisel;

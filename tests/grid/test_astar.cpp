@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "grid/AStar.h"
-#include "grid/GridScene.h"
-#include "grid/Penalty.h"
+#include "grid/path/AStar.h"
+#include "grid/model/GridScene.h"
+#include "grid/path/Penalty.h"
 #include "test_astar_fixture.h"
 
 using namespace AStarPathfinding;
@@ -266,17 +266,21 @@ TEST(AStar, JumpLinkPathStopsAtTheTakeOffSlab) {
     pf.hooks.checkReachable = [=](const Brisel::GridCube& a, const Brisel::GridCube& b, bool canJump) {
         return a.regionID == b.regionID || canJump;
     };
-    pf.hooks.tryGetJumpLink = [=](const Brisel::GridCube& from, JumpLinkView& link) {
-        if (&from != takeOff) return false;
-        link = {landing, 3, 0, 30};
-        return true;
-    };
-    PathResult r = pf.FindPath(*scene, PathRequest(At(0, 0), At(4, 0), true));
-    ASSERT_TRUE(r.success);
-    EXPECT_TRUE(r.jumpAtEnd);
-    ExpectPath(r, {At(1, 0)});
-    EXPECT_FALSE(pf.FindPath(*scene, PathRequest(At(0, 0), At(4, 0), false)).success);
-    EXPECT_TRUE(NoNodePointers(*scene));
+    // Ordinary, past what 32-bit sums allow, and negative link costs.
+    for (const int jumpCost : {30, 2147483647, -5}) {
+        SCOPED_TRACE(jumpCost);
+        pf.hooks.tryGetJumpLink = [=](const Brisel::GridCube& from, JumpLinkView& link) {
+            if (&from != takeOff) return false;
+            link = {landing, 3, 0, jumpCost};
+            return true;
+        };
+        PathResult r = pf.FindPath(*scene, PathRequest(At(0, 0), At(4, 0), true));
+        ASSERT_TRUE(r.success);
+        EXPECT_TRUE(r.jumpAtEnd);
+        ExpectPath(r, {At(1, 0)});
+        EXPECT_FALSE(pf.FindPath(*scene, PathRequest(At(0, 0), At(4, 0), false)).success);
+        EXPECT_TRUE(NoNodePointers(*scene));
+    }
 }
 
 TEST(AStar, SettingsAreCheckedAndTheNodePoolIsSized) {

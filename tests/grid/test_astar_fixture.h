@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "GridFixtures.h"
-#include "grid/AStar.h"
-#include "grid/GridScene.h"
+#include "grid/path/AStar.h"
+#include "grid/model/GridScene.h"
 
 namespace gridtest {
 

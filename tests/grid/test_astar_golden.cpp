@@ -10,14 +10,17 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "grid/AStar.h"
-#include "grid/GridScene.h"
+#include "grid/path/AStar.h"
+#include "grid/model/GridScene.h"
 #include "test_astar_fixture.h"
+#include "tests/support/AStarBenchWorld.h"
 
 using namespace AStarPathfinding;
 using engine::Vec3;
@@ -251,4 +254,52 @@ TEST(AStarGolden, FlatWorldBreaksTiesAsRecorded) {
         else
             ADD_FAILURE() << "no record for \"" << got << "\",";
     }
+}
+
+// The benchmark's 1024 x 1024 world and its 64 pairs: one checksum over every
+// path point, the success and jump flags, the touched node count and the
+// open-set size, recorded from the search as first built.
+TEST(AStarGolden, BenchmarkWorldSixtyFourPairsChecksum) {
+    const astarbench::World w = astarbench::BuildWorld();
+    std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
+    auto mix = [&hash](std::uint64_t v) {
+        for (int b = 0; b < 8; ++b) {
+            hash ^= (v >> (8 * b)) & 0xFF;
+            hash *= 1099511628211ull;
+        }
+    };
+    auto bits = [](float f) {
+        std::uint32_t u;
+        std::memcpy(&u, &f, sizeof u);
+        return u;
+    };
+    long long nodes = 0, queue = 0, points = 0;
+    SearchOptions options;
+    options.logInfo = true;
+    options.logLine = [&](std::string line) {
+        const std::size_t at = line.find("allNodes = ");
+        if (at == std::string::npos) return;  // the straightening's line
+        nodes = std::atoll(line.c_str() + at + 11);
+        queue = std::atoll(line.c_str() + line.find("openQueueMaxSize = ") + 19);
+    };
+    long long totalNodes = 0;
+    for (const auto& p : w.pairs) {
+        const PathResult r =
+            w.pf->FindPath(*w.scene, PathRequest(p.first, p.second, false), w.pf->setting, options);
+        mix(r.success);
+        mix(r.jumpAtEnd);
+        mix(r.path.size());
+        for (const Vec3& v : r.path) {
+            mix(bits(v.x));
+            mix(bits(v.y));
+            mix(bits(v.z));
+        }
+        mix(static_cast<std::uint64_t>(nodes));
+        mix(static_cast<std::uint64_t>(queue));
+        totalNodes += nodes;
+        points += static_cast<long long>(r.path.size());
+    }
+    EXPECT_EQ(totalNodes, 13521132);
+    EXPECT_EQ(points, 9541);
+    EXPECT_EQ(hash, 11787684449987016255ull);
 }

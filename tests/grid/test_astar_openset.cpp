@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "grid/AStar.h"
-#include "grid/OpenSet.h"
+#include "grid/path/AStar.h"
+#include "grid/path/OpenSet.h"
 
 using AStarPathfinding::AStarNode;
 using AStarPathfinding::FastPriorityQueue;
@@ -138,10 +138,11 @@ TEST(OpenSet, RandomOperationsKeepTheHeapAndDrainInOrder) {
     }
 }
 
-// The search's keyed open set must order exactly as FastPriorityQueue does:
-// the same operations with many ties put every element in the same slot and
-// drain in the same order.
-TEST(OpenSet, KeyedQueueMatchesTheElementQueueSlotForSlot) {
+// The search's keyed open set must order exactly as FastPriorityQueue does,
+// with 64-bit keys and with packed 32-bit ones: the same operations with
+// many ties put every element in the same slot and drain in the same order.
+template <class Key, class KeyOf>
+void KeyedQueueMatchesTheElementQueue(KeyOf keyOf) {
     struct Slots {
         std::vector<int>* slot;
         void operator()(std::uint32_t id, int s) const { (*slot)[id] = s; }
@@ -151,7 +152,7 @@ TEST(OpenSet, KeyedQueueMatchesTheElementQueueSlotForSlot) {
     std::vector<AStarNode> nodes(kCount);
     std::vector<int> keyedSlot(kCount, 0);
     FastPriorityQueue<AStarNode> plain(8, kCount);
-    AStarPathfinding::KeyedPriorityQueue<Slots> keyed(Slots{&keyedSlot});
+    AStarPathfinding::KeyedPriorityQueue<Slots, Key> keyed(Slots{&keyedSlot});
     keyed.Reset(8, kCount);
     std::vector<bool> queued(kCount, false);
     auto sameSlots = [&] {
@@ -165,14 +166,14 @@ TEST(OpenSet, KeyedQueueMatchesTheElementQueueSlotForSlot) {
         if (op < 4 && !queued[id]) {
             nodes[id] = Node(rng() % 6, rng() % 3);  // few distinct keys: ties everywhere
             plain.Enqueue(&nodes[id]);
-            keyed.Enqueue(static_cast<std::uint32_t>(id), nodes[id].fCost, nodes[id].gCost);
+            keyed.Enqueue(static_cast<std::uint32_t>(id), keyOf(nodes[id].fCost, nodes[id].gCost));
             queued[id] = true;
         } else if (op < 7 && queued[id]) {
             nodes[id].fCost =
                 std::max<std::int64_t>(0, nodes[id].fCost - static_cast<std::int64_t>(rng() % 3));
             nodes[id].gCost = static_cast<std::int64_t>(rng() % 3);
             plain.UpdatePriority(&nodes[id]);
-            keyed.UpdatePriority(keyedSlot[id], nodes[id].fCost, nodes[id].gCost);
+            keyed.UpdatePriority(keyedSlot[id], keyOf(nodes[id].fCost, nodes[id].gCost));
         } else if (plain.Count() > 0) {
             AStarNode* a = plain.Dequeue();
             const auto b = keyed.Dequeue();
@@ -182,4 +183,15 @@ TEST(OpenSet, KeyedQueueMatchesTheElementQueueSlotForSlot) {
         ASSERT_TRUE(sameSlots()) << "step " << step;
     }
     EXPECT_TRUE(keyed.IsValidQueue());
+}
+
+TEST(OpenSet, KeyedQueueMatchesTheElementQueueSlotForSlot) {
+    {
+        SCOPED_TRACE("64-bit keys");
+        KeyedQueueMatchesTheElementQueue<AStarPathfinding::WideCostKey>(AStarPathfinding::WideCosts);
+    }
+    {
+        SCOPED_TRACE("packed 32-bit keys");
+        KeyedQueueMatchesTheElementQueue<AStarPathfinding::PackedCostKey>(AStarPathfinding::PackCosts);
+    }
 }

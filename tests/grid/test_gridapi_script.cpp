@@ -10,10 +10,10 @@
 #include "engine/lua/EngineBindings.h"
 #include "engine/lua/ScriptRuntime.h"
 #include "grid/GridApi.h"
-#include "grid/GridScene.h"
+#include "grid/model/GridScene.h"
 #include "grid/wrap_GridApi.h"
-#include "grid/wrap_GridLoader.h"
-#include "grid/wrap_GridMove.h"
+#include "grid/files/wrap_GridLoader.h"
+#include "grid/move/wrap_GridMove.h"
 #include "test_astar_fixture.h"
 #include "tests/support/ScriptProbe.h"
 

@@ -9,7 +9,7 @@
 #include "engine/app/Settings.h"
 #include "engine/log/Log.h"
 #include "engine/math/AnimationCurve.h"
-#include "grid/GridMove.h"
+#include "grid/move/GridMove.h"
 #include "test_move_fixtures.h"
 #include "tests/support/VecNear.h"
 

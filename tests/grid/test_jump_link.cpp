@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/log/Log.h"
-#include "grid/JumpLink.h"
+#include "grid/move/JumpLink.h"
 #include "test_move_fixtures.h"
 
 using namespace Brisel;

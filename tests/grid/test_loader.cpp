@@ -14,9 +14,9 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "grid/GridApi.h"
-#include "grid/GridArrangeDebug.h"
-#include "grid/GridDebug.h"
-#include "grid/GridRaycast.h"
+#include "grid/debug/GridArrangeDebug.h"
+#include "grid/debug/GridDebug.h"
+#include "grid/move/GridRaycast.h"
 #include "test_astar_fixture.h"
 #include "tests/support/TempDir.h"
 

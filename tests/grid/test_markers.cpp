@@ -15,8 +15,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "grid/GridApi.h"
-#include "grid/GridMarkers.h"
-#include "grid/GridRaycast.h"
+#include "grid/debug/GridMarkers.h"
+#include "grid/move/GridRaycast.h"
 #include "test_astar_fixture.h"
 
 using namespace Brisel;

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "grid/GridLoader.h"
-#include "grid/GridMove.h"
+#include "grid/files/GridLoader.h"
+#include "grid/move/GridMove.h"
 #include "test_move_fixtures.h"
 
 using namespace Brisel;

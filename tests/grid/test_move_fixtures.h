@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "GridFixtures.h"
-#include "grid/ColliderFile.h"
-#include "grid/CubeArray.h"
+#include "grid/files/ColliderFile.h"
+#include "grid/model/CubeArray.h"
 #include "engine/io/ZipArchive.h"
 
 namespace gridtest {

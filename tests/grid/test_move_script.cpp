@@ -6,7 +6,7 @@
 #include "engine/log/Log.h"
 #include "engine/lua/EngineBindings.h"
 #include "engine/lua/ScriptRuntime.h"
-#include "grid/wrap_GridMove.h"
+#include "grid/move/wrap_GridMove.h"
 #include "tests/support/ScriptProbe.h"
 
 namespace {

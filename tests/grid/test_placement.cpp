@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "grid/GridLoader.h"
-#include "grid/Placement.h"
+#include "grid/files/GridLoader.h"
+#include "grid/move/Placement.h"
 #include "test_move_fixtures.h"
 #include "tests/support/VecNear.h"
 

@@ -14,7 +14,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/threads/ThreadPool.h"
-#include "grid/PathWorker.h"
+#include "grid/path/PathWorker.h"
 #include "test_astar_fixture.h"
 
 using namespace AStarPathfinding;

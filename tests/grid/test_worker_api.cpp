@@ -13,7 +13,7 @@
 #include "engine/app/Settings.h"
 #include "engine/log/Log.h"
 #include "grid/GridApi.h"
-#include "grid/GridScene.h"
+#include "grid/model/GridScene.h"
 #include "test_astar_fixture.h"
 
 using namespace AStarPathfinding;

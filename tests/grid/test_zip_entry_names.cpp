@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/io/ZipEntryNames.h"
-#include "grid/ByteReader.h"
+#include "grid/files/ByteReader.h"
 #include "engine/io/ZipArchive.h"
-#include "grid/GridLoader.h"
+#include "grid/files/GridLoader.h"
 
 namespace {
 

@@ -586,3 +586,41 @@ TEST(Link, ACallbackReplacedWhileItRunsTakesEffectAtTheNextFrame) {
     EXPECT_EQ(seen, (std::vector<std::string>{"first:1", "first still alive", "second:2", "second:3"}));
     EXPECT_EQ(link->PendingProtocolCount(), 0);
 }
+
+TEST(Link, PendingBoundComesFromTheSettings) {
+    EXPECT_EQ(MakeLink(1)->MaxPendingBytes, 64 * 1024 * 1024);
+    engine::Settings::Set("net.maxPendingBytes", 65536);
+    EXPECT_EQ(MakeLink(1)->MaxPendingBytes, 65536);
+    engine::Settings::Remove("net.maxPendingBytes");
+}
+
+TEST(Link, ANegativeFrameTypeClosesTheLink) {
+    // Five-byte type 0x80000000, then a valid length and payload.
+    Server server(
+        Script({Server::SendRaw({0xE0, 0x80, 0x00, 0x00, 0x00, 0x01, 0x41}), Server::StopReading()}));
+    auto link = MakeLink(server.Port());
+    Recorder rec;
+    rec.Attach(*link);
+    link->Connect();
+    ASSERT_TRUE(Pump(*link, [&] { return !rec.errors.empty(); }));
+    EXPECT_EQ(rec.errors[0].message, "Frame type -2147483648 is negative");
+    EXPECT_EQ(rec.errors[0].detail, "ExceptionOnUpdate");
+    EXPECT_TRUE(rec.frames.empty());
+}
+
+TEST(Link, AFrameLongerThanThePendingBoundStillCompletes) {
+    // Nothing else waits, so the link reads on until the frame is whole.
+    Bytes big(200000);
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<std::uint8_t>(i * 7);
+    Server server(Script({Server::SendFrame(4, big), Server::SendFrame(5, Text("after"))}));
+    auto link = MakeLink(server.Port());
+    link->MaxPendingBytes = 16384;
+    Recorder rec;
+    rec.Attach(*link);
+    link->Connect();
+    ASSERT_TRUE(Pump(*link, [&] { return rec.frames.size() == 2 || !rec.errors.empty(); }));
+    ASSERT_TRUE(rec.errors.empty());
+    EXPECT_EQ(rec.frames[0].payload, big);
+    EXPECT_EQ(rec.frames[1].payload, Text("after"));
+}

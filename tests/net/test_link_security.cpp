@@ -2,6 +2,8 @@
 // and compressed echo of payloads around every size class of the codecs;
 // corrupt input after the exchange; transforms restored by every close.
 
+#include <algorithm>
+#include <functional>
 #include <random>
 
 #include "net/LinkHelper.h"
@@ -149,4 +151,101 @@ TEST(LinkSecurity, AFrameQueuedBeforeKeyingStaysPlain) {
     EXPECT_EQ(server.Received()[0].payload, Text("before"));
     EXPECT_EQ(server.Received()[2].payload, Text("after"));
     EXPECT_EQ(rec.frames[1].payload, Text("after"));
+}
+
+TEST(LinkSecurity, AFloodOfCompressedFramesIsHeldBackUntilTheScriptsTakeFrames) {
+    // Small frames that inflate well: the wire carries a few bytes for each.
+    constexpr int kFrames = 12000;
+    constexpr int kType = 9;
+    const Bytes tail = Compressible(1020);
+    auto payloadOf = [&tail](int i) {
+        Bytes p{static_cast<std::uint8_t>(i >> 24), static_cast<std::uint8_t>(i >> 16),
+                static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i)};
+        p.insert(p.end(), tail.begin(), tail.end());
+        return p;
+    };
+    // How far one receive can inflate this stream: the largest ratio of what
+    // a frame holds in the link (payload, header, record) to its wire size.
+    double ratio = 0;
+    {
+        Aio::CompressArc4Security out;
+        out.SetParameter(Aio::Octets(Bytes(16, 1)));
+        for (int i = 0; i < kFrames; ++i) {
+            Aio::OctetsStream os;
+            os.MarshalSize(kType);
+            os.MarshalBytes(payloadOf(i));
+            const int plain = os.Data()->Count();
+            const int wire = out.Update(*os.Data()).Count();
+            ratio = std::max(ratio, (plain + 64.0) / wire);
+        }
+    }
+    constexpr std::int64_t kBound = 1 << 20;
+    const std::int64_t slack = static_cast<std::int64_t>(Aio::Link::InputSize * ratio) + 2048;
+    ASSERT_GT(std::int64_t{kFrames} * 1024, 4 * (kBound + slack)) << "the flood must overfill the bound";
+
+    struct Mode {
+        const char* name;
+        std::function<void(Aio::Link&)> hold;  // how the scripts keep frames waiting
+        long long budget;                      // Process budget while they do
+    };
+    const Mode modes[] = {
+        {"paused", [](Aio::Link& l) { l.SetProcessPause(); }, 100},
+        {"awaiting another type", [](Aio::Link& l) { l.SetProcessOnly(kType + 1); }, 100},
+        {"no time to dispatch", [](Aio::Link&) {}, 0},
+    };
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(mode.name);
+        Server server(ExchangeThen({Server::ReadFrames(1), Server::Flood(kFrames, kType, tail)}));
+        auto link = MakeLink(server.Port());
+        link->MaxPendingBytes = kBound;
+        Recorder rec;
+        rec.Attach(*link);
+        bool keyed = false;
+        rec.onFrame = [&](int type, Aio::OctetsStream& s) {
+            if (type != 1 || keyed) return;
+            keyed = true;
+            const Bytes clientNonce = LinkHelper::GenKeyExchangeNonceAndSetInOutSecurity(
+                *link, Text("user"), Text("token"), s.UnmarshalBytes());
+            Aio::OctetsStream reply;
+            reply.MarshalBytes(Text("user")).MarshalBytes(clientNonce);
+            EXPECT_EQ(link->SendProtocol(2, reply), 0);
+            mode.hold(*link);
+        };
+        link->Connect();
+        ASSERT_TRUE(Pump(*link, [&] { return keyed; }));
+        // The server floods once it has the reply and one more frame.
+        ASSERT_EQ(link->SendProtocol(3, Payload(Text("go"))), 0);
+
+        std::int64_t most = 0;
+        auto pumpHeld = [&](const std::function<bool()>& done) {
+            return Pump(
+                *link,
+                [&] {
+                    most = std::max(most, link->PendingByteCount());
+                    return done();
+                },
+                10000, mode.budget);
+        };
+        ASSERT_TRUE(pumpHeld([&] { return link->PendingByteCount() >= kBound || !rec.errors.empty(); }));
+        // Full: further calls read nothing more.
+        for (int i = 0; i < 50; ++i) {
+            link->Process(mode.budget);
+            most = std::max(most, link->PendingByteCount());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(rec.errors.empty()) << rec.errors[0].message;
+        EXPECT_LE(most, kBound + slack);
+        EXPECT_LT(link->PendingProtocolCount(), kFrames / 2);
+        EXPECT_EQ(rec.frames.size(), 1u);
+
+        link->SetProcessAll();
+        ASSERT_TRUE(Pump(
+            *link, [&] { return rec.frames.size() == 1 + kFrames || !rec.errors.empty(); }, 20000));
+        ASSERT_TRUE(rec.errors.empty()) << rec.errors[0].message;
+        for (int i = 0; i < kFrames; ++i) {
+            const auto& f = rec.frames[1 + static_cast<std::size_t>(i)];
+            ASSERT_EQ(f.type, kType);
+            ASSERT_EQ(f.payload, payloadOf(i)) << "frame " << i;
+        }
+    }
 }

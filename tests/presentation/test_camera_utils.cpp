@@ -16,7 +16,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "grid/GridApi.h"
-#include "grid/GridLoader.h"
+#include "grid/files/GridLoader.h"
 #include "presentation/camera/AjustCameraRect.h"
 #include "presentation/camera/CamEdge.h"
 #include "presentation/camera/CameraGridQueries.h"

@@ -73,6 +73,15 @@ FakeGameServer::Step FakeGameServer::Sleep(int ms) {
     return s;
 }
 
+FakeGameServer::Step FakeGameServer::Flood(int frames, int type, Bytes tail) {
+    Step s;
+    s.kind = Step::Kind::Flood;
+    s.count = frames;
+    s.type = type;
+    s.bytes = std::move(tail);
+    return s;
+}
+
 namespace {
 
 // Ends the current connection's script (peer gone, limits reached, stop).
@@ -266,6 +275,17 @@ struct FakeGameServer::Conn {
                 case Step::Kind::KeyExchange:
                     KeyExchange();
                     break;
+                case Step::Kind::Flood: {
+                    Bytes payload(4 + step.bytes.size());
+                    std::copy(step.bytes.begin(), step.bytes.end(), payload.begin() + 4);
+                    for (int i = 0; i < step.count; ++i) {
+                        for (int b = 0; b < 4; ++b)
+                            payload[static_cast<std::size_t>(b)] =
+                                static_cast<std::uint8_t>(i >> (24 - 8 * b));
+                        Send(step.type, payload);
+                    }
+                    break;
+                }
                 case Step::Kind::Sleep: {
                     const auto until = Clock::now() + std::chrono::milliseconds(step.pauseMs);
                     while (Clock::now() < until) {

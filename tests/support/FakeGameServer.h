@@ -35,11 +35,21 @@ struct FakeFrame {
 class FakeGameServer {
 public:
     struct Step {
-        enum class Kind { Echo, SendFrame, SendRaw, ReadFrames, Close, StopReading, KeyExchange, Sleep };
+        enum class Kind {
+            Echo,
+            SendFrame,
+            SendRaw,
+            ReadFrames,
+            Close,
+            StopReading,
+            KeyExchange,
+            Sleep,
+            Flood
+        };
         Kind kind = Kind::Echo;
-        int count = -1;           // Echo: frames to echo (-1 until the peer closes); ReadFrames: frames.
-        int type = 0;             // SendFrame: protocol type.
-        Aio::Bytes bytes;         // SendFrame payload, or SendRaw bytes.
+        int count = -1;           // Frames: to echo (Echo, -1 until the peer closes), read or flood.
+        int type = 0;             // SendFrame, Flood: protocol type.
+        Aio::Bytes bytes;         // SendFrame payload, SendRaw bytes, or what follows a Flood number.
         std::vector<int> chunks;  // SendRaw: sizes of the pieces (the rest goes last).
         int pauseMs = 0;          // SendRaw: pause between pieces; Sleep: duration.
     };
@@ -55,6 +65,9 @@ public:
     static Step StopReading();
     static Step KeyExchange();
     static Step Sleep(int ms);
+    // `frames` frames of `type` as fast as the peer takes them, each payload
+    // its sequence number (4 bytes, big-endian, from 0) followed by `tail`.
+    static Step Flood(int frames, int type, Aio::Bytes tail);
 
     struct Options {
         std::vector<Step> steps{Echo()};  // Run on every accepted connection.

@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "grid/GridLoader.h"
-#include "grid/GridReport.h"
-#include "grid/GridScene.h"
+#include "grid/files/GridLoader.h"
+#include "grid/files/GridReport.h"
+#include "grid/model/GridScene.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
-#include "grid/BlockFile.h"
+#include "grid/files/BlockFile.h"
 #include "tools/world/common/BakeError.h"
 #include "tools/world/common/ShapeConfig.h"
 #include "tools/world/common/Stopwatch.h"

@@ -18,7 +18,7 @@
 #include "engine/math/Math.h"
 #include "engine/scene/GameBehaviour.h"
 #include "engine/scene/Object.h"
-#include "grid/GridCube.h"
+#include "grid/model/GridCube.h"
 #include "tools/world/common/AbstractCube.h"
 #include "tools/world/common/CloseSpaceRemover.h"
 #include "tools/world/common/CubeGrid.h"
