@@ -7,6 +7,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/CameraEvents.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/ComponentTypes.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -196,6 +197,7 @@ void Camera::RenderAs(const ShaderPtr& shader, const std::string& tag) {
         h->OnPreCull();
     for (CameraRenderHandler* h : Handlers<CameraRenderHandler>(go))
         h->OnPreRender();
+    NotifyWillRender();
     const RenderTexturePtr& own = Image(images_.own, "image");
     // Kept by value: a hook may change the camera's target for the next render.
     const RenderTexturePtr target = targetTexture_ ? targetTexture_ : ScreenTexture();
@@ -215,6 +217,46 @@ void Camera::RenderAs(const ShaderPtr& shader, const std::string& tag) {
     RunCommandBuffers(CameraEvent::AfterImageEffects, target);
     for (CameraRenderHandler* h : Handlers<CameraRenderHandler>(go))
         h->OnPostRender();
+}
+
+namespace {
+
+std::vector<WillRenderObjectHandler*>& LiveWillRender() {
+    static std::vector<WillRenderObjectHandler*> live;
+    return live;
+}
+
+}  // namespace
+
+WillRenderObjectHandler::WillRenderObjectHandler() {
+    LiveWillRender().push_back(this);
+}
+WillRenderObjectHandler::WillRenderObjectHandler(const WillRenderObjectHandler&) : WillRenderObjectHandler() {}
+WillRenderObjectHandler::~WillRenderObjectHandler() {
+    auto& live = LiveWillRender();
+    std::erase(live, this);
+}
+const std::vector<WillRenderObjectHandler*>& WillRenderObjectHandler::live() {
+    return LiveWillRender();
+}
+
+void Camera::NotifyWillRender() {
+    if (LiveWillRender().empty()) return;
+    // Taken by weak handle: a handler may destroy objects or make new
+    // handlers (a reflection camera) while the list is walked.
+    std::vector<Ref<Component>> due;
+    for (WillRenderObjectHandler* h : LiveWillRender()) {
+        auto* c = dynamic_cast<Component*>(h);
+        if (c == nullptr || !Enabled(c)) continue;
+        GameObject* go = c->gameObject();
+        if (go == nullptr || !go->activeInHierarchy()) continue;
+        if ((cullingMask_ & (1u << (go->layer() & 31))) == 0) continue;
+        auto* r = go->GetComponent<Renderer>();
+        if (r == nullptr || !r->enabled()) continue;
+        due.emplace_back(c);
+    }
+    for (const Ref<Component>& c : due)
+        if (c && Enabled(c.Get())) dynamic_cast<WillRenderObjectHandler*>(c.Get())->OnWillRenderObject();
 }
 
 void Camera::RenderAll() {

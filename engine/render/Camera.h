@@ -6,6 +6,7 @@
 // CameraEvents.h has what one render calls).
 
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -130,7 +131,11 @@ public:
     // The stand-in for the screen that renders without a target end on.
     static const RenderTexturePtr& ScreenTexture();
 
-    Mat4 worldToCameraMatrix() const { return Math().worldToCameraMatrix(); }
+    // From the pose unless set; a set matrix holds until reset (a mirrored
+    // view sets its own).
+    Mat4 worldToCameraMatrix() const { return worldToCamera_ ? *worldToCamera_ : Math().worldToCameraMatrix(); }
+    void SetWorldToCameraMatrix(const Mat4& m) { worldToCamera_ = m; }
+    void ResetWorldToCameraMatrix() { worldToCamera_.reset(); }
     Mat4 projectionMatrix() const { return Math().projectionMatrix(); }
 
     Vec3 WorldToScreenPoint(const Vec3& p) const { return Math().WorldToScreenPoint(p); }
@@ -158,6 +163,7 @@ private:
     const RenderTexturePtr& Image(RenderTexturePtr& slot, const char* what);
     void RenderAs(const ShaderPtr& shader, const std::string& tag);
     void RunCommandBuffers(CameraEvent event, const RenderTexturePtr& target);
+    void NotifyWillRender();
 
     CameraMath math_;                          // Settings; pose and screen filled in by Math().
     float depth_ = 0.0f;                       // Draw order; lower first.
@@ -174,6 +180,7 @@ private:
     std::string replacementTag_;                                  // Tag the replacement applies to.
     std::vector<std::pair<CameraEvent, CommandBufferPtr>> buffers_;  // Attached buffers, in order.
     int renderCount_ = 0;                                         // Renders so far.
+    std::optional<Mat4> worldToCamera_;                           // Set view matrix, none: from the pose.
     ShaderPtr lastRenderShader_;                                  // Replacement of the last render.
     std::string lastRenderTag_;                                   // Its tag.
 

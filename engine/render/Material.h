@@ -32,6 +32,7 @@ struct MaterialValues {
     ByName<Vec4> vectors;                    // SetVector.
     ByName<TexturePtr> textures;             // SetTexture.
     ByName<std::vector<float>> floatArrays;  // SetFloatArray.
+    ByName<Mat4> matrices;                   // SetMatrix.
     ByName<Vec2> textureOffsets;             // SetTextureOffset, per texture property.
     ByName<Vec2> textureScales;              // SetTextureScale, per texture property.
 };
@@ -61,6 +62,8 @@ public:
     TexturePtr GetTexture(std::string_view name) const;
     void SetFloatArray(std::string_view name, std::vector<float> values);
     std::vector<float> GetFloatArray(std::string_view name) const;
+    void SetMatrix(std::string_view name, const Mat4& value);
+    Mat4 GetMatrix(std::string_view name) const;  // identity when never set
     void SetTextureOffset(std::string_view name, const Vec2& offset);
     Vec2 GetTextureOffset(std::string_view name) const;
     void SetTextureScale(std::string_view name, const Vec2& scale);

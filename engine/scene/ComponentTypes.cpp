@@ -12,6 +12,7 @@
 #include "engine/render/KitComponents.h"
 #include "engine/render/Projector.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SceneParts.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UITypes.h"
@@ -42,6 +43,7 @@ void RegisterBuiltins() {
         RegisterProjectorType();
         RegisterKitComponentTypes();
         RegisterRendererTypes();
+        RegisterScenePartTypes();
         RegisterAnimatorType();
         RegisterAnimationType();
         RegisterAudioSourceType();
