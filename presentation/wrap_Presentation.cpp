@@ -3,6 +3,11 @@
 #include <mutex>
 
 #include "engine/scene/ComponentTypes.h"
+#include "presentation/animals/AnimalAI.h"
+#include "presentation/animals/SceneBirds.h"
+#include "presentation/atmosphere/AtmosphereExtras.h"
+#include "presentation/atmosphere/HeightFogInfo.h"
+#include "presentation/atmosphere/WeatherSystem.h"
 #include "presentation/cameraanim/CameraAnimMaker.h"
 #include "presentation/combat/DamageMotion.h"
 #include "presentation/combat/EffectTrails.h"
@@ -14,11 +19,15 @@
 #include "presentation/material/TextureAnimators.h"
 #include "presentation/model/DataHolders.h"
 #include "presentation/model/ModelComponents.h"
+#include "presentation/lightmap/LightmapSwitching.h"
+#include "presentation/lightmap/TerrainNeighbours.h"
 #include "presentation/scene/SceneComponents.h"
+#include "presentation/scenesetup/SceneSetup.h"
 #include "presentation/shake/CameraRoundShaker.h"
 #include "presentation/shake/ShakeAction.h"
 #include "presentation/touch/TouchObj.h"
 #include "presentation/touch/ZoomTrigger.h"
+#include "presentation/water/Water.h"
 
 void RegisterPresentationTypes() {
     static std::once_flag once;
@@ -70,6 +79,37 @@ void RegisterPresentationTypes() {
         ComponentTypes::Register<lookk>("lookk");
         ComponentTypes::Register<ArtScript::AutoSetScreenSize>("ArtScript.AutoSetScreenSize");
         ComponentTypes::Register<PanoramaHelper>("PanoramaHelper");
+        // Day cycle, fog and atmosphere.
+        ComponentTypes::Register<WeatherSystem>("WeatherSystem");
+        ComponentTypes::Register<HeightFogInfo>("HeightFogInfo");
+        ComponentTypes::Register<CameraSnow>("CameraSnow");
+        ComponentTypes::Register<DepthZ>("DepthZ");
+        ComponentTypes::Register<SetGlobleArray>("SetGlobleArray");
+        ComponentTypes::Register<LightDir>("LightDir");
+        ComponentTypes::Register<CreatLightning>("CreatLightning");
+        ComponentTypes::Register<Water>("Water");
+        // Quality-tier scene set-up.
+        ComponentTypes::Register<SceneEffectManager>("SceneEffectManager");
+        ComponentTypes::Register<SceneAnimatorEffectManager>("SceneAnimatorEffectManager");
+        ComponentTypes::Register<GameObjectListLod>("GameObjectListLod");
+        ComponentTypes::Register<GameObjectLod>("GameObjectLod");
+        ComponentTypes::Register<LODGroupClassify>("LODGroupClassify");
+        ComponentTypes::Register<LayerDistanceCameraTest>("LayerDistanceCameraTest");
+        ComponentTypes::Register<nearOBJ>("nearOBJ");
+        ComponentTypes::Register<SceneSetting>("SceneSetting");
+        ComponentTypes::Register<StaticCombine>("StaticCombine");
+        ComponentTypes::Register<ResetScene>("ResetScene");
+        // Lightmaps of loaded scene parts.
+        ComponentTypes::Register<LightmapUpdate>("LightmapUpdate");
+        ComponentTypes::Register<TerrainLightMapIniter>("TerrainLightMapIniter");
+        ComponentTypes::Register<MeshLightMapIniter>("MeshLightMapIniter");
+        ComponentTypes::Register<PrefabLightmapData>("PrefabLightmapData");
+        ComponentTypes::Register<MultiTerrain::TerrainNeighbours>("MultiTerrain.TerrainNeighbours");
+        // Ambient animals.
+        ComponentTypes::Register<AnimalAI::AnimalAI>("AnimalAI.AnimalAI");
+        ComponentTypes::Register<SceneBirdTrigger>("SceneBirdTrigger");
+        ComponentTypes::Register<SceneBirdsController>("SceneBirdsController");
+        ComponentTypes::Register<ScenePeacockController>("ScenePeacockController");
     });
 }
 
@@ -91,5 +131,14 @@ engine::lua::BindList GetPresentationBindList() {
             Utils::BindCameraUtils,
             BriselAR::BindColorfulMonsterGen,
             BriselAR::BindTouchObj,
-            BindBeHitScript};
+            BindBeHitScript,
+            BindWeatherSystem,
+            BindHeightFogInfo,
+            BindDepthZ,
+            BindWater,
+            BindLODGroupClassify,
+            BindSceneSetting,
+            BindResetScene,
+            BindSceneEffectManager,
+            BindSceneAnimatorEffectManager};
 }

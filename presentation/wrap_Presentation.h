@@ -30,6 +30,15 @@ void BindPanoramaHelper(lua_State* L);           // "PanoramaHelper"
 void BindAutoDestroy(lua_State* L);              // "AutoDestroy"
 void BindSinkDown(lua_State* L);                 // "SinkDown"
 void BindBeHitScript(lua_State* L);              // "BeHitScript"
+void BindWeatherSystem(lua_State* L);            // "WeatherSystem"
+void BindHeightFogInfo(lua_State* L);            // "HeightFogInfo"
+void BindDepthZ(lua_State* L);                   // "DepthZ"
+void BindWater(lua_State* L);                    // "Water"
+void BindLODGroupClassify(lua_State* L);         // "LODGroupClassify"
+void BindSceneSetting(lua_State* L);             // "SceneSetting"
+void BindResetScene(lua_State* L);               // "ResetScene"
+void BindSceneEffectManager(lua_State* L);       // "SceneEffectManager"
+void BindSceneAnimatorEffectManager(lua_State* L);  // "SceneAnimatorEffectManager"
 
 // Registers the presentation components by type name ("ZoomTrigger",
 // "DamageMotion", "Effector.CameraRoundShaker", ...). Safe to call more
