@@ -183,6 +183,26 @@ std::optional<std::vector<int>> LayerDistanceCameraTest::ParseDistances(std::str
     return out;
 }
 
+std::optional<std::vector<int>> LayerDistanceCameraTest::ReadDistances(std::istream& in, int quality,
+                                                                      bool useAndroid) {
+    if (quality < 1 || quality > 3) return std::nullopt;
+    // Only line 10 + quality is wanted; lines are bounded so a damaged file
+    // cannot make the set-up hold without end.
+    constexpr std::size_t kMaxLine = 64 * 1024;
+    std::string line;
+    for (int n = 1; n <= 10 + quality; ++n) {
+        line.clear();
+        bool any = false;
+        char ch;
+        while (in.get(ch) && ch != '\n') {
+            any = true;
+            if (line.size() < kMaxLine) line.push_back(ch);
+        }
+        if (!any && !in) return std::nullopt;
+    }
+    return ParseDistances(line, useAndroid);
+}
+
 void LayerDistanceCameraTest::OnEnable() {
     const int q = engine::Preferences::GetInt("Quality", 3);
     playerCamera = GetComponent<engine::Camera>();
@@ -196,24 +216,7 @@ void LayerDistanceCameraTest::OnEnable() {
         engine::Log::Error("LayerDistanceCameraTest: cannot open " + path);
         return;
     }
-    // Only line 10 + q is wanted; lines are bounded so a damaged file
-    // cannot make the set-up read without end.
-    constexpr std::size_t kMaxLine = 64 * 1024;
-    std::string line;
-    bool found = false;
-    for (int n = 1; n <= 10 + q; ++n) {
-        line.clear();
-        char ch;
-        bool any = false;
-        while (in.get(ch) && ch != '\n') {
-            any = true;
-            if (line.size() < kMaxLine) line.push_back(ch);
-        }
-        if (!any && !in) break;
-        if (n == 10 + q) found = true;
-    }
-    std::optional<std::vector<int>> d;
-    if (found) d = ParseDistances(line, useAndroid);
+    const std::optional<std::vector<int>> d = ReadDistances(in, q, useAndroid);
     if (!d) {
         engine::Log::Error("LayerDistanceCameraTest: line " + std::to_string(10 + q) + " of " + path +
                            " has no whole cull distances in fields " + (useAndroid ? "2 to 4" : "5 to 7"));

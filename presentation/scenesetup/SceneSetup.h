@@ -5,6 +5,7 @@
 // geometry batched, animators handed to visibility, draw distances cut,
 // level-of-detail heights adjusted, multi-material renderers reduced).
 
+#include <istream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -88,6 +89,10 @@ public:
     // The cull distances on one line of the file: fields 2 to 4 with
     // useAndroid, else 5 to 7. None for too few fields or a non-integer.
     static std::optional<std::vector<int>> ParseDistances(std::string_view line, bool useAndroid);
+    // The distances on line 10 + quality of a hidden-setting text (lines
+    // end at "\n"; very long lines are cut). None when the text has fewer
+    // lines or that line does not parse.
+    static std::optional<std::vector<int>> ReadDistances(std::istream& in, int quality, bool useAndroid);
 
     engine::Ref<engine::Camera> playerCamera;  // The camera on this object.
     bool useAndroid = true;                    // Read the Android fields.
