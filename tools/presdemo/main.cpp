@@ -1,5 +1,6 @@
 // presdemo rig [--frames N]
 // presdemo shake
+// presdemo effects
 //
 // rig: runs the player's camera rig headless on a 1920 x 1080 screen of 320
 // dpi, at 30 frames a second, with a fixed script of touches: the joystick
@@ -13,6 +14,10 @@
 // on when the last one ends), then a noise shake of a camera pivot played as
 // a timed action. Prints the camera position or the pivot's angles per
 // frame and the restored pose at the end.
+//
+// effects: one frame of each camera image effect on a 1920 x 1080 screen,
+// printing its draw log (sizes, passes, material values) and the temporary
+// textures left out (see EffectsDemo.cpp).
 
 #include <charconv>
 #include <cstdio>
@@ -35,6 +40,7 @@
 #include "presentation/rig/RpgJoystick.h"
 #include "presentation/shake/CameraRoundShaker.h"
 #include "presentation/shake/ShakeAction.h"
+#include "tools/presdemo/EffectsDemo.h"
 
 namespace {
 
@@ -46,6 +52,7 @@ int Usage(std::FILE* to, int code) {
     std::fputs(
         "usage: presdemo rig [--frames N]\n"
         "       presdemo shake\n"
+        "       presdemo effects\n"
         "  rig    runs the touch camera rig with scripted touches and prints, per frame,\n"
         "         the player's position and the camera's position and Euler angles\n"
         "         --frames N  frames to run (1 to 100000, default 90)\n"
@@ -219,6 +226,13 @@ int main(int argc, char** argv) {
             return Usage(stderr, 2);
         }
         return RunShake();
+    }
+    if (argc >= 2 && std::string_view(argv[1]) == "effects") {
+        if (argc > 2) {
+            std::fprintf(stderr, "presdemo: unknown argument '%s'\n", argv[2]);
+            return Usage(stderr, 2);
+        }
+        return RunEffects();
     }
     if (argc < 2 || std::string_view(argv[1]) != "rig") return Usage(stderr, 2);
     int frames = 90;
