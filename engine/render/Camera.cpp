@@ -99,8 +99,10 @@ CameraMath Camera::Math() const {
         m.position = t->position();
         m.rotation = t->rotation();
     }
-    m.screenWidth = Screen::width;
-    m.screenHeight = Screen::height;
+    // A camera drawing into a texture sees that texture as its screen.
+    const bool toTexture = targetTexture_ && targetTexture_->width() > 0 && targetTexture_->height() > 0;
+    m.screenWidth = toTexture ? targetTexture_->width() : Screen::width;
+    m.screenHeight = toTexture ? targetTexture_->height() : Screen::height;
     return m;
 }
 

@@ -11,9 +11,9 @@
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/SceneParts.h"
-#include "engine/scene/ComponentTypes.h"
 #include "engine/scene/World.h"
 #include "presentation/camera/CameraUtils.h"
+#include "presentation/grass/GrassReactions.h"
 
 namespace {
 
@@ -25,17 +25,6 @@ engine::GameObject* Child(engine::Transform* t, std::string_view name) {
 void SetAllActive(const std::vector<engine::Ref<engine::GameObject>>& list, bool active) {
     for (const auto& go : list)
         if (go) go->SetActive(active);
-}
-
-// The components of the registered type `name` on an object (none when the
-// type is not registered in this build).
-std::vector<engine::Component*> ComponentsNamed(engine::GameObject* go, std::string_view name) {
-    std::vector<engine::Component*> out;
-    const engine::ComponentTypes::Entry* entry = engine::ComponentTypes::Find(name);
-    if (entry == nullptr) return out;
-    for (std::size_t i = 0; i < go->ComponentCount(); ++i)
-        if (engine::Component* c = go->GetComponentAt(i); c != nullptr && entry->isA(*c)) out.push_back(c);
-    return out;
 }
 
 // Grass colliders go on weak devices: every Android tier but the script-set
@@ -77,13 +66,13 @@ void SceneEffectManager::Start() {
         const bool strip = StripGrass();
         for (engine::Transform* child : boxColliderObj->transform()->children()) {
             engine::GameObject* go = child->gameObject();
-            std::vector<engine::Component*> parts = ComponentsNamed(go, "GrassNoise");
-            if (auto* box = go->GetComponent<engine::BoxCollider>()) parts.insert(parts.begin(), box);
-            for (engine::Component* c : parts) {
+            engine::Behaviour* parts[] = {go->GetComponent<engine::BoxCollider>(), go->GetComponent<GrassNoise>()};
+            for (engine::Behaviour* c : parts) {
+                if (c == nullptr) continue;
                 if (strip)
                     engine::Object::DestroyImmediate(c);
-                else if (auto* b = dynamic_cast<engine::Behaviour*>(c))
-                    b->SetEnabled(true);
+                else
+                    c->SetEnabled(true);
             }
         }
         if (strip && staticObj) boxColliderObj->transform()->SetParent(staticObj->transform());

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# presdemo's rig, shake and weather runs against their golden outputs, and its argument errors.
+# presdemo's rig, shake, effects and weather runs against their golden outputs, and its argument errors.
 # usage: presdemo_test.sh PRESDEMO GOLDEN_DIR
 set -u
 tool="$1"
@@ -22,6 +22,15 @@ if ! diff <(printf '%s\n' "$out") "$golden/presdemo_shake.txt" >/dev/null; then
     failures=$((failures + 1))
 else
     echo "ok   shake"
+fi
+
+out="$(timeout 30 "$tool" effects)" || { echo "FAIL effects: exit $?"; failures=$((failures + 1)); }
+if ! diff <(printf '%s\n' "$out") "$golden/presdemo_effects.txt" >/dev/null; then
+    echo "FAIL effects: output differs from $golden/presdemo_effects.txt"
+    diff <(printf '%s\n' "$out") "$golden/presdemo_effects.txt" | head -20
+    failures=$((failures + 1))
+else
+    echo "ok   effects"
 fi
 
 out="$(timeout 30 "$tool" weather --seconds 25)" || { echo "FAIL weather: exit $?"; failures=$((failures + 1)); }
@@ -51,6 +60,7 @@ expect_error bad-frames "--frames needs a whole number" rig --frames ten
 expect_error zero-frames "--frames needs a whole number" rig --frames 0
 expect_error unknown "unknown argument '--bogus'" rig --bogus
 expect_error shake-extra "unknown argument 'now'" shake now
+expect_error effects-extra "unknown argument 'twice'" effects twice
 expect_error bad-seconds "--seconds needs a whole number" weather --seconds 0
 expect_error weather-extra "unknown argument 'rain'" weather rain
 

@@ -19,9 +19,9 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneParts.h"
-#include "engine/scene/ComponentTypes.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "presentation/grass/GrassReactions.h"
 #include "presentation/scenesetup/SceneSetup.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/VecNear.h"
@@ -138,15 +138,6 @@ TEST_F(Device, TwoObjectsByQualityTakeAFreshInstallAsHigh) {
     }
 }
 
-// The grass component, registered here when this build has none yet.
-class GrassStandIn : public engine::GameBehaviour {};
-
-engine::Component* AddGrass(engine::GameObject* go) {
-    if (engine::ComponentTypes::Find("GrassNoise") == nullptr)
-        engine::ComponentTypes::Register<GrassStandIn>("GrassNoise");
-    return go->AddComponent("GrassNoise");
-}
-
 struct SceneObjects {
     engine::GameObject* root;
     engine::GameObject* probe;
@@ -172,7 +163,7 @@ SceneObjects BuildScene(engine::World& world) {
     s.grass = child(s.root, "boxcollider");
     s.blade = child(s.grass, "blade");
     s.blade->AddComponent<engine::BoxCollider>()->SetEnabled(false);
-    if (auto* g = dynamic_cast<engine::Behaviour*>(AddGrass(s.blade))) g->SetEnabled(false);
+    s.blade->AddComponent<GrassNoise>()->SetEnabled(false);
     s.statics = child(s.root, "Static");
     s.animators = child(s.root, "Animator");
     engine::GameObject* deer = child(s.animators, "deer");
@@ -223,6 +214,8 @@ TEST_F(Device, TheTopAndroidTierKeepsAndEnablesItsGrassColliders) {
     ASSERT_NE(nullptr, box);
     EXPECT_TRUE(box->enabled());
     EXPECT_EQ(3u, s.blade->ComponentCount());
+    ASSERT_NE(nullptr, s.blade->GetComponent<GrassNoise>());
+    EXPECT_TRUE(s.blade->GetComponent<GrassNoise>()->enabled());
     EXPECT_EQ(s.root->transform(), s.grass->transform()->parent());
 }
 

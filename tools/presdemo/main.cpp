@@ -1,5 +1,6 @@
 // presdemo rig [--frames N]
 // presdemo shake
+// presdemo effects
 // presdemo weather [--seconds N]
 //
 // rig: runs the player's camera rig headless on a 1920 x 1080 screen of 320
@@ -14,6 +15,10 @@
 // on when the last one ends), then a noise shake of a camera pivot played as
 // a timed action. Prints the camera position or the pivot's angles per
 // frame and the restored pose at the end.
+//
+// effects: one frame of each camera image effect on a 1920 x 1080 screen,
+// printing its draw log (sizes, passes, material values) and the temporary
+// textures left out (see EffectsDemo.cpp).
 //
 // weather: a day cycle of 20 units at 10 frames a second with distinct fog,
 // ambient and height-fog colours per phase. Prints each phase change and,
@@ -44,6 +49,7 @@
 #include "presentation/rig/RpgJoystick.h"
 #include "presentation/shake/CameraRoundShaker.h"
 #include "presentation/shake/ShakeAction.h"
+#include "tools/presdemo/EffectsDemo.h"
 
 namespace {
 
@@ -55,6 +61,7 @@ int Usage(std::FILE* to, int code) {
     std::fputs(
         "usage: presdemo rig [--frames N]\n"
         "       presdemo shake\n"
+        "       presdemo effects\n"
         "       presdemo weather [--seconds N]\n"
         "  rig    runs the touch camera rig with scripted touches and prints, per frame,\n"
         "         the player's position and the camera's position and Euler angles\n"
@@ -296,6 +303,13 @@ int main(int argc, char** argv) {
             return Usage(stderr, 2);
         }
         return RunShake();
+    }
+    if (argc >= 2 && std::string_view(argv[1]) == "effects") {
+        if (argc > 2) {
+            std::fprintf(stderr, "presdemo: unknown argument '%s'\n", argv[2]);
+            return Usage(stderr, 2);
+        }
+        return RunEffects();
     }
     if (argc >= 2 && std::string_view(argv[1]) == "weather") {
         int seconds = 25;
