@@ -21,7 +21,8 @@ rebuilds only what it changes; the output depends on the schema alone.
 
 A schema error prints "FILE:LINE: error: REASON" and exits with status 1. A
 reference to a table that no schema declares yet is generated as a pending
-reference, always null, with a "FILE:LINE: warning:" line.
+reference, always null (on a list: one null per key) and never reported,
+with a "FILE:LINE: warning:" line.
 
 The schema language, one declaration a line ("#" starts a comment):
 
@@ -77,7 +78,7 @@ static_assert static_cast struct switch template this thread_local throw true tr
 union unsigned using virtual void volatile wchar_t while xor xor_eq""".split())
 # Members every generated class has; a column or named row may not take them.
 RESERVED = {"Get", "All", "Filter", "Initialize", "Resolve", "Equals", "GetHashCode", "ToString", "FullName",
-            "Key", "NamedRow", "type", "KindName", "kTableName", "kClassName", "kKindName", "kContext",
+            "KeyType", "NamedRow", "type", "KindName", "kTableName", "kClassName", "kKindName", "kContext",
             "_create", "_read", "_resolve", "_reset", "_store", "_loaded", "Loaded"}
 # How much generated code one source file holds: one per class plus one per
 # column. Smaller sources compile in parallel; every source pays for parsing
@@ -582,8 +583,9 @@ def link(parser, emitted_files, warnings):
             if c.ref:
                 target = tables.get(c.ref)
                 if target is None:
+                    stays = "holds one null per key" if c.type.kind == "list" else "stays null"
                     warnings.append(f"{c.where[0]}:{c.where[1]}: warning: column {c.name} refers to {c.ref}, "
-                                    f"a table not in the schema yet; its {c.companion} stays null")
+                                    f"a table not in the schema yet; its {c.companion} {stays}")
                 else:
                     target_key = target.key_type_word()
                     item = c.type.item if c.type.kind == "list" else c.type
@@ -781,6 +783,7 @@ def column_members(r):
         if c.ref:
             pending = f"Pending: {c.ref} is not in the schema yet; stays null."
             if c.type.kind == "list":
+                pending = f"Pending: {c.ref} is not in the schema yet; one null per key."
                 what = pending if not c.target else "The target rows, one per key (null where missing); set by _resolve."
                 lines.append(f"    std::vector<const {target_cls(c)}*> {c.companion};  // {what}")
             else:
@@ -832,7 +835,12 @@ def resolve_lines(r):
         t = c.type
         if c.ref:
             if not c.target:
-                lines.append(f"    {c.companion} = nullptr;  // {c.ref} is not in the schema yet")
+                # Readers count on a list reference as long as its keys.
+                if t.kind == "list":
+                    lines.append(f"    {c.companion}.assign({c.prop} ? {c.prop}->size() : 0, nullptr);  "
+                                 f"// {c.ref} is not in the schema yet")
+                else:
+                    lines.append(f"    {c.companion} = nullptr;  // {c.ref} is not in the schema yet")
                 continue
             tc = target_cls(c)
             field = cpp_string(c.field)
@@ -854,6 +862,15 @@ def resolve_lines(r):
             lines += [f"    if ({c.prop})",
                       f"        for (const auto& item : {c.prop}->OrderedValues)",
                       "            if (item) item->_resolve(errors);"]
+    return lines
+
+
+def resolve_body(r):
+    # Nullable and pending references report nothing, and a record may hold
+    # only those.
+    lines = resolve_lines(r)
+    if not any("errors" in line for line in lines):
+        lines.insert(0, "    (void)errors;")
     return lines
 
 
@@ -949,9 +966,9 @@ class Emitter:
                       ""]
             for c in key_cols:
                 lines.append(f"        {member_type(c.type)} {c.prop};  // Key column.")
-            lines += ["    };", f"    using Key = {key_cls};"]
+            lines += ["    };", f"    using KeyType = {key_cls};"]
         else:
-            lines.append(f"    using Key = {member_type(key_cols[0].type)};")
+            lines.append(f"    using KeyType = {member_type(key_cols[0].type)};")
         lines += [f"    static constexpr const char* kTableName = {cpp_string(t.name)};",
                   f"    static constexpr const char* kClassName = {cpp_string(t.dotted)};",
                   ""]
@@ -970,7 +987,7 @@ class Emitter:
             lines.append(f"    static const {t.cls}* Get({params});")
         else:
             c = key_cols[0]
-            lines.append(f"    static const {t.cls}* Get(const Key& {param_name(c.prop)});")
+            lines.append(f"    static const {t.cls}* Get(const KeyType& {param_name(c.prop)});")
         if t.index:
             c = t.column(t.index[0])
             lines.append(f"    static const {t.cls}* {t.index[1]}(const {member_type(c.type)}& "
@@ -1110,7 +1127,7 @@ class Emitter:
             for row, _ in t.rows:
                 out.append(f"    {cpp_string(row)},")
             out.append("};")
-        store = f"Config::TableStore<{t.cls}, {t.cls}::Key>"
+        store = f"Config::TableStore<{t.cls}, {t.cls}::KeyType>"
         names = f"k{t.cls}Names" if t.rows else "{}"
         out += [f"{store}& {t.cls}Store() {{",
                 f"    static {store} store{{{names}}};" if t.rows else f"    static {store} store;",
@@ -1145,10 +1162,10 @@ class Emitter:
             params = ", ".join(f"{member_type(c.type)} {param_name(c.prop)}" for c in key_cols)
             args = ", ".join(f"std::move({param_name(c.prop)})" for c in key_cols)
             out += [f"const {t.cls}* {t.cls}::Get({params}) {{",
-                    f"    return {t.cls}Store().Get(Key({args}));", "}", ""]
+                    f"    return {t.cls}Store().Get(KeyType({args}));", "}", ""]
         else:
             p = param_name(key_cols[0].prop)
-            out += [f"const {t.cls}* {t.cls}::Get(const Key& {p}) {{ return {t.cls}Store().Get({p}); }}", ""]
+            out += [f"const {t.cls}* {t.cls}::Get(const KeyType& {p}) {{ return {t.cls}Store().Get({p}); }}", ""]
         if t.index:
             c = t.column(t.index[0])
             p = param_name(c.prop)
@@ -1167,7 +1184,7 @@ class Emitter:
                 f"        {t.cls}* row = store.Emplace();",
                 "        _read(os, *row);"]
         if composite:
-            out.append(f"        store.Add(Key({', '.join('row->' + c.prop for c in key_cols)}), row);")
+            out.append(f"        store.Add(KeyType({', '.join('row->' + c.prop for c in key_cols)}), row);")
         else:
             out.append(f"        store.Add(row->{key_cols[0].prop}, row);")
         if t.index:
@@ -1194,8 +1211,7 @@ class Emitter:
                     "        row->_resolve(errors);",
                     "}", "",
                     f"void {t.cls}::_resolve(Config::LoadErrors& errors) {{"]
-            body = resolve_lines(t)
-            out += body if body else ["    (void)errors;"]
+            out += resolve_body(t)
             out += ["}", ""]
         out += [f"void {t.cls}::_reset() {{", f"    {t.cls}Store().Reset();"]
         if t.index:
@@ -1227,7 +1243,7 @@ class Emitter:
             out += [f"const {kt.ns}::{kt.cls}* {r.cls}::type() const {{ return {kt.ns}::{kt.cls}::{cap(r.name)}(); }}",
                     ""]
         if r.resolves:
-            out += [f"void {r.cls}::_resolve(Config::LoadErrors& errors) {{"] + resolve_lines(r) + ["}", ""]
+            out += [f"void {r.cls}::_resolve(Config::LoadErrors& errors) {{"] + resolve_body(r) + ["}", ""]
         if is_kind and r.form == "empty":
             out += [f"bool {r.cls}::Equals(const Config::Object* obj) const {{",
                     f"    return dynamic_cast<const {r.cls}*>(obj) != nullptr;", "}", "",
@@ -1404,9 +1420,10 @@ class Emitter:
             out = [f"const ColumnModel {var}[] = {{"]
             for c in cols:
                 ref = cpp_string(c.ref) if c.ref and c.target else "nullptr"
-                nullable = "true" if c.nullable and c.target else "false"
+                pending = cpp_string(c.ref) if c.ref and not c.target else "nullptr"
+                nullable = "true" if c.nullable else "false"
                 out.append(f"    {{{cpp_string(c.name)}, &{type_var(c.type)}, {ref}, {nullable}, "
-                           f"{cpp_string(c.field)}}},")
+                           f"{cpp_string(c.field)}, {pending}}},")
             out.append("};")
             return out, var
 

@@ -65,6 +65,8 @@ ERRORS = [
     ("dir x\ntable a.t\n  key Id\n  int32 Id\n  int32 Id\nend\n", 5, "property Id is declared twice (also at line 4)"),
     ("dir x\ntable a.t\n  key Id\n  int32 Id\n  int32 Get\nend\n", 5,
      "column name Get clashes with the generated member Get"),
+    ("dir x\ntable a.t\n  key Id\n  int32 Id\n  int32 KeyType\nend\n", 5,
+     "column name KeyType clashes with the generated member KeyType"),
     ("dir x\ntable a.t\n  key Id\n  int32 Id\n  string P -> a.t\nend\n", 5,
      "column P holds string keys but a.t is keyed by int32"),
     ("dir x\ntable a.t\n  key Id\n  int32 Id\n  float32 P -> a.t\nend\n", 5,
@@ -124,13 +126,41 @@ class SchemaErrors(unittest.TestCase):
         with tempfile.TemporaryDirectory() as d:
             path = os.path.join(d, "p.schema")
             with open(path, "w") as f:
-                f.write("dir p\ntable a.t\n  key Id\n  int32 Id\n  int32 S -> skill.skill field s\nend\n")
+                f.write("dir p\ntable a.t\n  key Id\n  int32 Id\n  int32 S -> skill.skill field s\n"
+                        "  list<int32> L -> skill.skill\n  int32 N ?-> buff.buff\nend\n")
             r = run(["--out", os.path.join(d, "out"), path])
             self.assertEqual(r.returncode, 0, r.stderr)
-            self.assertEqual(r.stderr, f"{path}:5: warning: column S refers to skill.skill, a table not in the "
-                                       "schema yet; its RefS stays null\n")
+            self.assertEqual(r.stderr,
+                             f"{path}:5: warning: column S refers to skill.skill, a table not in the schema yet; "
+                             "its RefS stays null\n"
+                             f"{path}:6: warning: column L refers to skill.skill, a table not in the schema yet; "
+                             "its RefL holds one null per key\n"
+                             f"{path}:7: warning: column N refers to buff.buff, a table not in the schema yet; "
+                             "its NullableRefN stays null\n")
             with open(os.path.join(d, "out/config/p/p_tables.cpp")) as f:
-                self.assertIn("RefS = nullptr;  // skill.skill is not in the schema yet", f.read())
+                source = f.read()
+            self.assertIn("RefS = nullptr;  // skill.skill is not in the schema yet", source)
+            self.assertIn("RefL.assign(L ? L->size() : 0, nullptr);  // skill.skill is not in the schema yet", source)
+            # Pending references report nothing, so the resolve of a record
+            # holding only those leaves its collector alone.
+            with open(path.replace("p.schema", "q.schema"), "w") as f:
+                f.write("dir q\ntable a.t\n  key Id\n  int32 Id\n  list<int32> L -> skill.skill\nend\n")
+            r = run(["--out", os.path.join(d, "out2"), path.replace("p.schema", "q.schema")])
+            self.assertEqual(r.returncode, 0, r.stderr)
+            with open(os.path.join(d, "out2/config/q/q_tables.cpp")) as f:
+                self.assertIn("::_resolve(Config::LoadErrors& errors) {\n    (void)errors;\n", f.read())
+
+    def test_a_column_may_be_named_key(self):
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "k.schema")
+            with open(path, "w") as f:
+                f.write("dir k\ntable a.t\n  key Id\n  int32 Id\n  string Key\nend\n")
+            r = run(["--out", os.path.join(d, "out"), path])
+            self.assertEqual(r.returncode, 0, r.stderr)
+            with open(os.path.join(d, "out/config/k/DataT.h")) as f:
+                header = f.read()
+            self.assertIn("std::string Key;", header)
+            self.assertIn("using KeyType = std::int32_t;", header)
 
 
 if __name__ == "__main__":
