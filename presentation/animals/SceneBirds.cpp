@@ -21,6 +21,12 @@ void Face(engine::Transform* t, const Vec3& target) {
 
 // ---- SceneBirdTrigger ----
 
+SceneBirdTrigger::SceneBirdTrigger() {
+    RegisterMessage("OnTriggerEnter", [](engine::Component& self, const engine::MessageArg&) {
+        static_cast<SceneBirdTrigger&>(self).OnTriggerEnter(nullptr);
+    });
+}
+
 void SceneBirdTrigger::Start() {
     m_transform = transform();
     const int tier = DeviceClassify::GetQualityLevel();

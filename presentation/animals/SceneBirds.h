@@ -19,8 +19,10 @@ public:
     std::vector<engine::Ref<SceneBirdsController>> controllers;  // Birds of the direct children.
     engine::Ref<engine::Transform> m_transform;                   // Own transform.
 
+    SceneBirdTrigger();
     void Start() override;
-    // A collider entered the trigger volume.
+    // A collider entered the trigger volume (the physics step sends it as
+    // the "OnTriggerEnter" message).
     void OnTriggerEnter(engine::Collider* other);
 };
 

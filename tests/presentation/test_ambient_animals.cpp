@@ -9,6 +9,7 @@
 #include "core/device/DeviceClassify.h"
 #include "engine/anim/Animator.h"
 #include "engine/math/Random.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
@@ -200,6 +201,23 @@ TEST_F(Animals, BirdsFlyOffWhenTheVolumeIsEnteredAndComeBackToTheirSpot) {
     EXPECT_EQ("ToStand", f.animator->triggers().back());
     EXPECT_FLOAT_EQ(0.0f, f.bird->transform()->eulerAngles().x);
     EXPECT_FLOAT_EQ(1.0f, f.body->material()->color().a);
+}
+
+TEST_F(Animals, AColliderWalkingIntoTheVolumeStartsTheFlight) {
+    DeviceClassify::SetQualityLevel(3);
+    Flock f = MakeFlock(world);
+    auto* box = f.trigger->AddComponent<engine::BoxCollider>();
+    box->SetSize({4, 4, 4});
+    box->SetIsTrigger(true);
+    engine::GameObject* walker = world.CreateGameObject("walker");
+    walker->AddComponent<engine::SphereCollider>();
+    walker->transform()->SetPosition({20, 0, 0});
+    world.Tick(0.1f);
+    EXPECT_TRUE(f.animator->triggers().empty() || f.animator->triggers().back() != "ToFly");
+    walker->transform()->SetPosition({0.5f, 0, 0});
+    world.Tick(0.1f);
+    ASSERT_FALSE(f.animator->triggers().empty());
+    EXPECT_EQ("ToFly", f.animator->triggers().back());
 }
 
 TEST_F(Animals, AGroundedBirdHopsWithinItsRange) {
