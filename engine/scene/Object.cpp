@@ -1,7 +1,6 @@
 #include "engine/scene/Object.h"
 
 #include <atomic>
-#include <map>
 #include <mutex>
 
 #include "engine/scene/ObjectCensus.h"
@@ -10,26 +9,45 @@ namespace engine {
 
 namespace {
 std::atomic<int> nextInstanceId{1};
-
-// Every live object by instance id, so the object searches of developer
-// tools can list assets and hidden objects that no scene holds. Ids grow
-// with creation, so the map's order is creation order.
-struct LiveRegistry {
-    std::mutex mutex;
-    std::map<int, Object*> objects;
-};
-LiveRegistry& Live() {
-    static LiveRegistry* registry = new LiveRegistry();  // outlives objects destroyed at exit
-    return *registry;
-}
 }  // namespace
+
+// Every live object, linked through the objects themselves (no allocation),
+// so the object searches of developer tools can list assets and hidden
+// objects that no scene holds. Appending keeps creation order.
+struct LiveList {
+    std::mutex mutex;
+    Object* head = nullptr;
+    Object* tail = nullptr;
+
+    static LiveList& Get() {
+        static LiveList* list = new LiveList();  // outlives objects destroyed at exit
+        return *list;
+    }
+    void Add(Object* o) {
+        std::lock_guard lock(mutex);
+        o->livePrev_ = tail;
+        if (tail) tail->liveNext_ = o; else head = o;
+        tail = o;
+    }
+    void Remove(Object* o) {
+        std::lock_guard lock(mutex);
+        if (o->livePrev_) o->livePrev_->liveNext_ = o->liveNext_; else head = o->liveNext_;
+        if (o->liveNext_) o->liveNext_->livePrev_ = o->livePrev_; else tail = o->livePrev_;
+        o->livePrev_ = o->liveNext_ = nullptr;
+    }
+    std::vector<Object*> Snapshot() {
+        std::lock_guard lock(mutex);
+        std::vector<Object*> out;
+        for (Object* o = head; o != nullptr; o = o->liveNext_)
+            if (!o->IsDestroyed()) out.push_back(o);
+        return out;
+    }
+};
 
 Object::Object(std::string name)
     : name_(std::move(name)), instanceId_(nextInstanceId++), control_(std::make_shared<ObjectControl>()) {
     control_->object = this;
-    LiveRegistry& live = Live();
-    std::lock_guard lock(live.mutex);
-    live.objects.emplace(instanceId_, this);
+    LiveList::Get().Add(this);
 }
 
 Object::Object(const Object& other) : Object(other.name_) {}
@@ -40,19 +58,11 @@ int Object::ExchangeNextInstanceId(int next) {
 
 Object::~Object() {
     control_->object = nullptr;
-    LiveRegistry& live = Live();
-    std::lock_guard lock(live.mutex);
-    live.objects.erase(instanceId_);
+    LiveList::Get().Remove(this);
 }
 
 std::vector<Object*> LiveObjects() {
-    LiveRegistry& live = Live();
-    std::lock_guard lock(live.mutex);
-    std::vector<Object*> out;
-    out.reserve(live.objects.size());
-    for (auto& [id, object] : live.objects)
-        if (!object->IsDestroyed()) out.push_back(object);
-    return out;
+    return LiveList::Get().Snapshot();
 }
 
 }  // namespace engine
