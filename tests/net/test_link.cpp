@@ -624,3 +624,72 @@ TEST(Link, AFrameLongerThanThePendingBoundStillCompletes) {
     EXPECT_EQ(rec.frames[0].payload, big);
     EXPECT_EQ(rec.frames[1].payload, Text("after"));
 }
+
+TEST(Link, FramesKeepOrderAndBytesAcrossBudgetFetchOneModesAndNewArrivals) {
+    // Payloads of 0 to 69 bytes, so both sides of the small-copy size and
+    // one- and two-byte lengths are crossed, at every offset in the buffer.
+    auto typeOf = [](int i) { return 10 + i % 5; };
+    auto body = [](int i) {
+        Bytes b(static_cast<std::size_t>(i * 7 % 70));
+        for (std::size_t j = 0; j < b.size(); ++j)
+            b[j] = static_cast<std::uint8_t>(i * 13 + static_cast<int>(j));
+        return b;
+    };
+    auto batch = [&](int from, int to) {
+        Bytes out;
+        for (int i = from; i < to; ++i) {
+            const Bytes f = Frame(typeOf(i), body(i));
+            out.insert(out.end(), f.begin(), f.end());
+        }
+        return out;
+    };
+    constexpr int kHalf = 40;
+    constexpr int kFrames = 80;
+    Server server(Script({Server::SendRaw(batch(0, kHalf), {7, 100, 333}), Server::ReadFrames(1),
+                          Server::SendRaw(batch(kHalf, kFrames), {1, 2, 500})}));
+    auto link = MakeLink(server.Port());
+    Recorder rec;
+    rec.Attach(*link);
+    auto seen = [&] { return static_cast<int>(rec.frames.size()) + link->PendingProtocolCount(); };
+
+    // A slow callback and a 1 ms budget: one frame per call, while the rest
+    // of the first half arrives behind the frames left waiting.
+    bool slow = true;
+    rec.onFrame = [&](int, Aio::OctetsStream&) {
+        if (slow) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    };
+    link->Connect();
+    ASSERT_TRUE(Pump(
+        *link, [&] { return rec.frames.size() == 5; }, 5000, 1));
+    slow = false;
+    const auto fetched = link->FetchOne();
+    ASSERT_TRUE(fetched.has_value());
+    link->SetProcessOnly(12);
+    ASSERT_TRUE(Pump(*link, [&] { return seen() + 1 == kHalf; }));
+    // The second half arrives while nothing is dispatched: it waits behind
+    // the frames that ProcessOnly left.
+    link->SetProcessPause();
+    ASSERT_EQ(link->SendProtocol(1, Payload(Text("go"))), 0);
+    ASSERT_TRUE(Pump(*link, [&] { return seen() + 1 == kFrames; }));
+    slow = true;
+    link->SetProcessAll();
+    link->Process(1);
+    slow = false;
+    link->Process(1000);
+
+    std::vector<int> order{0, 1, 2, 3, 4};
+    for (int i = 6; i < kHalf; ++i)
+        if (typeOf(i) == 12) order.push_back(i);
+    for (int i = 6; i < kFrames; ++i)
+        if (i >= kHalf || typeOf(i) != 12) order.push_back(i);
+    EXPECT_EQ(fetched->Type, typeOf(5));
+    EXPECT_EQ(fetched->Data, body(5));
+    ASSERT_EQ(rec.frames.size(), order.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        ASSERT_EQ(rec.frames[k].type, typeOf(order[k])) << "position " << k;
+        ASSERT_EQ(rec.frames[k].payload, body(order[k])) << "position " << k;
+    }
+    EXPECT_EQ(link->PendingProtocolCount(), 0);
+    EXPECT_EQ(link->InputBufferCount(), 0);
+    EXPECT_TRUE(rec.errors.empty());
+}
