@@ -1,5 +1,6 @@
 #include "net/Link.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -114,6 +115,17 @@ inline void ReadCutHeader(const std::uint8_t* data, int end, int& pos, int& type
     length = h.length;
     pos = h.end;
 }
+
+// The coarse clock is read before every dispatched frame. The system's own
+// entry point in the process image answers without the C library's wrapper
+// around it; where there is none, the wrapper serves.
+using ClockFunction = int (*)(clockid_t, timespec*);
+const ClockFunction CoarseClock = [] {
+    if (void* image = ::dlopen("linux-vdso.so.1", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD)) {
+        if (void* f = ::dlsym(image, "__vdso_clock_gettime")) return reinterpret_cast<ClockFunction>(f);
+    }
+    return static_cast<ClockFunction>(&::clock_gettime);
+}();
 
 // Zero-wait readiness test; false also when interrupted.
 bool Ready(int fd, short events) {
@@ -448,7 +460,7 @@ void Link::DispatchStep(long long maxMilliseconds) {
     }();
     auto coarseNow = [] {
         timespec t{};
-        ::clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+        CoarseClock(CLOCK_MONOTONIC_COARSE, &t);
         return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
     };
     const auto start = std::chrono::steady_clock::now();
