@@ -1,18 +1,24 @@
 // Presentation: the camera's pull-in against the grid world, on a block map
 // where the camera stands behind a wall so that all four corner rays are
-// cast, against the same four rays cast straight through the grid facade.
-// Run both in one process with repetitions (interleaved) and compare:
+// cast, against the same four rays cast straight through the grid facade;
+// and AnimationCurve evaluation (the shake attenuation, spread and tween
+// curves) on 2- and 8-key curves, 10^6 samples per iteration, against a
+// direct cubic Hermite loop over the same keys.
+// Run the pairs in one process with repetitions (interleaved) and compare:
 //   presentation_bench --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "grid/files/BlockFile.h"
 #include "grid/GridApi.h"
 #include "grid/model/GridCube.h"
 #include "grid/files/GridLoader.h"
 #include "engine/io/ZipArchive.h"
+#include "engine/math/AnimationCurve.h"
 #include "presentation/camera/CameraUtils.h"
 
 using engine::Vec3;
@@ -74,6 +80,61 @@ void BM_FourCameraRaysDirect(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FourCameraRaysDirect);
+
+// Keys with tangents off the segment slopes, so every segment is a cubic.
+std::vector<engine::Keyframe> CurveKeys(int count) {
+    std::vector<engine::Keyframe> keys;
+    for (int i = 0; i < count; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(count - 1);
+        keys.push_back({t, std::sin(3.0f * t) + 0.25f * static_cast<float>(i % 2), 0.5f - t, 1.5f * t - 0.2f});
+    }
+    return keys;
+}
+
+constexpr int kSamples = 1000000;
+// Sample times from a little before the first key to a little after the last.
+float SampleTime(int i) {
+    return -0.05f + 1.1f * static_cast<float>(i) / static_cast<float>(kSamples);
+}
+
+void BM_AnimationCurveEvaluate(benchmark::State& state) {
+    const engine::AnimationCurve curve(CurveKeys(static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        float sum = 0.0f;
+        for (int i = 0; i < kSamples; ++i)
+            sum += curve.Evaluate(SampleTime(i));
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kSamples);
+}
+BENCHMARK(BM_AnimationCurveEvaluate)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// The same sampling as a plain clamped Hermite evaluation over the key array.
+float DirectHermite(const std::vector<engine::Keyframe>& keys, float t) {
+    if (t <= keys.front().time) return keys.front().value;
+    if (t >= keys.back().time) return keys.back().value;
+    const auto it = std::upper_bound(keys.begin(), keys.end(), t,
+                                     [](float time, const engine::Keyframe& k) { return time < k.time; });
+    const engine::Keyframe& k0 = *(it - 1);
+    const engine::Keyframe& k1 = *it;
+    const float dt = k1.time - k0.time;
+    const float u = (t - k0.time) / dt;
+    const float u2 = u * u, u3 = u2 * u;
+    return (2 * u3 - 3 * u2 + 1) * k0.value + (u3 - 2 * u2 + u) * k0.outTangent * dt +
+           (-2 * u3 + 3 * u2) * k1.value + (u3 - u2) * k1.inTangent * dt;
+}
+
+void BM_DirectHermite(benchmark::State& state) {
+    const std::vector<engine::Keyframe> keys = CurveKeys(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        float sum = 0.0f;
+        for (int i = 0; i < kSamples; ++i)
+            sum += DirectHermite(keys, SampleTime(i));
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kSamples);
+}
+BENCHMARK(BM_DirectHermite)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,8 +1,9 @@
 # brisel_config_schema(OUT DIR SCHEMAS ... [EXTERN ...] [ROUTES] [WRITERS NAME]
-#                      [EXTERN_WRITERS NAME...] SOURCES var FIXTURE_SOURCES var)
+#                      [EXTERN_WRITERS NAME...] [MODELS NAME] SOURCES var
+#                      FIXTURE_SOURCES var)
 # Runs config/schema/generate.py over the schema files at build time into
 # DIR and hands back the generated sources: the table classes (SOURCES) and
-# the test writers (FIXTURE_SOURCES). The file list is asked of the
+# the test writers and table models (FIXTURE_SOURCES). The file list is asked of the
 # generator when CMake configures, so a schema error already stops the
 # configure step with the file, line and reason; CMake configures again when
 # a schema file or the generator changes.
@@ -11,7 +12,7 @@ set(BRISEL_PYTHON ${Python3_EXECUTABLE} CACHE INTERNAL "The Python that runs the
 set(BRISEL_CONFIG_GENERATOR ${PROJECT_SOURCE_DIR}/config/schema/generate.py CACHE INTERNAL "The table generator")
 
 function(brisel_config_schema)
-  cmake_parse_arguments(ARG "ROUTES" "OUT;WRITERS;SOURCES;FIXTURE_SOURCES" "SCHEMAS;EXTERN;EXTERN_WRITERS" ${ARGN})
+  cmake_parse_arguments(ARG "ROUTES" "OUT;WRITERS;MODELS;SOURCES;FIXTURE_SOURCES" "SCHEMAS;EXTERN;EXTERN_WRITERS" ${ARGN})
   set(cmd ${BRISEL_PYTHON} ${BRISEL_CONFIG_GENERATOR} --out ${ARG_OUT})
   foreach(e ${ARG_EXTERN})
     list(APPEND cmd --extern ${e})
@@ -25,6 +26,9 @@ function(brisel_config_schema)
   foreach(w ${ARG_EXTERN_WRITERS})
     list(APPEND cmd --extern-writers ${w})
   endforeach()
+  if(ARG_MODELS)
+    list(APPEND cmd --models ${ARG_MODELS})
+  endif()
   execute_process(COMMAND ${cmd} --list ${ARG_SCHEMAS}
                   OUTPUT_VARIABLE listing ERROR_VARIABLE problems RESULT_VARIABLE status)
   if(NOT status EQUAL 0)

@@ -2,7 +2,8 @@
 """Generates the configuration table classes from the table schema.
 
 usage: generate.py --out DIR [--extern SCHEMA]... [--routes] [--writers NAME]
-                   [--extern-writers NAME]... [--stamp FILE] [--list] SCHEMA...
+                   [--extern-writers NAME]... [--models NAME] [--stamp FILE] [--list]
+                   SCHEMA...
 
 Every SCHEMA file is read and checked; its tables, nested records and
 polymorphic families become C++ classes under DIR, one header per class and
@@ -10,7 +11,9 @@ one source file per output folder. --extern files are read only so that
 references into their tables resolve (a test schema that refers to the
 product's tables). --routes adds the dispatcher's route table,
 --writers NAME the test writers (config/fixtures/NAME.h and .cpp), which
-include the writers of the --extern schemas named by --extern-writers. --list
+include the writers of the --extern schemas named by --extern-writers,
+--models NAME the tables' stream layout as data for the pack synthesiser
+(config/fixtures/NAME.h and .cpp, on config/fixtures/TableModel.h). --list
 prints the files that would be written, one a line, and writes nothing.
 
 Files whose content is unchanged are left untouched, so a schema edit
@@ -78,8 +81,9 @@ RESERVED = {"Get", "All", "Filter", "Initialize", "Resolve", "Equals", "GetHashC
             "_create", "_read", "_resolve", "_reset", "_store", "_loaded", "Loaded"}
 # How much generated code one source file holds: one per class plus one per
 # column. Smaller sources compile in parallel; every source pays for parsing
-# the headers once, so not too small either.
-CHUNK_WEIGHT = 150
+# the headers once, so not too small either. A wide table (a hundred
+# columns) fills a source alone, which keeps it off the others' path.
+CHUNK_WEIGHT = 80
 IDENT = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
 TABLE_NAME = re.compile(r"^[a-z][a-z0-9_]*\.[a-z][a-z0-9_]*$")
 
@@ -1345,7 +1349,118 @@ class Emitter:
         self.add(f"config/fixtures/{name}.h", h)
         self.add(f"config/fixtures/{name}.cpp", c)
 
-    def run(self, routes, writers, extern_writers=()):
+    def models(self, name, tables):
+        # The nested records and families the tables reach, wherever they are
+        # declared; each model file holds its own copy of them.
+        records, families, seen = [], [], set()
+
+        def visit(t):
+            if t.kind in ("list", "map"):
+                visit(t.item)
+            elif t.kind in ("nested", "family") and id(t.target) not in seen:
+                seen.add(id(t.target))
+                if t.kind == "nested":
+                    records.append(t.target)
+                    cols = t.target.columns
+                else:
+                    families.append(t.target)
+                    cols = [c for k in t.target.kinds for c in k.columns]
+                for c in cols:
+                    visit(c.type)
+
+        for t in tables:
+            for c in t.columns:
+                visit(c.type)
+
+        def ident(dotted):
+            return re.sub(r"[^A-Za-z0-9]", "_", dotted)
+
+        types = {}  # type text -> (variable, definition)
+        type_lines = []
+        value_types = {"int32": "Int32", "int64": "Int64", "float32": "Single", "bool": "Bool", "string": "String"}
+
+        def type_var(t):
+            text = str(t)
+            if text in types:
+                return types[text]
+            if t.kind == "scalar":
+                init = f"ValueType::{value_types[t.name]}"
+            elif t.kind == "list":
+                init = f"ValueType::List, &{type_var(t.item)}"
+            elif t.kind == "map":
+                init = f"ValueType::Map, &{type_var(t.item)}, ValueType::{value_types[t.key]}"
+            elif t.kind == "nested":
+                init = f"ValueType::Record, nullptr, ValueType::Int32, &kRec_{ident(t.target.dotted)}"
+            else:
+                init = f"ValueType::Family, nullptr, ValueType::Int32, nullptr, &kFam_{ident(t.target.dotted)}"
+            var = f"kType{len(types)}"
+            types[text] = var
+            type_lines.append(f"const TypeModel {var}{{{init}}};  // {text}")
+            return var
+
+        def columns(var, cols):
+            if not cols:
+                return [], "{}"
+            out = [f"const ColumnModel {var}[] = {{"]
+            for c in cols:
+                ref = cpp_string(c.ref) if c.ref and c.target else "nullptr"
+                nullable = "true" if c.nullable and c.target else "false"
+                out.append(f"    {{{cpp_string(c.name)}, &{type_var(c.type)}, {ref}, {nullable}, "
+                           f"{cpp_string(c.field)}}},")
+            out.append("};")
+            return out, var
+
+        body = []
+        for r in records:
+            lines, cols = columns(f"kCols_{ident(r.dotted)}", r.columns)
+            body += lines
+            body += [f"const RecordModel kRec_{ident(r.dotted)} = {{{cpp_string(r.schema_name)}, "
+                     f"{cpp_string(r.context)}, {cpp_string(r.dotted)}, {cols}}};"]
+        for f in families:
+            kinds = []
+            for k in f.kinds:
+                lines, cols = columns(f"kCols_{ident(k.dotted)}", k.columns)
+                body += lines
+                kinds.append(f"    {{{cpp_string(k.name)}, {cpp_string(k.context)}, {cpp_string(k.dotted)}, {cols}}},")
+            empty = cpp_string(f.empty[0]) if f.empty else "nullptr"
+            body += [f"const RecordModel kKinds_{ident(f.dotted)}[] = {{"] + kinds + ["};",
+                     f"const FamilyModel kFam_{ident(f.dotted)} = {{{cpp_string(f.schema_name)}, "
+                     f"{cpp_string(f.dotted)}, {empty}, kKinds_{ident(f.dotted)}}};"]
+        entries = []
+        for t in tables:
+            q = f"{t.ns}::{t.cls}"
+            lines, cols = columns(f"kCols_{ident(t.dotted)}", t.columns)
+            body += lines
+            positions = [str(t.columns.index(t.column(k))) for k in t.key]
+            body.append(f"const std::size_t kKey_{ident(t.dotted)}[] = {{{', '.join(positions)}}};")
+            rows = "{}"
+            if t.rows:
+                rows = f"kRows_{ident(t.dotted)}"
+                body += [f"const char* const {rows}[] = {{"] + [f"    {cpp_string(r)}," for r, _ in t.rows] + ["};"]
+            index = t.columns.index(t.column(t.index[0])) if t.index else -1
+            name_col = t.columns.index(t.column(t.name_column)) if t.name_column else -1
+            resolve = f"&{q}::Resolve" if t.resolves else "nullptr"
+            entries.append(f"    {{{cpp_string(t.name)}, {cols}, kKey_{ident(t.dotted)}, {index}, {name_col}, {rows}, "
+                           f"&{q}::Initialize, {resolve}, &{q}::_reset}},")
+        h = ["// Generated by config/schema/generate.py; do not edit.",
+             "// The stream layout of the schema's tables, for the pack synthesiser.",
+             "#pragma once", "", '#include "config/fixtures/TableModel.h"', "",
+             "namespace Config::Fixtures {", "",
+             f"const SchemaModel& {name}();", "", "}  // namespace Config::Fixtures"]
+        c = ["// Generated by config/schema/generate.py; do not edit.", "", f'#include "config/fixtures/{name}.h"', ""]
+        c += [f'#include "{header_path(t)}"' for t in tables]
+        c += ["", "namespace Config::Fixtures {", "", "namespace {", ""]
+        c += [f"extern const RecordModel kRec_{ident(r.dotted)};" for r in records]
+        c += [f"extern const FamilyModel kFam_{ident(f.dotted)};" for f in families]
+        c += [""] + type_lines + [""] + body
+        c += ["const TableModel kTables[] = {"] + entries + ["};", "", "}  // namespace", "",
+              f"const SchemaModel& {name}() {{",
+              "    static const SchemaModel schema{kTables};",
+              "    return schema;", "}", "", "}  // namespace Config::Fixtures"]
+        self.add(f"config/fixtures/{name}.h", h)
+        self.add(f"config/fixtures/{name}.cpp", c)
+
+    def run(self, routes, writers, extern_writers=(), models=None):
         objs = [o for o in self.parser.order if self.emitted(o)]
         by_dir = {}
         for o in objs:
@@ -1385,12 +1500,14 @@ class Emitter:
                 if isinstance(o, Family):
                     wobjs += o.kinds
             self.writers(writers, wobjs, extern_writers)
+        if models:
+            self.models(models, [o for o in objs if isinstance(o, Table)])
         return self.files
 
 
 # ---------------------------------------------------------------- main
 
-def generate(schemas, externs=(), routes=False, writers=None, extern_writers=()):
+def generate(schemas, externs=(), routes=False, writers=None, extern_writers=(), models=None):
     """(files, warnings): the generated files by path, and the warnings."""
     parser = Parser()
     for path in externs:
@@ -1405,7 +1522,7 @@ def generate(schemas, externs=(), routes=False, writers=None, extern_writers=())
     # Only the warnings of the files written are this run's to report.
     own = {sf.path for sf in emit}
     warnings = [w for w in warnings if w.split(":", 1)[0] in own]
-    return emitter.run(routes, writers, extern_writers), warnings
+    return emitter.run(routes, writers, extern_writers, models), warnings
 
 
 def main(argv):
@@ -1415,13 +1532,14 @@ def main(argv):
     ap.add_argument("--routes", action="store_true")
     ap.add_argument("--writers")
     ap.add_argument("--extern-writers", action="append", default=[])
+    ap.add_argument("--models")
     ap.add_argument("--stamp")
     ap.add_argument("--list", action="store_true")
     ap.add_argument("schemas", nargs="+")
     args = ap.parse_args(argv)
     try:
         files, warnings = generate(args.schemas, args.extern, args.routes, args.writers,
-                                   args.extern_writers)
+                                   args.extern_writers, args.models)
     except SchemaError as e:
         print(e, file=sys.stderr)
         return 1

@@ -359,7 +359,21 @@ void PushRef(BindState& bs, lua_State* L, T* p, std::shared_ptr<void> keep = {},
     }
     if constexpr (std::is_base_of_v<Object, U>) {
         // Engine objects belong to their scene: the box holds the weak handle.
-        PushObject(bs, L, type, ptr, identity, std::shared_ptr<void>(p->Control()), &EngineObjectAlive);
+        // One held through a shared pointer (a data asset, a material) is
+        // also kept alive by the box, which still reads nil once destroyed.
+        if constexpr (SharedFromThis<U>) {
+            if (!keep) keep = p->weak_from_this().lock();
+        }
+        std::shared_ptr<void> handle(p->Control());
+        if (keep) {
+            struct Held {
+                std::shared_ptr<void> owner;  // Keeps the object.
+                std::shared_ptr<void> control;  // Its liveness, what the box tests.
+            };
+            auto held = std::make_shared<Held>(Held{std::move(keep), handle});
+            handle = std::shared_ptr<void>(held, handle.get());
+        }
+        PushObject(bs, L, type, ptr, identity, std::move(handle), &EngineObjectAlive);
         return;
     }
     if constexpr (SharedFromThis<U>) {

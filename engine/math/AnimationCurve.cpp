@@ -14,6 +14,26 @@ bool SameSlope(float tangent, float slope) {
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {
     std::stable_sort(keys_.begin(), keys_.end(),
                      [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    Classify();
+}
+
+void AnimationCurve::Classify() {
+    segments_.clear();
+    for (std::size_t i = 0; i + 1 < keys_.size(); ++i) {
+        const Keyframe& k0 = keys_[i];
+        const Keyframe& k1 = keys_[i + 1];
+        const float dt = k1.time - k0.time;
+        Segment kind = Segment::Cubic;
+        if (!(dt > 0.0f)) {
+            kind = Segment::Point;
+        } else if (!std::isfinite(k0.outTangent) || !std::isfinite(k1.inTangent)) {
+            kind = Segment::Stepped;
+        } else {
+            const float slope = (k1.value - k0.value) / dt;
+            if (SameSlope(k0.outTangent, slope) && SameSlope(k1.inTangent, slope)) kind = Segment::Straight;
+        }
+        segments_.push_back(kind);
+    }
 }
 
 AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1) {
@@ -36,14 +56,19 @@ float AnimationCurve::Evaluate(float t) const {
     const Keyframe& k0 = *(it - 1);
     const Keyframe& k1 = *it;
     const float dt = k1.time - k0.time;
-    if (!(dt > 0.0f)) return k1.value;
-    if (!std::isfinite(k0.outTangent) || !std::isfinite(k1.inTangent)) return k0.value;  // stepped
     const float a = k0.value, b = k1.value;
-    const float slope = (b - a) / dt;
-    // Straight line: multiply before dividing, so that integral keys and an
-    // integral t give an exact integral value (one rounding, in the division).
-    if (SameSlope(k0.outTangent, slope) && SameSlope(k1.inTangent, slope))
+    switch (segments_[static_cast<std::size_t>(it - keys_.begin()) - 1]) {
+    case Segment::Point:
+        return b;
+    case Segment::Stepped:
+        return a;
+    case Segment::Straight:
+        // Multiply before dividing, so that integral keys and an integral t
+        // give an exact integral value (one rounding, in the division).
         return a + (b - a) * (t - k0.time) / dt;
+    case Segment::Cubic:
+        break;
+    }
     const float u = (t - k0.time) / dt;
     const float m0 = k0.outTangent * dt;
     const float m1 = k1.inTangent * dt;
@@ -61,6 +86,7 @@ int AnimationCurve::AddKey(const Keyframe& key) {
     if (it != keys_.end() && it->time == key.time) return -1;
     const int index = static_cast<int>(it - keys_.begin());
     keys_.insert(it, key);
+    Classify();
     return index;
 }
 
@@ -69,7 +95,10 @@ int AnimationCurve::AddKey(float time, float value) {
 }
 
 void AnimationCurve::RemoveKey(int index) {
-    if (index >= 0 && index < length()) keys_.erase(keys_.begin() + index);
+    if (index >= 0 && index < length()) {
+        keys_.erase(keys_.begin() + index);
+        Classify();
+    }
 }
 
 }  // namespace engine

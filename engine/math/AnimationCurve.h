@@ -41,7 +41,13 @@ public:
     int length() const { return static_cast<int>(keys_.size()); }
 
 private:
-    std::vector<Keyframe> keys_;  // Sorted by time.
+    // How the segment from key i to key i + 1 is evaluated, worked out when
+    // the keys change so that sampling does no tangent tests.
+    enum class Segment : unsigned char { Cubic, Straight, Stepped, Point };
+    void Classify();
+
+    std::vector<Keyframe> keys_;     // Sorted by time.
+    std::vector<Segment> segments_;  // One per pair of neighbouring keys.
 };
 
 }  // namespace engine

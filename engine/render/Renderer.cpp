@@ -7,6 +7,8 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/SortingLayer.h"
 #include "engine/scene/ComponentTypes.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 
 namespace engine {
 
@@ -79,6 +81,12 @@ const std::vector<MaterialPtr>& Renderer::materials() {
 void Renderer::SetMaterials(std::vector<MaterialPtr> materials) {
     shared_ = std::move(materials);
     instanced_.assign(shared_.size(), true);
+}
+
+void Renderer::SetVisible(bool visible) {
+    if (visible == visible_) return;
+    visible_ = visible;
+    if (GameObject* go = gameObject(); go && go->world()) go->world()->RendererVisibilityChanged(go, visible);
 }
 
 // ---- SkinnedMeshRenderer ----

@@ -47,8 +47,11 @@ public:
     const Vec4& lightmapScaleOffset() const { return lightmapScaleOffset_; }
     void SetLightmapScaleOffset(const Vec4& v) { lightmapScaleOffset_ = v; }
 
+    // Seen by some camera. Headless, tests and tools set it; a change sends
+    // the became-visible or became-invisible call to the object's game
+    // components.
     bool isVisible() const { return visible_; }
-    void SetVisible(bool visible) { visible_ = visible; }
+    void SetVisible(bool visible);
 
     // Drawing order among renderers and canvases: the sorting layer, then
     // the order within it.

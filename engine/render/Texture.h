@@ -10,12 +10,17 @@
 
 namespace engine {
 
+// How texture coordinates outside 0..1 read the image.
+enum class TextureWrapMode { Repeat, Clamp };
+
 class Texture : public Object {
 public:
     explicit Texture(std::string name = {}, int width = 0, int height = 0)
         : Object(std::move(name)), width_(width), height_(height) {}
     int width() const { return width_; }
     int height() const { return height_; }
+
+    TextureWrapMode wrapMode = TextureWrapMode::Repeat;  // Outside 0..1: tile or clamp.
 
 protected:
     void SetSize(int width, int height) {

@@ -6,6 +6,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/media/VideoPlayer.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
@@ -42,6 +43,7 @@ void RegisterBuiltins() {
         RegisterAudioSourceType();
         RegisterUITypes();
         RegisterVideoPlayerType();
+        RegisterParticleTypes();
     });
 }
 

@@ -35,6 +35,11 @@ public:
     virtual void OnApplicationPause(bool) {}
     virtual void OnApplicationFocus(bool) {}
     virtual void OnApplicationQuit() {}
+    // A renderer on the object started or stopped being seen by a camera.
+    // Sent to every created component of an active object, enabled or not,
+    // so a component that switches itself off while unseen can come back.
+    virtual void OnBecameVisible() {}
+    virtual void OnBecameInvisible() {}
 
     // Frame-sliced tasks (engine/tasks/Task.h has the stop rules). Starting
     // on an inactive object or a disabled component logs an error and gives

@@ -995,6 +995,21 @@ void World::Broadcast(const std::function<void(GameBehaviour*)>& call) {
         if (GameBehaviour* b = r.Get(); b && b->live_) Guarded("application event", [&] { call(b); });
 }
 
+void World::RendererVisibilityChanged(GameObject* go, bool visible) {
+    if (!go || go->destroying_ || !go->activeInHierarchy_) return;
+    std::vector<Ref<GameBehaviour>> receivers;
+    for (auto& c : go->components_)
+        if (auto* b = dynamic_cast<GameBehaviour*>(c.get()); b && b->awoken_) receivers.emplace_back(b);
+    for (auto& r : receivers) {
+        GameBehaviour* b = r.Get();
+        if (!b || !go->activeInHierarchy_) continue;
+        if (visible)
+            Guarded("OnBecameVisible", [&] { b->OnBecameVisible(); });
+        else
+            Guarded("OnBecameInvisible", [&] { b->OnBecameInvisible(); });
+    }
+}
+
 void World::ApplicationPause(bool paused) {
     Broadcast([paused](GameBehaviour* b) { b->OnApplicationPause(paused); });
 }

@@ -112,6 +112,9 @@ public:
     void ApplicationPause(bool paused);
     void ApplicationFocus(bool focused);
     void ApplicationQuit();
+    // A renderer's visible flag changed: the became-visible or -invisible
+    // call to every created game component on its object.
+    void RendererVisibilityChanged(GameObject* go, bool visible);
 
     // ---- Clocks (read through Time) ----
     struct Clock {

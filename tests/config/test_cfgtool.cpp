@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cstdio>
+#include <map>
 #include <string>
 
+#include "config/TableRoutes.h"
 #include "config/fixtures/PackWriter.h"
 #include "config/fixtures/StreamWriter.h"
 #include "tests/support/TempDir.h"
@@ -77,19 +79,24 @@ TEST(CfgTool, DumpsAPackThroughTheDispatcher) {
         .WriteTo(dir.path() / "pack");
     const ToolRun run = CfgTool("dump " + (dir.path() / "pack").string());
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(run.output,
-              "asset.assets: 2 rows\n"
-              "asset.effectres: 1 rows\n"
-              "chat.bulletinfo: 1 rows\n"
-              "common.config: not in the pack\n"
-              "common.fightattrs: not in the pack\n"
-              "notify.systemplainnote: not in the pack\n"
-              "warning: ConfigDataAdd, map.unknown, , , \n"
-              "warning: ConfigNull, common.config, , , \n"
-              "warning: ConfigNull, common.fightattrs, , , \n"
-              "warning: ConfigNull, notify.systemplainnote, , , \n"
-              "error: RefNull, asset.effectres, (7,a/b,-1), assetpath, a/b\n"
-              "3 tables, 1 errors, 4 warnings\n");
+    // Every table of the schema in ordinal order, then the problems.
+    const std::map<std::string, int> present = {{"asset.assets", 2}, {"asset.effectres", 1}, {"chat.bulletinfo", 1}};
+    std::string expected, missing = "warning: ConfigDataAdd, map.unknown, , , \n";
+    std::size_t warnings = 1;
+    for (const Config::TableRoute& r : Config::TableRoutes()) {
+        const auto it = present.find(r.name);
+        if (it != present.end()) {
+            expected += std::string(r.name) + ": " + std::to_string(it->second) + " rows\n";
+        } else {
+            expected += std::string(r.name) + ": not in the pack\n";
+            missing += std::string("warning: ConfigNull, ") + r.name + ", , , \n";
+            ++warnings;
+        }
+    }
+    expected += missing + "error: RefNull, asset.effectres, (7,a/b,-1), assetpath, a/b\n";
+    expected += "3 tables, 1 errors, " + std::to_string(warnings) + " warnings\n";
+    EXPECT_EQ(run.output, expected);
+    EXPECT_NE(expected.find("common.config: not in the pack\n"), std::string::npos);
 }
 
 TEST(CfgTool, DumpReportsAFailedLoad) {
@@ -99,6 +106,22 @@ TEST(CfgTool, DumpReportsAFailedLoad) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output,
               "cfgtool: table chat.bulletinfo: An item with the same key has already been added. Key: 1\n");
+}
+
+TEST(CfgTool, WritesTheSynthesisedPackThatDumpLoadsCleanly) {
+    testsupport::TempDir dir;
+    const std::string pack = (dir.path() / "pack").string();
+    const ToolRun written = CfgTool("fixture --out " + pack);
+    EXPECT_EQ(written.status, 0) << written.output;
+    EXPECT_EQ(written.output.rfind(pack + ": 15 tables, ", 0), 0u) << written.output;
+    const ToolRun dump = CfgTool("dump " + pack);
+    EXPECT_EQ(dump.status, 0) << dump.output;
+    EXPECT_EQ(dump.output.find("not in the pack"), std::string::npos) << dump.output;
+    EXPECT_NE(dump.output.find("map.worldmap: 47 rows\n"), std::string::npos) << dump.output;
+    EXPECT_EQ(dump.output.substr(dump.output.rfind('\n', dump.output.size() - 2) + 1),
+              "15 tables, 0 errors, 0 warnings\n");
+    EXPECT_EQ(CfgTool("fixture " + pack).status, 2);
+    EXPECT_EQ(CfgTool("fixture --in " + pack).status, 2);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "config/common/DataEffectres.h"
 #include "config/common/DataFightattrs.h"
 #include "config/common/DataSystemplainnote.h"
+#include "config/fixtures/PackSynth.h"
+#include "config/fixtures/TableModels.h"
 #include "config/framework/TableStore.h"
 #include "tests/config/TableTestSupport.h"
 
@@ -76,33 +78,31 @@ Added Process(std::vector<Bytes> segments) {
     return out;
 }
 
-// Every table of the schema, each in its own piece of stream, without any
-// load problem: assets a and b, effect resources on them, every named row.
+// Every table of the schema, each in its own piece of stream, in schema
+// order and without any load problem: the synthesised valid pack.
 std::vector<Bytes> AllTables() {
+    const auto pack = Config::Fixtures::SynthPack::Make({&Config::Fixtures::TableModels()});
     std::vector<Bytes> out;
-    out.push_back(StreamWriter().Table("asset.assets", 2).String("a").String("b").Take());
-    out.push_back(StreamWriter().Table("asset.effectres", 1).Int32(1).String("b").Int32(0).Take());
-    out.push_back(StreamWriter().Table("chat.bulletinfo", 2).Int32(42).Int32(-5).Take());
-    StreamWriter config;
-    config.Table("common.config", static_cast<std::int32_t>(EffectorCfg::Common::DataConfig::kNamedRowCount));
-    for (std::size_t i = 0; i < EffectorCfg::Common::DataConfig::kNamedRowCount; ++i)
-        config.String(EffectorCfg::Common::DataConfig::NamedRowNames()[i]).Single(static_cast<float>(i));
-    out.push_back(config.Take());
-    out.push_back(StreamWriter().Table("common.fightattrs", 1).Int32(1).Take());
-    StreamWriter notes;
-    notes.Table("notify.systemplainnote", static_cast<std::int32_t>(EffectorCfg::Notify::DataSystemplainnote::kNamedRowCount));
-    for (std::size_t i = 0; i < EffectorCfg::Notify::DataSystemplainnote::kNamedRowCount; ++i)
-        notes.Int32(static_cast<std::int32_t>(i)).String(EffectorCfg::Notify::DataSystemplainnote::NamedRowNames()[i]);
-    out.push_back(notes.Take());
+    for (const auto& t : pack.tables)
+        out.push_back(pack.TableBytes(t));
     return out;
 }
 
-Bytes Join(const std::vector<Bytes>& pieces) {
+std::size_t TableAt(const std::string& name) {
+    const auto pack = Config::Fixtures::SynthPack::Make({&Config::Fixtures::TableModels()});
+    for (std::size_t i = 0; i < pack.tables.size(); ++i)
+        if (name == pack.tables[i].model->name) return i;
+    throw std::out_of_range(name);
+}
+
+Bytes Join(std::vector<Bytes>::const_iterator begin, std::vector<Bytes>::const_iterator end) {
     Bytes out;
-    for (const Bytes& p : pieces)
-        out.insert(out.end(), p.begin(), p.end());
+    for (auto p = begin; p != end; ++p)
+        out.insert(out.end(), p->begin(), p->end());
     return out;
 }
+
+Bytes Join(const std::vector<Bytes>& pieces) { return Join(pieces.begin(), pieces.end()); }
 
 // Every table's rows as texts, in route order.
 Strings TableTexts() {
@@ -123,7 +123,7 @@ protected:
 TEST_F(Dispatcher, KnowsTheTablesOfTheSchemaInListOrder) {
     EXPECT_EQ(CSVProcessor::ExpectedNames(), Known(kAllTables));
     EXPECT_EQ(CSVProcessor::ResolveOrder(), Known(kResolveOrder));
-    EXPECT_EQ(CSVProcessor::ExpectedNames().size(), 6u);
+    EXPECT_EQ(CSVProcessor::ExpectedNames().size(), 15u);
 }
 
 TEST_F(Dispatcher, AnEmptyStreamReportsEveryTableMissing) {
@@ -141,13 +141,13 @@ TEST_F(Dispatcher, TablesComeInAnyOrderAndOverAnySegments) {
     EXPECT_TRUE(inOrder.errors.empty()) << inOrder.errors.front();
     EXPECT_TRUE(inOrder.warnings.empty()) << inOrder.warnings.front();
     const Strings texts = TableTexts();
-    EXPECT_EQ(texts.back(), "(DAMAGE_RECORD_NUM,507)");
+    EXPECT_EQ(texts.back().rfind("(DAMAGE_RECORD_NUM,", 0), 0u);
 
     Config::ResetAllTables();
     std::vector<Bytes> reversed = AllTables();
     std::reverse(reversed.begin(), reversed.end());
-    const std::vector<Bytes> segments = {Join({reversed[0], reversed[1]}), reversed[2],
-                                         Join({reversed[3], reversed[4], reversed[5]})};
+    const auto at = [&](std::size_t i) { return reversed.cbegin() + static_cast<std::ptrdiff_t>(i); };
+    const std::vector<Bytes> segments = {Join(at(0), at(2)), reversed[2], Join(at(3), reversed.cend())};
     const Added backwards = Process(segments);
     EXPECT_TRUE(backwards.errors.empty());
     EXPECT_TRUE(backwards.warnings.empty());
@@ -156,14 +156,18 @@ TEST_F(Dispatcher, TablesComeInAnyOrderAndOverAnySegments) {
 
 TEST_F(Dispatcher, ATableTwiceIsReadTwice) {
     std::vector<Bytes> tables = AllTables();
-    tables.push_back(tables[5]);  // notify.systemplainnote again
-    tables[5 + 1] = StreamWriter().Table("notify.systemplainnote", 1).Int32(99).String("test3").Take();
+    tables.insert(tables.begin() + static_cast<std::ptrdiff_t>(TableAt("notify.systemplainnote")) + 1,
+                  StreamWriter().Table("notify.systemplainnote", 1).Int32(99).String("test3").Take());
     const Added added = Process({Join(tables)});
     EXPECT_TRUE(added.warnings.empty());
     EXPECT_EQ(added.errors, Strings{"EnumDup, notify.systemplainnote, (99,test3), , "});
-    EXPECT_EQ(EffectorCfg::Notify::DataSystemplainnote::All().size(), 1u);
-    EXPECT_EQ(EffectorCfg::Notify::DataSystemplainnote::Test3()->Id, 99);
-    EXPECT_EQ(EffectorCfg::Notify::DataSystemplainnote::Test4()->Id, 8);  // kept from the first reading
+    using EffectorCfg::Notify::DataSystemplainnote;
+    EXPECT_EQ(DataSystemplainnote::All().size(), 1u);
+    EXPECT_EQ(DataSystemplainnote::Test3()->Id, 99);
+    // Kept from the first reading, though no longer in the table.
+    ASSERT_NE(DataSystemplainnote::Test4(), nullptr);
+    EXPECT_EQ(DataSystemplainnote::Test4()->Ename, "test4");
+    EXPECT_EQ(DataSystemplainnote::Get(DataSystemplainnote::Test4()->Id), nullptr);
 }
 
 TEST_F(Dispatcher, ProblemsOfEveryLoadAccumulate) {
@@ -182,9 +186,11 @@ TEST_F(Dispatcher, AnUnknownNameIsReportedOnceAndItsSegmentPassedOver) {
         StreamWriter().Table("Asset.Assets", 0).Take(),
         StreamWriter().Table("asset.assets", 1).String("p").Take()};
     const Added added = Process(segments);
-    EXPECT_EQ(added.warnings, (Strings{"ConfigDataAdd, map.nothing, , , ", "ConfigDataAdd, Asset.Assets, , , ",
-                                       "ConfigNull, asset.effectres, , , ", "ConfigNull, common.config, , , ",
-                                       "ConfigNull, common.fightattrs, , , ", "ConfigNull, notify.systemplainnote, , , "}));
+    Strings expected = {"ConfigDataAdd, map.nothing, , , ", "ConfigDataAdd, Asset.Assets, , , "};
+    for (const std::string& name : CSVProcessor::ExpectedNames())
+        if (name != "chat.bulletinfo" && name != "asset.assets") expected.push_back("ConfigNull, " + name + ", , , ");
+    EXPECT_EQ(added.warnings, expected);
+    EXPECT_NE(std::find(expected.begin(), expected.end(), "ConfigNull, common.fightattrs, , , "), expected.end());
     EXPECT_EQ(EffectorCfg::Chat::DataBulletinfo::All().size(), 1u);
     EXPECT_EQ(EffectorCfg::Asset::DataAssets::All().size(), 1u);
     EXPECT_FALSE(EffectorCfg::Common::DataFightattrs::Loaded());

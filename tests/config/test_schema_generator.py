@@ -33,12 +33,13 @@ class Determinism(unittest.TestCase):
     def test_generating_twice_gives_the_same_files(self):
         with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
             for out in (a, b):
-                r = run(["--out", out, "--routes", "--writers", "TableWriters"] + SCHEMAS)
+                r = run(["--out", out, "--routes", "--writers", "TableWriters", "--models", "TableModels"] + SCHEMAS)
                 self.assertEqual(r.returncode, 0, r.stderr)
             first, second = tree(a), tree(b)
             self.assertGreater(len(first), 10)
             self.assertEqual(first, second)
-            listed = run(["--out", a, "--list", "--routes", "--writers", "TableWriters"] + SCHEMAS)
+            listed = run(["--out", a, "--list", "--routes", "--writers", "TableWriters", "--models", "TableModels"]
+                         + SCHEMAS)
             self.assertEqual(sorted(os.path.relpath(p, a) for p in listed.stdout.split()), sorted(first))
 
     def test_unchanged_files_are_not_rewritten(self):

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# presdemo's rig run against its golden output, and its argument errors.
+# presdemo's rig and shake runs against their golden outputs, and its argument errors.
 # usage: presdemo_test.sh PRESDEMO GOLDEN_DIR
 set -u
 tool="$1"
@@ -13,6 +13,15 @@ if ! diff <(printf '%s\n' "$out") "$golden/presdemo_rig_90.txt" >/dev/null; then
     failures=$((failures + 1))
 else
     echo "ok   rig --frames 90"
+fi
+
+out="$(timeout 30 "$tool" shake)" || { echo "FAIL shake: exit $?"; failures=$((failures + 1)); }
+if ! diff <(printf '%s\n' "$out") "$golden/presdemo_shake.txt" >/dev/null; then
+    echo "FAIL shake: output differs from $golden/presdemo_shake.txt"
+    diff <(printf '%s\n' "$out") "$golden/presdemo_shake.txt" | head -20
+    failures=$((failures + 1))
+else
+    echo "ok   shake"
 fi
 
 expect_error() {  # expect_error NAME PATTERN ARGS...
@@ -32,5 +41,6 @@ expect_error no-mode "usage: presdemo rig"
 expect_error bad-frames "--frames needs a whole number" rig --frames ten
 expect_error zero-frames "--frames needs a whole number" rig --frames 0
 expect_error unknown "unknown argument '--bogus'" rig --bogus
+expect_error shake-extra "unknown argument 'now'" shake now
 
 [ "$failures" -eq 0 ] || exit 1

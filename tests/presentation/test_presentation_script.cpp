@@ -49,11 +49,16 @@ protected:
 TEST_F(PresentationScripts, TheHostListPassesTheRegistryCheck) {
     const engine::lua::SelfCheckReport report = engine::lua::CheckRegistry(rt.State());
     EXPECT_TRUE(report.Ok()) << (report.problems.empty() ? "" : report.problems.front());
-    for (const char* name : {"Utils.CameraUtils", "ZoomTrigger", "BriselAR.TouchObj", "Camera", "PointerEventData"})
+    for (const char* name :
+         {"Utils.CameraUtils", "ZoomTrigger", "BriselAR.TouchObj", "Camera", "PointerEventData", "Effector.ShakeEffect",
+          "CameraAnim.CameraAnimData", "DamageMotion", "BeHitScript", "SinkDown", "ParticleSysTimeModifier",
+          "SimpleModel", "Brisel.DodgeCurve", "Brisel.QteRange", "BriselAR.ColorfulMonsterGen", "AutoDestroy",
+          "PanoramaHelper"})
         EXPECT_EQ("table", Eval("type(" + std::string(name) + ")")) << name;
     // The rig and the small camera components stay out of the scripts' reach.
     for (const char* name : {"RpgCameraController", "RpgCharacterController", "RpgJoystick", "AjustCameraRect",
-                             "CamEdge"})
+                             "CamEdge", "Effector.CameraRoundShaker", "ShakeAction", "CanYing", "GlowPlane",
+                             "AjustFace", "Delay"})
         EXPECT_EQ("nil", Eval(name)) << name;
 }
 
@@ -172,6 +177,95 @@ TEST_F(PresentationScripts, TouchObjSwitchesAsScriptsSetThem) {
     EXPECT_EQ("true true false", Eval("tostring(touch.canMove) .. ' ' .. tostring(touch.canScale) .. ' ' .. "
                                       "tostring(touch.canRotate)"));
     EXPECT_EQ("true", Eval("looks"));
+}
+
+TEST_F(PresentationScripts, ADamageMotionRunWithAScriptCallbackCallsItOnce) {
+    ASSERT_TRUE(lua.Run(R"(
+        local go = GameObject("damage")
+        hasText = go:AddComponent("Text") ~= nil
+        motion = go:AddComponent("DamageMotion")
+        calls = 0
+        motion:Init(Vector3(0, 0, 0), Vector3(0, 1, 0), Vector3(0, 0, 0), 0.2, 0.1, 1, 1.5, 1, 0.05, 0.05)
+        motion:Run(function() calls = calls + 1 end)
+    )"));
+    for (int i = 0; i < 20; ++i)
+        world.Tick(0.05f);
+    EXPECT_EQ("1 true", Eval("calls .. ' ' .. tostring(hasText)"));
+    EXPECT_EQ("true", Eval("motion.transform.localPosition.y > 0.2"));
+    // The slot takes a function too, called when the text is disabled; on an
+    // inactive text Run calls back at once.
+    ASSERT_TRUE(lua.Run(R"(
+        motion.m_Callback = function() calls = calls + 10 end
+        motion.gameObject:SetActive(false)
+        motion:Run(function() calls = calls + 100 end)
+    )"));
+    EXPECT_EQ("111", Eval("calls"));
+}
+
+TEST_F(PresentationScripts, ShakesAndCameraKeysAsScriptsMakeThem) {
+    ASSERT_TRUE(lua.Run(R"(
+        local curve = AnimationCurve.Linear(0, 1, 1, 0)
+        shake = Effector.ShakeEffect(Vector3(0, -2, 0), 4, curve, 2, 1.5)
+        v = shake:GetShakeValue(0.5)
+        shake.LastTime = 0.5
+        last = shake:GetLastShakeValue()
+        h = Effector.ShakeEffect.hash11(0, 1)
+        n = Effector.ShakeEffect.noise11(0, 1)
+        data = CameraAnim.CameraAnimData()
+        collectgarbage("collect")
+        data.duration = 2
+        found, key = data:Evaluate(1)
+        data:SortSequenceInfo()
+    )"));
+    EXPECT_EQ("2", Eval("shake.amp.y"));
+    EXPECT_EQ("nil", Eval("shake.seed"));
+    EXPECT_EQ("0 0 true", Eval("v.x .. ' ' .. v.z .. ' ' .. tostring(v.y == last.y)"));
+    EXPECT_EQ("true", Eval("math.abs(h - 0.38591) < 1e-4 and h == n"));
+    EXPECT_EQ("2 false 0", Eval("data.duration .. ' ' .. tostring(found) .. ' ' .. data.keyInfos.Length"));
+    // The script's handle keeps the asset; destroying it makes the handle read missing.
+    ASSERT_TRUE(lua.Run("Object.Destroy(data) collectgarbage('collect')"));
+    world.Tick(0.02f);
+    EXPECT_EQ("nil", Eval("data.duration"));
+}
+
+TEST_F(PresentationScripts, CombatAndSceneComponentsAsScriptsSetThem) {
+    ASSERT_TRUE(lua.Run(R"(
+        local corpse = GameObject("corpse")
+        sink = corpse:AddComponent("SinkDown")
+        sink.Delay = 1
+        sink.SinkDistance = 4
+        sink.SinkSpeed = 2
+        hit = corpse:AddComponent("BeHitScript")
+        hit.HideTime = 0.5
+        local fx = GameObject("fx")
+        timing = fx:AddComponent("ParticleSysTimeModifier")
+        timing:SetDuration(2)
+        ini = timing.myIniDuration
+        auto = GameObject("auto"):AddComponent("AutoDestroy")
+        auto.autoDestroy = false
+        auto.time = 7
+        pano = GameObject("pano"):AddComponent("PanoramaHelper")
+        emptyPano = pano.material == nil
+        model = GameObject("model"):AddComponent("SimpleModel")
+        model.scale = 2
+        model:DoRefresh(1, true)
+        model:SetPartVisible()
+        dodge = GameObject("dodge"):AddComponent("Brisel.DodgeCurve")
+        dodge.Phase_2_Height = AnimationCurve.Linear(0, 0, 1, 3)
+        dodge.Phase_2_Cd = 4
+        qte = GameObject("qte"):AddComponent("Brisel.QteRange")
+        qte.min, qte.max = 0.25, 0.75
+        monsters = GameObject("monsters"):AddComponent("BriselAR.ColorfulMonsterGen")
+        monsters.startAppearTime = 1
+        grade = BriselAR.ColorfulMonsterGen.evalMaxGrade(3, 2, 1)
+    )"));
+    EXPECT_EQ("1 4 2 0.5", Eval("sink.Delay .. ' ' .. sink.SinkDistance .. ' ' .. sink.SinkSpeed .. ' ' .. hit.HideTime"));
+    EXPECT_EQ("6 7 false true", Eval("ini .. ' ' .. auto.time .. ' ' .. tostring(auto.autoDestroy) .. ' ' .. "
+                                      "tostring(emptyPano)"));
+    EXPECT_EQ("2 1.5 4", Eval("model.scale .. ' ' .. dodge.Phase_2_Height:Evaluate(0.5) .. ' ' .. dodge.Phase_2_Cd"));
+    EXPECT_EQ("0.25 0.75 1 0", Eval("qte.min .. ' ' .. qte.max .. ' ' .. monsters.startAppearTime .. ' ' .. grade"));
+    ASSERT_TRUE(lua.Run("auto:OnCompleteDestroy()"));
+    EXPECT_EQ("nil", Eval("auto.time"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // cfgtool segments PACKDIR
 // cfgtool dump PACKDIR
+// cfgtool fixture --out DIR
 //
 // dump loads the pack as the authoring tool does (LoadPackByDirectory with
 // the table dispatcher) and prints each known table's row count, every load
@@ -12,6 +13,10 @@
 // inflated size and the first table name ReadCfg meets in it, with that
 // table's row count. (Without the table classes the rows cannot be skipped,
 // so later tables of a segment stay unnamed.)
+//
+// fixture writes the synthesised valid pack of every table of the schema
+// (config/fixtures/PackSynth.h) into DIR, which dump loads with no load
+// problem.
 
 #include <cstdio>
 #include <exception>
@@ -25,6 +30,8 @@
 
 #include "config/CSVProcessor.h"
 #include "config/TableRoutes.h"
+#include "config/fixtures/PackSynth.h"
+#include "config/fixtures/TableModels.h"
 #include "config/framework/CSVLoader.h"
 #include "config/framework/PackEntries.h"
 #include "config/framework/Stream.h"
@@ -35,7 +42,9 @@ namespace {
 namespace fs = std::filesystem;
 
 int Usage() {
-    std::fputs("usage: cfgtool segments PACKDIR\n       cfgtool dump PACKDIR\n", stderr);
+    std::fputs(
+        "usage: cfgtool segments PACKDIR\n       cfgtool dump PACKDIR\n       cfgtool fixture --out DIR\n",
+        stderr);
     return 2;
 }
 
@@ -100,7 +109,20 @@ void Dump(const fs::path& dir) {
         std::fputs(fmt::format("warning: {}\n", w.ToString()).c_str(), stdout);
     for (const Config::LoadError& e : problems.Errors)
         std::fputs(fmt::format("error: {}\n", e.ToString()).c_str(), stdout);
-    std::fputs(fmt::format("{} tables, {} errors, {} warnings\n", loaded, problems.Errors.size(), problems.Warns.size())
+    std::fputs(fmt::format("{} tables, {} errors, {} warnings\n", loaded, problems.Errors.size(),
+                           problems.Warns.size())
+                   .c_str(),
+               stdout);
+}
+
+void Fixture(const fs::path& dir) {
+    const auto pack = Config::Fixtures::SynthPack::Make({&Config::Fixtures::TableModels()});
+    pack.Pack().WriteTo(dir);
+    std::size_t rows = 0;
+    for (const auto& t : pack.tables)
+        rows += t.rows.size();
+    std::fputs(fmt::format("{}: {} tables, {} rows, {} segments\n", dir.string(), pack.tables.size(), rows,
+                           pack.segments.size())
                    .c_str(),
                stdout);
 }
@@ -108,6 +130,16 @@ void Dump(const fs::path& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "fixture") {
+        if (argc != 4 || std::string(argv[2]) != "--out") return Usage();
+        try {
+            Fixture(argv[3]);
+        } catch (const std::exception& e) {
+            std::fputs(fmt::format("cfgtool: {}\n", e.what()).c_str(), stderr);
+            return 1;
+        }
+        return 0;
+    }
     if (argc != 3) return Usage();
     const std::string command = argv[1];
     if (command == "dump") {

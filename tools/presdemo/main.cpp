@@ -1,11 +1,18 @@
 // presdemo rig [--frames N]
+// presdemo shake
 //
-// Runs the player's camera rig headless on a 1920 x 1080 screen of 320 dpi,
-// at 30 frames a second, with a fixed script of touches: the joystick walks
-// the player, a second finger orbits the camera beside it, two fingers
+// rig: runs the player's camera rig headless on a 1920 x 1080 screen of 320
+// dpi, at 30 frames a second, with a fixed script of touches: the joystick
+// walks the player, a second finger orbits the camera beside it, two fingers
 // pinch, one finger tilts the camera, then the player turns and the camera
 // follows by itself. Prints the player's position and the camera's pose
 // after every frame.
+//
+// shake: two overlapping round shakes on the rig camera (the second starts
+// while the first runs; the camera is put back and its controller switched
+// on when the last one ends), then a noise shake of a camera pivot played as
+// a timed action. Prints the camera position or the pivot's angles per
+// frame and the restored pose at the end.
 
 #include <charconv>
 #include <cstdio>
@@ -21,10 +28,13 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/timeline/TimedActionDriver.h"
 #include "engine/ui/RectTransform.h"
 #include "presentation/rig/RpgCameraController.h"
 #include "presentation/rig/RpgCharacterController.h"
 #include "presentation/rig/RpgJoystick.h"
+#include "presentation/shake/CameraRoundShaker.h"
+#include "presentation/shake/ShakeAction.h"
 
 namespace {
 
@@ -35,9 +45,12 @@ using engine::Vec3;
 int Usage(std::FILE* to, int code) {
     std::fputs(
         "usage: presdemo rig [--frames N]\n"
-        "  rig  runs the touch camera rig with scripted touches and prints, per frame,\n"
-        "       the player's position and the camera's position and Euler angles\n"
-        "  --frames N  frames to run (1 to 100000, default 90)\n",
+        "       presdemo shake\n"
+        "  rig    runs the touch camera rig with scripted touches and prints, per frame,\n"
+        "         the player's position and the camera's position and Euler angles\n"
+        "         --frames N  frames to run (1 to 100000, default 90)\n"
+        "  shake  plays two overlapping round shakes on the rig camera and a noise shake\n"
+        "         of a camera pivot, printing the pose per frame and the restore\n",
         to);
     return code;
 }
@@ -131,11 +144,82 @@ int RunRig(int frames) {
     return 0;
 }
 
+// An angle read back in [0, 360) as the signed angle it was set from.
+float Signed(float degrees) {
+    return degrees > 180.0f ? degrees - 360.0f : degrees;
+}
+
+int RunShake() {
+    engine::Log::SetStderr(false);
+    constexpr float dt = 1.0f / 30.0f;
+    engine::World world;
+    engine::GameObject* root = world.CreateGameObject("RpgCharacterController");
+    auto* controller = root->AddComponent<RpgCameraController>();
+    engine::GameObject* camObject = world.CreateGameObject("Main Camera");
+    camObject->SetTag("MainCamera");
+    camObject->transform()->SetParent(root->transform(), false);
+    camObject->AddComponent<engine::Camera>();
+    engine::Transform* cam = camObject->transform();
+    cam->SetPosition(Vec3(0, 2, -5));
+    world.Tick(dt);
+
+    // Round shakes: the effects switch the controller off, add a shaker to
+    // the camera and start it; a second one joins after four frames.
+    const char* onOff[] = {"off", "on"};
+    controller->SetEnabled(false);
+    std::printf("round start camera %s\n", Vec(cam->position()).c_str());
+    camObject->AddComponent<Effector::CameraRoundShaker>()->SetDataAndStart(3.0f, 0.5f, 2.0f, Vec3(1, 0, 0), cam,
+                                                                            0.2f, 0.3f);
+    for (int f = 1; f <= 40; ++f) {
+        if (f == 5)
+            camObject->AddComponent<Effector::CameraRoundShaker>()->SetDataAndStart(1.5f, 0.4f, 1.0f,
+                                                                                    Vec3(0, 1, 0), cam, 0, 0);
+        world.Tick(dt);
+        const int running = Effector::CameraRoundShaker::RunningOn(cam);
+        std::printf("round frame %d shakes %d camera %s controller %s\n", f, running, Vec(cam->position()).c_str(),
+                    onOff[controller->enabled()]);
+        if (running == 0) break;
+    }
+    world.Tick(dt);
+    std::printf("round restored camera %s controller %s shakers %zu\n", Vec(cam->position()).c_str(),
+                onOff[controller->enabled()], camObject->GetComponents<Effector::CameraRoundShaker>().size());
+
+    // A noise shake of a pivot, as a timed action on a timeline.
+    engine::Transform* pivot = world.CreateGameObject("CameraPivot")->transform();
+    auto asset = std::make_shared<Effector::CameraShakeUnion>();
+    asset->frequency = 8.0f;
+    asset->eulerAmplitude = Vec3(2.0f, 1.0f, 0.5f);
+    asset->attenuationCurve = engine::AnimationCurve::Linear(0, 1, 1, 0);
+    auto* action = world.CreateGameObject("ShakeAction")->AddComponent<ShakeAction>();
+    action->union_ = asset;
+    action->shakeTrans = pivot;
+    action->startTime = 0.1f;
+    action->duration = 0.5f;
+    engine::TimedActionDriver<ShakeAction> timeline;
+    timeline.Add(action);
+    for (int f = 1; f <= 21; ++f) {
+        world.Tick(dt);
+        timeline.Advance(dt);
+        const Vec3 e = pivot->localEulerAngles();
+        std::printf("noise frame %d time %s shaking %s pivot %s\n", f, Num(static_cast<float>(timeline.time())).c_str(),
+                    action->shakeInstance ? "yes" : "no", Vec(Vec3(Signed(e.x), Signed(e.y), Signed(e.z))).c_str());
+    }
+    std::printf("noise restored pivot %s\n", Vec(pivot->localEulerAngles()).c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc >= 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h"))
         return Usage(stdout, 0);
+    if (argc >= 2 && std::string_view(argv[1]) == "shake") {
+        if (argc > 2) {
+            std::fprintf(stderr, "presdemo: unknown argument '%s'\n", argv[2]);
+            return Usage(stderr, 2);
+        }
+        return RunShake();
+    }
     if (argc < 2 || std::string_view(argv[1]) != "rig") return Usage(stderr, 2);
     int frames = 90;
     for (int i = 2; i < argc; ++i) {

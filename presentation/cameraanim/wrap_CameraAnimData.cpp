@@ -1,0 +1,28 @@
+#include "engine/lua/Class.h"
+#include "presentation/cameraanim/CameraAnimData.h"
+#include "presentation/wrap_Presentation.h"
+
+namespace CameraAnim {
+
+namespace {
+
+// The key comes back after the result.
+bool Evaluate(CameraAnimData* data, float t, engine::lua::Out<AnimKeyPtr>& keyInfo) {
+    return data->Evaluate(t, keyInfo);
+}
+
+}  // namespace
+
+void BindCameraAnimData(lua_State* L) {
+    using namespace engine::lua;
+    DeclareBase<engine::Asset, engine::Object>();
+    Class<CameraAnimData, engine::Asset>(L, "CameraAnim.CameraAnimData")
+        .ctor<Args<>>()
+        .field<&CameraAnimData::keyInfos>("keyInfos")
+        .field<&CameraAnimData::duration>("duration")
+        .method<&Evaluate>("Evaluate")
+        .method<&CameraAnimData::SortSequenceInfo>("SortSequenceInfo")
+        .finish();
+}
+
+}  // namespace CameraAnim

@@ -1,0 +1,75 @@
+// Particle systems record what game code does to them; renderers raise the
+// became-visible and became-invisible calls when their visible flag changes;
+// UI graphics carry a colour and a material.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/particles/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/Text.h"
+
+namespace {
+
+TEST(ParticleSystem, RecordsSimulationAndPlayState) {
+    engine::World world;
+    auto* ps = world.CreateGameObject("fx")->AddComponent<engine::ParticleSystem>();
+    EXPECT_TRUE(ps->isStopped());
+    ps->Simulate(4.0f, false, false);
+    EXPECT_TRUE(ps->isPaused());
+    ps->Play();
+    EXPECT_TRUE(ps->isPlaying());
+    ps->Stop();
+    EXPECT_TRUE(ps->isStopped());
+    ASSERT_EQ(1u, ps->simulateCalls().size());
+    EXPECT_FLOAT_EQ(4.0f, ps->simulateCalls()[0].t);
+    EXPECT_FALSE(ps->simulateCalls()[0].withChildren);
+    EXPECT_FALSE(ps->simulateCalls()[0].restart);
+    EXPECT_EQ(1, ps->playCount());
+}
+
+class Watcher : public engine::GameBehaviour {
+public:
+    std::vector<std::string>* log = nullptr;
+    void OnBecameVisible() override { log->push_back("visible " + std::to_string(enabled())); }
+    void OnBecameInvisible() override { log->push_back("invisible " + std::to_string(enabled())); }
+};
+
+TEST(RendererVisibility, ChangesReachEveryCreatedComponentOfAnActiveObject) {
+    engine::World world;
+    std::vector<std::string> log;
+    engine::GameObject* go = world.CreateGameObject("plane");
+    auto* r = go->AddComponent<engine::MeshRenderer>();
+    auto* w = go->AddComponent<Watcher>();
+    w->log = &log;
+    r->SetVisible(true);  // no change: nothing
+    r->SetVisible(false);
+    w->SetEnabled(false);  // disabled components hear it too
+    r->SetVisible(true);
+    go->SetActive(false);  // an inactive object is seen by no camera
+    r->SetVisible(false);
+    EXPECT_EQ((std::vector<std::string>{"invisible 1", "visible 0"}), log);
+    EXPECT_FALSE(r->isVisible());
+}
+
+TEST(Graphic, TextsAndImagesShareTheGraphicBase) {
+    engine::World world;
+    engine::GameObject* go = world.CreateGameObject("label");
+    auto* text = go->AddComponent<engine::Text>();
+    EXPECT_EQ(engine::Color::white(), text->color());
+    text->SetColor(engine::Color(1, 0, 0, 0.5f));
+    EXPECT_FLOAT_EQ(0.5f, text->color().a);
+    EXPECT_TRUE(text->raycastTarget);
+    auto* raw = world.CreateGameObject("sheet")->AddComponent<engine::RawImage>();
+    EXPECT_EQ(engine::Graphic::defaultGraphicMaterial(), raw->material());
+    auto own = std::make_shared<engine::Material>("sheet");
+    raw->SetMaterial(own);
+    EXPECT_EQ(own, raw->material());
+}
+
+}  // namespace
