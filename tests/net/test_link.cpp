@@ -662,10 +662,13 @@ TEST(Link, FramesKeepOrderAndBytesAcrossBudgetFetchOneModesAndNewArrivals) {
     ASSERT_TRUE(Pump(
         *link, [&] { return rec.frames.size() == 5; }, 5000, 1));
     slow = false;
+    ASSERT_TRUE(Pump(
+        *link, [&] { return link->PendingProtocolCount() > 0; }, 5000, 0));
     const auto fetched = link->FetchOne();
     ASSERT_TRUE(fetched.has_value());
     link->SetProcessOnly(12);
     ASSERT_TRUE(Pump(*link, [&] { return seen() + 1 == kHalf; }));
+    link->Process(100);  // the whole first half is in: every frame of type 12 goes now
     // The second half arrives while nothing is dispatched: it waits behind
     // the frames that ProcessOnly left.
     link->SetProcessPause();
