@@ -233,7 +233,7 @@ void Link::Connect() {
 }
 
 void Link::RunConnectResult(ConnectResult& result) {
-    if (!result.connection || result.connection != _socket) {
+    if (_connectState != ConnectState::Connecting || !result.connection || result.connection != _socket) {
         result.connection.reset();  // stale: only its socket goes
         return;
     }
@@ -284,11 +284,13 @@ void Link::CloseWithReason(const std::string& detail, const std::exception* erro
 
 void Link::Process(long long maxMilliseconds) {
     try {
-        if (_connectState == ConnectState::Connecting) {
-            ConnectResult result;
-            while (_connActionQueue->TryDequeue(result))
-                RunConnectResult(result);
-        }
+        // Outside Connecting every queued result is stale, and running one
+        // only lets its socket go. Left queued, a socket that connected after
+        // a newer Connect replaced it would stay open, and the server would
+        // keep a second connection from this client.
+        ConnectResult result;
+        while (_connActionQueue->TryDequeue(result))
+            RunConnectResult(result);
         if (_connectState != ConnectState::Connected) return;
         OutputStep();
         InputStep();

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <regex>
 
 #include "engine/app/Settings.h"
@@ -40,6 +41,15 @@ struct RefusingPort {
     }
     ~RefusingPort() { ::close(fd); }
 };
+
+// Descriptors this process holds open; the link's sockets and the test
+// server's accepted ones are among them.
+int OpenDescriptors() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++n;
+    return n;
+}
 
 Server::Options Script(std::vector<Server::Step> steps) {
     Server::Options o;
@@ -419,6 +429,22 @@ TEST(Link, ClosingWhileConnectingDropsTheResult) {
         // Dropped while its connect thread may still run: the thread owns
         // what it touches.
     }
+}
+
+TEST(Link, ASocketThatConnectsAfterCloseIsLetGoByTheNextProcess) {
+    // Close cannot stop a connect already under way; the socket it yields
+    // must not stay open (and hold a connection on the server) until some
+    // later Connect or the link's end.
+    Server server;
+    const int before = OpenDescriptors();
+    auto link = MakeLink(server.Port());
+    Recorder rec;
+    rec.Attach(*link);
+    link->Connect();
+    link->Close();
+    EXPECT_TRUE(Pump(*link, [&] { return OpenDescriptors() == before; }));
+    EXPECT_EQ(rec.connected, 0);
+    EXPECT_TRUE(rec.errors.empty());
 }
 
 TEST(Link, ErrorInACallbackClosesWithExceptionOnUpdate) {
