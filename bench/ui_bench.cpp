@@ -9,7 +9,17 @@
 //                     every frame (every live row back to the pool and
 //                     filled again), the reference.
 //
-// The machine is shared, so the pair runs interleaved with repetitions in
+// Chat lines: 64 lines of 200 units, each with 5 emoticon codes (3 of them
+// registered, so 3 image markups after processing) and 2 links:
+//
+//   BM_ChatLineMatching  our matching step: the registry's code replacement
+//                        and the rich text's link and image scans;
+//   BM_ChatLineBareScan  the same three patterns scanned with PCRE2's JIT
+//                        over the same lines and nothing else, the reference;
+//   BM_ChatLineMessage   the whole message: the code replacement and the
+//                        rich text's text change (links, height, emoticons).
+//
+// The machine is shared, so each pair runs interleaved with repetitions in
 // one process; the min and median of the per-repetition ratios are printed
 // at the end, with the number of cells made against the visible rows.
 
@@ -22,9 +32,16 @@
 #include <string>
 #include <vector>
 
+#define PCRE2_CODE_UNIT_WIDTH 16
+#include <pcre2.h>
+
 #include "engine/log/Log.h"
+#include "engine/resources/Prefabs.h"
 #include "engine/ui/canvas/Canvas.h"
+#include "engine/ui/graphics/Image.h"
 #include "tools/uisim/TableScene.h"
+#include "ui/emoticons/RichText.h"
+#include "ui/emoticons/RichTextProcess.h"
 
 namespace {
 
@@ -80,6 +97,127 @@ void BM_FlingRebuild(benchmark::State& state) {
 }
 BENCHMARK(BM_FlingRebuild)->Unit(benchmark::kMicrosecond);
 
+// ---- chat lines ----------------------------------------------------------
+
+std::vector<std::u16string> ChatLines() {
+    const char16_t* codes[] = {u"{aa}", u"{bb}", u"{cc}", u"{xx}", u"{yy}"};  // {xx}, {yy} unknown
+    const std::u16string filler = u"the quick brown fox 跳过 lazy dogs, 再见 ok! ";
+    std::vector<std::u16string> lines;
+    for (int n = 0; n < 64; ++n) {
+        std::u16string line;
+        std::size_t f = static_cast<std::size_t>(n * 7) % filler.size();
+        auto pad = [&](std::size_t units) {
+            for (std::size_t i = 0; i < units; ++i)
+                line += filler[f++ % filler.size()];
+        };
+        for (int k = 0; k < 5; ++k) {
+            pad(static_cast<std::size_t>(14 + (n + k) % 5));
+            line += codes[(n + k) % 5];
+            if (k == 1 || k == 3) line += u"<link id=" + std::u16string(1, u'1' + static_cast<char16_t>(k)) + u">see</link>";
+        }
+        pad(200 - std::min<std::size_t>(200, line.size()));
+        lines.push_back(line.substr(0, 200));
+    }
+    return lines;
+}
+
+void RegisterCodes() {
+    RichTextProcess::ClearRegistry();
+    RichTextProcess::AddAnimateData(u"{aa}", u"<quad name={aa} size=30 width=1 />", "emoticons/aa");
+    RichTextProcess::AddAnimateData(u"{bb}", u"<quad name={bb} size=30 width=1 />", "emoticons/bb");
+    RichTextProcess::AddAnimateData(u"{cc}", u"<quad name={cc} size=24 width=2 />", "emoticons/cc");
+}
+
+void BM_ChatLineMatching(benchmark::State& state) {
+    RegisterCodes();
+    const auto lines = ChatLines();
+    std::u16string out;
+    std::vector<HyperlinkData> links;
+    std::vector<QuadMarkup> quads;
+    std::size_t i = 0, found = 0;
+    for (auto _ : state) {
+        const std::u16string processed = RichTextProcess::ProcessText(lines[i++ % lines.size()]);
+        RichText::ProcessLinks(processed, out, links);
+        RichText::FindQuads(out, quads);
+        found += links.size() + quads.size();
+    }
+    benchmark::DoNotOptimize(found);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ChatLineMatching)->Unit(benchmark::kMicrosecond);
+
+void BM_ChatLineBareScan(benchmark::State& state) {
+    RegisterCodes();
+    const auto lines = ChatLines();
+    std::vector<std::u16string> processed;
+    for (const auto& l : lines)
+        processed.push_back(RichTextProcess::ProcessText(l));
+    const char16_t* patterns[] = {u"\\{\\w\\w\\}", u"<link id=([^>\\n\\s]+)>(.*?)(</link>)",
+                                  u"<quad name=(.+?) size=(\\d*\\.?\\d+%?) width=(\\d*\\.?\\d+%?)"};
+    pcre2_code* code[3];
+    pcre2_match_data* data[3];
+    for (int p = 0; p < 3; ++p) {
+        int err = 0;
+        PCRE2_SIZE off = 0;
+        const std::u16string pat = patterns[p];
+        code[p] = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pat.data()), pat.size(), PCRE2_UCP, &err, &off, nullptr);
+        pcre2_jit_compile(code[p], PCRE2_JIT_COMPLETE);
+        data[p] = pcre2_match_data_create_from_pattern(code[p], nullptr);
+    }
+    auto scan = [&](int p, const std::u16string& text) {
+        std::size_t hits = 0;
+        for (PCRE2_SIZE from = 0;
+             pcre2_jit_match(code[p], reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), from, 0, data[p],
+                             nullptr) > 0;
+             ++hits)
+            from = pcre2_get_ovector_pointer(data[p])[1];
+        return hits;
+    };
+    std::size_t i = 0, found = 0;
+    for (auto _ : state) {
+        const std::size_t n = i++ % lines.size();
+        found += scan(0, lines[n]) + scan(1, processed[n]) + scan(2, processed[n]);
+    }
+    benchmark::DoNotOptimize(found);
+    for (int p = 0; p < 3; ++p) {
+        pcre2_match_data_free(data[p]);
+        pcre2_code_free(code[p]);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ChatLineBareScan)->Unit(benchmark::kMicrosecond);
+
+void BM_ChatLineMessage(benchmark::State& state) {
+    engine::Log::SetStderr(false);
+    RegisterCodes();
+    const auto lines = ChatLines();
+    engine::World world;
+    engine::GameObject* canvas = engine::RectTransform::CreateObject("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    for (const char* c : {"aa", "bb", "cc"}) {
+        engine::GameObject* t = engine::RectTransform::CreateObject(std::string("Emoticon_") + c);
+        t->AddComponent<engine::Image>();
+        engine::Prefabs::Of(world).Register(std::string("emoticons/") + c, t);
+    }
+    engine::GameObject* go = engine::RectTransform::CreateObject("Chat", canvas->transform());
+    engine::RectTransform::Of(go->transform())->SetSizeDelta({480, 100});
+    auto* rich = go->AddComponent<RichText>();
+    rich->SetFont(engine::Font::CreateTestFont());
+    rich->SetFontSize(20);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        rich->SetTextU16(RichTextProcess::ProcessText(lines[i++ % lines.size()]));
+        if (i % 64 == 0) {
+            // The replaced emoticons go at the end of a frame.
+            state.PauseTiming();
+            world.Tick(1.0f / 30);
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ChatLineMessage)->Unit(benchmark::kMicrosecond);
+
 // Console output plus every repetition's time per frame.
 class PairReporter : public benchmark::ConsoleReporter {
 public:
@@ -118,6 +256,23 @@ int main(int argc, char** argv) {
         std::printf(
             "\nrefresh / rebuild per frame over %zu repetitions: min %.3f, median %.3f (target <= 0.5)\n",
             pairs, ratios.front(), ratios[ratios.size() / 2]);
+    }
+    const auto& match = reporter.nsPerFrame["BM_ChatLineMatching"];
+    const auto& bare = reporter.nsPerFrame["BM_ChatLineBareScan"];
+    const std::size_t chatPairs = std::min(match.size(), bare.size());
+    if (chatPairs > 0) {
+        std::vector<double> speed;
+        for (std::size_t i = 0; i < chatPairs; ++i)
+            speed.push_back(bare[i] / match[i]);
+        std::sort(speed.begin(), speed.end());
+        std::printf("chat-line matching speed, ours / bare scan, over %zu repetitions: min %.3f, median %.3f "
+                    "(target >= 0.5)\n",
+                    chatPairs, speed.front(), speed[speed.size() / 2]);
+    }
+    if (auto msg = reporter.nsPerFrame["BM_ChatLineMessage"]; !msg.empty()) {
+        std::sort(msg.begin(), msg.end());
+        std::printf("whole chat messages: %.0f per second (median of %zu repetitions; best %.0f)\n",
+                    1e9 / msg[msg.size() / 2], msg.size(), 1e9 / msg.front());
     }
     for (const auto& [name, r] : results)
         std::printf("%s: %zu cells made, at most %d rows visible (target <= visible + 1)\n", name.c_str(),

@@ -1,7 +1,9 @@
 #include "ui/wrap_UI.h"
 
+#include "ui/emoticons/wrap_Emoticons.h"
 #include "ui/lists/wrap_ScrollLayout.h"
 #include "ui/pagers/wrap_Pagers.h"
+#include "ui/text/wrap_TextWidgets.h"
 #include "ui/wrap_TableView.h"
 
 namespace Brisel {
@@ -12,9 +14,16 @@ engine::lua::BindList GetUIBindList() {
     return {
         &BindDragPage,
         &BindPages,
+        &BindAnimateImage,
+        &BindRichTextProcess,
+        &BindTextEventTrigger,
         &BindScrollLayout,
         &BindScrollPage,
+        &BindUsualEmoticon,
+        &BindUsualExpression,
         &BindSpriteList,
+        &BindTextBgSizeFitter,
+        &BindTextNumberIncrement,
         &BindTableView,
     };
     // clang-format on

@@ -24,6 +24,7 @@
 
 #include "engine/lua/Callback.h"
 #include "engine/lua/Convert.h"
+#include "engine/lua/TypeDescriptor.h"
 #include "engine/scene/Component.h"
 
 namespace engine::lua {
@@ -433,6 +434,7 @@ public:
     // Crosses by value: every push is a copy, setters change the script's copy.
     Class& record() {
         TypeOf<T>().isRecord = true;
+        DescriptorOf<T>().kind = TypeKind::ValueType;
         return *this;
     }
     // A scene-object script: it never gets a constructor.
@@ -471,22 +473,28 @@ public:
         lua_CFunction set = nullptr;
         if constexpr (!std::is_const_v<D>) set = &detail::FieldSet<M>;
         AddAccessor(bs_, entry_, name, &detail::FieldGet<M>, set, false);
+        Describe<T>().template field<M>(name);
         return *this;
     }
     template <auto M>
     Class& readonlyField(const char* name) {
         AddAccessor(bs_, entry_, name, &detail::FieldGet<M>, nullptr, false);
+        Describe<T>().template field<M>(name);
         return *this;
     }
     // A property from a getter and/or a setter (pass nullptr for the absent one).
     template <auto Get, auto Set = nullptr>
     Class& property(const char* name) {
         AddAccessor(bs_, entry_, name, Getter<Get, 1, true>(), Setter<Set, 1, true>(), false);
+        if constexpr (!std::is_same_v<decltype(Get), std::nullptr_t>)
+            Describe<T>().template property<Get>(name);
         return *this;
     }
     template <auto Get, auto Set = nullptr>
     Class& staticProperty(const char* name) {
         AddAccessor(bs_, entry_, name, Getter<Get, 2>(), Setter<Set, 2>(), true);
+        if constexpr (!std::is_same_v<decltype(Get), std::nullptr_t>)
+            Describe<T>().template staticProperty<Get>(name);
         return *this;
     }
     template <auto V>
@@ -495,6 +503,7 @@ public:
         lua_CFunction set = nullptr;
         if constexpr (!std::is_const_v<D>) set = &detail::StaticVarSet<V>;
         AddAccessor(bs_, entry_, name, &detail::StaticVarGet<V>, set, true);
+        Describe<T>().template staticField<V>(name);
         return *this;
     }
     // A constant: a static getter of a fixed value.
@@ -533,6 +542,7 @@ public:
         const TypeInfo* base = nullptr;
         if constexpr (!std::is_void_v<Base>) base = &TypeOf<Base>();
         FinishType(bs_, entry_, TypeOf<T>().isComponent ? nullptr : ctor_, &TypeOf<T>(), base);
+        SealDescriptor<T>();
     }
 
 private:

@@ -5,6 +5,7 @@
 #include "engine/log/Log.h"
 #include "engine/lua/Class.h"
 #include "engine/lua/DateTime.h"
+#include "engine/lua/GuiBindings.h"
 #include "engine/lua/RenderBindings.h"
 #include "engine/lua/SceneBindings.h"
 #include "engine/lua/SharedCallbacks.h"
@@ -116,8 +117,8 @@ void BindAnimationCurve(lua_State* L) {
 }  // namespace
 
 BindList GetEngineBindList() {
-    return {&BindSceneTypes,     &BindUITypes,          &BindDebug,      &BindPreferences, &BindDateTime,
-            &BindAnimationCurve, &BindWaitInstructions, &BindRenderTypes};
+    return {&BindSceneTypes,     &BindUITypes,          &BindDebug,       &BindPreferences, &BindDateTime,
+            &BindAnimationCurve, &BindWaitInstructions, &BindRenderTypes, &BindGuiTypes};
 }
 
 }  // namespace engine::lua

@@ -11,6 +11,7 @@
 #include "engine/ui/controls/Toggle.h"
 #include "engine/ui/graphics/Image.h"
 #include "engine/ui/graphics/Text.h"
+#include "engine/ui/graphics/VertexHelper.h"
 #include "engine/ui/layout/LayoutElement.h"
 #include "engine/ui/layout/LayoutRebuilder.h"
 
@@ -42,6 +43,18 @@ struct CanvasOps {
         if (mode < 0 || mode > 2) throw ScriptError("Canvas.renderMode must be 0, 1 or 2");
         c->SetRenderMode(static_cast<RenderMode>(mode));
     }
+};
+
+struct TextOps {
+    static int AlignmentOf(Text* t) { return static_cast<int>(t->alignment()); }
+    static void SetAlignmentOf(Text* t, int anchor) {
+        if (anchor < 0 || anchor > 8) throw ScriptError("Text.alignment must be 0 to 8");
+        t->SetAlignment(static_cast<TextAnchor>(anchor));
+    }
+};
+
+struct SpriteOps {
+    static Rect RectOf(Sprite* s) { return s->rect; }
 };
 
 struct ScrollOps {
@@ -90,10 +103,51 @@ void BindUITypes(lua_State* L) {
         .finish();
     Class<Text, Graphic>(L, "Text")
         .property<&Text::textU16, &Text::SetTextU16>("text")
-        .field<&Text::fontSize>("fontSize")
+        .property<&Text::fontSize, &Text::SetFontSize>("fontSize")
+        .property<&Text::lineSpacing, &Text::SetLineSpacing>("lineSpacing")
+        .property<&Text::supportRichText, &Text::SetSupportRichText>("supportRichText")
+        .property<&TextOps::AlignmentOf, &TextOps::SetAlignmentOf>("alignment")
+        .property<&Text::preferredWidth>("preferredWidth")
+        .property<&Text::preferredHeight>("preferredHeight")
+        .finish();
+    // Sprites are assets the host owns: scripts read and pass them on.
+    Class<Sprite, Object>(L, "Sprite")
+        .property<&SpriteOps::RectOf>("rect")
         .finish();
     Class<Image, Graphic>(L, "Image")
+        .property<&Image::sprite, &Image::SetSprite>("sprite")
         .property<&Image::fillAmount, &Image::SetFillAmount>("fillAmount")
+        .finish();
+    // The mesh a graphic builds, as mesh callbacks hand it to scripts.
+    Class<Color32>(L, "Color32")
+        .record()
+        .ctor<Args<>, Args<std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t>>()
+        .field<&Color32::r>("r")
+        .field<&Color32::g>("g")
+        .field<&Color32::b>("b")
+        .field<&Color32::a>("a")
+        .finish();
+    Class<UIVertex>(L, "UIVertex")
+        .record()
+        .ctor<Args<>>()
+        .field<&UIVertex::position>("position")
+        .field<&UIVertex::normal>("normal")
+        .field<&UIVertex::tangent>("tangent")
+        .field<&UIVertex::color>("color")
+        .field<&UIVertex::uv0>("uv0")
+        .field<&UIVertex::uv1>("uv1")
+        .field<&UIVertex::uv2>("uv2")
+        .field<&UIVertex::uv3>("uv3")
+        .finish();
+    Class<VertexHelper>(L, "VertexHelper")
+        .ctor<Args<>>()
+        .property<&VertexHelper::currentVertCount>("currentVertCount")
+        .property<&VertexHelper::currentIndexCount>("currentIndexCount")
+        .method<&VertexHelper::Clear>("Clear")
+        .method<select<void(const UIVertex&)>(&VertexHelper::AddVert)>("AddVert")
+        .method<&VertexHelper::AddTriangle>("AddTriangle")
+        .method<&VertexHelper::PopulateUIVertex>("PopulateUIVertex")
+        .method<&VertexHelper::SetUIVertex>("SetUIVertex")
         .finish();
     Class<LayoutElement, UIBehaviour>(L, "LayoutElement")
         .property<&LayoutElement::ignoreLayout, &LayoutElement::SetIgnoreLayout>("ignoreLayout")

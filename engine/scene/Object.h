@@ -48,6 +48,9 @@ private:
     std::string name_;                        // Object name.
     int instanceId_;                          // Unique per process; ints, may be negative in principle.
     std::shared_ptr<ObjectControl> control_;  // Liveness shared with handles.
+    Object* livePrev_ = nullptr;              // Neighbours in the process-wide list of live objects,
+    Object* liveNext_ = nullptr;              // in creation order.
+    friend struct LiveList;
 };
 
 // Weak handle: Get() is null (and the handle false) once the object is

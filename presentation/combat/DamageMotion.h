@@ -13,7 +13,7 @@
 #include "engine/math/Math.h"
 #include "engine/scene/GameBehaviour.h"
 #include "engine/scene/Transform.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/graphics/Text.h"
 
 class DamageMotion : public engine::GameBehaviour {
 public:

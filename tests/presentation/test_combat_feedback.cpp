@@ -15,7 +15,7 @@
 #include "engine/scene/Time.h"
 #include "engine/scene/World.h"
 #include "engine/tween/TweenManager.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/graphics/Text.h"
 #include "presentation/combat/DamageMotion.h"
 #include "presentation/combat/EffectTrails.h"
 #include "presentation/combat/HitEffects.h"

@@ -17,7 +17,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/World.h"
-#include "engine/ui/RawImage.h"
+#include "engine/ui/graphics/RawImage.h"
 #include "presentation/effects/SfxComponents.h"
 #include "presentation/material/MaterialAnimators.h"
 #include "presentation/material/TextureAnimators.h"

@@ -56,6 +56,27 @@ cells made 2, pooled 0
       4: BottomPadding (inactive) pos=(0.00, 0.00) size=(100.00, 100.00)
     1: ReusableCells (inactive) pos=(0.00, 0.00) size=(100.00, 100.00)' -- tableview --items 2 --dump
 
+check richtext 0 'processed: abcd<link id=42>efgh</link><quad name={aa} size=30 width=1 />
+text: abcdefgh<quad name={aa} size=30 width=1 />
+rect: 400.00 x 30.00
+link 42: vertices 16 to 31, 1 box
+  box (-160.00, -13.00) to (-120.00, 7.00)
+emoticon 0 Emoticon_aa(Clone): vertex 35, lower-left (-120.00, -15.00), size (30.00, 30.00), shown' -- richtext 'abcd<link id=42>efgh</link>{aa}'
+
+check richtext-wrapped 0 'processed: ab<link id=7>cdefgh</link>
+text: abcdefgh
+rect: 60.00 x 40.00
+link 7: vertices 8 to 31, 2 boxes
+  box (-10.00, 0.00) to (30.00, 20.00)
+  box (-30.00, -20.00) to (-10.00, 0.00)' -- richtext 'ab<link id=7>cdefgh</link>' --width 60
+
+for bad in "" "x --width 0" "x --font-size 2.5" "x --bogus"; do
+    # shellcheck disable=SC2086
+    out="$(timeout 30 "$uisim" richtext $bad 2>&1)"
+    code=$?
+    if [ "$code" -ne 2 ]; then echo "FAIL refuse richtext '$bad': exit $code"; failures=$((failures + 1)); else echo "ok   refuse richtext '$bad'"; fi
+done
+
 for bad in "--items -1" "--items 2.5" "--items x" "--row 0 --items 1" "--view 1e9 --items 1" "--scroll nan --items 1" "--bogus 1 --items 1" ""; do
     # shellcheck disable=SC2086
     out="$(timeout 30 "$uisim" tableview $bad 2>&1)"

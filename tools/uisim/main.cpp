@@ -1,4 +1,5 @@
 // uisim tableview --items N [--row H] [--view V] [--spacing S] [--scroll Y] [--dump]
+// uisim richtext TEXT [--width W] [--font-size S] [--dump]   (tools/uisim/RichTextSim.h)
 //
 // Builds a list screen with a virtualised table view of N items (rows of
 // height H in a view V high, S apart), runs a frame, optionally scrolls to
@@ -21,6 +22,7 @@
 #include "engine/log/Log.h"
 #include "engine/ui/HierarchyDump.h"
 #include "tools/uisim/PagesDemo.h"
+#include "tools/uisim/RichTextSim.h"
 #include "tools/uisim/TableScene.h"
 
 namespace {
@@ -29,6 +31,7 @@ int Usage() {
     std::fputs(
         "usage: uisim tableview --items N [--row H] [--view V] [--spacing S] [--scroll Y] [--dump]\n"
         "       uisim pages --swipe DX [--pages N] [--fps F] [--smooting S] [--trace]\n"
+        "       uisim richtext TEXT [--width W] [--font-size S] [--dump]\n"
         "  N: 0 to 10000000 items; H, V: 1 to 100000; S: 0 to 10000; Y: an offset from the top\n",
         stderr);
     return 2;
@@ -51,6 +54,7 @@ std::string Num(float v) {
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::string_view(argv[1]) == "pages") return uisim::RunPagesDemo(argc, argv);
+    if (argc >= 2 && std::string_view(argv[1]) == "richtext") return uisim::RunRichText(argc, argv);
     if (argc < 2 || std::string_view(argv[1]) != "tableview") return Usage();
     std::optional<float> items, scroll;
     uisim::TableSceneSettings settings;

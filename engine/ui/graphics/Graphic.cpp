@@ -1,13 +1,45 @@
 #include "engine/ui/graphics/Graphic.h"
 
+#include <cmath>
+#include <memory>
+#include <vector>
+
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/canvas/Canvas.h"
 #include "engine/ui/canvas/CanvasUpdateRegistry.h"
 #include "engine/ui/graphics/CanvasRenderer.h"
+#include "engine/ui/graphics/Shadow.h"
+#include "engine/ui/graphics/VertexHelper.h"
 #include "engine/ui/layout/LayoutRebuilder.h"
 
 namespace engine {
+
+namespace {
+
+// The collector a rebuild fills. It outlives the rebuild (scripts that are
+// handed it in a mesh callback hold a pointer), and a rebuild started from
+// inside another one (a callback that forces the canvases) takes the next
+// one, so nothing is cleared under a running rebuild.
+class VertexHelperPool {
+public:
+    VertexHelper& Enter() {
+        if (depth_ == helpers_.size()) helpers_.push_back(std::make_unique<VertexHelper>());
+        return *helpers_[depth_++];
+    }
+    void Leave() { --depth_; }
+
+private:
+    std::vector<std::unique_ptr<VertexHelper>> helpers_;  // One per nesting level.
+    std::size_t depth_ = 0;                               // Rebuilds running now.
+};
+
+VertexHelperPool& Pool() {
+    static VertexHelperPool pool;
+    return pool;
+}
+
+}  // namespace
 
 Graphic::Graphic(const Graphic& other)
     : UIBehaviour(other),
@@ -76,6 +108,52 @@ void Graphic::Rebuild() {
         materialDirty_ = false;
         UpdateMaterial();
     }
+}
+
+void Graphic::UpdateGeometry() {
+    VertexHelperPool& pool = Pool();
+    VertexHelper& vh = pool.Enter();
+    struct Leave {
+        VertexHelperPool& pool;
+        ~Leave() { pool.Leave(); }
+    } leave{pool};
+    vh.Clear();
+    const RectTransform* rt = rectTransform();
+    if (rt && rt->rect().width >= 0.0f && rt->rect().height >= 0.0f) OnPopulateMesh(vh);
+    GameObject* go = gameObject();
+    for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
+        Component* c = go->GetComponentAt(i);
+        auto* modifier = dynamic_cast<IMeshModifier*>(c);
+        if (!modifier) continue;
+        if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->isActiveAndEnabled()) continue;
+        modifier->ModifyMesh(vh);
+    }
+    canvasRenderer()->SetMesh(vh.vertices(), vh.indices());
+}
+
+void Graphic::OnPopulateMesh(VertexHelper& vh) {
+    vh.Clear();
+    const RectTransform* rt = rectTransform();
+    if (!rt) return;
+    const RectTransform::Rect r = rt->rect();
+    const Color32 c = ToColor32(color_);
+    vh.AddVert(Vec3(r.x, r.y, 0.0f), c, Vec4(0, 0, 0, 0));
+    vh.AddVert(Vec3(r.x, r.y + r.height, 0.0f), c, Vec4(0, 1, 0, 0));
+    vh.AddVert(Vec3(r.x + r.width, r.y + r.height, 0.0f), c, Vec4(1, 1, 0, 0));
+    vh.AddVert(Vec3(r.x + r.width, r.y, 0.0f), c, Vec4(1, 0, 0, 0));
+    vh.AddTriangle(0, 1, 2);
+    vh.AddTriangle(2, 3, 0);
+}
+
+Vec2 Graphic::PixelAdjustPoint(const Vec2& point) const {
+    const Canvas* c = canvas();
+    if (!c || !c->pixelPerfect || c->renderMode() == RenderMode::WorldSpace || c->scaleFactor() == 0.0f)
+        return point;
+    // Screen-space canvases put world units on screen pixels: snap there.
+    const Vec3 world = transform()->TransformPoint(Vec3(point, 0.0f));
+    const Vec3 snapped(std::round(world.x), std::round(world.y), world.z);
+    const Vec3 local = transform()->InverseTransformPoint(snapped);
+    return {local.x, local.y};
 }
 
 void Graphic::UpdateMaterial() {

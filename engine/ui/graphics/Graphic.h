@@ -3,10 +3,15 @@
 // a colour, a material and whether pointer events stop at it.
 //
 // Changes mark the graphic dirty; the canvas update rebuilds dirty graphics
-// after the layout: UpdateGeometry for its mesh (the subclasses' vertices),
-// UpdateMaterial to hand material and colour to the object's
-// CanvasRenderer. A graphic that changes what it asks of the layout (a text
-// that got longer) marks the layout too.
+// after the layout: UpdateGeometry for its mesh, UpdateMaterial to hand
+// material and colour to the object's CanvasRenderer. A graphic that
+// changes what it asks of the layout (a text that got longer) marks the
+// layout too.
+//
+// The mesh pipeline (UpdateGeometry): OnPopulateMesh fills a VertexHelper
+// (the base class draws its rect as one quad in its colour), then every
+// enabled mesh modifier on the object (IMeshModifier, in component order)
+// changes it, and the result is kept on the CanvasRenderer.
 
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
@@ -19,6 +24,7 @@ namespace engine {
 class Camera;
 class Canvas;
 class CanvasRenderer;
+class VertexHelper;
 
 // Lets a component above a graphic veto hits at some points (a mask:
 // nothing outside it is hit).
@@ -59,6 +65,11 @@ public:
     // filter on the object or above it refuses it.
     virtual bool Raycast(const Vec2& screenPoint, const Camera* eventCamera) const;
 
+    // Where a local point lands once snapped to whole screen pixels: only a
+    // pixel-perfect canvas drawn in screen space snaps; elsewhere the point
+    // comes back unchanged.
+    Vec2 PixelAdjustPoint(const Vec2& point) const;
+
     void OnEnable() override;
     void OnDisable() override;
     void OnRectTransformDimensionsChange() override { SetVerticesDirty(); }
@@ -66,8 +77,10 @@ public:
     bool raycastTarget = true;  // Pointer events stop at this graphic.
 
 protected:
-    // The mesh; nothing to build in the base class.
-    virtual void UpdateGeometry() {}
+    // The mesh pipeline (above).
+    virtual void UpdateGeometry();
+    // Fills the collector with this graphic's vertices.
+    virtual void OnPopulateMesh(VertexHelper& vh);
     virtual void UpdateMaterial();
 
 private:

@@ -2,7 +2,8 @@
 // Effects that change a graphic's mesh after it is built. Shadow draws a
 // copy offset by effectDistance in effectColor; Outline draws four such
 // copies around it. Headless: the settings are kept and a change rebuilds
-// the graphic; the vertex copies come with the mesh pipeline.
+// the graphic; the copies themselves are not drawn, so their ModifyMesh
+// leaves the mesh as it is.
 
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
@@ -11,11 +12,21 @@
 namespace engine {
 
 class Graphic;
+class VertexHelper;
 
-class BaseMeshEffect : public UIBehaviour {
+// A component that changes the mesh of the graphic on its object once the
+// graphic has built it (in component order, enabled ones only).
+class IMeshModifier {
+public:
+    virtual ~IMeshModifier() = default;
+    virtual void ModifyMesh(VertexHelper& vh) = 0;
+};
+
+class BaseMeshEffect : public UIBehaviour, public IMeshModifier {
 public:
     // The graphic on the same object.
     Graphic* graphic() const;
+    void ModifyMesh(VertexHelper&) override {}
 
     void OnEnable() override { GraphicDirty(); }
     void OnDisable() override { GraphicDirty(); }
