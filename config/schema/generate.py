@@ -1358,10 +1358,16 @@ class Emitter:
             h.append(f'#include "{header_path(o)}"')
             if isinstance(o, Family):
                 c += [f'#include "{header_path(k)}"' for k in o.kinds]
-                decls.append(f"// The kind name, then the kind's columns; an absent value cannot be written.")
+                if o.empty:
+                    decls.append(f"// The kind name, then the kind's columns; an absent value cannot be written.")
+                    absent = [f'    if (!value) throw std::invalid_argument("an absent {o.schema_name} value has no '
+                              f'bytes");']
+                else:
+                    # The empty name matches no kind of this family: it reads back as absent.
+                    decls.append(f"// The kind name, then the kind's columns; an absent value as the empty name.")
+                    absent = ['    if (!value) {', '        w.String("");', '        return;', '    }']
                 decls.append(f"void Write(StreamWriter& w, const {o.ns}::{o.cls}* value);")
-                body = [f"void Write(StreamWriter& w, const {o.ns}::{o.cls}* value) {{",
-                        f'    if (!value) throw std::invalid_argument("an absent {o.schema_name} value has no bytes");',
+                body = [f"void Write(StreamWriter& w, const {o.ns}::{o.cls}* value) {{"] + absent + [
                         "    w.String(value->KindName());"]
                 for k in o.kinds:
                     body.append(f"    if (const auto* k = dynamic_cast<const {k.ns}::{k.cls}*>(value)) "
