@@ -1455,9 +1455,10 @@ class Emitter:
             out = [f"const ColumnModel {var}[] = {{"]
             for c in cols:
                 ref = cpp_string(c.ref) if c.ref and c.target else "nullptr"
-                nullable = "true" if c.nullable and c.target else "false"
+                pending = cpp_string(c.ref) if c.ref and not c.target else "nullptr"
+                nullable = "true" if c.nullable else "false"
                 out.append(f"    {{{cpp_string(c.name)}, &{type_var(c.type)}, {ref}, {nullable}, "
-                           f"{cpp_string(c.field)}}},")
+                           f"{cpp_string(c.field)}, {pending}}},")
             out.append("};")
             return out, var
 
