@@ -11,7 +11,8 @@
 
 namespace Config {
 
-void WarnUnknownKind(const Stream& os, std::string_view family, std::string_view column, std::string_view kind);
+void WarnUnknownKind(const Stream& os, std::string_view family, std::string_view column,
+                     std::string_view kind);
 // Raises StreamError naming the segment, the offset, the table and the kind.
 [[noreturn]] void UnreadableKind(const Stream& os, std::string_view family, std::string_view column,
                                  std::string_view kind);

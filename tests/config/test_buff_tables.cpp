@@ -71,7 +71,9 @@ std::string BuffRow(StreamWriter& w, std::int32_t id, std::int32_t buffClass, co
     return r.Text();
 }
 
-std::string WithEmptyLogic(const std::string& text) { return text.substr(0, text.size() - 1) + ",)"; }
+std::string WithEmptyLogic(const std::string& text) {
+    return text.substr(0, text.size() - 1) + ",)";
+}
 
 // ---- buff.buff
 
@@ -117,7 +119,8 @@ TEST_F(BuffTables, AKnownLogicKindWithoutItsRecordEndsTheLoad) {
     EXPECT_STREQ(DataBufflogic::KindNames()[100], "Weak");
     // The reader's names are exactly the kind table's named rows.
     std::vector<std::string> kinds(DataBufflogic::KindNames(), DataBufflogic::KindNames() + 101);
-    std::vector<std::string> rows(DataBufflogictype::NamedRowNames(), DataBufflogictype::NamedRowNames() + 101);
+    std::vector<std::string> rows(DataBufflogictype::NamedRowNames(),
+                                  DataBufflogictype::NamedRowNames() + 101);
     std::sort(kinds.begin(), kinds.end());
     std::sort(rows.begin(), rows.end());
     EXPECT_EQ(kinds, rows);
@@ -140,8 +143,8 @@ TEST_F(BuffTables, BuffClassesBindBuffAndDebuff) {
 
 TEST_F(BuffTables, EveryNonBlankLogicKeyNameIsReported) {
     LoadNamed<DataBufflogickey>(errors, {{1, "Group"}, {2, ""}, {3, " \t"}, {4, " Key "}});
-    EXPECT_EQ(Texts(errors.Warns),
-              (Strings{"EnumDataAdd, buff.bufflogickey, (1,Group), , ", "EnumDataAdd, buff.bufflogickey, (4, Key ), , "}));
+    EXPECT_EQ(Texts(errors.Warns), (Strings{"EnumDataAdd, buff.bufflogickey, (1,Group), , ",
+                                            "EnumDataAdd, buff.bufflogickey, (4, Key ), , "}));
     EXPECT_TRUE(errors.Errors.empty());
     EXPECT_EQ(DataBufflogickey::Get(3)->Ename, " \t");
 }
@@ -149,7 +152,15 @@ TEST_F(BuffTables, EveryNonBlankLogicKeyNameIsReported) {
 // ---- buff.bufflogictype
 
 StreamWriter& LogicTypeRow(StreamWriter& w, std::int32_t id, const std::string& name) {
-    return w.Int32(id).String(name).Bool(true).Int32(4).String("anim").String("sfx").Bool(false).Bool(true).Bool(false);
+    return w.Int32(id)
+        .String(name)
+        .Bool(true)
+        .Int32(4)
+        .String("anim")
+        .String("sfx")
+        .Bool(false)
+        .Bool(true)
+        .Bool(false);
 }
 
 TEST_F(BuffTables, TheLogicKindTableBindsItsHundredAndOneNames) {
@@ -188,13 +199,22 @@ TEST_F(BuffTables, TheLogicKindTableBindsItsHundredAndOneNames) {
 
 TEST_F(BuffTables, DamageTypesAndSceneEffectsBindByTrimmedExactNames) {
     StreamWriter w;
-    w.Int32(2).Int32(1).String("common_damage").Int32(0).String("x").Int32(2).String("ROU_DAMAGE").Int32(1).String("y");
+    w.Int32(2)
+        .Int32(1)
+        .String("common_damage")
+        .Int32(0)
+        .String("x")
+        .Int32(2)
+        .String("ROU_DAMAGE")
+        .Int32(1)
+        .String("y");
     EffectorCfg::Buff::DataEffectdamagetype::Initialize(*StreamOver(w), errors);
     EXPECT_EQ(Texts(errors.Warns), Strings{"EnumDataAdd, buff.effectdamagetype, (1,common_damage,0,x), , "});
-    EXPECT_EQ(Texts(errors.Errors),
-              (Strings{"EnumNull, buff.effectdamagetype, COMMON_DAMAGE, , ", "EnumNull, buff.effectdamagetype, JIN_DAMAGE, , ",
-                       "EnumNull, buff.effectdamagetype, YU_DAMAGE, , ", "EnumNull, buff.effectdamagetype, SIDE_DAMAGE, , ",
-                       "EnumNull, buff.effectdamagetype, BACK_DAMAGE, , "}));
+    EXPECT_EQ(Texts(errors.Errors), (Strings{"EnumNull, buff.effectdamagetype, COMMON_DAMAGE, , ",
+                                             "EnumNull, buff.effectdamagetype, JIN_DAMAGE, , ",
+                                             "EnumNull, buff.effectdamagetype, YU_DAMAGE, , ",
+                                             "EnumNull, buff.effectdamagetype, SIDE_DAMAGE, , ",
+                                             "EnumNull, buff.effectdamagetype, BACK_DAMAGE, , "}));
     Config::LoadErrors scene;
     LoadNamed<EffectorCfg::Buff::DataSceneeffect>(scene, {{4, "Fog"}});
     EXPECT_EQ(Texts(scene.Errors), Strings{"EnumNull, buff.sceneeffect, Smoke, , "});
@@ -222,9 +242,9 @@ TEST_F(BuffTables, EventActionPairsReportEventsThenConditionThenAction) {
     EffectorCfg::Buff::DataTriggerevt::Initialize(*StreamOver(evts), errors);
     errors = {};
     StreamWriter w;
-    w.Int32(2).String("Relive").String("RecvDamage");                 // Evts: the first is missing
-    w.String("NotHasBuff").Int32(55);                                 // Condition
-    w.String("AddBuffToCaster").Int32List({10, 99});                  // Action
+    w.Int32(2).String("Relive").String("RecvDamage");                        // Evts: the first is missing
+    w.String("NotHasBuff").Int32(55);                                        // Condition
+    w.String("AddBuffToCaster").Int32List({10, 99});                         // Action
     w.Int32(0).String("NoCondition").Int32(0).String("DoNothing").Int32(1);  // a second, empty pair
     auto s = StreamOver(w);
     const auto pair = EffectorCfg::Buff::DataEvt2action::_create(*s);
@@ -235,12 +255,13 @@ TEST_F(BuffTables, EventActionPairsReportEventsThenConditionThenAction) {
     empty->_resolve(errors);
     EXPECT_EQ(Texts(errors.Errors),
               (Strings{"RefNull, buff.Evt2Action, ([Relive, RecvDamage],(55),([10, 99])), evts, Relive",
-                       "RefNull, NotHasBuff, (55), buffid, 55", "RefNull, AddBuffToCaster, ([10, 99]), bufflist, 99"}));
-    EXPECT_EQ(pair->RefEvts,
-              (std::vector<const EffectorCfg::Buff::DataTriggerevt*>{nullptr,
-                                                                     EffectorCfg::Buff::DataTriggerevt::RecvDamage()}));
+                       "RefNull, NotHasBuff, (55), buffid, 55",
+                       "RefNull, AddBuffToCaster, ([10, 99]), bufflist, 99"}));
+    EXPECT_EQ(pair->RefEvts, (std::vector<const EffectorCfg::Buff::DataTriggerevt*>{
+                                 nullptr, EffectorCfg::Buff::DataTriggerevt::RecvDamage()}));
     EXPECT_TRUE(empty->RefEvts.empty());
-    const auto* action = dynamic_cast<const EffectorCfg::Buff::Triggeraction::DataAddbufftocaster*>(pair->Action.get());
+    const auto* action =
+        dynamic_cast<const EffectorCfg::Buff::Triggeraction::DataAddbufftocaster*>(pair->Action.get());
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->RefBufflist, (std::vector<const DataBuff*>{DataBuff::Get(10), nullptr}));
 }
@@ -249,11 +270,11 @@ TEST_F(BuffTables, ValueRecordsReportEachMissingTargetInColumnOrder) {
     LoadBuffs(errors);
     errors = {};
     StreamWriter w;
-    w.Int32(1).Int32(2);                                                    // HaveAndAddBuff, both missing
+    w.Int32(1).Int32(2);  // HaveAndAddBuff, both missing
     w.Int32(404).Single(1).Single(2).Single(3).Single(90).Int32List({5, 7, 6});  // MonsterCreateInfo
-    w.Int32(3).Int32List({7, 8});                                           // IntValue2Buffs
-    w.Int32List({8, 10}).Single(0.5f);                                      // Weight
-    w.Int32(10).Int32(20);                                                  // ReplaceSkill
+    w.Int32(3).Int32List({7, 8});                                                // IntValue2Buffs
+    w.Int32List({8, 10}).Single(0.5f);                                           // Weight
+    w.Int32(10).Int32(20);                                                       // ReplaceSkill
     auto s = StreamOver(w);
     const auto have = EffectorCfg::Buff::DataHaveandaddbuff::_create(*s);
     const auto monster = EffectorCfg::Buff::DataMonstercreateinfo::_create(*s);
@@ -270,11 +291,13 @@ TEST_F(BuffTables, ValueRecordsReportEachMissingTargetInColumnOrder) {
     EXPECT_EQ(replace->ToString(), "(10,20)");
     EXPECT_EQ(monster->ToString(), "(404,(1,2,3),90,[5, 7, 6])");
     EXPECT_EQ(Texts(errors.Errors),
-              (Strings{"RefNull, buff.HaveAndAddBuff, (1,2), havebuff, 1", "RefNull, buff.HaveAndAddBuff, (1,2), addbuff, 2",
+              (Strings{"RefNull, buff.HaveAndAddBuff, (1,2), havebuff, 1",
+                       "RefNull, buff.HaveAndAddBuff, (1,2), addbuff, 2",
                        "RefNull, buff.MonsterCreateInfo, (404,(1,2,3),90,[5, 7, 6]), monsterid, 404",
                        "RefNull, buff.MonsterCreateInfo, (404,(1,2,3),90,[5, 7, 6]), createdbuffs, 5",
                        "RefNull, buff.MonsterCreateInfo, (404,(1,2,3),90,[5, 7, 6]), createdbuffs, 6",
-                       "RefNull, buff.IntValue2Buffs, (3,[7, 8]), buffs, 8", "RefNull, buff.Weight, ([8, 10],0.5), buffs, 8",
+                       "RefNull, buff.IntValue2Buffs, (3,[7, 8]), buffs, 8",
+                       "RefNull, buff.Weight, ([8, 10],0.5), buffs, 8",
                        "RefNull, buff.ReplaceSkill, (10,20), oldSkill, 10",
                        "RefNull, buff.ReplaceSkill, (10,20), newSkill, 20"}));
     EXPECT_EQ(have->RefHavebuff, nullptr);

@@ -31,8 +31,8 @@
 #include "config/scenes/DataCameraview.h"
 #include "config/setting/DataCreateroleexterior.h"
 #include "config/skill/DataSkill.h"
-#include "tests/config/SkillBuffRows.h"
 #include "tests/config/CharacterRows.h"
+#include "tests/config/SkillBuffRows.h"
 
 namespace {
 
@@ -170,8 +170,9 @@ TEST_F(ProfessionTables, AFullTableBindsEveryNameAndLinksEveryReference) {
     EXPECT_EQ(p->RefFemaleCharModelId, DataCharmodel::Get(1));
     EXPECT_EQ(p->RefQinggong_nv, DataQinggongsfxsound::Get(1));
     EXPECT_EQ(p->NullableRefNpcid, DataNpc::Get(1));
-    EXPECT_EQ(p->RefSkilids, (std::vector<const EffectorCfg::Skill::DataSkill*>{
-                                 EffectorCfg::Skill::DataSkill::Get(11), EffectorCfg::Skill::DataSkill::Get(12)}));
+    EXPECT_EQ(p->RefSkilids,
+              (std::vector<const EffectorCfg::Skill::DataSkill*>{EffectorCfg::Skill::DataSkill::Get(11),
+                                                                 EffectorCfg::Skill::DataSkill::Get(12)}));
 
     Config::ResetAllTables();
     LoadProfessionTargets(setup);

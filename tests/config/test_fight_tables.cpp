@@ -19,8 +19,8 @@
 #include "config/npc/DataNpctype.h"
 #include "config/scenes/DataCopyscenedrop.h"
 #include "config/skill/DataSkill.h"
-#include "tests/config/SkillBuffRows.h"
 #include "tests/config/CharacterRows.h"
+#include "tests/config/SkillBuffRows.h"
 
 namespace {
 
@@ -187,7 +187,7 @@ TEST_F(MonsterTable, AMonsterLinksEveryTargetAndPrintsItsLists) {
     EXPECT_EQ(one->RefAttackDisType, DataAttackdistype::LONGFIGHT());
     EXPECT_EQ(one->RefCombatAttr, DataNpcinitialcombatattr::Get(1));
     EXPECT_EQ(one->RefBelongType, DataBelongtype::Get(1));
-    EXPECT_EQ(one->NullableRefDropItemCopyId, nullptr);  // 0 names no drop, silently
+    EXPECT_EQ(one->NullableRefDropItemCopyId, nullptr);     // 0 names no drop, silently
     EXPECT_EQ(one->NullableRefElementDamageBuff, nullptr);  // 0 names no buff, silently
     EXPECT_EQ(one->RefSkillIDList,
               (std::vector<const EffectorCfg::Skill::DataSkill*>{EffectorCfg::Skill::DataSkill::Get(101),
@@ -209,25 +209,23 @@ TEST_F(MonsterTable, AMonsterLinksEveryTargetAndPrintsItsLists) {
 
 TEST_F(MonsterTable, MissingTargetsAreReportedInColumnOrder) {
     LoadMonsterTargets(setup);
-    const Strs texts = LoadRows<DataMonster>(
-        errors, std::vector<MonsterRow>{
-                    {.id = 1, .npcType = 9},
-                    {.id = 2,
-                     .charModel = 5,
-                     .normalSkill = 103,
-                     .skills = {101, 104},
-                     .npcType = 6,
-                     .attackDis = 7,
-                     .combatAttr = 8,
-                     .belong = 9}});
+    const Strs texts = LoadRows<DataMonster>(errors, std::vector<MonsterRow>{{.id = 1, .npcType = 9},
+                                                                             {.id = 2,
+                                                                              .charModel = 5,
+                                                                              .normalSkill = 103,
+                                                                              .skills = {101, 104},
+                                                                              .npcType = 6,
+                                                                              .attackDis = 7,
+                                                                              .combatAttr = 8,
+                                                                              .belong = 9}});
     DataMonster::Resolve(errors);
     const auto miss = [&](std::size_t row, const char* field, const char* value) {
         return "RefNull, npc.monster, " + texts[row] + ", " + field + ", " + value;
     };
     EXPECT_EQ(Texts(errors.Errors),
               (Strs{miss(0, "NpcType", "9"), miss(1, "CharModelId", "5"), miss(1, "NormalSkillID", "103"),
-                    miss(1, "SkillIDList", "104"), miss(1, "NpcType", "6"),
-                    miss(1, "AttackDisType", "7"), miss(1, "CombatAttr", "8"), miss(1, "BelongType", "9")}));
+                    miss(1, "SkillIDList", "104"), miss(1, "NpcType", "6"), miss(1, "AttackDisType", "7"),
+                    miss(1, "CombatAttr", "8"), miss(1, "BelongType", "9")}));
     const DataMonster* one = DataMonster::Get(1);
     EXPECT_EQ(one->RefNpcType, nullptr);
     EXPECT_EQ(one->RefAttackDisType, DataAttackdistype::Get(1));

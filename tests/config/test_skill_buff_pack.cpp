@@ -36,8 +36,8 @@
 #include "config/npc/DataMonster.h"
 #include "config/pattern/DataBufflogicvalues.h"
 #include "config/profession/DataProfessionskill.h"
-#include "config/skill/DataComboskill.h"
 #include "config/skill/DataCombofollowskill.h"
+#include "config/skill/DataComboskill.h"
 #include "config/skill/DataCurve.h"
 #include "config/skill/DataSkill.h"
 #include "config/skill/DataSkilllevel.h"
@@ -286,25 +286,27 @@ TEST_F(SkillBuffPack, TriggerActionsAndValueRecordsOfTheTestTable) {
     EXPECT_GT(events, 0u);
 
     // Dropped targets miss inside the records and the actions too.
-    for (const Mutation& m : {DropRow(pack, "buff.buff", 1), DropRow(pack, "buff.triggerevt", 0),
-                              DropRow(pack, "npc.monster", 0), DropRow(pack, "skill.skill", 1),
-                              DropRow(pack, "notify.systemplainnote", 0), MisspellKind(pack, "pattern.bufflogicvalues")}) {
+    for (const Mutation& m :
+         {DropRow(pack, "buff.buff", 1), DropRow(pack, "buff.triggerevt", 0), DropRow(pack, "npc.monster", 0),
+          DropRow(pack, "skill.skill", 1), DropRow(pack, "notify.systemplainnote", 0),
+          MisspellKind(pack, "pattern.bufflogicvalues")}) {
         ResetEverything();
         const Added loaded = LoadByModels(m.pack);
         EXPECT_EQ(loaded.errors, Texts(m.expected.Errors)) << m.what;
         EXPECT_EQ(loaded.warnings, Texts(m.expected.Warns)) << m.what;
     }
     std::set<std::string> contexts;
-    for (const char* table : {"buff.buff", "buff.triggerevt", "npc.monster", "skill.skill", "notify.systemplainnote"})
+    for (const char* table :
+         {"buff.buff", "buff.triggerevt", "npc.monster", "skill.skill", "notify.systemplainnote"})
         for (std::size_t row = 0; row < pack.At(table).rows.size(); ++row)
             for (const auto& e : DropRow(pack, table, row).expected.Errors)
                 contexts.insert(e.Config + " " + e.Field);
     for (const char* f :
          {"buff.Evt2Action evts", "buff.HaveAndAddBuff havebuff", "buff.HaveAndAddBuff addbuff",
-          "buff.IntValue2Buffs buffs", "buff.MonsterCreateInfo monsterid", "buff.MonsterCreateInfo createdbuffs",
-          "buff.ReplaceSkill oldSkill", "buff.ReplaceSkill newSkill", "buff.Weight buffs",
-          "AddBuffToCaster bufflist", "AddBuffToDamageSender bufflist", "AddBuffToDamageReceiver bufflist",
-          "SystemPlainNote cfgid", "NotHasBuff buffid"})
+          "buff.IntValue2Buffs buffs", "buff.MonsterCreateInfo monsterid",
+          "buff.MonsterCreateInfo createdbuffs", "buff.ReplaceSkill oldSkill", "buff.ReplaceSkill newSkill",
+          "buff.Weight buffs", "AddBuffToCaster bufflist", "AddBuffToDamageSender bufflist",
+          "AddBuffToDamageReceiver bufflist", "SystemPlainNote cfgid", "NotHasBuff buffid"})
         EXPECT_TRUE(contexts.count(f)) << f << " " << testing::PrintToString(contexts);
 }
 

@@ -15,8 +15,8 @@
 #include "config/framework/TableStore.h"
 #include "config/npc/DataMonster.h"
 #include "config/profession/DataProfessionskill.h"
-#include "config/skill/DataComboskill.h"
 #include "config/skill/DataCombofollowskill.h"
+#include "config/skill/DataComboskill.h"
 #include "config/skill/DataCurve.h"
 #include "config/skill/DataSkill.h"
 #include "config/skill/DataSkilllevel.h"
@@ -62,11 +62,13 @@ void LoadKinds(Config::LoadErrors& errors, const std::vector<std::pair<std::int3
 }
 
 // buff.bufflogictype rows of the given ids and names.
-void LoadLogicTypes(Config::LoadErrors& errors, const std::vector<std::pair<std::int32_t, std::string>>& rows) {
+void LoadLogicTypes(Config::LoadErrors& errors,
+                    const std::vector<std::pair<std::int32_t, std::string>>& rows) {
     StreamWriter w;
     w.Int32(static_cast<std::int32_t>(rows.size()));
     for (const auto& [id, name] : rows)
-        w.Int32(id).String(name).Bool(false).Int32(0).String("").String("").Bool(false).Bool(false).Bool(false);
+        w.Int32(id).String(name).Bool(false).Int32(0).String("").String("").Bool(false).Bool(false).Bool(
+            false);
     EffectorCfg::Buff::DataBufflogictype::Initialize(*StreamOver(w), errors);
 }
 
@@ -75,13 +77,14 @@ void LoadLogicTypes(Config::LoadErrors& errors, const std::vector<std::pair<std:
 struct LogicCase {
     const char* what;
     std::function<void(StreamWriter&)> write;  // The kind name and what follows.
-    std::string text;                           // The record's text; empty: no record.
-    std::size_t left;                           // Bytes the reader must leave of the 8-byte tail.
+    std::string text;                          // The record's text; empty: no record.
+    std::size_t left;                          // Bytes the reader must leave of the 8-byte tail.
 };
 
 TEST_F(SkillTables, SkillLogicKindsReadExactlyTheirColumns) {
     const std::vector<LogicCase> cases = {
-        {"PassiveSkill", [](StreamWriter& w) { w.String("PassiveSkill").Int32(5).Int32(100).Int32(6).Int32(200); },
+        {"PassiveSkill",
+         [](StreamWriter& w) { w.String("PassiveSkill").Int32(5).Int32(100).Int32(6).Int32(200); },
          "(5,100,6,200)", 8},
         {"Teleport", [](StreamWriter& w) { w.String("Teleport").String("abc"); }, "(abc)", 8},
         {"Dodge", [](StreamWriter& w) { w.String("Dodge").String(""); }, "()", 8},
@@ -136,13 +139,13 @@ TEST_F(SkillTables, SkillLogicEqualityIsPerKindAndTypeReadsTheKindTableWhenCalle
     EXPECT_EQ(hunt.type(), DataSkilllogictype::Hunt());
     EXPECT_EQ(hunt.type()->Name, " Hunt ");
     EXPECT_EQ(Texts(errors.Warns), Strings{"EnumDataAdd, skill.skilllogictype, (3,dodge), , "});
-    EXPECT_EQ(Texts(errors.Errors),
-              (Strings{"EnumNull, skill.skilllogictype, ChantDefaultSkillLogic, , ",
-                       "EnumNull, skill.skilllogictype, Teleport, , ",
-                       "EnumNull, skill.skilllogictype, OpenTreasureBox, , ",
-                       "EnumNull, skill.skilllogictype, PassiveSkill, , ",
-                       "EnumNull, skill.skilllogictype, Carry, , ", "EnumNull, skill.skilllogictype, DeCarry, , ",
-                       "EnumNull, skill.skilllogictype, Dodge, , "}));
+    EXPECT_EQ(Texts(errors.Errors), (Strings{"EnumNull, skill.skilllogictype, ChantDefaultSkillLogic, , ",
+                                             "EnumNull, skill.skilllogictype, Teleport, , ",
+                                             "EnumNull, skill.skilllogictype, OpenTreasureBox, , ",
+                                             "EnumNull, skill.skilllogictype, PassiveSkill, , ",
+                                             "EnumNull, skill.skilllogictype, Carry, , ",
+                                             "EnumNull, skill.skilllogictype, DeCarry, , ",
+                                             "EnumNull, skill.skilllogictype, Dodge, , "}));
     EXPECT_EQ(DataCarry("x").type(), nullptr);
 }
 
@@ -153,9 +156,9 @@ TEST_F(SkillTables, SkillLogicEqualityIsPerKindAndTypeReadsTheKindTableWhenCalle
 std::string SkillRow(StreamWriter& w, std::int32_t id, const std::vector<std::int32_t>& ignore,
                      std::int32_t next, const std::string& icon = "", const std::string& sound = "") {
     RowBuilder r(w);
-    r.I(id).S("skill").S("desc").I(1).B(true).I(5).B(false).I(3);  // 1-8
+    r.I(id).S("skill").S("desc").I(1).B(true).I(5).B(false).I(3);     // 1-8
     r.S("act").S("loop").S("pre").S("ride").I(11).I(12).I(13).I(14);  // 9-16
-    r.B(true).B(false).B(true).I(20).I(21).I(22);                      // 17-22
+    r.B(true).B(false).B(true).I(20).I(21).I(22);                     // 17-22
     r.B(false).B(true).B(false).I(26).B(true).B(false).B(true);       // 23-29
     r.I(30).B(false).B(true).B(false).I(34).B(true).B(false);         // 30-36
     r.IL(ignore).IL({}).S(icon).I(40).I(41).I(42).I(next);            // 37-43
@@ -171,7 +174,7 @@ TEST_F(SkillTables, SkillsLinkTheirBuffKindsNextSkillAndAssets) {
     StreamWriter w;
     w.Int32(3);
     const std::string first = SkillRow(w, 1, {5, 9999}, 1);  // names itself as its next skill
-    SkillRow(w, 2, {}, 404);                                  // a next skill that does not exist
+    SkillRow(w, 2, {}, 404);                                 // a next skill that does not exist
     SkillRow(w, 3, {5}, 1, "icons/none");
     DataSkill::Initialize(*StreamOver(w), errors);
     EXPECT_TRUE(errors.Warns.empty() && errors.Errors.empty());
@@ -202,7 +205,16 @@ StreamWriter& LevelRow(StreamWriter& w, std::int32_t skill, std::int32_t level,
                        const std::function<void(StreamWriter&)>& logic,
                        const std::vector<std::pair<std::int32_t, std::int32_t>>& costs = {},
                        std::int32_t addBuff = 0) {
-    w.Int32(skill).Int32(level).Int32(100).Int32(200).Single(0.5f).Int32(addBuff).Int32(0).Int32(1).Int32(2).Int32(3);
+    w.Int32(skill)
+        .Int32(level)
+        .Int32(100)
+        .Int32(200)
+        .Single(0.5f)
+        .Int32(addBuff)
+        .Int32(0)
+        .Int32(1)
+        .Int32(2)
+        .Int32(3);
     w.Int32(2).String("a").String("b").String("art").Int32(9).Int32(10).Int32(11);
     logic(w);
     w.Single(2.5f).Int32(static_cast<std::int32_t>(costs.size()));
@@ -220,10 +232,13 @@ TEST_F(SkillTables, LevelsAreKeyedBySkillAndLevelAndPrintTheirLogicAndMaps) {
 
     StreamWriter w;
     w.Int32(4);
-    const auto passive = [](StreamWriter& s) { s.String("PassiveSkill").Int32(5).Int32(100).Int32(6).Int32(200); };
+    const auto passive = [](StreamWriter& s) {
+        s.String("PassiveSkill").Int32(5).Int32(100).Int32(6).Int32(200);
+    };
     LevelRow(w, 3, 7, passive, {{2, 20}, {1, 10}});
     LevelRow(w, 7, 3, [](StreamWriter& s) { s.String("Teleport").String("abc"); });
-    LevelRow(w, 99, 1, [](StreamWriter& s) { s.String("Hunt").String("h"); }, {}, 55);
+    LevelRow(
+        w, 99, 1, [](StreamWriter& s) { s.String("Hunt").String("h"); }, {}, 55);
     LevelRow(w, 7, 4, [](StreamWriter& s) { s.String(""); });  // no logic
     DataSkilllevel::Initialize(*StreamOver(w), errors);
     DataSkilllevel::Resolve(errors);
@@ -234,11 +249,13 @@ TEST_F(SkillTables, LevelsAreKeyedBySkillAndLevelAndPrintTheirLogicAndMaps) {
     EXPECT_NE(a, b);
     EXPECT_EQ(DataSkilllevel::SkillIdSkillLevelKey(3, 7).GetHashCode(), 10);
     EXPECT_EQ(DataSkilllevel::SkillIdSkillLevelKey(7, 3).GetHashCode(), 10);
-    EXPECT_FALSE(DataSkilllevel::SkillIdSkillLevelKey(3, 7).Equals(DataSkilllevel::SkillIdSkillLevelKey(7, 3)));
+    EXPECT_FALSE(
+        DataSkilllevel::SkillIdSkillLevelKey(3, 7).Equals(DataSkilllevel::SkillIdSkillLevelKey(7, 3)));
     EXPECT_EQ(a->GetHashCode(), b->GetHashCode());
     EXPECT_FALSE(a->Equals(b));
     EXPECT_EQ(DataSkilllevel::Get(3, 8), nullptr);
-    EXPECT_EQ(a->ToString(), "(3,7,100,200,0.5,0,0,1,2,3,[a, b],art,9,10,11,(5,100,6,200),2.5,{2=20, 1=10},{})");
+    EXPECT_EQ(a->ToString(),
+              "(3,7,100,200,0.5,0,0,1,2,3,[a, b],art,9,10,11,(5,100,6,200),2.5,{2=20, 1=10},{})");
     EXPECT_EQ(a->SkillCostType2SkillCostCountMap->OrderedKeys, (std::vector<std::int32_t>{2, 1}));
     EXPECT_EQ(a->RefSkillId, DataSkill::Get(3));
     EXPECT_EQ(b->ToString(), "(7,3,100,200,0.5,0,0,1,2,3,[a, b],art,9,10,11,(abc),2.5,{},{})");
@@ -248,7 +265,8 @@ TEST_F(SkillTables, LevelsAreKeyedBySkillAndLevelAndPrintTheirLogicAndMaps) {
     // Only the missing skill is reported; a missing buff is not.
     const DataSkilllevel* orphan = DataSkilllevel::Get(99, 1);
     EXPECT_EQ(orphan->NullableRefAddBuffId, nullptr);
-    EXPECT_EQ(Texts(errors.Errors), Strings{"RefNull, skill.skilllevel, " + orphan->ToString() + ", SkillId, 99"});
+    EXPECT_EQ(Texts(errors.Errors),
+              Strings{"RefNull, skill.skilllevel, " + orphan->ToString() + ", SkillId, 99"});
 
     // A repeated key, or a repeated map key, ends the load.
     StreamWriter dup;
@@ -360,7 +378,8 @@ TEST_F(SkillTables, MonstersAndProfessionsFindTheirSkillsAndBuffs) {
     EXPECT_EQ(prof->RefAttackList, (std::vector<const DataSkill*>{DataSkill::Get(10), nullptr}));
     Strings profProblems;
     for (const auto& e : profErrors.Errors)
-        if (e.Field != "Id") profProblems.push_back(e.Field + " " + std::to_string(std::get<std::int32_t>(e.Extra)));
+        if (e.Field != "Id")
+            profProblems.push_back(e.Field + " " + std::to_string(std::get<std::int32_t>(e.Extra)));
     EXPECT_EQ(profProblems, Strings{"AttackList 99"});
 }
 

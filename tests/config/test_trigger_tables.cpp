@@ -68,7 +68,8 @@ void LoadNamed(Config::LoadErrors& errors, const std::vector<std::pair<std::int3
 
 // Every named row of T, ids from 1, one name written as `rename` says.
 template <class T>
-void LoadAllNames(Config::LoadErrors& errors, const std::function<void(StreamWriter&, std::int32_t, std::string)>& row,
+void LoadAllNames(Config::LoadErrors& errors,
+                  const std::function<void(StreamWriter&, std::int32_t, std::string)>& row,
                   const std::string& skip = "", const std::string& blanks = "") {
     StreamWriter w;
     std::vector<std::string> names;
@@ -86,8 +87,27 @@ void LoadBuffs(Config::LoadErrors& errors, const std::vector<std::int32_t>& ids)
     StreamWriter w;
     w.Int32(static_cast<std::int32_t>(ids.size()));
     for (std::int32_t id : ids) {
-        w.Int32(id).String("").String("").String("").Int32(0).Bool(false).String("").Bool(false).Int32(0).Int32(0);
-        w.String("").String("").Int32(0).Int32(0).Int32(0).Bool(false).Bool(false).Int32(1).Int32(0).Int32(0).Int32(0);
+        w.Int32(id)
+            .String("")
+            .String("")
+            .String("")
+            .Int32(0)
+            .Bool(false)
+            .String("")
+            .Bool(false)
+            .Int32(0)
+            .Int32(0);
+        w.String("")
+            .String("")
+            .Int32(0)
+            .Int32(0)
+            .Int32(0)
+            .Bool(false)
+            .Bool(false)
+            .Int32(1)
+            .Int32(0)
+            .Int32(0)
+            .Int32(0);
         w.String("");
     }
     DataBuff::Initialize(*StreamOver(w), errors);
@@ -137,18 +157,24 @@ TEST_F(TriggerTables, ZonesTakeTheirBytesAfterTheName) {
          {"LockedTarget", [&](StreamWriter& w) { zone(w, "LockedTarget", 4); }, "(1)"},
          {"SfxSelf", [&](StreamWriter& w) { zone(w, "SfxSelf", 4); }, "(1)"},
          {"FullScene", [&](StreamWriter& w) { zone(w, "FullScene", 1); }, "(True)"},
-         {"Cube", [](StreamWriter& w) {
+         {"Cube",
+          [](StreamWriter& w) {
               w.String("Cube").Single(1).Single(2).Single(3).Single(45).Single(4).Single(5);
               w.Single(-1).Single(2.5f).Bool(false);
-          }, "((1,2,3),45,4,5,(-1,2.5,False))"},
-         {"Cylinder", [](StreamWriter& w) {
+          },
+          "((1,2,3),45,4,5,(-1,2.5,False))"},
+         {"Cylinder",
+          [](StreamWriter& w) {
               w.String("Cylinder").Single(0).Single(0).Single(0).Single(0).Single(3).Single(90);
               w.Single(0).Single(1).Bool(true);
-          }, "((0,0,0),0,3,90,(0,1,True))"},
-         {"Ring", [](StreamWriter& w) {
+          },
+          "((0,0,0),0,3,90,(0,1,True))"},
+         {"Ring",
+          [](StreamWriter& w) {
               w.String("Ring").Single(0).Single(0).Single(0).Single(0).Single(2).Single(6).Single(180);
               w.Single(0).Single(1).Bool(true);
-          }, "((0,0,0),0,2,6,180,(0,1,True))"},
+          },
+          "((0,0,0),0,2,6,180,(0,1,True))"},
          {"cube", [](StreamWriter& w) { w.String("cube"); }, ""},
          {" Self", [](StreamWriter& w) { w.String(" Self"); }, ""},
          {"", [](StreamWriter& w) { w.String(""); }, ""}},
@@ -158,8 +184,19 @@ TEST_F(TriggerTables, ZonesTakeTheirBytesAfterTheName) {
 TEST_F(TriggerTables, ZoneTypeIsTheKindTableRowOfTheKindName) {
     LoadNamed<DataTargetzonetype>(errors, {{1, "Self"}, {2, " Cube "}});
     EXPECT_EQ(errors.Errors.back().ToString(), "EnumNull, buff.targetzonetype, SfxSelf, , ");
-    auto s = StreamOver(StreamWriter().String("SfxSelf").Int32(0).String("Cube").Single(0).Single(0).Single(0)
-                            .Single(0).Single(0).Single(0).Single(0).Single(0).Bool(false));
+    auto s = StreamOver(StreamWriter()
+                            .String("SfxSelf")
+                            .Int32(0)
+                            .String("Cube")
+                            .Single(0)
+                            .Single(0)
+                            .Single(0)
+                            .Single(0)
+                            .Single(0)
+                            .Single(0)
+                            .Single(0)
+                            .Single(0)
+                            .Bool(false));
     const auto sfx = DataTargetzone::_create(*s);
     const auto cube = DataTargetzone::_create(*s);
     EXPECT_EQ(sfx->type(), nullptr);
@@ -169,13 +206,15 @@ TEST_F(TriggerTables, ZoneTypeIsTheKindTableRowOfTheKindName) {
 }
 
 // A target row: Id, IsReferCaster, MaxTarget, TargetTypes, MarkBuffCfgId, then the zone.
-StreamWriter& TargetRow(StreamWriter& w, std::int32_t id, const std::vector<std::int32_t>& types, std::int32_t mark) {
+StreamWriter& TargetRow(StreamWriter& w, std::int32_t id, const std::vector<std::int32_t>& types,
+                        std::int32_t mark) {
     return w.Int32(id).Bool(true).Int32(5).Int32List(types).Int32(mark);
 }
 
 TEST_F(TriggerTables, TargetsLinkTheirTypesAndMarkBuffAndNeverTheirZone) {
-    DataTargettype::Initialize(*StreamOver(StreamWriter().Int32(2).Int32(1).String("Self").Int32(10).Int32(2).String("").Int32(0)),
-                               errors);
+    DataTargettype::Initialize(
+        *StreamOver(StreamWriter().Int32(2).Int32(1).String("Self").Int32(10).Int32(2).String("").Int32(0)),
+        errors);
     LoadBuffs(errors, {30});
     errors = {};
     StreamWriter w;
@@ -212,17 +251,22 @@ TEST_F(TriggerTables, ActionKindsTakeExactlyTheirColumns) {
         {{"CombatTips", [](StreamWriter& w) { w.String("CombatTips").Int32(7).Single(2.5f); }, "(7,2.5)"},
          {"Drop", [](StreamWriter& w) { w.String("Drop").Int32(4); }, "(4)"},
          {"DoNothing", [](StreamWriter& w) { w.String("DoNothing").Int32(0); }, "(0)"},
-         {"SystemPlainNote", [](StreamWriter& w) { w.String("SystemPlainNote").Int32(12).Bool(true); }, "(12,True)"},
-         {"AddBuff", [](StreamWriter& w) { w.String("AddBuff").Int32List({1, 2}).Bool(false).Bool(true); },
+         {"SystemPlainNote", [](StreamWriter& w) { w.String("SystemPlainNote").Int32(12).Bool(true); },
+          "(12,True)"},
+         {"AddBuff",
+          [](StreamWriter& w) {
+              w.String("AddBuff").Int32List({1, 2}).Bool(false).Bool(true);
+          },
           "([1, 2],False,True)"},
          {"RandomCreateMonster",
           [](StreamWriter& w) { w.String("RandomCreateMonster").String("g").Int32List({3}).Int32List({}); },
           "(g,[3],[])"},
-         {"TeleportInCurScene", [](StreamWriter& w) {
-              w.String("TeleportInCurScene").Int32(2).String("p1").String("p2");
-          }, "([p1, p2])"},
+         {"TeleportInCurScene",
+          [](StreamWriter& w) { w.String("TeleportInCurScene").Int32(2).String("p1").String("p2"); },
+          "([p1, p2])"},
          {"FindTargetAndAddBuffToTarget",
-          [](StreamWriter& w) { w.String("FindTargetAndAddBuffToTarget").Int32(1).Int32(2).Int32(3); }, "(1,2,3)"},
+          [](StreamWriter& w) { w.String("FindTargetAndAddBuffToTarget").Int32(1).Int32(2).Int32(3); },
+          "(1,2,3)"},
          {"DisableDrop", [](StreamWriter& w) { w.String("DisableDrop"); }, ""},
          {"combatTips", [](StreamWriter& w) { w.String("combatTips"); }, ""},
          {"Drop ", [](StreamWriter& w) { w.String("Drop "); }, ""}},
@@ -247,7 +291,10 @@ TEST_F(TriggerTables, ActionTypeTableAndTheFourLinkingKinds) {
     StreamWriter w;
     w.String("AddBuffToCaster").Int32List({10, 99}).String("AddBuffToCaster").Int32List({});
     w.String("AddBuff").Int32List({98, 99}).Bool(false).Bool(false);
-    w.String("AddBuffToDamageSender").Int32List({98, 99}).String("AddBuffToDamageReceiver").Int32List({10, 97});
+    w.String("AddBuffToDamageSender")
+        .Int32List({98, 99})
+        .String("AddBuffToDamageReceiver")
+        .Int32List({10, 97});
     w.String("SystemPlainNote").Int32(13).Bool(false).String("SystemPlainNote").Int32(12).Bool(true);
     w.String("CombatTips").Int32(7).Single(2.5f);
     auto s = StreamOver(w);
@@ -257,18 +304,19 @@ TEST_F(TriggerTables, ActionTypeTableAndTheFourLinkingKinds) {
     EXPECT_EQ(BytesLeft(*s), 0u);
     for (const auto& a : actions)
         a->_resolve(errors);
-    EXPECT_EQ(Texts(errors.Errors),
-              (Strings{"RefNull, AddBuffToCaster, ([10, 99]), bufflist, 99",
-                       "RefNull, AddBuffToDamageSender, ([98, 99]), bufflist, 98",
-                       "RefNull, AddBuffToDamageSender, ([98, 99]), bufflist, 99",
-                       "RefNull, AddBuffToDamageReceiver, ([10, 97]), bufflist, 97",
-                       "RefNull, SystemPlainNote, (13,False), cfgid, 13"}));
-    const auto* note = dynamic_cast<const EffectorCfg::Buff::Triggeraction::DataSystemplainnote*>(actions[6].get());
+    EXPECT_EQ(Texts(errors.Errors), (Strings{"RefNull, AddBuffToCaster, ([10, 99]), bufflist, 99",
+                                             "RefNull, AddBuffToDamageSender, ([98, 99]), bufflist, 98",
+                                             "RefNull, AddBuffToDamageSender, ([98, 99]), bufflist, 99",
+                                             "RefNull, AddBuffToDamageReceiver, ([10, 97]), bufflist, 97",
+                                             "RefNull, SystemPlainNote, (13,False), cfgid, 13"}));
+    const auto* note =
+        dynamic_cast<const EffectorCfg::Buff::Triggeraction::DataSystemplainnote*>(actions[6].get());
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->RefCfgid, EffectorCfg::Notify::DataSystemplainnote::Get(12));
     EXPECT_EQ(note->type(), nullptr);  // the kind table lacks that row
     EXPECT_EQ(actions[7]->type(), DataTriggeractiontype::CombatTips());
-    const auto* tips = dynamic_cast<const EffectorCfg::Buff::Triggeraction::DataCombattips*>(actions[7].get());
+    const auto* tips =
+        dynamic_cast<const EffectorCfg::Buff::Triggeraction::DataCombattips*>(actions[7].get());
     EXPECT_EQ(tips->Uitextid, 7);
     EXPECT_EQ(tips->Duration, 2.5f);
 }
@@ -285,9 +333,13 @@ TEST_F(TriggerTables, ConditionKindsTakeExactlyTheirColumns) {
          {"OverDistance", [](StreamWriter& w) { w.String("OverDistance").Single(1.5f); }, "(1.5)"},
          {"OtherHasBuffByDistanceLimit",
           [](StreamWriter& w) { w.String("OtherHasBuffByDistanceLimit").Single(3).Int32(4); }, "(3,4)"},
-         {"ConditionOr", [](StreamWriter& w) { w.String("ConditionOr").Int32List({1, 2}); }, "([1, 2])"},
-         {"MpGreaterOrEqualToCaster", [](StreamWriter& w) { w.String("MpGreaterOrEqualToCaster").Bool(false); },
-          "(False)"},
+         {"ConditionOr",
+          [](StreamWriter& w) {
+              w.String("ConditionOr").Int32List({1, 2});
+          },
+          "([1, 2])"},
+         {"MpGreaterOrEqualToCaster",
+          [](StreamWriter& w) { w.String("MpGreaterOrEqualToCaster").Bool(false); }, "(False)"},
          {"hpLess", [](StreamWriter& w) { w.String("hpLess"); }, ""},
          {" HpLess", [](StreamWriter& w) { w.String(" HpLess"); }, ""},
          {"HpLess ", [](StreamWriter& w) { w.String("HpLess "); }, ""}},
@@ -303,28 +355,32 @@ TEST_F(TriggerTables, ConditionTypeTableBindsTrimmedNamesAndTypeFollowsIt) {
     LoadAllNames<DataTriggerconditiontype>(
         errors, [](StreamWriter& w, std::int32_t id, std::string name) { w.Int32(id).String(name); },
         "MpGreaterOrEqualToCaster", "HpLess");
-    EXPECT_EQ(Texts(errors.Errors), Strings{"EnumNull, buff.triggerconditiontype, MpGreaterOrEqualToCaster, , "});
-    auto s = StreamOver(StreamWriter().String("HpLess").Int32(30).String("MpGreaterOrEqualToCaster").Bool(true));
+    EXPECT_EQ(Texts(errors.Errors),
+              Strings{"EnumNull, buff.triggerconditiontype, MpGreaterOrEqualToCaster, , "});
+    auto s =
+        StreamOver(StreamWriter().String("HpLess").Int32(30).String("MpGreaterOrEqualToCaster").Bool(true));
     const auto hp = DataTriggercondition::_create(*s);
     const auto mp = DataTriggercondition::_create(*s);
     EXPECT_EQ(hp->type(), DataTriggerconditiontype::HpLess());
     EXPECT_EQ(hp->type()->Name, " HpLess ");
     EXPECT_EQ(mp->type(), nullptr);
-    EXPECT_NE(dynamic_cast<const EffectorCfg::Buff::Triggercondition::DataMpgreaterorequaltocaster*>(mp.get()),
-              nullptr);
+    EXPECT_NE(
+        dynamic_cast<const EffectorCfg::Buff::Triggercondition::DataMpgreaterorequaltocaster*>(mp.get()),
+        nullptr);
 }
 
 TEST_F(TriggerTables, CombinationsLookTheirRowsUpWithoutRecursing) {
     LoadBuffs(errors, {5});
     LoadAllNames<EffectorCfg::Buff::DataBufflogictype>(
         errors, [](StreamWriter& w, std::int32_t id, std::string name) {
-            w.Int32(id).String(name).Bool(false).Int32(0).String("").String("").Bool(false).Bool(false).Bool(false);
+            w.Int32(id).String(name).Bool(false).Int32(0).String("").String("").Bool(false).Bool(false).Bool(
+                false);
         });
     errors = {};
     StreamWriter w;
     w.Int32(6);
     w.Int32(3).String("ConditionAnd").Int32List({3, 99});  // itself, and a row that does not exist
-    w.Int32(4).String("ConditionOr").Int32List({5});        // 4 and 5 name each other
+    w.Int32(4).String("ConditionOr").Int32List({5});       // 4 and 5 name each other
     w.Int32(5).String("ConditionOr").Int32List({4});
     w.Int32(6).String("ConditionAnd").Int32List({});
     w.Int32(7).String("HasBuffLogic").Int32(500);
@@ -332,9 +388,11 @@ TEST_F(TriggerTables, CombinationsLookTheirRowsUpWithoutRecursing) {
     DataTriggerconditions::Initialize(*StreamOver(w), errors);
     DataTriggerconditions::Resolve(errors);
     using EffectorCfg::Buff::Triggercondition::DataConditionand;
-    const auto* three = dynamic_cast<const DataConditionand*>(DataTriggerconditions::Get(3)->ContionType.get());
+    const auto* three =
+        dynamic_cast<const DataConditionand*>(DataTriggerconditions::Get(3)->ContionType.get());
     ASSERT_NE(three, nullptr);
-    EXPECT_EQ(three->RefConditions, (std::vector<const DataTriggerconditions*>{DataTriggerconditions::Get(3), nullptr}));
+    EXPECT_EQ(three->RefConditions,
+              (std::vector<const DataTriggerconditions*>{DataTriggerconditions::Get(3), nullptr}));
     EXPECT_EQ(DataTriggerconditions::Get(3)->ToString(), "(3,([3, 99]))");
     const auto* six = dynamic_cast<const DataConditionand*>(DataTriggerconditions::Get(6)->ContionType.get());
     EXPECT_TRUE(six->RefConditions.empty());
@@ -354,9 +412,9 @@ TEST_F(TriggerTables, OnlyTheLinkingBuffConditionsReportAMissingBuff) {
     for (int i = 0; i < 8; ++i)
         DataTriggercondition::_create(*s)->_resolve(errors);
     EXPECT_EQ(BytesLeft(*s), 0u);
-    EXPECT_EQ(Texts(errors.Errors),
-              (Strings{"RefNull, NotHasBuff, (9), buffid, 9", "RefNull, HasBuffBySameCaster, (9,2), buffid, 9",
-                       "RefNull, OtherHasBuffByDistanceLimit, (1,9), buffid, 9"}));
+    EXPECT_EQ(Texts(errors.Errors), (Strings{"RefNull, NotHasBuff, (9), buffid, 9",
+                                             "RefNull, HasBuffBySameCaster, (9,2), buffid, 9",
+                                             "RefNull, OtherHasBuffByDistanceLimit, (1,9), buffid, 9"}));
 }
 
 // ---- buff.triggerevt
