@@ -19,9 +19,9 @@
 #include <thread>
 #include <vector>
 
-#include "net/Link.h"
-#include "net/OctetsStream.h"
-#include "net/Security.h"
+#include "net/link/Link.h"
+#include "net/octets/OctetsStream.h"
+#include "net/codec/Security.h"
 
 using Aio::Bytes;
 

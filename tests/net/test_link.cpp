@@ -10,7 +10,7 @@
 #include <regex>
 
 #include "engine/app/Settings.h"
-#include "net/NameResolver.h"
+#include "net/address/NameResolver.h"
 #include "tests/net/link_fixture.h"
 
 using namespace linktest;

@@ -1,4 +1,4 @@
-#include "net/NameResolver.h"
+#include "net/address/NameResolver.h"
 
 #include <netdb.h>
 #include <sys/socket.h>

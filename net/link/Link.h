@@ -18,12 +18,12 @@
 #include <utility>
 #include <vector>
 
-#include "net/ConcurrentQueue.h"
-#include "net/IPAddress.h"
-#include "net/LinkHelper.h"
-#include "net/Octets.h"
-#include "net/OctetsStream.h"
-#include "net/Security.h"
+#include "net/link/ConcurrentQueue.h"
+#include "net/address/IPAddress.h"
+#include "net/link/LinkHelper.h"
+#include "net/octets/Octets.h"
+#include "net/octets/OctetsStream.h"
+#include "net/codec/Security.h"
 
 namespace Aio {
 

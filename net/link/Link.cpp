@@ -1,4 +1,4 @@
-#include "net/Link.h"
+#include "net/link/Link.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -19,7 +19,7 @@
 #include <fmt/format.h>
 
 #include "engine/app/Settings.h"
-#include "net/NameResolver.h"
+#include "net/address/NameResolver.h"
 
 namespace Aio {
 

@@ -1,4 +1,4 @@
-#include "net/Compress.h"
+#include "net/codec/Compress.h"
 
 #include <algorithm>
 #include <bit>

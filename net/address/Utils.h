@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "net/Octets.h"
+#include "net/octets/Octets.h"
 
 namespace Aio {
 

@@ -3,9 +3,9 @@
 
 #include "engine/lua/Class.h"
 #include "engine/lua/DateTime.h"
-#include "net/Errors.h"
-#include "net/Link.h"
-#include "net/LinkHelper.h"
+#include "net/link/Errors.h"
+#include "net/link/Link.h"
+#include "net/link/LinkHelper.h"
 #include "net/wrap_Net.h"
 
 namespace Aio {

@@ -1,10 +1,10 @@
-#include "net/Security.h"
+#include "net/codec/Security.h"
 
 #include <bit>
 #include <cstring>
 #include <numeric>
 
-#include "net/Errors.h"
+#include "net/link/Errors.h"
 
 namespace Aio {
 

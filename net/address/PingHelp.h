@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "net/IPAddress.h"
-#include "net/Octets.h"
+#include "net/address/IPAddress.h"
+#include "net/octets/Octets.h"
 
 namespace Utils {
 

@@ -3,8 +3,8 @@
 // missing array is the argument-null error of the copy operations.
 
 #include "engine/lua/Class.h"
-#include "net/Errors.h"
-#include "net/Octets.h"
+#include "net/link/Errors.h"
+#include "net/octets/Octets.h"
 #include "net/wrap_Net.h"
 
 namespace Aio {

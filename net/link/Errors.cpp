@@ -1,4 +1,4 @@
-#include "net/Errors.h"
+#include "net/link/Errors.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "net/PingHelp.h"
+#include "net/address/PingHelp.h"
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -17,7 +17,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/net/Ping.h"
-#include "net/NameResolver.h"
+#include "net/address/NameResolver.h"
 
 namespace Utils {
 

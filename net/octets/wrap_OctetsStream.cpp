@@ -2,8 +2,8 @@
 // lose precision above 2^53, as every number in the scripts does.
 
 #include "engine/lua/Class.h"
-#include "net/Errors.h"
-#include "net/OctetsStream.h"
+#include "net/link/Errors.h"
+#include "net/octets/OctetsStream.h"
 #include "net/wrap_Net.h"
 
 namespace Aio {

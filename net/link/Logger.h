@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "net/ConcurrentQueue.h"
-#include "net/IPAddress.h"
+#include "net/link/ConcurrentQueue.h"
+#include "net/address/IPAddress.h"
 
 namespace Aio {
 

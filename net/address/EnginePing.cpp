@@ -1,8 +1,8 @@
-#include "net/EnginePing.h"
+#include "net/address/EnginePing.h"
 
 #include "engine/app/Application.h"
 #include "engine/log/Log.h"
-#include "net/NameResolver.h"
+#include "net/address/NameResolver.h"
 
 namespace Utils {
 

@@ -1,4 +1,4 @@
-#include "net/OctetsStream.h"
+#include "net/octets/OctetsStream.h"
 
 #include <bit>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/text/Utf.h"
-#include "net/Errors.h"
+#include "net/link/Errors.h"
 
 namespace Aio {
 

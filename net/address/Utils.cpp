@@ -1,9 +1,9 @@
-#include "net/Utils.h"
+#include "net/address/Utils.h"
 
 #include <limits>
 
 #include "engine/text/Escapes.h"
-#include "net/Errors.h"
+#include "net/link/Errors.h"
 
 namespace Aio {
 

@@ -1,12 +1,12 @@
-#include "net/Octets.h"
+#include "net/octets/Octets.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <utility>
 
-#include "net/Errors.h"
-#include "net/Utils.h"
+#include "net/link/Errors.h"
+#include "net/address/Utils.h"
 
 namespace Aio {
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "net/Compress.h"
-#include "net/Decompress.h"
-#include "net/Octets.h"
+#include "net/codec/Compress.h"
+#include "net/codec/Decompress.h"
+#include "net/octets/Octets.h"
 
 namespace Aio {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "net/IPAddress.h"
+#include "net/address/IPAddress.h"
 
 namespace Aio {
 

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "net/Octets.h"
+#include "net/octets/Octets.h"
 
 namespace Aio {
 

@@ -5,13 +5,13 @@
 
 #include "engine/lua/Class.h"
 #include "engine/lua/SharedCallbacks.h"
-#include "net/EnginePing.h"
-#include "net/Errors.h"
-#include "net/IPAddress.h"
-#include "net/Link.h"
-#include "net/LinkBindings.h"
-#include "net/Logger.h"
-#include "net/PingHelp.h"
+#include "net/address/EnginePing.h"
+#include "net/link/Errors.h"
+#include "net/address/IPAddress.h"
+#include "net/link/Link.h"
+#include "net/link/LinkBindings.h"
+#include "net/link/Logger.h"
+#include "net/address/PingHelp.h"
 
 namespace Aio {
 

@@ -1,4 +1,4 @@
-#include "net/IPAddress.h"
+#include "net/address/IPAddress.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

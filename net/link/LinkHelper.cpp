@@ -1,4 +1,4 @@
-#include "net/LinkHelper.h"
+#include "net/link/LinkHelper.h"
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>

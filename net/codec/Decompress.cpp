@@ -1,9 +1,9 @@
-#include "net/Decompress.h"
+#include "net/codec/Decompress.h"
 
 #include <bit>
 #include <cstring>
 
-#include "net/Errors.h"
+#include "net/link/Errors.h"
 
 namespace Aio {
 

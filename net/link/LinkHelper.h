@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "net/Octets.h"
+#include "net/octets/Octets.h"
 
 namespace Aio {
 

@@ -10,8 +10,8 @@
 #include <array>
 #include <cstdint>
 
-#include "net/Mppc.h"
-#include "net/Octets.h"
+#include "net/codec/Mppc.h"
+#include "net/octets/Octets.h"
 
 namespace Aio {
 

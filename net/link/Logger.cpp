@@ -1,4 +1,4 @@
-#include "net/Logger.h"
+#include "net/link/Logger.h"
 
 #include <sys/socket.h>
 #include <unistd.h>
