@@ -1,6 +1,7 @@
 #include "engine/tween/Tween.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "engine/tween/TweenManager.h"
 
@@ -13,6 +14,36 @@ void TweenCore::StartIfNeeded() {
     started = true;
     Begin();
     Fire(onStart);
+    if (!killed) Fire(onPlay);
+}
+
+void TweenCore::Restart() {
+    elapsed = 0.0;
+    completedLoops = 0;
+    if (started) ApplyAt(0, 0.0);
+}
+
+double TweenCore::TotalDuration() const {
+    const double cycles = loops < 0 ? 1.0 : static_cast<double>(std::max(loops, 1));
+    return static_cast<double>(delay) + static_cast<double>(duration) * cycles;
+}
+
+void TweenCore::ChangeEnd(const Vec3&, bool) {
+    throw std::invalid_argument("ChangeEndValue: this tween has no end value to change");
+}
+
+void TweenCore::ChangeStart(const Vec3&) {
+    throw std::invalid_argument("ChangeStartValue: this tween has no start value to change");
+}
+
+void TweenCore::SetPaused(bool pause) {
+    if (killed || paused == pause) return;
+    paused = pause;
+    // A tween that has not started yet announces its first play when it does.
+    if (pause)
+        Fire(onPause);
+    else if (started)
+        Fire(onPlay);
 }
 
 void TweenCore::ApplyAt(std::int64_t cycle, double cycleFraction) {
@@ -178,13 +209,55 @@ Tween& Tween::OnKill(TweenCallback cb) {
     if (TweenCore* c = Core()) c->onKill = Share(std::move(cb));
     return *this;
 }
+Tween& Tween::OnPlay(TweenCallback cb) {
+    if (TweenCore* c = Core()) c->onPlay = Share(std::move(cb));
+    return *this;
+}
+Tween& Tween::OnPause(TweenCallback cb) {
+    if (TweenCore* c = Core()) c->onPause = Share(std::move(cb));
+    return *this;
+}
+Tween& Tween::OnRewind(TweenCallback cb) {
+    if (TweenCore* c = Core()) c->onRewind = Share(std::move(cb));
+    return *this;
+}
+Tween& Tween::OnWaypointChange(WaypointCallback cb) {
+    if (TweenCore* c = Core())
+        c->onWaypointChange = cb ? std::make_shared<WaypointCallback>(std::move(cb)) : nullptr;
+    return *this;
+}
+Tween& Tween::SetSnapping(bool snap) {
+    if (TweenCore* c = Core()) c->snapping = snap;
+    return *this;
+}
+
+Tween& Tween::ChangeEndValue(const Vec3& end, bool snapStartValue) {
+    if (TweenCore* c = Core()) c->ChangeEnd(end, snapStartValue);
+    return *this;
+}
+
+Tween& Tween::ChangeStartValue(const Vec3& start, float newDuration) {
+    if (TweenCore* c = Core()) {
+        if (newDuration > 0.0f) c->duration = newDuration;
+        c->ChangeStart(start);
+    }
+    return *this;
+}
 
 void Tween::Pause() {
-    if (TweenCore* c = Core()) c->paused = true;
+    if (TweenCore* c = Core()) c->SetPaused(true);
 }
 
 void Tween::Play() {
-    if (TweenCore* c = Core()) c->paused = false;
+    if (TweenCore* c = Core()) c->SetPaused(false);
+}
+
+void Tween::Rewind() {
+    if (TweenCore* c = Core()) {
+        c->Restart();
+        c->paused = true;
+        TweenCore::Fire(c->onRewind);
+    }
 }
 
 void Tween::Kill(bool complete) {

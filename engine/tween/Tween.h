@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/math/AnimationCurve.h"
+#include "engine/math/Math.h"
 #include "engine/tween/Ease.h"
 
 namespace engine {
@@ -21,6 +22,7 @@ enum class LoopType {
 };
 
 using TweenCallback = std::function<void()>;
+using WaypointCallback = std::function<void(int)>;
 
 class TweenCore {
 public:
@@ -37,7 +39,9 @@ public:
     float easePeriod = 0.0f;                  // Elastic period (0: the ease's default).
     std::optional<AnimationCurve> easeCurve;  // Custom ease (ease is INTERNAL_Custom).
     const void* target = nullptr;             // Opaque owner id for kill/pause/play by target.
-    std::string id;                           // Optional caller-chosen name.
+    std::string id;                           // Optional caller-chosen name; empty for none.
+    bool snapping = false;                    // Round animated values to whole numbers.
+    bool nested = false;                      // Driven by a sequence, not by the manager's step.
 
     // Callbacks; each is shared so that replacing one from inside itself is safe.
     std::shared_ptr<TweenCallback> onStart;         // once, when the first cycle starts (after the delay)
@@ -45,6 +49,10 @@ public:
     std::shared_ptr<TweenCallback> onStepComplete;  // each time one cycle completes
     std::shared_ptr<TweenCallback> onComplete;      // once, when the last cycle completes
     std::shared_ptr<TweenCallback> onKill;          // once, when the tween is removed for any reason
+    std::shared_ptr<TweenCallback> onPlay;          // when it starts playing, and on every resume from a pause
+    std::shared_ptr<TweenCallback> onPause;         // each time a playing tween is paused
+    std::shared_ptr<TweenCallback> onRewind;        // each time the tween is rewound
+    std::shared_ptr<WaypointCallback> onWaypointChange;  // a path tween reached waypoint i
 
     // --- state ----------------------------------------------------------
     std::uint64_t handle = 0;         // Id the handles refer to; unique per manager.
@@ -63,6 +71,22 @@ public:
     // that loops for ever the end state is the end of a forward cycle.
     void GoToEnd();
     float Progress() const;  // fraction of the whole tween done, 0..1 (0 for endless tweens)
+    // Back to the start of the first cycle, keeping the paused state; a
+    // started tween shows its start value again.
+    void Restart();
+    // Seconds from the first step to the end: delay plus every cycle (one
+    // cycle for an endless tween).
+    double TotalDuration() const;
+
+    // New end value, for tweens of a number (x), a 2-vector (x, y) or a
+    // 3-vector; with snapStart the start moves to the current value. The
+    // tween restarts from its start. Other tweens throw std::invalid_argument.
+    virtual void ChangeEnd(const Vec3& end, bool snapStart);
+    // New start value (the tween no longer reads one when it starts); restarts.
+    virtual void ChangeStart(const Vec3& start);
+
+    // Pauses / resumes, running onPause / onPlay when the state changes.
+    void SetPaused(bool pause);
 
     static void Fire(const std::shared_ptr<TweenCallback>& cb) {
         if (cb && *cb) {
@@ -109,9 +133,20 @@ public:
     Tween& OnStepComplete(TweenCallback cb);
     Tween& OnComplete(TweenCallback cb);
     Tween& OnKill(TweenCallback cb);
+    Tween& OnPlay(TweenCallback cb);
+    Tween& OnPause(TweenCallback cb);
+    Tween& OnRewind(TweenCallback cb);
+    Tween& OnWaypointChange(WaypointCallback cb);
+    Tween& SetSnapping(bool snap);
+
+    // See TweenCore::ChangeEnd / ChangeStart; newDuration > 0 replaces the duration.
+    Tween& ChangeEndValue(const Vec3& end, bool snapStartValue = false);
+    Tween& ChangeStartValue(const Vec3& start, float newDuration = -1.0f);
 
     void Pause();
     void Play();
+    // Back to the start value and paused; runs onRewind.
+    void Rewind();
     // Removes the tween. With complete = true it is first set to its end
     // state and its completion callback runs.
     void Kill(bool complete = false);
@@ -124,10 +159,11 @@ public:
     const void* target() const;
     std::string id() const;
     std::uint64_t handle() const { return handle_; }
+    bool IsEmpty() const { return handle_ == 0; }
 
     friend bool operator==(const Tween& a, const Tween& b) { return a.handle_ == b.handle_; }
 
-private:
+protected:
     friend class TweenManager;
     Tween(std::weak_ptr<TweenManagerState> state, std::uint64_t handle)
         : state_(std::move(state)), handle_(handle) {}
@@ -135,6 +171,14 @@ private:
 
     std::weak_ptr<TweenManagerState> state_;  // The owning manager's state.
     std::uint64_t handle_ = 0;                // Which tween; 0 for an empty handle.
+};
+
+// A handle known to name a sequence (what TweenManager::Sequence made); the
+// script side tells sequences from other tweens by it.
+class Sequence : public Tween {
+public:
+    Sequence() = default;
+    explicit Sequence(const Tween& tween) : Tween(tween) {}
 };
 
 }  // namespace engine
