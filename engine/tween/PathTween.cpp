@@ -26,12 +26,12 @@ void PathTween::Apply(float e) {
     if (!path_ || path_->waypoints().empty()) return;
     const Vec3 pos = path_->PointAt(e);
     if (setPosition_) setPosition_(pos);
-    if (onWaypointChange) {
+    if (callbacks && callbacks->onWaypointChange) {
         const int reached = path_->WaypointIndexAt(Clamp01(e));
         if (reached != waypoint_) {
             waypoint_ = reached;
-            if (*onWaypointChange) {
-                auto keep = onWaypointChange;
+            if (*callbacks->onWaypointChange) {
+                auto keep = callbacks->onWaypointChange;
                 (*keep)(reached);
             }
         }

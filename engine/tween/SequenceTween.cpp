@@ -67,8 +67,8 @@ void SequenceTween::Apply(float e) {
         if (core->Advance(dt) && !core->killed) {
             core->killed = true;
             state_->byHandle.erase(core->handle);
-            Fire(core->onComplete);
-            Fire(core->onKill);
+            core->Fire(&TweenCallbacks::onComplete);
+            core->Fire(&TweenCallbacks::onKill);
         }
         if (killed) return;
     }

@@ -13,8 +13,8 @@ void TweenCore::StartIfNeeded() {
     if (started) return;
     started = true;
     Begin();
-    Fire(onStart);
-    if (!killed) Fire(onPlay);
+    Fire(&TweenCallbacks::onStart);
+    if (!killed) Fire(&TweenCallbacks::onPlay);
 }
 
 void TweenCore::Restart() {
@@ -41,9 +41,9 @@ void TweenCore::SetPaused(bool pause) {
     paused = pause;
     // A tween that has not started yet announces its first play when it does.
     if (pause)
-        Fire(onPause);
+        Fire(&TweenCallbacks::onPause);
     else if (started)
-        Fire(onPlay);
+        Fire(&TweenCallbacks::onPlay);
 }
 
 void TweenCore::ApplyAt(std::int64_t cycle, double cycleFraction) {
@@ -69,10 +69,10 @@ bool TweenCore::Advance(double dt) {
         // Nothing to animate over: the end state at once (also for endless
         // loops, which would otherwise spin for ever).
         ApplyAt(endless ? 0 : cycles - 1, 1.0);
-        Fire(onUpdate);
+        Fire(&TweenCallbacks::onUpdate);
         if (killed) return false;
         completedLoops = endless ? 1 : cycles;
-        Fire(onStepComplete);
+        Fire(&TweenCallbacks::onStepComplete);
         return !killed;
     }
     elapsed += dt;
@@ -88,11 +88,11 @@ bool TweenCore::Advance(double dt) {
         const double fraction = (elapsed - static_cast<double>(done) * duration) / duration;
         ApplyAt(done, fraction);
     }
-    Fire(onUpdate);
+    Fire(&TweenCallbacks::onUpdate);
     if (killed) return false;
     while (completedLoops < done) {
         ++completedLoops;
-        Fire(onStepComplete);
+        Fire(&TweenCallbacks::onStepComplete);
         if (killed) return false;
     }
     return finished;
@@ -150,7 +150,7 @@ Tween& Tween::SetEase(Ease ease, float overshootOrAmplitude, float period) {
 Tween& Tween::SetEase(AnimationCurve curve) {
     if (TweenCore* c = Core()) {
         c->ease = Ease::INTERNAL_Custom;
-        c->easeCurve = std::move(curve);
+        c->easeCurve = std::make_unique<AnimationCurve>(std::move(curve));
     }
     return *this;
 }
@@ -179,7 +179,9 @@ Tween& Tween::SetTarget(const void* target) {
 }
 
 Tween& Tween::SetId(std::string id) {
-    if (TweenCore* c = Core()) c->id = std::move(id);
+    if (TweenCore* c = Core()) {
+        if (!id.empty() || c->callbacks) c->Callbacks().id = std::move(id);
+    }
     return *this;
 }
 
@@ -190,40 +192,40 @@ std::shared_ptr<TweenCallback> Share(TweenCallback cb) {
 }  // namespace
 
 Tween& Tween::OnStart(TweenCallback cb) {
-    if (TweenCore* c = Core()) c->onStart = Share(std::move(cb));
+    if (TweenCore* c = Core()) c->Callbacks().onStart = Share(std::move(cb));
     return *this;
 }
 Tween& Tween::OnUpdate(TweenCallback cb) {
-    if (TweenCore* c = Core()) c->onUpdate = Share(std::move(cb));
+    if (TweenCore* c = Core()) c->Callbacks().onUpdate = Share(std::move(cb));
     return *this;
 }
 Tween& Tween::OnStepComplete(TweenCallback cb) {
-    if (TweenCore* c = Core()) c->onStepComplete = Share(std::move(cb));
+    if (TweenCore* c = Core()) c->Callbacks().onStepComplete = Share(std::move(cb));
     return *this;
 }
 Tween& Tween::OnComplete(TweenCallback cb) {
-    if (TweenCore* c = Core()) c->onComplete = Share(std::move(cb));
+    if (TweenCore* c = Core()) c->Callbacks().onComplete = Share(std::move(cb));
     return *this;
 }
 Tween& Tween::OnKill(TweenCallback cb) {
-    if (TweenCore* c = Core()) c->onKill = Share(std::move(cb));
+    if (TweenCore* c = Core()) c->Callbacks().onKill = Share(std::move(cb));
     return *this;
 }
 Tween& Tween::OnPlay(TweenCallback cb) {
-    if (TweenCore* c = Core()) c->onPlay = Share(std::move(cb));
+    if (TweenCore* c = Core()) c->Callbacks().onPlay = Share(std::move(cb));
     return *this;
 }
 Tween& Tween::OnPause(TweenCallback cb) {
-    if (TweenCore* c = Core()) c->onPause = Share(std::move(cb));
+    if (TweenCore* c = Core()) c->Callbacks().onPause = Share(std::move(cb));
     return *this;
 }
 Tween& Tween::OnRewind(TweenCallback cb) {
-    if (TweenCore* c = Core()) c->onRewind = Share(std::move(cb));
+    if (TweenCore* c = Core()) c->Callbacks().onRewind = Share(std::move(cb));
     return *this;
 }
 Tween& Tween::OnWaypointChange(WaypointCallback cb) {
     if (TweenCore* c = Core())
-        c->onWaypointChange = cb ? std::make_shared<WaypointCallback>(std::move(cb)) : nullptr;
+        c->Callbacks().onWaypointChange = cb ? std::make_shared<WaypointCallback>(std::move(cb)) : nullptr;
     return *this;
 }
 Tween& Tween::SetSnapping(bool snap) {
@@ -256,7 +258,7 @@ void Tween::Rewind() {
     if (TweenCore* c = Core()) {
         c->Restart();
         c->paused = true;
-        TweenCore::Fire(c->onRewind);
+        c->Fire(&TweenCallbacks::onRewind);
     }
 }
 
@@ -292,7 +294,7 @@ const void* Tween::target() const {
 
 std::string Tween::id() const {
     const TweenCore* c = Core();
-    return c ? c->id : std::string();
+    return c && c->callbacks ? c->callbacks->id : std::string();
 }
 
 }  // namespace engine

@@ -24,6 +24,21 @@ enum class LoopType {
 using TweenCallback = std::function<void()>;
 using WaypointCallback = std::function<void(int)>;
 
+// The rarely used part of a tween: its callbacks and its id. Each callback
+// is shared so that replacing one from inside itself is safe.
+struct TweenCallbacks {
+    std::shared_ptr<TweenCallback> onStart;         // once, when the first cycle starts (after the delay)
+    std::shared_ptr<TweenCallback> onUpdate;        // after every value change
+    std::shared_ptr<TweenCallback> onStepComplete;  // each time one cycle completes
+    std::shared_ptr<TweenCallback> onComplete;      // once, when the last cycle completes
+    std::shared_ptr<TweenCallback> onKill;          // once, when the tween is removed for any reason
+    std::shared_ptr<TweenCallback> onPlay;          // when it starts playing, and on every resume from a pause
+    std::shared_ptr<TweenCallback> onPause;         // each time a playing tween is paused
+    std::shared_ptr<TweenCallback> onRewind;        // each time the tween is rewound
+    std::shared_ptr<WaypointCallback> onWaypointChange;  // a path tween reached waypoint i
+    std::string id;                                 // Optional caller-chosen name; empty for none.
+};
+
 class TweenCore {
 public:
     virtual ~TweenCore() = default;
@@ -34,31 +49,27 @@ public:
     int loops = 1;                            // Number of cycles; negative repeats for ever.
     LoopType loopType = LoopType::Restart;    // How cycles after the first run.
     bool unscaledTime = false;                // Advance on unscaled instead of scaled time.
+    bool killed = false;                      // (state) Removed: never stepped again.
+    bool paused = false;                      // (state) Kept but not advancing.
+    bool started = false;                     // (state) The delay has passed and Begin ran.
+    bool snapping = false;                    // Round animated values to whole numbers.
+    bool nested = false;                      // Driven by a sequence, not by the manager's step.
     Ease ease = kDefaultEase;                 // Easing of each cycle's progress.
     float easeParam = kEaseDefaultParam;      // Back overshoot or Elastic amplitude.
     float easePeriod = 0.0f;                  // Elastic period (0: the ease's default).
-    std::optional<AnimationCurve> easeCurve;  // Custom ease (ease is INTERNAL_Custom).
+    std::unique_ptr<AnimationCurve> easeCurve;  // Custom ease (ease is INTERNAL_Custom).
     const void* target = nullptr;             // Opaque owner id for kill/pause/play by target.
-    std::string id;                           // Optional caller-chosen name; empty for none.
-    bool snapping = false;                    // Round animated values to whole numbers.
-    bool nested = false;                      // Driven by a sequence, not by the manager's step.
 
-    // Callbacks; each is shared so that replacing one from inside itself is safe.
-    std::shared_ptr<TweenCallback> onStart;         // once, when the first cycle starts (after the delay)
-    std::shared_ptr<TweenCallback> onUpdate;        // after every value change
-    std::shared_ptr<TweenCallback> onStepComplete;  // each time one cycle completes
-    std::shared_ptr<TweenCallback> onComplete;      // once, when the last cycle completes
-    std::shared_ptr<TweenCallback> onKill;          // once, when the tween is removed for any reason
-    std::shared_ptr<TweenCallback> onPlay;          // when it starts playing, and on every resume from a pause
-    std::shared_ptr<TweenCallback> onPause;         // each time a playing tween is paused
-    std::shared_ptr<TweenCallback> onRewind;        // each time the tween is rewound
-    std::shared_ptr<WaypointCallback> onWaypointChange;  // a path tween reached waypoint i
+    // Callbacks and id, made on the first one set: most tweens have none,
+    // and a small core keeps the per-frame step over many tweens in cache.
+    std::unique_ptr<TweenCallbacks> callbacks;
+    TweenCallbacks& Callbacks() {
+        if (!callbacks) callbacks = std::make_unique<TweenCallbacks>();
+        return *callbacks;
+    }
 
     // --- state ----------------------------------------------------------
     std::uint64_t handle = 0;         // Id the handles refer to; unique per manager.
-    bool killed = false;              // Removed: never stepped again.
-    bool paused = false;              // Kept but not advancing.
-    bool started = false;             // The delay has passed and Begin ran.
     double delayElapsed = 0.0;        // Time spent waiting so far.
     double elapsed = 0.0;             // Time since the first cycle started, all cycles together.
     std::int64_t completedLoops = 0;  // Cycles completed so far.
@@ -93,6 +104,10 @@ public:
             auto keep = cb;  // the callback may replace itself
             (*keep)();
         }
+    }
+    // Runs the callback of that kind, when set.
+    void Fire(std::shared_ptr<TweenCallback> TweenCallbacks::*which) const {
+        if (callbacks) Fire(callbacks.get()->*which);
     }
 
 protected:

@@ -33,8 +33,8 @@ void TweenManagerState::Kill(TweenCore& core, bool complete) {
     core.killed = true;
     byHandle.erase(core.handle);
     if (auto* seq = dynamic_cast<SequenceTween*>(&core)) seq->KillChildren();
-    if (complete) TweenCore::Fire(core.onComplete);
-    TweenCore::Fire(core.onKill);
+    if (complete) core.Fire(&TweenCallbacks::onComplete);
+    core.Fire(&TweenCallbacks::onKill);
 }
 
 void TweenManagerState::Compact() {
@@ -90,8 +90,8 @@ void TweenManager::Step(float scaledDt, float unscaledDt) {
                 core.killed = true;
                 st.byHandle.erase(core.handle);
                 if (auto* seq = dynamic_cast<SequenceTween*>(&core)) seq->KillChildren();
-                TweenCore::Fire(core.onComplete);
-                TweenCore::Fire(core.onKill);
+                core.Fire(&TweenCallbacks::onComplete);
+                core.Fire(&TweenCallbacks::onKill);
             }
         } catch (const std::exception& e) {
             // A throwing setter or callback would throw again every frame: log
