@@ -81,6 +81,8 @@ void TweenManager::Step(float scaledDt, float unscaledDt) {
     // Tweens added during the step sit beyond `count` and wait for the next one.
     const std::size_t count = st.tweens.size();
     for (std::size_t i = 0; i < count; ++i) {
+        // Tweens live apart on the heap: ask for the next few early.
+        if (i + 4 < count) __builtin_prefetch(st.tweens[i + 4].get());
         TweenCore& core = *st.tweens[i];
         if (core.killed || core.paused || core.nested) continue;
         // Time never runs backwards for a tween.
