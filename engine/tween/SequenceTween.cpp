@@ -66,6 +66,7 @@ void SequenceTween::Apply(float e) {
         c.fed = local;
         if (core->Advance(dt) && !core->killed) {
             core->killed = true;
+            ++state_->killedPending;
             state_->byHandle.erase(core->handle);
             core->Fire(&TweenCallbacks::onComplete);
             core->Fire(&TweenCallbacks::onKill);

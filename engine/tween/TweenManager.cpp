@@ -31,6 +31,7 @@ void TweenManagerState::Kill(TweenCore& core, bool complete) {
     // Inactive before any callback runs: a callback that kills or completes
     // the same tween again finds nothing to do.
     core.killed = true;
+    ++killedPending;
     byHandle.erase(core.handle);
     if (auto* seq = dynamic_cast<SequenceTween*>(&core)) seq->KillChildren();
     if (complete) core.Fire(&TweenCallbacks::onComplete);
@@ -38,7 +39,9 @@ void TweenManagerState::Kill(TweenCore& core, bool complete) {
 }
 
 void TweenManagerState::Compact() {
-    if (busy > 0) return;
+    // Most steps kill nothing: skip the scan over every tween then.
+    if (busy > 0 || killedPending == 0) return;
+    killedPending = 0;
     std::erase_if(tweens, [](const std::unique_ptr<TweenCore>& t) { return t->killed; });
 }
 
@@ -90,6 +93,7 @@ void TweenManager::Step(float scaledDt, float unscaledDt) {
         try {
             if (core.Advance(dt) && !core.killed) {
                 core.killed = true;
+                ++st.killedPending;
                 st.byHandle.erase(core.handle);
                 if (auto* seq = dynamic_cast<SequenceTween*>(&core)) seq->KillChildren();
                 core.Fire(&TweenCallbacks::onComplete);

@@ -192,6 +192,7 @@ struct TweenManagerState {
     std::uint64_t nextHandle = 1;                            // Next handle to give out.
     int busy = 0;                                            // Nesting of operations that run callbacks.
     bool stepping = false;                                   // Inside Step.
+    int killedPending = 0;                                   // Killed tweens not yet freed.
 
     TweenCore* Find(std::uint64_t handle) const;
     // Removes a live tween: optionally completes it first, then runs onKill.
