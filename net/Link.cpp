@@ -1,5 +1,6 @@
 #include "net/Link.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -85,6 +86,47 @@ bool ReadCompactSize(const std::uint8_t* data, int count, int& pos, int& value) 
     }
 }
 
+// A frame header read from data[pos..count): the type, the length and
+// where the payload starts, or an end of 0 when the header is not all there.
+struct CompactHeader {
+    int type;    // Protocol type.
+    int length;  // Payload length.
+    int end;     // Just after the header, or 0.
+};
+
+// The longer header forms, out of the cutting loop.
+[[gnu::noinline]] CompactHeader ReadCompactHeader(const std::uint8_t* data, int count, int pos) {
+    CompactHeader h{0, 0, 0};
+    if (!ReadCompactSize(data, count, pos, h.type) || !ReadCompactSize(data, count, pos, h.length)) return h;
+    h.end = pos;
+    return h;
+}
+
+// The header of a frame already cut: it is known to be whole and valid.
+inline void ReadCutHeader(const std::uint8_t* data, int end, int& pos, int& type, int& length) {
+    type = data[pos];
+    length = data[pos + 1];
+    if (((type | length) & 0x80) == 0) {
+        pos += 2;
+        return;
+    }
+    const CompactHeader h = ReadCompactHeader(data, end, pos);
+    type = h.type;
+    length = h.length;
+    pos = h.end;
+}
+
+// The coarse clock is read before every dispatched frame. The system's own
+// entry point in the process image answers without the C library's wrapper
+// around it; where there is none, the wrapper serves.
+using ClockFunction = int (*)(clockid_t, timespec*);
+const ClockFunction CoarseClock = [] {
+    if (void* image = ::dlopen("linux-vdso.so.1", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD)) {
+        if (void* f = ::dlsym(image, "__vdso_clock_gettime")) return reinterpret_cast<ClockFunction>(f);
+    }
+    return static_cast<ClockFunction>(&::clock_gettime);
+}();
+
 // Zero-wait readiness test; false also when interrupted.
 bool Ready(int fd, short events) {
     pollfd p{fd, events, 0};
@@ -123,7 +165,8 @@ std::int64_t Link::ConfiguredMaxPendingBytes() {
 }
 
 std::int64_t Link::PendingByteCount() const {
-    return static_cast<std::int64_t>(_inputBuf.Count()) + static_cast<std::int64_t>(_protocolBytes.size()) +
+    return static_cast<std::int64_t>(_inputBuf.Count() - _inputHead) +
+           static_cast<std::int64_t>(_protocolBytes.size()) +
            static_cast<std::int64_t>(_protocolStrs.size() * sizeof(PendingFrame));
 }
 
@@ -190,7 +233,7 @@ void Link::Connect() {
 }
 
 void Link::RunConnectResult(ConnectResult& result) {
-    if (!result.connection || result.connection != _socket) {
+    if (_connectState != ConnectState::Connecting || !result.connection || result.connection != _socket) {
         result.connection.reset();  // stale: only its socket goes
         return;
     }
@@ -220,6 +263,9 @@ void Link::Close() {
     _protocolHead = 0;
     _protocolBytes.clear();
     _deadBytes = 0;
+    _inputHead = 0;
+    _cutEnd = 0;
+    _cutFrames = 0;
     _inputBuf.SetCount(0);
     _outputBuf.SetCount(0);
     _inputSecurity = NullSecurity::Instance;
@@ -238,11 +284,13 @@ void Link::CloseWithReason(const std::string& detail, const std::exception* erro
 
 void Link::Process(long long maxMilliseconds) {
     try {
-        if (_connectState == ConnectState::Connecting) {
-            ConnectResult result;
-            while (_connActionQueue->TryDequeue(result))
-                RunConnectResult(result);
-        }
+        // Outside Connecting every queued result is stale, and running one
+        // only lets its socket go. Left queued, a socket that connected after
+        // a newer Connect replaced it would stay open, and the server would
+        // keep a second connection from this client.
+        ConnectResult result;
+        while (_connActionQueue->TryDequeue(result))
+            RunConnectResult(result);
         if (_connectState != ConnectState::Connected) return;
         OutputStep();
         InputStep();
@@ -281,6 +329,17 @@ void Link::OutputStep() {
     if (sent > 0) _outputBuf.EraseAndCompact(sent, ReserveOutputBufSize);
 }
 
+// Taken frames at the front of the input buffer go once they are at least
+// as many bytes as what has to move with them, so moving never costs more
+// than receiving did. In the common case, everything cut was dispatched and
+// only the start of an incomplete frame moves.
+void Link::CompactInput() {
+    if (_inputHead == 0 || _inputBuf.Count() - _inputHead > _inputHead) return;
+    _inputBuf.EraseAndCompact(_inputHead, ReserveInputBufSize);
+    _cutEnd -= _inputHead;
+    _inputHead = 0;
+}
+
 // One non-blocking receive is the zero-wait readiness test and the
 // available-count check at once: "nothing to read" comes back as EAGAIN, a
 // peer that has closed as 0 (its available count).
@@ -289,7 +348,8 @@ void Link::InputStep() {
     // a peer that sends faster than the scripts take frames is held back by
     // TCP. Without a whole frame waiting nothing could make room, so a frame
     // still arriving is read on (MaxFrameLength bounds it).
-    if (_protocolHead < _protocolStrs.size() && PendingByteCount() >= MaxPendingBytes) return;
+    if (PendingProtocolCount() > 0 && PendingByteCount() >= MaxPendingBytes) return;
+    CompactInput();
     const int fd = _socket->fd;
     // The identity transform would hand back the same bytes: receive them
     // straight into the input buffer then.
@@ -309,65 +369,90 @@ void Link::InputStep() {
     CutFrames();
 }
 
+// Cutting only checks the headers and counts the complete frames; they stay
+// where they are until they are dispatched or moved aside.
 void Link::CutFrames() {
     const std::uint8_t* data = _inputBuf.Data();
     const int count = _inputBuf.Count();
-    // The complete frames are copied into the arena in one piece, headers
-    // and all: the frames point at their payloads inside it.
-    const std::size_t arenaBase = _protocolBytes.size();
-    int pos = 0;
-    int last = 0;  // just after the last complete frame
-    std::size_t payloads = 0;
-    long long badLength = 0;
-    bool bad = false;
-    std::optional<int> badType;
-    while (pos < count) {
-        int type = 0;
-        int length = 0;
-        if (pos + 2 <= count && data[pos] < 0x80 && data[pos + 1] < 0x80) {
-            // The common small frame: one-byte type and one-byte length.
-            type = data[pos];
-            length = data[pos + 1];
-            pos += 2;
-        } else if (!ReadCompactSize(data, count, pos, type) || !ReadCompactSize(data, count, pos, length)) {
-            break;
+    const int maxLength = MaxFrameLength;
+    int pos = _cutEnd;
+    int frames = 0;
+    // Every header has at least two bytes.
+    while (count - pos >= 2) {
+        int type = data[pos];
+        int length = data[pos + 1];
+        int at = pos + 2;
+        if ((type | length) & 0x80) {
+            const CompactHeader h = ReadCompactHeader(data, count, pos);
+            if (h.end == 0) break;  // the header itself is not complete yet
+            type = h.type;
+            length = h.length;
+            at = h.end;
         }
         // Checked as soon as the header is complete, so an absurd length can
         // never make the buffer grow while waiting for the payload.
-        if (length < 0 || length > MaxFrameLength) {
-            bad = true;
-            badLength = length;
-            break;
+        if (length < 0 || length > maxLength) [[unlikely]] {
+            _cutEnd = pos;
+            _cutFrames += frames;
+            // The frames before it stay whole; the close that follows drops them.
+            throw LinkException(
+                fmt::format("Frame length {} is outside 0..MaxFrameLength ({})", length, maxLength));
         }
         // A five-byte size above the int range reads as negative; no
         // protocol has such a type.
-        if (type < 0) {
-            badType = type;
-            break;
+        if (type < 0) [[unlikely]] {
+            _cutEnd = pos;
+            _cutFrames += frames;
+            throw LinkException(fmt::format("Frame type {} is negative", type));
         }
-        if (count - pos < length) break;
-        _protocolStrs.push_back(
-            PendingFrame{type, arenaBase + static_cast<std::size_t>(pos), static_cast<std::size_t>(length)});
-        payloads += static_cast<std::size_t>(length);
-        pos += length;
-        last = pos;
+        if (count - at < length) break;
+        pos = at + length;
+        ++frames;
     }
-    if (last > 0) {
-        _protocolBytes.insert(_protocolBytes.end(), data, data + last);
-        _deadBytes += static_cast<std::size_t>(last) - payloads;  // the headers
-        _inputBuf.EraseAndCompact(last, ReserveInputBufSize);
-    }
-    // The frames before it stay whole; the close that follows drops them.
-    if (bad)
-        throw LinkException(
-            fmt::format("Frame length {} is outside 0..MaxFrameLength ({})", badLength, MaxFrameLength));
-    if (badType) throw LinkException(fmt::format("Frame type {} is negative", *badType));
+    _cutEnd = pos;
+    _cutFrames += frames;
 }
 
-// The budget test runs before every frame. Reading the precise clock each
-// time would cost more than a small frame, so the coarse clock answers
-// whenever it proves the budget is not yet spent: it lags the precise one by
-// at most its resolution, on the same time base.
+// The callback sees a stream at position 0 over a buffer of its own. Stream
+// and buffer are reused while nobody kept them: a kept copy of either shares
+// the buffer, which raises its use count. `readable` is how many bytes from
+// the payload on may be read (at least its length): a small payload with
+// room behind it is copied in one fixed-size move.
+inline OctetsStream& Link::ReusedStream(const std::uint8_t* payload, int length, int readable) {
+    Octets* data = _dispatchData.get();
+    if (data == nullptr || _dispatchData.use_count() != 2 || _recvStream.Data().get() != data ||
+        data->Capacity() > MostKeptDispatchBytes || data->Capacity() < std::max(length, SmallCopy))
+        [[unlikely]]
+        data = RenewDispatchData(length);
+    if (length <= SmallCopy && readable >= SmallCopy)
+        std::memcpy(data->Data(), payload, SmallCopy);
+    else if (length > 0)
+        std::memcpy(data->Data(), payload, static_cast<std::size_t>(length));
+    data->SetCount(length);
+    _recvStream.SetPosition(0);
+    return _recvStream;
+}
+
+Octets* Link::RenewDispatchData(int length) {
+    Octets* data = _dispatchData.get();
+    if (data == nullptr || _dispatchData.use_count() != 2 || _recvStream.Data().get() != data ||
+        data->Capacity() > MostKeptDispatchBytes) {
+        _dispatchData = std::make_shared<Octets>();
+        _recvStream.SetData(_dispatchData);
+        data = _dispatchData.get();
+    }
+    if (data->Capacity() < std::max(length, SmallCopy)) {
+        data->SetCount(0);
+        data->Reserve(std::max(length, SmallCopy));
+    }
+    return data;
+}
+
+// The budget test runs before every frame: a single callback may take the
+// whole budget. Reading the precise clock each time would cost more than a
+// small frame, so the coarse clock answers whenever it proves the budget is
+// not yet spent: it lags the precise one by at most its resolution, on the
+// same time base.
 void Link::DispatchStep(long long maxMilliseconds) {
     if (_processMode == NetMode::ProcessPause) return;
     static const long long coarseResolution = [] {
@@ -377,81 +462,127 @@ void Link::DispatchStep(long long maxMilliseconds) {
     }();
     auto coarseNow = [] {
         timespec t{};
-        ::clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+        CoarseClock(CLOCK_MONOTONIC_COARSE, &t);
         return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
     };
     const auto start = std::chrono::steady_clock::now();
-    const long long coarseStart = coarseNow();
     const long long budgetNs = maxMilliseconds > 0 ? maxMilliseconds * 1000000LL : 0;
+    const long long coarseSure = coarseNow() + budgetNs - 2 * coarseResolution;
     // The loop's own copy of the callback, taken again only after the slot
     // was assigned: the callback may replace itself while it runs.
     RecvProtocolHandler callback;
     std::uint64_t callbackGeneration = OnRecvProtocol.Generation() - 1;
+    struct Depth {
+        int& d;
+        explicit Depth(int& depth) : d(++depth) {}
+        ~Depth() { --d; }
+    };
+    const bool nested = _dispatchDepth > 0;
     for (;;) {
-        if (coarseNow() - coarseStart + 2 * coarseResolution >= budgetNs) {
+        if (coarseNow() >= coarseSure) {
             const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                 std::chrono::steady_clock::now() - start);
             if (elapsed.count() >= maxMilliseconds) break;
         }
-        const std::size_t index = _processMode == NetMode::ProcessAll
-                                      ? (_protocolHead < _protocolStrs.size() ? _protocolHead : NoFrame)
-                                      : NextFrame();
-        if (index == NoFrame) break;
+        if (!nested && callbackGeneration == OnRecvProtocol.Generation() &&
+            _processMode == NetMode::ProcessAll && _cutFrames > 0 && _protocolStrs.empty()) {
+            // The common case, kept short: the callback is set and unchanged,
+            // nothing is aside (the list is emptied whenever its last frame
+            // is taken), and the next frame is handed over straight from the
+            // buffer it was received into.
+            const std::uint8_t* data = _inputBuf.Data();
+            int pos = _inputHead;
+            int type = 0;
+            int length = 0;
+            ReadCutHeader(data, _cutEnd, pos, type, length);
+            OctetsStream& stream = ReusedStream(data + pos, length, _inputBuf.Capacity() - pos);
+            _inputHead = pos + length;
+            --_cutFrames;
+            Depth depth(_dispatchDepth);
+            callback(type, stream);
+            continue;
+        }
+        // Every frame aside is older than those in the input buffer, so the
+        // buffer's turn comes when nothing is aside. A callback may change
+        // the mode, so it is looked at for every frame.
+        int type = 0;
+        int length = 0;
+        const std::uint8_t* payload = nullptr;
+        std::size_t index = NoFrame;
+        int end = 0;  // just after the frame, when it is taken from the input buffer
+        if (_processMode == NetMode::ProcessAll && _protocolHead == _protocolStrs.size()) {
+            if (_cutFrames == 0) break;
+            const std::uint8_t* data = _inputBuf.Data();
+            int pos = _inputHead;
+            ReadCutHeader(data, _cutEnd, pos, type, length);
+            payload = data + pos;
+            end = pos + length;
+        } else {
+            if (_processMode == NetMode::ProcessOnly) MoveCutFramesAside();
+            index = NextFrame();
+            if (index == NoFrame) break;
+            const PendingFrame& frame = _protocolStrs[index];
+            type = frame.type;
+            length = static_cast<int>(frame.length);
+            payload = _protocolBytes.data() + frame.offset;
+        }
+        // Taking a frame out may free the storage it lies in: the payload is
+        // copied first.
+        auto take = [&] {
+            if (index == NoFrame) {
+                _inputHead = end;
+                --_cutFrames;
+            } else {
+                TakeFrame(index);
+            }
+        };
         if (!OnRecvProtocol) {
-            TakeFrame(index);
+            take();
             continue;
         }
         if (callbackGeneration != OnRecvProtocol.Generation()) {
             callback = OnRecvProtocol.Function();
             callbackGeneration = OnRecvProtocol.Generation();
         }
-        const PendingFrame frame = _protocolStrs[index];
-        const std::uint8_t* payload = _protocolBytes.data() + frame.offset;
-        const int length = static_cast<int>(frame.length);
-        if (_dispatchDepth > 0) {
+        if (nested) {
             // Process called from inside a callback: the outer call still
             // uses the shared stream, so this one gets its own.
             auto data = std::make_shared<Octets>();
-            data->Append(std::span(payload, frame.length));
-            TakeFrame(index);
+            data->Append(std::span(payload, static_cast<std::size_t>(length)));
+            take();
             OctetsStream stream(std::move(data));
-            struct Depth {
-                int& d;
-                ~Depth() { --d; }
-            } depth{++_dispatchDepth};
-            callback(frame.type, stream);
+            Depth depth(_dispatchDepth);
+            callback(type, stream);
             continue;
         }
-        // The callback sees a stream at position 0 over a buffer of its own.
-        // Stream and buffer are reused while nobody kept them: a kept copy
-        // of either shares the buffer, which raises its use count.
-        if (!_dispatchData || _dispatchData.use_count() != 2 || _recvStream.Data() != _dispatchData ||
-            _dispatchData->Capacity() > (1 << 20)) {
-            _dispatchData = std::make_shared<Octets>();
-            _recvStream.SetData(_dispatchData);
-        }
-        Octets& data = *_dispatchData;
-        if (data.Capacity() < length) {
-            data.SetCount(0);
-            data.Reserve(length);
-        }
-        if (length > 0) std::memcpy(data.Data(), payload, frame.length);
-        data.SetCount(length);
-        _recvStream.SetPosition(0);
-        if (index == _protocolHead && index + 1 < _protocolStrs.size() &&
-            _deadBytes + frame.length <= 65536) {
-            // The oldest of several: TakeFrame would only step past it.
-            ++_protocolHead;
-            _deadBytes += frame.length;
-        } else {
-            TakeFrame(index);
-        }
-        struct Depth {
-            int& d;
-            ~Depth() { --d; }
-        } depth{++_dispatchDepth};
-        callback(frame.type, _recvStream);
+        OctetsStream& stream = ReusedStream(payload, length, length);
+        take();
+        Depth depth(_dispatchDepth);
+        callback(type, stream);
     }
+    CompactInput();
+}
+
+void Link::MoveCutFramesAside() {
+    if (_cutFrames == 0) return;
+    const std::uint8_t* data = _inputBuf.Data();
+    const std::size_t arenaBase = _protocolBytes.size();
+    std::size_t payloads = 0;
+    int pos = _inputHead;
+    for (int i = 0; i < _cutFrames; ++i) {
+        int type = 0;
+        int length = 0;
+        ReadCutHeader(data, _cutEnd, pos, type, length);
+        _protocolStrs.push_back(PendingFrame{type, arenaBase + static_cast<std::size_t>(pos - _inputHead),
+                                             static_cast<std::size_t>(length)});
+        payloads += static_cast<std::size_t>(length);
+        pos += length;
+    }
+    // In one piece, headers and all: the records point at their payloads.
+    _protocolBytes.insert(_protocolBytes.end(), data + _inputHead, data + _cutEnd);
+    _deadBytes += static_cast<std::size_t>(_cutEnd - _inputHead) - payloads;
+    _inputHead = _cutEnd;
+    _cutFrames = 0;
 }
 
 std::size_t Link::NextFrame() const {
@@ -485,8 +616,8 @@ void Link::TakeFrame(std::size_t index) {
     }
 }
 
-// Frames left waiting (ProcessOnly, or the budget ran out): move them
-// together so the arena does not grow with what was taken out.
+// Frames left waiting (ProcessOnly): move them together so the arena does
+// not grow with what was taken out.
 void Link::CompactPending() {
     Bytes live;
     live.reserve(_protocolBytes.size() - _deadBytes);
@@ -505,6 +636,7 @@ void Link::CompactPending() {
 }
 
 std::optional<ProtocolStruct> Link::FetchOne() {
+    MoveCutFramesAside();
     const std::size_t index = NextFrame();
     if (index == NoFrame) return std::nullopt;
     const PendingFrame& f = _protocolStrs[index];

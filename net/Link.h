@@ -135,12 +135,14 @@ public:
     std::optional<ProtocolStruct> FetchOne();
 
     // Read-outs for tests and diagnostics.
-    int PendingProtocolCount() const { return static_cast<int>(_protocolStrs.size() - _protocolHead); }
-    int InputBufferCount() const { return _inputBuf.Count(); }
+    int PendingProtocolCount() const {
+        return static_cast<int>(_protocolStrs.size() - _protocolHead) + _cutFrames;
+    }
+    int InputBufferCount() const { return _inputBuf.Count() - _cutEnd; }  // bytes not yet cut
     int InputBufferCapacity() const { return _inputBuf.Capacity(); }
     int OutputBufferCount() const { return _outputBuf.Count(); }
-    // What MaxPendingBytes bounds: the input buffer, the payload arena and
-    // the frame records.
+    // What MaxPendingBytes bounds: the received bytes not yet dispatched
+    // (cut or not) and the frames moved aside with their records.
     std::int64_t PendingByteCount() const;
 
     // The settings store's default for MaxFrameLength ("net.maxFrameLength").
@@ -160,35 +162,52 @@ private:
     void OutputStep();
     void InputStep();
     void CutFrames();
+    void CompactInput();
     void DispatchStep(long long maxMilliseconds);
 
     std::optional<IPAddress> _hostAddress;  // Address given at construction.
     std::shared_ptr<Connection> _socket;    // Current socket, or none.
     ConnectState _connectState = ConnectState::Unconnected;
     std::shared_ptr<ConcurrentQueue<ConnectResult>> _connActionQueue;  // Shared with connect threads.
-    // Received frames not yet dispatched, in arrival order. Payloads live
-    // back to back in one arena, so cutting a frame allocates nothing.
+
+    // Received frames not yet dispatched, in arrival order, live in two
+    // places. The newest stay where they were received: _inputBuf holds
+    // [taken][cut, not yet taken][not yet cut], and in ProcessAll they are
+    // handed to the callback straight from there. Frames that must wait
+    // while later ones are taken (ProcessOnly, FetchOne) are first moved
+    // aside, into a list whose payloads live back to back in one arena;
+    // every frame aside is older than every frame still in _inputBuf.
+    int _inputHead = 0;  // Start of the first cut frame not yet taken in _inputBuf.
+    int _cutEnd = 0;     // End of the last cut frame in _inputBuf.
+    int _cutFrames = 0;  // Cut frames in [_inputHead, _cutEnd).
     struct PendingFrame {
         int type;            // Protocol type.
         std::size_t offset;  // Payload start in _protocolBytes.
         std::size_t length;  // Payload length.
     };
-    std::vector<PendingFrame> _protocolStrs;  // From _protocolHead on.
-    std::size_t _protocolHead = 0;            // First frame not yet taken out.
+    std::vector<PendingFrame> _protocolStrs;  // Frames moved aside, from _protocolHead on.
+    std::size_t _protocolHead = 0;            // First frame aside not yet taken out.
     Bytes _protocolBytes;                     // Payload arena of _protocolStrs.
     std::size_t _deadBytes = 0;               // Arena bytes of frames already taken out.
     std::shared_ptr<Octets> _dispatchData;    // Reused for the callback while nobody keeps it.
     OctetsStream _recvStream;                 // The stream handed to the callback, over _dispatchData.
 
     static constexpr std::size_t NoFrame = static_cast<std::size_t>(-1);
-    // Index of the next frame by the current mode, or NoFrame.
+    // Moves the cut frames of _inputBuf aside, after those already there.
+    void MoveCutFramesAside();
+    // Index of the next frame aside by the current mode, or NoFrame.
     std::size_t NextFrame() const;
     void TakeFrame(std::size_t index);
     void CompactPending();
+    // The reused stream at position 0 over a copy of the payload.
+    OctetsStream& ReusedStream(const std::uint8_t* payload, int length, int readable);
+    Octets* RenewDispatchData(int length);                 // a fresh or larger buffer for it
+    static constexpr int SmallCopy = 32;                   // payloads up to this size are copied in one move
+    static constexpr int MostKeptDispatchBytes = 1 << 20;  // a larger dispatch buffer is let go
     int _dispatchDepth = 0;  // Dispatch loops running (a callback may call Process).
     NetMode _processMode = NetMode::ProcessAll;
     int _processOnlyProtocolType = 0;  // Awaited type in ProcessOnly.
-    Octets _inputBuf;                  // Transformed bytes not yet cut.
+    Octets _inputBuf;                  // Received bytes, transformed, not yet dispatched.
     Octets _outputBuf;                 // Transformed bytes not yet written.
     Octets _recvo;                     // Receive chunk handed to the input transform.
     std::shared_ptr<ISecurity> _inputSecurity;
