@@ -45,6 +45,7 @@ The schema language, one declaration a line ("#" starts a comment):
       end
       kind Acting dummy             one Int32 column _dummy
       kind ClientReverse empty      no column at all
+      pending Damage Heal           kind names whose records are not built yet
     end
 
 Types: int32 int64 float32 bool string, list<T>, map<int32,T> (or string
@@ -52,7 +53,10 @@ keys), a nested record by its schema name (Vec3, guildescort.escortpath) and a
 family by its name (buff.Targetzone). References: "-> TABLE" mandatory,
 "?-> TABLE" nullable; on a list every element is a mandatory reference.
 "field F" gives the problem column when it is not the column's schema name.
-A family's "empty K" makes the empty kind name read as kind K.
+A family's "empty K" makes the empty kind name read as kind K. A pending
+kind is a name the family's reader knows but cannot read the columns of
+yet: it ends the load with a stream failure, and the family keeps its
+_resolve for the records to come.
 """
 
 import argparse
@@ -243,6 +247,8 @@ class Family:
         self.kind_table = None
         self.empty = empty  # (kind name, where) or None
         self.kinds = []
+        self.pending = []  # (kind name, where): names without a record yet
+        self.names = []  # every kind name in reader order: (name, Kind or None)
         self.resolves = False
 
 
@@ -471,8 +477,18 @@ class Parser:
         while j < len(body):
             w, ws = body[j]
             j += 1
+            if ws[0] == "pending" and len(ws) > 1:
+                for name in ws[1:]:
+                    if not IDENT.match(name):
+                        raise SchemaError(w, f"kind name {name} is not an identifier")
+                    if name.lower() in seen:
+                        raise SchemaError(w, f"kind {name} gives the same class as kind {seen[name.lower()]}")
+                    seen[name.lower()] = name
+                    fam.pending.append((name, w))
+                    fam.names.append((name, None))
+                continue
             if ws[0] != "kind" or len(ws) not in (2, 3) or (len(ws) == 3 and ws[2] not in ("dummy", "empty")):
-                raise SchemaError(w, "a family holds kinds: kind NAME [dummy|empty]")
+                raise SchemaError(w, "a family holds kinds: kind NAME [dummy|empty], or pending NAME...")
             name = ws[1]
             if not IDENT.match(name):
                 raise SchemaError(w, f"kind name {name} is not an identifier")
@@ -497,7 +513,8 @@ class Parser:
                 if not k.columns:
                     raise SchemaError(w, f"kind {name} has no column; say \"kind {name} empty\"")
             fam.kinds.append(k)
-        if not fam.kinds:
+            fam.names.append((name, k))
+        if not fam.names:
             raise SchemaError(where, f"family {fam.schema_name} has no kind")
         if fam.empty and fam.empty[0] not in {k.name for k in fam.kinds}:
             raise SchemaError(where, f"empty kind name reads as {fam.empty[0]}, which is no kind of the family")
@@ -549,7 +566,12 @@ def link(parser, emitted_files, warnings):
             for k in obj.kinds:
                 if k.name not in names:
                     raise SchemaError(k.where, f"kind {k.name} is no named row of its kind table {kt.name}")
+            for name, w in obj.pending:
+                if name not in names:
+                    raise SchemaError(w, f"kind {name} is no named row of its kind table {kt.name}")
             obj.kind_table = kt
+            # The records still to come may hold references.
+            obj.resolves = bool(obj.pending)
         else:
             claim(obj, obj.ns + "::" + obj.cls)
             records.append(obj)
@@ -1073,7 +1095,7 @@ class Emitter:
                   f"class {f.cls} : public Config::Object {{",
                   "public:",
                   f"    static constexpr const char* kClassName = {cpp_string(f.dotted)};",
-                  f"    static constexpr std::size_t kKindCount = {len(f.kinds)};",
+                  f"    static constexpr std::size_t kKindCount = {len(f.names)};",
                   "    static const char* const* KindNames();  // Fixed here; the kind table is not asked.",
                   "",
                   "    // Reads a kind name and that kind's record; a name that matches no kind",
@@ -1258,21 +1280,28 @@ class Emitter:
     def family_source(self, f):
         out = [f"// ---- {f.dotted}", "", f"namespace {f.ns} {{", "", "namespace {",
                f"const char* const k{f.cls}Kinds[] = {{"]
-        for k in f.kinds:
-            out.append(f"    {cpp_string(k.name)},")
+        for name, _ in f.names:
+            out.append(f"    {cpp_string(name)},")
         out += ["};", "}  // namespace", "",
                 f"const char* const* {f.cls}::KindNames() {{ return k{f.cls}Kinds; }}", "",
                 f"std::shared_ptr<{f.cls}> {f.cls}::_create(Config::Stream& os, const char* column) {{",
                 f"    static const Config::NameIndex index{{k{f.cls}Kinds}};",
                 "    const std::string name = os.ReadString();"]
         if f.empty:
-            idx = [k.name for k in f.kinds].index(f.empty[0])
+            idx = [n for n, _ in f.names].index(f.empty[0])
             out.append(f"    const int kind = name.empty() ? {idx} : index.Find(name);")
         else:
             out.append("    const int kind = index.Find(name);")
         out.append("    switch (kind) {")
-        for i, k in enumerate(f.kinds):
-            out.append(f"        case {i}: return {k.ns}::{k.cls}::_create(os);")
+        pending = []
+        for i, (name, k) in enumerate(f.names):
+            if k is None:
+                pending.append(i)
+            else:
+                out.append(f"        case {i}: return {k.ns}::{k.cls}::_create(os);")
+        if pending:
+            out += [f"        case {i}:" for i in pending]
+            out.append("            Config::UnreadableKind(os, kClassName, column, name);")
         out += ["        default: break;", "    }",
                 f"    Config::WarnUnknownKind(os, kClassName, column, name);",
                 "    return nullptr;", "}", "", f"}}  // namespace {f.ns}", ""]
@@ -1329,10 +1358,16 @@ class Emitter:
             h.append(f'#include "{header_path(o)}"')
             if isinstance(o, Family):
                 c += [f'#include "{header_path(k)}"' for k in o.kinds]
-                decls.append(f"// The kind name, then the kind's columns; an absent value cannot be written.")
+                if o.empty:
+                    decls.append(f"// The kind name, then the kind's columns; an absent value cannot be written.")
+                    absent = [f'    if (!value) throw std::invalid_argument("an absent {o.schema_name} value has no '
+                              f'bytes");']
+                else:
+                    # The empty name matches no kind of this family: it reads back as absent.
+                    decls.append(f"// The kind name, then the kind's columns; an absent value as the empty name.")
+                    absent = ['    if (!value) {', '        w.String("");', '        return;', '    }']
                 decls.append(f"void Write(StreamWriter& w, const {o.ns}::{o.cls}* value);")
-                body = [f"void Write(StreamWriter& w, const {o.ns}::{o.cls}* value) {{",
-                        f'    if (!value) throw std::invalid_argument("an absent {o.schema_name} value has no bytes");',
+                body = [f"void Write(StreamWriter& w, const {o.ns}::{o.cls}* value) {{"] + absent + [
                         "    w.String(value->KindName());"]
                 for k in o.kinds:
                     body.append(f"    if (const auto* k = dynamic_cast<const {k.ns}::{k.cls}*>(value)) "
@@ -1440,9 +1475,13 @@ class Emitter:
                 body += lines
                 kinds.append(f"    {{{cpp_string(k.name)}, {cpp_string(k.context)}, {cpp_string(k.dotted)}, {cols}}},")
             empty = cpp_string(f.empty[0]) if f.empty else "nullptr"
-            body += [f"const RecordModel kKinds_{ident(f.dotted)}[] = {{"] + kinds + ["};",
-                     f"const FamilyModel kFam_{ident(f.dotted)} = {{{cpp_string(f.schema_name)}, "
-                     f"{cpp_string(f.dotted)}, {empty}, kKinds_{ident(f.dotted)}}};"]
+            # Only the kinds with records: a pending kind cannot be written.
+            kind_span = "{}"
+            if kinds:
+                kind_span = f"kKinds_{ident(f.dotted)}"
+                body += [f"const RecordModel {kind_span}[] = {{"] + kinds + ["};"]
+            body += [f"const FamilyModel kFam_{ident(f.dotted)} = {{{cpp_string(f.schema_name)}, "
+                     f"{cpp_string(f.dotted)}, {empty}, {kind_span}}};"]
         entries = []
         for t in tables:
             q = f"{t.ns}::{t.cls}"

@@ -1,7 +1,6 @@
 // Self-checks of the character, model and fight tables in the schema: the
 // widths of the wide tables, their references with the problem columns the
-// load reports, the references still waiting for the skill and buff
-// tables, and the named rows.
+// load reports (the skill and buff ones among them), and the named rows.
 
 #include <gtest/gtest.h>
 
@@ -136,8 +135,8 @@ TEST(CharacterSchema, ReferencesAndTheirProblemColumns) {
           "MaleskillshowSkeleton -> model.part maleskillshowSkeleton",
           "FemaleskillshowSkeleton -> model.part femaleskillshowSkeleton"}},
         {"profession.professionskill",
-         {"Id -> profession.profession Id", "DodgeId => skill.skill", "AttackList => skill.skill",
-          "SkillIDList => skill.skill"}},
+         {"Id -> profession.profession Id", "DodgeId -> skill.skill DodgeId",
+          "AttackList -> skill.skill AttackList", "SkillIDList -> skill.skill SkillIDList"}},
         {"profession.qinggongsfxsound",
          {"Soundpath1 ?-> asset.assets", "Soundpath2 ?-> asset.assets", "Soundpath3 ?-> asset.assets",
           "Soundpath4 ?-> asset.assets", "Ongroundsoundpath ?-> asset.assets"}},
@@ -164,11 +163,11 @@ TEST(CharacterSchema, ReferencesAndTheirProblemColumns) {
           "Manfashionid ?-> fashioncloth.fashioncloth", "Womanfashionid ?-> fashioncloth.fashioncloth",
           "Equip ?-> equip.equipattr", "Professions -> profession.profession professions"}},
         {"npc.monster",
-         {"CharModelId -> model.charmodel CharModelId", "NormalSkillID => skill.skill",
-          "SkillIDList => skill.skill", "NpcType -> npc.npctype NpcType",
+         {"CharModelId -> model.charmodel CharModelId", "NormalSkillID -> skill.skill NormalSkillID",
+          "SkillIDList -> skill.skill SkillIDList", "NpcType -> npc.npctype NpcType",
           "AttackDisType -> fight.attackdistype AttackDisType",
           "CombatAttr -> npc.npcinitialcombatattr CombatAttr", "DropItemCopyId ?-> map.copyscenedrop",
-          "BelongType -> fight.belongtype BelongType", "ElementDamageBuff => buff.buff"}},
+          "BelongType -> fight.belongtype BelongType", "ElementDamageBuff ?-> buff.buff"}},
     };
     for (const auto& [name, expected] : refs)
         EXPECT_EQ(ReferencesOf(name.c_str()), expected) << name;
@@ -185,7 +184,7 @@ TEST(CharacterSchema, ReferencesAndTheirProblemColumns) {
           "MaleCharModelId -> model.charmodel MaleCharModelId",
           "Qinggong_nan -> profession.qinggongsfxsound qinggong_nan",
           "Qinggong_nv -> profession.qinggongsfxsound qinggong_nv", "Npcid ?-> npc.npc",
-          "Skilids => skill.skill", "Professionskillicon -> asset.assets Professionskillicon"})
+          "Skilids -> skill.skill skilids", "Professionskillicon -> asset.assets Professionskillicon"})
         EXPECT_NE(std::find(profession.begin(), profession.end(), r), profession.end()) << r;
 
     const Strings cloth = ReferencesOf("fashioncloth.fashioncloth");

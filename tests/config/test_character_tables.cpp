@@ -30,7 +30,9 @@
 #include "config/ride/DataRide.h"
 #include "config/scenes/DataCameraview.h"
 #include "config/setting/DataCreateroleexterior.h"
+#include "config/skill/DataSkill.h"
 #include "tests/config/CharacterRows.h"
+#include "tests/config/SkillBuffRows.h"
 
 namespace {
 
@@ -127,7 +129,8 @@ TEST_F(CharacterTables, PlainTablesPrintEveryColumnInOrder) {
 // ---- profession
 
 // The targets of a profession row with the default ids: its assets, one
-// weapon, one exterior, one model, one light-foot set and one NPC.
+// weapon, one exterior, one model, one light-foot set, one NPC and its
+// two skills.
 void LoadProfessionTargets(Config::LoadErrors& errors) {
     LoadAssets(errors, ProfessionAssets());
     LoadRows<DataEquipattr>(errors, std::vector<EquipattrRow>{{.id = 1}});
@@ -135,6 +138,7 @@ void LoadProfessionTargets(Config::LoadErrors& errors) {
     LoadRows<DataCharmodel>(errors, std::vector<CharmodelRow>{{.id = 1}});
     LoadWith<DataQinggongsfxsound>(errors, 1, [](RowBuilder& b, std::size_t) { Qinggong(b, 1, ""); });
     LoadRows<DataNpc>(errors, std::vector<NpcRow>{{.id = 1}});
+    tabletest::LoadSkills(errors, {11, 12});
 }
 
 std::vector<ProfessionRow> NamedProfessions(const Strs& except = {}) {
@@ -166,8 +170,9 @@ TEST_F(ProfessionTables, AFullTableBindsEveryNameAndLinksEveryReference) {
     EXPECT_EQ(p->RefFemaleCharModelId, DataCharmodel::Get(1));
     EXPECT_EQ(p->RefQinggong_nv, DataQinggongsfxsound::Get(1));
     EXPECT_EQ(p->NullableRefNpcid, DataNpc::Get(1));
-    // Skills come with the skill tables: one empty slot per id until then.
-    EXPECT_EQ(p->RefSkilids, (std::vector<const Config::Object*>{nullptr, nullptr}));
+    EXPECT_EQ(p->RefSkilids,
+              (std::vector<const EffectorCfg::Skill::DataSkill*>{EffectorCfg::Skill::DataSkill::Get(11),
+                                                                 EffectorCfg::Skill::DataSkill::Get(12)}));
 
     Config::ResetAllTables();
     LoadProfessionTargets(setup);
@@ -238,6 +243,7 @@ TEST_F(ProfessionTables, EveryMissingTargetIsReportedInColumnOrder) {
         miss(field, std::string("x/") + path);
     for (const char* field : {"MaleCharModelId", "FemaleCharModelId", "qinggong_nan", "qinggong_nv"})
         miss(field, "9");
+    miss("skilids", "13");
     EXPECT_EQ(Texts(errors.Errors), expected);
     const DataProfession* p = DataProfession::Get(1);
     EXPECT_EQ(p->RefSuperExteriors,
@@ -250,6 +256,7 @@ TEST_F(ProfessionTables, EveryMissingTargetIsReportedInColumnOrder) {
 TEST_F(ProfessionTables, SkeletonAndSkillRowsOfAMissingProfessionStay) {
     LoadRows<DataPart>(setup, std::vector<PartRow>{{.id = 1}});
     LoadRows<DataProfession>(setup, std::vector<ProfessionRow>{{.id = 1}});
+    tabletest::LoadSkills(setup, {1, 2, 3, 5});
     const Strs skeletons = LoadWith<DataProfessionskeleton>(errors, 2, [](RowBuilder& b, std::size_t i) {
         b.I(static_cast<std::int32_t>(i + 1));
         for (int c = 0; c < 10; ++c)

@@ -1,7 +1,6 @@
 // The fight kind tables, the NPC ranks and the monster table, read from
-// bytes written by hand and resolved against hand-written targets. The
-// monsters' skill and buff columns wait for those tables: until then their
-// references stay empty and report nothing.
+// bytes written by hand and resolved against hand-written targets, skills
+// and buffs among them.
 
 #include <gtest/gtest.h>
 
@@ -19,7 +18,9 @@
 #include "config/npc/DataNpcinitialcombatattr.h"
 #include "config/npc/DataNpctype.h"
 #include "config/scenes/DataCopyscenedrop.h"
+#include "config/skill/DataSkill.h"
 #include "tests/config/CharacterRows.h"
+#include "tests/config/SkillBuffRows.h"
 
 namespace {
 
@@ -164,6 +165,7 @@ void LoadMonsterTargets(Config::LoadErrors& errors) {
     LoadWith<DataNpcinitialcombatattr>(errors, 1, [](RowBuilder& b, std::size_t) { CombatAttrs(b, 1); });
     LoadWith<DataCopyscenedrop>(errors, 1,
                                 [](RowBuilder& b, std::size_t) { b.I(4).S("drop").IL({1}).IL({}); });
+    tabletest::LoadSkills(errors, {101, 102});
 }
 
 TEST_F(MonsterTable, AMonsterLinksEveryTargetAndPrintsItsLists) {
@@ -185,11 +187,12 @@ TEST_F(MonsterTable, AMonsterLinksEveryTargetAndPrintsItsLists) {
     EXPECT_EQ(one->RefAttackDisType, DataAttackdistype::LONGFIGHT());
     EXPECT_EQ(one->RefCombatAttr, DataNpcinitialcombatattr::Get(1));
     EXPECT_EQ(one->RefBelongType, DataBelongtype::Get(1));
-    EXPECT_EQ(one->NullableRefDropItemCopyId, nullptr);  // 0 names no drop, silently
-    EXPECT_EQ(one->NullableRefElementDamageBuff, nullptr);
-    // The skill list keeps a slot per id; the skills come with their table.
-    EXPECT_EQ(one->RefSkillIDList, (std::vector<const Config::Object*>{nullptr, nullptr}));
-    EXPECT_EQ(one->RefNormalSkillID, nullptr);
+    EXPECT_EQ(one->NullableRefDropItemCopyId, nullptr);     // 0 names no drop, silently
+    EXPECT_EQ(one->NullableRefElementDamageBuff, nullptr);  // 0 names no buff, silently
+    EXPECT_EQ(one->RefSkillIDList,
+              (std::vector<const EffectorCfg::Skill::DataSkill*>{EffectorCfg::Skill::DataSkill::Get(101),
+                                                                 EffectorCfg::Skill::DataSkill::Get(102)}));
+    EXPECT_EQ(one->RefNormalSkillID, EffectorCfg::Skill::DataSkill::Get(101));
 
     const DataMonster* two = DataMonster::Get(2);
     EXPECT_EQ(two->ToString(), texts[1]);
@@ -206,17 +209,23 @@ TEST_F(MonsterTable, AMonsterLinksEveryTargetAndPrintsItsLists) {
 
 TEST_F(MonsterTable, MissingTargetsAreReportedInColumnOrder) {
     LoadMonsterTargets(setup);
-    const Strs texts = LoadRows<DataMonster>(
-        errors, std::vector<MonsterRow>{
-                    {.id = 1, .npcType = 9},
-                    {.id = 2, .charModel = 5, .npcType = 6, .attackDis = 7, .combatAttr = 8, .belong = 9}});
+    const Strs texts = LoadRows<DataMonster>(errors, std::vector<MonsterRow>{{.id = 1, .npcType = 9},
+                                                                             {.id = 2,
+                                                                              .charModel = 5,
+                                                                              .normalSkill = 103,
+                                                                              .skills = {101, 104},
+                                                                              .npcType = 6,
+                                                                              .attackDis = 7,
+                                                                              .combatAttr = 8,
+                                                                              .belong = 9}});
     DataMonster::Resolve(errors);
     const auto miss = [&](std::size_t row, const char* field, const char* value) {
         return "RefNull, npc.monster, " + texts[row] + ", " + field + ", " + value;
     };
     EXPECT_EQ(Texts(errors.Errors),
-              (Strs{miss(0, "NpcType", "9"), miss(1, "CharModelId", "5"), miss(1, "NpcType", "6"),
-                    miss(1, "AttackDisType", "7"), miss(1, "CombatAttr", "8"), miss(1, "BelongType", "9")}));
+              (Strs{miss(0, "NpcType", "9"), miss(1, "CharModelId", "5"), miss(1, "NormalSkillID", "103"),
+                    miss(1, "SkillIDList", "104"), miss(1, "NpcType", "6"), miss(1, "AttackDisType", "7"),
+                    miss(1, "CombatAttr", "8"), miss(1, "BelongType", "9")}));
     const DataMonster* one = DataMonster::Get(1);
     EXPECT_EQ(one->RefNpcType, nullptr);
     EXPECT_EQ(one->RefAttackDisType, DataAttackdistype::Get(1));

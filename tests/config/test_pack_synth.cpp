@@ -297,6 +297,19 @@ std::size_t RowNamed(const SynthPack& pack, const std::string& table, const std:
     throw std::out_of_range(name);
 }
 
+// The row of the table that the first row of `table` names in `column`.
+std::size_t RowReferred(const SynthPack& pack, const std::string& table, const std::string& column) {
+    const SynthTable& t = pack.At(table);
+    for (std::size_t c = 0; c < t.model->columns.size(); ++c) {
+        const Config::Fixtures::ColumnModel& col = t.model->columns[c];
+        if (column != col.name) continue;
+        const SynthTable& target = pack.At(col.ref);
+        for (std::size_t i = 0; i < target.rows.size(); ++i)
+            if (Config::Fixtures::KeyOf(target, target.rows[i]) == t.rows.at(0).columns[c]) return i;
+    }
+    throw std::out_of_range(table + " " + column);
+}
+
 TEST_F(PackSynth, EachMutationGivesExactlyItsProblems) {
     const SynthPack pack = SynthPack::Make({&Config::Fixtures::TableModels()});
     using Make = std::function<Mutation()>;
@@ -324,7 +337,7 @@ TEST_F(PackSynth, EachMutationGivesExactlyItsProblems) {
         [&] {
             return DropRow(pack, "fight.belongtype", RowNamed(pack, "fight.belongtype", "First10PERCETNT"));
         },
-        [&] { return DropRow(pack, "npc.npctype", 0); },
+        [&] { return DropRow(pack, "npc.npctype", RowReferred(pack, "npc.monster", "NpcType")); },
         [&] { return DropRow(pack, "setting.cameraview", 2); },
         [&] { return RenameNamedRow(pack, "model.parttype", "Hair"); },
         [&] { return RenameNamedRow(pack, "equip.equiptype", "WEAPON"); },
