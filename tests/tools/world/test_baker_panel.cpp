@@ -10,6 +10,9 @@
 
 #include "ProjectDir.h"
 #include "engine/app/Application.h"
+#include "engine/app/Input.h"
+#include "engine/app/Screen.h"
+#include "engine/render/Camera.h"
 #include "WorldFixture.h"
 #include "engine/gizmo/Gizmos.h"
 #include "engine/gui/GUI.h"
@@ -294,4 +297,27 @@ TEST(BakerGuide, APageThatCannotBeReadRaisesNamingIt) {
     } catch (const GridEditor::BakeError& e) {
         EXPECT_NE(std::string(e.what()).find("user_guide_1.txt"), std::string::npos) << e.what();
     }
+}
+
+TEST(BakerPicker, ALeftClickThroughTheMainCameraSamplesTheCellUnderIt) {
+    BakeScene s(R"({"name": "pick", "objects": [{"name": "terrain"},
+        {"name": "ground", "parent": "terrain", "tag": "OutDoorGround",
+         "colliders": [{"type": "box", "center": [0.5, 0.5, 0.5], "size": [1, 1, 1]}]},
+        {"name": "baker", "components": [{"type": "GridCreator"}]}]})");
+    engine::GameObject* eye = s.world.CreateGameObject("Main Camera");
+    eye->SetTag("MainCamera");
+    eye->AddComponent<engine::Camera>();
+    eye->transform()->SetPosition(engine::Vec3(0.3f, 10, 0.3f));
+    eye->transform()->SetRotation(engine::Euler(engine::Vec3(90, 0, 0)));  // looking straight down
+    s.creator->GizmosType = GridCreator::DrawGizmosType::ShowSelectedPoint;
+    engine::Input::SetMousePosition(engine::Vec3(static_cast<float>(engine::Screen::width) / 2,
+                                                 static_cast<float>(engine::Screen::height) / 2, 0));
+    engine::Input::SetMouseButton(0, true);
+    s.world.Tick(0.02f);
+    engine::Input::Reset();
+    ASSERT_TRUE(s.creator->SelectedCubeList);
+    EXPECT_NEAR(s.creator->SelectedPoint.x, 0.3f, 1e-3f);
+    EXPECT_NEAR(s.creator->SelectedPoint.y, 1.0f, 1e-3f);
+    ASSERT_EQ(s.creator->SelectedCubeList->size(), 1u);
+    EXPECT_EQ(s.creator->SelectedCubeList->front()._ushortTopY, 100);
 }

@@ -20,6 +20,10 @@ namespace GridEditor {
 namespace {
 
 constexpr const char* kTooManyCubes = "cubeArrayLength != cubeArray.Length";
+// The most cells a block file read back may have: what a scene description
+// may ask the baker for. Beyond it the column arrays alone would take
+// gigabytes, however few bytes the file has.
+constexpr std::size_t kMaxReadCells = 4096u * 4096u;
 
 // The last part of a path as the entry name: what follows the last '/'.
 std::string EntryName(const std::string& savePath) {
@@ -106,6 +110,9 @@ GridCreator::BlockFileContent GridCreator::ParseBlockFile(std::span<const std::u
         content.MaxHeightThatCanWalk = h.maxHeightThatCanWalk;
         content.GridCountX = h.gridCountX;
         content.GridCountZ = h.gridCountZ;
+        if (static_cast<std::size_t>(h.gridCountX) * h.gridCountZ > kMaxReadCells)
+            throw BakeError(fileName + ": " + std::to_string(h.gridCountX) + " x " + std::to_string(h.gridCountZ) +
+                            " cells are more than the tool reads (" + std::to_string(kMaxReadCells) + ")");
         auto grid = std::make_unique<Grid>(h.gridCountX, h.gridCountZ);
         for (int x = 0; x < h.gridCountX; ++x) {
             for (int z = 0; z < h.gridCountZ; ++z) {

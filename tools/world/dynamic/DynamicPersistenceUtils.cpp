@@ -19,6 +19,9 @@ namespace GridEditor {
 namespace {
 
 constexpr const char* kTooManyCubes = "cubeArrayLength != cubeArray.Length";
+// Shapes are small; a record announcing more cells is refused before its
+// columns are allocated.
+constexpr std::size_t kMaxShapeCells = 1u << 22;
 
 BakeError DuplicateKey(const std::string& name) {
     return BakeError("An item with the same key has already been added. Key: " + name);
@@ -72,6 +75,9 @@ std::vector<std::uint8_t> DynamicPersistenceUtils::Marshal(const DynamicCollider
 
 DynamicCollider DynamicPersistenceUtils::Unmarshal(Brisel::ByteReader& br, const std::string& name) {
     const Brisel::ColliderFile::Header h = Brisel::ColliderFile::ReadHeader(br);
+    if (static_cast<std::size_t>(h.countX) * h.countZ > kMaxShapeCells)
+        throw Brisel::GridLoadError(br.name() + ": " + std::to_string(h.countX) + " x " + std::to_string(h.countZ) +
+                                    " cells are more than a shape may have");
     CubeGrid<DynamicCube> grid(h.countX, h.countZ);
     for (auto& column : grid.columns) {
         const std::uint8_t n = br.ReadByte();
