@@ -264,8 +264,8 @@ struct Setup {
             const auto t2 = std::chrono::steady_clock::now();
             const auto bytes = std::filesystem::file_size(creator->SaveFile());
             std::printf("closed spaces, regions and statistics %.2f s; block file save %.3f s (%ju bytes)\n",
-                        std::chrono::duration<double>(t1 - t0).count(), std::chrono::duration<double>(t2 - t1).count(),
-                        static_cast<std::uintmax_t>(bytes));
+                        std::chrono::duration<double>(t1 - t0).count(),
+                        std::chrono::duration<double>(t2 - t1).count(), static_cast<std::uintmax_t>(bytes));
             std::error_code ec;
             std::filesystem::remove_all(project, ec);
             GridEditor::ProjectFolder::Set(".");

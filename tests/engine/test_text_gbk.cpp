@@ -22,7 +22,10 @@ TEST(Gbk, DecodesToUtf8) {
 }
 
 TEST(Gbk, MalformedBytesBecomeReplacementCharacters) {
-    EXPECT_EQ(engine::GbkToUtf8("a\xff" "b"), "a\xEF\xBF\xBD" "b");  // 0xFF starts no character
-    EXPECT_EQ(engine::GbkToUtf8("ab\xca"), "ab\xEF\xBF\xBD");        // cut off inside a character
-    EXPECT_EQ(engine::Utf8ToGbk("a😀b"), "a?b");                     // GBK has no emoji
+    EXPECT_EQ(engine::GbkToUtf8("a\xff"
+                                "b"),
+              "a\xEF\xBF\xBD"
+              "b");                                            // 0xFF starts no character
+    EXPECT_EQ(engine::GbkToUtf8("ab\xca"), "ab\xEF\xBF\xBD");  // cut off inside a character
+    EXPECT_EQ(engine::Utf8ToGbk("a😀b"), "a?b");                // GBK has no emoji
 }

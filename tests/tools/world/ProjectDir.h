@@ -18,7 +18,8 @@ class ProjectDir {
 public:
     ProjectDir() {
         std::random_device rd;
-        root = std::filesystem::temp_directory_path() / ("world_project_" + std::to_string(rd()) + std::to_string(rd()));
+        root = std::filesystem::temp_directory_path() /
+               ("world_project_" + std::to_string(rd()) + std::to_string(rd()));
         std::filesystem::create_directories(root);
         saved_ = GridEditor::ProjectFolder::Get();
         GridEditor::ProjectFolder::Set(root);

@@ -9,15 +9,15 @@
 #include <ctime>
 
 #include "ProjectDir.h"
+#include "WorldFixture.h"
 #include "engine/app/Application.h"
 #include "engine/app/Input.h"
 #include "engine/app/Screen.h"
-#include "engine/render/Camera.h"
-#include "WorldFixture.h"
 #include "engine/gizmo/Gizmos.h"
 #include "engine/gui/GUI.h"
 #include "engine/gui/GuiPass.h"
 #include "engine/log/Log.h"
+#include "engine/render/Camera.h"
 #include "tools/world/common/BakeError.h"
 #include "tools/world/panel/DebugUtils.h"
 
@@ -100,8 +100,12 @@ TEST(BakerStatistics, TotalAboveThirtyMegabytesIsShownRed) {
         ASSERT_EQ(lines.size(), 4u);
         EXPECT_EQ(lines[0], std::string("Memory Usage. Total Memory : <color=") + c.colour + ">" +
                                 (c.total == 30.0f ? "30" : "30.01") +
-                                " M</color> (总内存占用,<color=#FFFF00>标准大小是30M</color>，最好不要大于这个值。优化方式：参考下面的参数)");
-        EXPECT_EQ(lines[3], "               Cube Memory : <color=#FFFF00>1.5 M</color> (由Cube数量决定。优化方式：减少场景的复杂度)");
+                                " M</color> "
+                                "(总内存占用,<color=#FFFF00>标准大小是30M</"
+                                "color>，最好不要大于这个值。优化方式：参考下面的参数)");
+        EXPECT_EQ(lines[3],
+                  "               Cube Memory : <color=#FFFF00>1.5 M</color> "
+                  "(由Cube数量决定。优化方式：减少场景的复杂度)");
     }
 }
 
@@ -125,8 +129,10 @@ TEST(BakerReport, CoversBlockFilesOnlyAndReadsTheCurrentSceneBack) {
     tool.creator->StatisticsAllScene();
     const std::string report = project.Read(std::string(GridCreator::kReportFile));
     const std::string header =
-        "SceneName,Total Memory(单位：M),Terrain Area Memory(单位：M，由格子总面积决定。优化方式：减小XLen，ZLen),"
-        "Valid Grid Memory(单位：M，由有效格子数量决定。优化方式：使用遮罩，只标记需要打阻挡的区域，tag：GridMask), "
+        "SceneName,Total Memory(单位：M),Terrain Area "
+        "Memory(单位：M，由格子总面积决定。优化方式：减小XLen，ZLen),"
+        "Valid Grid "
+        "Memory(单位：M，由有效格子数量决定。优化方式：使用遮罩，只标记需要打阻挡的区域，tag：GridMask), "
         "Cube Memory(单位：M，由Cube数量决定。优化方式：减少场景的复杂度),GridCountX*GridCountZ,Step\n";
     EXPECT_EQ(report, header +
                           "alpha,6.866455e-05,1.5258789e-05,1.9073486e-05,3.4332275e-05,2*1,0.5\n"
@@ -161,7 +167,8 @@ TEST(BakerDebugLog, LinesCarryTheLocalTimeWithMilliseconds) {
     tzset();
     const auto savedNow = GridEditor::DebugUtils::Now;
     GridEditor::DebugUtils::Now = [] {
-        return std::chrono::system_clock::time_point(std::chrono::milliseconds(1735787045007));  // 2025-01-02 03:04:05.007
+        return std::chrono::system_clock::time_point(
+            std::chrono::milliseconds(1735787045007));  // 2025-01-02 03:04:05.007
     };
     {
         auto writer = GridEditor::DebugUtils::CreateWriter();

@@ -68,8 +68,8 @@ TEST(BlockFile, TwoByOneGridByteForByte) {
     g.Column(0, 0) = {slab, mainland};
     EXPECT_EQ(Hex(g.Payload()),
               "02 00 00 00 c0 3f 00 00 00 c0 00 00 00 3f 00 00 80 3f 02 00 01 00 "  // header
-              "02 20 7b 00 49 00 03 00 02 c8 00 00 00 01 00 "                          // column (0, 0)
-              "00");                                                                   // column (1, 0): empty
+              "02 20 7b 00 49 00 03 00 02 c8 00 00 00 01 00 "                       // column (0, 0)
+              "00");                                                                // column (1, 0): empty
 }
 
 TEST(BlockFile, EmptyGridIsTheHeaderAloneAndAnEmptyColumnOneByte) {

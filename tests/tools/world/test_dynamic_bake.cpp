@@ -169,7 +169,8 @@ TEST(DynamicBake, RefusalsLeaveTheMapAsItWas) {
          "StepSetting不允许嵌套"},
         {"two shapes of one name", Box("twin", 0, 1, 0, 1) + ", " + Box("twin", 0, 1, 0, 1),
          "An item with the same key has already been added. Key: twin"},
-        {"a height the archive cannot hold", Box("tower", 0, 0.4f, 0, 400), "tower: height 400 is outside -327.68 to 327.67"},
+        {"a height the archive cannot hold", Box("tower", 0, 0.4f, 0, 400),
+         "tower: height 400 is outside -327.68 to 327.67"},
         {"a merged mesh",
          R"j({"name": "Combined Mesh (root: scene)", "parent": "colliders", "colliders": [
              {"type": "mesh", "vertices": [[0,0,0], [1,0,0], [0,0,1]], "triangles": [0, 1, 2]}]})j",
@@ -193,9 +194,11 @@ TEST(DynamicBake, MergedMeshesAreReportedWithFourWarningsFirst) {
     ShapeScene s(R"j({"name": "Combined Mesh (root: scene)", "parent": "colliders", "colliders": [
         {"type": "mesh", "vertices": [[0,0,0], [1,0,0], [0,0,1]], "triangles": [0, 1, 2]}]})j");
     engine::LogCapture log;
-    EXPECT_THROW(GridEditor::AddMeshColliderUtils::CheckCombineMesh(s.creator->gameObject(), true), BakeError);
-    EXPECT_EQ(log.Texts(engine::LogType::Error),
-              (std::vector<std::string>{"colliders/Combined Mesh (root: scene) : Combined Mesh (root: scene)"}));
+    EXPECT_THROW(GridEditor::AddMeshColliderUtils::CheckCombineMesh(s.creator->gameObject(), true),
+                 BakeError);
+    EXPECT_EQ(
+        log.Texts(engine::LogType::Error),
+        (std::vector<std::string>{"colliders/Combined Mesh (root: scene) : Combined Mesh (root: scene)"}));
     const auto warnings = log.Texts(engine::LogType::Warning);
     ASSERT_EQ(warnings.size(), 4u);
     EXPECT_EQ(warnings[3], "步骤三，点击 Tools/AddMeshColliders 为场景物体添加MeshCollider");
@@ -229,7 +232,8 @@ TEST(ColliderArchive, RoundTripKeepsEveryField) {
     EXPECT_EQ(Stored(b.CubeArrayMap.at(1, 0)), (std::vector<std::pair<int, int>>{{-6, -300}}));
     // Entries by name; each 16 + cells + 4 per cube bytes.
     const std::string bytes = project.Read(kArchive);
-    auto archive = engine::Zip::Archive::FromBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), "a");
+    auto archive =
+        engine::Zip::Archive::FromBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), "a");
     ASSERT_EQ(archive->EntryCount(), 2u);
     EXPECT_EQ(archive->EntryName(0), "a-shape");
     EXPECT_EQ(archive->ReadEntry(1).size(), 16u + 2u + 4u * 3u);
@@ -256,11 +260,13 @@ TEST(ColliderArchive, ChangeLogNamesAddedChangedAndRemovedShapes) {
     DynamicPersistenceUtils::Save(kArchive, map);
     const auto third = ChangeLines(log);
     ASSERT_EQ(third.size(), 3u);
-    EXPECT_TRUE(std::regex_match(third[0], std::regex("修改： cart\\. oldMd5 = [0-9A-F]{32}, newMd5 = [0-9A-F]{32}")))
+    EXPECT_TRUE(
+        std::regex_match(third[0], std::regex("修改： cart\\. oldMd5 = [0-9A-F]{32}, newMd5 = [0-9A-F]{32}")))
         << third[0];
     EXPECT_TRUE(third[1].starts_with("新增 : gate. newMd5 = "));
     EXPECT_TRUE(third[2].starts_with("删除 : door. oldMd5 = "));
-    EXPECT_EQ(DynamicPersistenceUtils::toMd5(std::vector<std::uint8_t>{}), "D41D8CD98F00B204E9800998ECF8427E");
+    EXPECT_EQ(DynamicPersistenceUtils::toMd5(std::vector<std::uint8_t>{}),
+              "D41D8CD98F00B204E9800998ECF8427E");
 }
 
 TEST(ColliderArchive, AFailureInTheMiddleLeavesTheOldArchiveWhole) {

@@ -59,8 +59,8 @@ std::vector<std::uint8_t> GridCreator::BuildBlockFile(const Grid& grid, const Co
         throw BakeError("the grid is " + std::to_string(grid.countX) + " x " + std::to_string(grid.countZ) +
                         " but its counts say " + std::to_string(result.GridCountX) + " x " +
                         std::to_string(result.GridCountZ));
-    Brisel::BlockFile::Map map =
-        Brisel::BlockFile::Map::Make(result.GridCountX, result.GridCountZ, config.Step, config.MaxHeightThatCanWalk);
+    Brisel::BlockFile::Map map = Brisel::BlockFile::Map::Make(result.GridCountX, result.GridCountZ,
+                                                              config.Step, config.MaxHeightThatCanWalk);
     map.header.version = VERSION;
     map.header.startX = config.StartX;
     map.header.startZ = config.StartZ;
@@ -111,8 +111,9 @@ GridCreator::BlockFileContent GridCreator::ParseBlockFile(std::span<const std::u
         content.GridCountX = h.gridCountX;
         content.GridCountZ = h.gridCountZ;
         if (static_cast<std::size_t>(h.gridCountX) * h.gridCountZ > kMaxReadCells)
-            throw BakeError(fileName + ": " + std::to_string(h.gridCountX) + " x " + std::to_string(h.gridCountZ) +
-                            " cells are more than the tool reads (" + std::to_string(kMaxReadCells) + ")");
+            throw BakeError(fileName + ": " + std::to_string(h.gridCountX) + " x " +
+                            std::to_string(h.gridCountZ) + " cells are more than the tool reads (" +
+                            std::to_string(kMaxReadCells) + ")");
         auto grid = std::make_unique<Grid>(h.gridCountX, h.gridCountZ);
         for (int x = 0; x < h.gridCountX; ++x) {
             for (int z = 0; z < h.gridCountZ; ++z) {
@@ -124,7 +125,8 @@ GridCreator::BlockFileContent GridCreator::ParseBlockFile(std::span<const std::u
                 column.reserve(n);
                 for (int k = 0; k < n; ++k) {
                     const Brisel::BlockFile::SlabRecord r = Brisel::BlockFile::ReadSlab(br);
-                    GridCube cube = GridCube::CreateFromRead(r.top, static_cast<std::uint16_t>(r.top - r.thickness));
+                    GridCube cube =
+                        GridCube::CreateFromRead(r.top, static_cast<std::uint16_t>(r.top - r.thickness));
                     cube.Mask = r.mask;
                     cube.RegionID = r.regionID;
                     column.push_back(cube);

@@ -47,13 +47,15 @@ void AddMeshColliderUtils::AddMeshColliders(GameObject* go) {
         if (owner->GetComponent<engine::MeshCollider>() || owner->CompareTag(kNoMeshColliderTag)) continue;
         engine::AddMeshColliderFromFilter(*owner);
     }
-    for (engine::SkinnedMeshRenderer* renderer : go->GetComponentsInChildren<engine::SkinnedMeshRenderer>(true)) {
+    for (engine::SkinnedMeshRenderer* renderer :
+         go->GetComponentsInChildren<engine::SkinnedMeshRenderer>(true)) {
         Transform* rendererTransform = renderer->transform();
         Transform* holder = DirectChild(rendererTransform, kScaleHolderName);
         if (holder && holder->gameObject()->GetComponent<engine::MeshCollider>()) continue;
         if (renderer->gameObject()->CompareTag(kNoMeshColliderTag)) continue;
         if (!holder) {
-            GameObject* created = renderer->gameObject()->world()->CreateGameObject(std::string(kScaleHolderName));
+            GameObject* created =
+                renderer->gameObject()->world()->CreateGameObject(std::string(kScaleHolderName));
             holder = created->transform();
             holder->SetParent(rendererTransform);
         }
@@ -80,14 +82,16 @@ void AddMeshColliderUtils::CheckCombineMesh(GameObject* go, bool throwError) {
         const auto& mesh = collider->sharedMesh();
         if (!mesh) {
             Log::Warning(path + " sharedMesh is NULL ");
-        } else if (std::string_view(mesh->name).substr(0, kCombinedMeshPrefix.size()) == kCombinedMeshPrefix) {
+        } else if (std::string_view(mesh->name).substr(0, kCombinedMeshPrefix.size()) ==
+                   kCombinedMeshPrefix) {
             Log::Error(path + " : " + mesh->name);
             combined = true;
         }
     }
     if (!combined) return;
     Log::Warning(
-        "MeshCollider中的Mesh是【Combined Mesh】， 这种Mesh打出的碰撞和实际碰撞严重不匹配，需要换一种AddMeshCollider的方式，方法如下：");
+        "MeshCollider中的Mesh是【Combined Mesh】， "
+        "这种Mesh打出的碰撞和实际碰撞严重不匹配，需要换一种AddMeshCollider的方式，方法如下：");
     Log::Warning("步骤一，需要在非运行模式");
     Log::Warning("步骤二，选中要添加MeshCollider的父节点");
     Log::Warning("步骤三，点击 Tools/AddMeshColliders 为场景物体添加MeshCollider");

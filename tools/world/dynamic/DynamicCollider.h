@@ -35,8 +35,8 @@ public:
 class DynamicCollider {
 public:
     DynamicCollider() = default;
-    DynamicCollider(std::string name, float step, std::int16_t originOffsetIndexX, std::int16_t originOffsetIndexZ,
-                    float originOffsetY, CubeGrid<DynamicCube> cubeArrayMap)
+    DynamicCollider(std::string name, float step, std::int16_t originOffsetIndexX,
+                    std::int16_t originOffsetIndexZ, float originOffsetY, CubeGrid<DynamicCube> cubeArrayMap)
         : Name(std::move(name)),
           Step(step),
           OriginOffsetIndexX(originOffsetIndexX),
@@ -44,12 +44,12 @@ public:
           OriginOffsetY(originOffsetY),
           CubeArrayMap(std::move(cubeArrayMap)) {}
 
-    std::string Name;                    // Name of the object it was baked from.
-    float Step = 0.5f;                   // Cell size.
+    std::string Name;                     // Name of the object it was baked from.
+    float Step = 0.5f;                    // Cell size.
     std::int16_t OriginOffsetIndexX = 0;  // Array column centred on the object, X.
     std::int16_t OriginOffsetIndexZ = 0;  // The same in Z.
-    float OriginOffsetY = 0;             // The object's local Y when baked.
-    CubeGrid<DynamicCube> CubeArrayMap;  // Columns, index 0 the lowest cube.
+    float OriginOffsetY = 0;              // The object's local Y when baked.
+    CubeGrid<DynamicCube> CubeArrayMap;   // Columns, index 0 the lowest cube.
 };
 
 // Shapes by name, in ordinal name order.

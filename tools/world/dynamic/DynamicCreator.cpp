@@ -102,7 +102,8 @@ void DynamicCreator::statistics(DebugWriter& writer, const CubeGrid<DynamicCube>
     }
     const float terrain = toM(cells * 8), valid = toM((cells - empty) * 20), cube = toM(cubes * 72);
     DebugUtils::Log(writer, "MemoryTerrainArea:" + Number(terrain) + "M, MemoryValidGrid:" + Number(valid) +
-                                "M, MemoryCube: " + Number(cube) + "M, MemoryTotal: " + Number(terrain + valid + cube));
+                                "M, MemoryCube: " + Number(cube) +
+                                "M, MemoryTotal: " + Number(terrain + valid + cube));
 }
 
 DynamicCollider DynamicCreator::Create(GameObject* object, float step) {
@@ -137,7 +138,8 @@ DynamicCollider DynamicCreator::Create(GameObject* object, float step) {
             bool open = false;
             float top = 0, bottom = 0;
             for (float y = mx.y; y >= mn.y; y -= kSlice) {
-                const bool touches = !engine::Physics::OverlapBox(Vec3(cx, y - kSlice / 2.0f, cz), half).empty();
+                const bool touches =
+                    !engine::Physics::OverlapBox(Vec3(cx, y - kSlice / 2.0f, cz), half).empty();
                 if (touches) {
                     if (!open) {
                         open = true;
@@ -194,8 +196,10 @@ void DynamicCreator::CreateAll() {
             DebugUtils::Log(*writer, "Begin: " + name);
             s.object->SetActive(true);
             if (s.object->transform()->rotation() != engine::Quat(1, 0, 0, 0))
-                Log::Warning(name +
-                             " 的 rotation 最好不要旋转，新增的动态碰撞要尽量避免有旋转，旧碰撞游戏内没有问题可以暂时不管");
+                Log::Warning(
+                    name +
+                    " 的 rotation "
+                    "最好不要旋转，新增的动态碰撞要尽量避免有旋转，旧碰撞游戏内没有问题可以暂时不管");
             DynamicCollider shape = Create(s.object, s.step);
             auto [it, added] = map.emplace(shape.Name, std::move(shape));
             if (!added) throw BakeError("An item with the same key has already been added. Key: " + name);
@@ -204,7 +208,8 @@ void DynamicCreator::CreateAll() {
             statistics(*writer, it->second.CubeArrayMap);
             DebugUtils::Log(*writer, "RemoveClosedSpace: " + name);
             const float walkable =
-                it->second.Step * static_cast<float>(std::tan(static_cast<double>(CreateConfig.WalkableAngle * kDegToRad)));
+                it->second.Step *
+                static_cast<float>(std::tan(static_cast<double>(CreateConfig.WalkableAngle * kDegToRad)));
             CloseSpaceRemover<DynamicCube>(&it->second.CubeArrayMap, walkable).RemoveClosedSpace();
             statistics(*writer, it->second.CubeArrayMap);
         }
@@ -222,7 +227,8 @@ void DynamicCreator::OnGUI() {
         Stopwatch watch;
         CreateAll();
         DynamicPersistenceUtils::Save(SavePath, *ColliderMap_);
-        Log::Info("Create OK!!!  total cost " + std::to_string(watch.ElapsedMilliseconds() / 1000) + " seconds");
+        Log::Info("Create OK!!!  total cost " + std::to_string(watch.ElapsedMilliseconds() / 1000) +
+                  " seconds");
     }
     if (GUI::Button(Rect(10, 130, 180, 40), "read")) ColliderMap_ = DynamicPersistenceUtils::Read(SavePath);
 }

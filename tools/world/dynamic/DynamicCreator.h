@@ -37,11 +37,11 @@ class DynamicCreator : public engine::GameBehaviour, public engine::GuiDrawer, p
 public:
     static constexpr std::string_view kSavePath = "Assets/StreamingAssets/blockcfg/dynamic.colliders";
 
-    std::string SavePath;                    // Archive path; set when the component starts.
-    float GridSizeRate = 0.6f;               // Drawn box width as a fraction of the shape's step.
-    float GridHeightRate = 0.1f;             // Not used by this component.
-    Config CreateConfig;                     // Default step and walkable angle.
-    std::string ShowColliderName;            // When not empty, the gizmos show only this shape.
+    std::string SavePath;          // Archive path; set when the component starts.
+    float GridSizeRate = 0.6f;     // Drawn box width as a fraction of the shape's step.
+    float GridHeightRate = 0.1f;   // Not used by this component.
+    Config CreateConfig;           // Default step and walkable angle.
+    std::string ShowColliderName;  // When not empty, the gizmos show only this shape.
 
     void Start() override;
     void OnGUI() override;

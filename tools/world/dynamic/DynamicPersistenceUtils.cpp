@@ -76,8 +76,8 @@ std::vector<std::uint8_t> DynamicPersistenceUtils::Marshal(const DynamicCollider
 DynamicCollider DynamicPersistenceUtils::Unmarshal(Brisel::ByteReader& br, const std::string& name) {
     const Brisel::ColliderFile::Header h = Brisel::ColliderFile::ReadHeader(br);
     if (static_cast<std::size_t>(h.countX) * h.countZ > kMaxShapeCells)
-        throw Brisel::GridLoadError(br.name() + ": " + std::to_string(h.countX) + " x " + std::to_string(h.countZ) +
-                                    " cells are more than a shape may have");
+        throw Brisel::GridLoadError(br.name() + ": " + std::to_string(h.countX) + " x " +
+                                    std::to_string(h.countZ) + " cells are more than a shape may have");
     CubeGrid<DynamicCube> grid(h.countX, h.countZ);
     for (auto& column : grid.columns) {
         const std::uint8_t n = br.ReadByte();
@@ -142,7 +142,8 @@ void DynamicPersistenceUtils::Save(const std::string& savePath, const ColliderMa
         if (auto it = old.find(shape->Name); it != old.end()) {
             const std::string oldDigest = toMd5(Marshal(it->second));
             if (oldDigest != digest)
-                changes.push_back("修改： " + shape->Name + ". oldMd5 = " + oldDigest + ", newMd5 = " + digest);
+                changes.push_back("修改： " + shape->Name + ". oldMd5 = " + oldDigest +
+                                  ", newMd5 = " + digest);
             old.erase(it);
         } else {
             changes.push_back("新增 : " + shape->Name + ". newMd5 = " + digest);

@@ -78,7 +78,8 @@ void GridCreator::PrepareUserGuide() {
     if (!std::filesystem::is_directory(folder, ec)) return;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
         const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file() && IsGuideFile(name)) files->push_back(std::string(kUserGuideFolder) + name);
+        if (entry.is_regular_file() && IsGuideFile(name))
+            files->push_back(std::string(kUserGuideFolder) + name);
     }
     std::sort(files->begin(), files->end());
 }
@@ -100,7 +101,8 @@ void GridCreator::DrawUserGuide() {
     } else if (EndsWith(page, ".txt")) {
         if (!cache.text) {
             const std::vector<std::uint8_t> bytes = ReadToolFile(ProjectFolder::Resolve(page));
-            cache.text = engine::GbkToUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+            cache.text = engine::GbkToUtf8(
+                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         }
         GUI::Box(area, *cache.text);
     }

@@ -19,8 +19,10 @@ using engine::Log;
 namespace {
 
 constexpr const char* kReportHeader =
-    "SceneName,Total Memory(单位：M),Terrain Area Memory(单位：M，由格子总面积决定。优化方式：减小XLen，ZLen),"
-    "Valid Grid Memory(单位：M，由有效格子数量决定。优化方式：使用遮罩，只标记需要打阻挡的区域，tag：GridMask), "
+    "SceneName,Total Memory(单位：M),Terrain Area "
+    "Memory(单位：M，由格子总面积决定。优化方式：减小XLen，ZLen),"
+    "Valid Grid "
+    "Memory(单位：M，由有效格子数量决定。优化方式：使用遮罩，只标记需要打阻挡的区域，tag：GridMask), "
     "Cube Memory(单位：M，由Cube数量决定。优化方式：减少场景的复杂度),GridCountX*GridCountZ,Step";
 constexpr float kMemoryGuideline = 30.0f;
 
@@ -72,8 +74,10 @@ void GridCreator::LogMemoryUsage() const {
     const char* totalColour = MemoryUsage.MemoryTotal <= kMemoryGuideline
                                   ? "Memory Usage. Total Memory : <color=#FFFF00>"
                                   : "Memory Usage. Total Memory : <color=#FF4040>";
-    Log::Info(totalColour + Number(MemoryUsage.MemoryTotal) +
-              " M</color> (总内存占用,<color=#FFFF00>标准大小是30M</color>，最好不要大于这个值。优化方式：参考下面的参数)");
+    Log::Info(
+        totalColour + Number(MemoryUsage.MemoryTotal) +
+        " M</color> "
+        "(总内存占用,<color=#FFFF00>标准大小是30M</color>，最好不要大于这个值。优化方式：参考下面的参数)");
     Log::Info("       Terrain Area Memory : <color=#FFFF00>" + Number(MemoryUsage.MemoryTerrainArea) +
               " M</color> (由格子总面积决定。优化方式：减小XLen，ZLen)");
     Log::Info("         Valid Grid Memory : <color=#FFFF00>" + Number(MemoryUsage.MemoryValidGrid) +
@@ -102,17 +106,19 @@ void GridCreator::StatisticsAllScene() {
                 SavePath = BlockCfgPath + name;
                 ReadGrid();
                 DoStatistics();
-                report += name + "," + Number(MemoryUsage.MemoryTotal) + "," + Number(MemoryUsage.MemoryTerrainArea) +
-                          "," + Number(MemoryUsage.MemoryValidGrid) + "," + Number(MemoryUsage.MemoryCube) + "," +
-                          std::to_string(CreateResult.GridCountX) + "*" + std::to_string(CreateResult.GridCountZ) +
-                          "," + Number(CreateConfig.Step) + "\n";
+                report += name + "," + Number(MemoryUsage.MemoryTotal) + "," +
+                          Number(MemoryUsage.MemoryTerrainArea) + "," + Number(MemoryUsage.MemoryValidGrid) +
+                          "," + Number(MemoryUsage.MemoryCube) + "," +
+                          std::to_string(CreateResult.GridCountX) + "*" +
+                          std::to_string(CreateResult.GridCountZ) + "," + Number(CreateConfig.Step) + "\n";
             } catch (const std::exception& e) {
                 Log::Error(name + ", " + e.what());
             }
         }
         const std::filesystem::path reportFile = ProjectFolder::Resolve(kReportFile);
         engine::WriteFileAtomic(reportFile, report);
-        Log::Info("已统计完成，参见文件：" + std::filesystem::absolute(reportFile).lexically_normal().string());
+        Log::Info("已统计完成，参见文件：" +
+                  std::filesystem::absolute(reportFile).lexically_normal().string());
     } catch (const std::exception&) {
         failure = std::current_exception();
     }

@@ -26,8 +26,9 @@ constexpr Color kYellow{1.0f, 0.92156863f, 0.015686275f, 1.0f};
 constexpr Color kCyan{0, 1, 1, 1};
 constexpr Color kGrey{0.5f, 0.5f, 0.5f, 1};
 constexpr Color kMagenta{1, 0, 1, 1};
-constexpr std::array<Color, 10> kPalette = {Color::green(), Color::blue(), Color::red(), kYellow, kCyan,
-                                            kGrey,          Color::white(), kGrey,      kMagenta, Color::black()};
+constexpr std::array<Color, 10> kPalette = {Color::green(), Color::blue(), Color::red(),   kYellow,
+                                            kCyan,          kGrey,         Color::white(), kGrey,
+                                            kMagenta,       Color::black()};
 
 // Before any bake the picker samples from the highest storable top down
 // to just below the ground.
@@ -35,7 +36,6 @@ constexpr float kPickTop = 655.0f;
 constexpr float kPickLen = 657.0f;
 
 }  // namespace
-
 
 bool GridCreator::CheckShow(const GridCube& cube) const {
     const ShowFilter& f = DisplayFilter;
@@ -51,7 +51,8 @@ bool GridCreator::CheckShow(const GridCube& cube) const {
 
 namespace {
 
-void DrawCubeAt(const GridCreator::GridCube& cube, float x, float z, float step, float sizeRate, float heightRate) {
+void DrawCubeAt(const GridCreator::GridCube& cube, float x, float z, float step, float sizeRate,
+                float heightRate) {
     if (cube.HaveMask(GridCreator::GridCube::MASK_MAINLAND)) {
         Gizmos::DrawCube(Vec3(x, cube.TopY() - step * heightRate / 2.0f, z),
                          Vec3(step * sizeRate, step * heightRate, step * sizeRate));
@@ -71,8 +72,8 @@ void GridCreator::ShowGrid(const CheckGridShow& checkCubeShow) {
             for (const GridCube& cube : CubeArrayMap->at(i, j)) {
                 if (!checkCubeShow(cube) || !CheckShow(cube)) continue;
                 Gizmos::color = kPalette[cube.RegionID % 10];
-                DrawCubeAt(cube, c.StartX + c.Step * static_cast<float>(i), c.StartZ + c.Step * static_cast<float>(j),
-                           c.Step, GridSizeRate, GridHeightRate);
+                DrawCubeAt(cube, c.StartX + c.Step * static_cast<float>(i),
+                           c.StartZ + c.Step * static_cast<float>(j), c.Step, GridSizeRate, GridHeightRate);
             }
         }
     }
@@ -105,7 +106,9 @@ void GridCreator::ShowSelectedPoint() {
 void GridCreator::OnDrawGizmos() {
     // Made once and reused, like the views' predicates in the editor.
     static const CheckGridShow all = [](const GridCube&) { return true; };
-    static const CheckGridShow mainland = [](const GridCube& c) { return c.HaveMask(GridCube::MASK_MAINLAND); };
+    static const CheckGridShow mainland = [](const GridCube& c) {
+        return c.HaveMask(GridCube::MASK_MAINLAND);
+    };
     switch (GizmosType) {
         case DrawGizmosType::ShowAllGrid:
             if (CubeArrayMap) ShowGrid(all);
@@ -127,9 +130,11 @@ std::vector<GridCreator::GridCube> GridCreator::RaycastSelectedPoint() {
     const float top = baked ? _yStartTop : kPickTop;
     const float len = baked ? _yLen : kPickLen;
     const Config& c = CreateConfig;
-    const float cx = c.StartX + c.Step * static_cast<float>(static_cast<int>((SelectedPoint.x - c.StartX) / c.Step)) +
+    const float cx = c.StartX +
+                     c.Step * static_cast<float>(static_cast<int>((SelectedPoint.x - c.StartX) / c.Step)) +
                      c.Step / 2.0f;
-    const float cz = c.StartZ + c.Step * static_cast<float>(static_cast<int>((SelectedPoint.z - c.StartZ) / c.Step)) +
+    const float cz = c.StartZ +
+                     c.Step * static_cast<float>(static_cast<int>((SelectedPoint.z - c.StartZ) / c.Step)) +
                      c.Step / 2.0f;
     std::vector<ColliderItem> colliderList;
     std::vector<GridCube> cubeList;

@@ -9,9 +9,9 @@
 // Everything runs on the main thread; a bake blocks until it ends.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
-#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -235,12 +235,12 @@ public:
 
     // What a block file holds.
     struct BlockFileContent {
-        float StartX = 0;                 // Header StartX.
-        float StartZ = 0;                 // Header StartZ.
-        float Step = 0;                   // Cell size.
-        float MaxHeightThatCanWalk = 0;   // Walk height.
-        std::uint16_t GridCountX = 0;     // Cells in X.
-        std::uint16_t GridCountZ = 0;     // Cells in Z.
+        float StartX = 0;                    // Header StartX.
+        float StartZ = 0;                    // Header StartZ.
+        float Step = 0;                      // Cell size.
+        float MaxHeightThatCanWalk = 0;      // Walk height.
+        std::uint16_t GridCountX = 0;        // Cells in X.
+        std::uint16_t GridCountZ = 0;        // Cells in Z.
         std::unique_ptr<Grid> CubeArrayMap;  // The columns.
     };
     // The zip bytes of a block file: one entry named entryName. A column of
@@ -250,8 +250,8 @@ public:
     // Reads the zip bytes of a block file; every failure raises an error
     // naming fileName, a cube whose height exceeds its top raises
     // "ushortBottomY > ushortTopY".
-    static BlockFileContent ParseBlockFile(std::span<const std::uint8_t> zipBytes, const std::string& entryName,
-                                           const std::string& fileName);
+    static BlockFileContent ParseBlockFile(std::span<const std::uint8_t> zipBytes,
+                                           const std::string& entryName, const std::string& fileName);
     // Writes the grid to SavePath (under the project folder), replacing the
     // old file only once the whole new one is written.
     void SaveGrid();
@@ -280,31 +280,46 @@ public:
         float MemoryValidGrid = 0;    // 20 bytes per non-empty cell.
         float MemoryCube = 0;         // 36 bytes per cube.
     };
-    enum class ShowTerrainType { ALL = 0, Ground = 1, Bridge = 2, Water = 3, Garden = 4, WallOfAir = 5, Road = 6, Grass = 7 };
-    struct ShowFilter {
-        int ShowFromRegionID = 0;                            // Lowest region shown (0 and 0: all).
-        int ShowToRegionID = 0;                              // Highest region shown.
-        float OnlyShowCubeLowerThan = 0;                     // When positive, tops above it are hidden.
-        GridCreator::ShowTerrainType ShowTerrainType = GridCreator::ShowTerrainType::ALL;  // Terrain type shown.
+    enum class ShowTerrainType {
+        ALL = 0,
+        Ground = 1,
+        Bridge = 2,
+        Water = 3,
+        Garden = 4,
+        WallOfAir = 5,
+        Road = 6,
+        Grass = 7
     };
-    enum class DrawGizmosType { ShowAllGrid = 0, ShowMainlandGrid = 1, ShowInvalidGrid = 2, ShowSelectedPoint = 3 };
+    struct ShowFilter {
+        int ShowFromRegionID = 0;         // Lowest region shown (0 and 0: all).
+        int ShowToRegionID = 0;           // Highest region shown.
+        float OnlyShowCubeLowerThan = 0;  // When positive, tops above it are hidden.
+        GridCreator::ShowTerrainType ShowTerrainType =
+            GridCreator::ShowTerrainType::ALL;  // Terrain type shown.
+    };
+    enum class DrawGizmosType {
+        ShowAllGrid = 0,
+        ShowMainlandGrid = 1,
+        ShowInvalidGrid = 2,
+        ShowSelectedPoint = 3
+    };
     using CheckGridShow = std::function<bool(const GridCube&)>;
 
     static constexpr std::string_view kReportFile = "阻挡内存占用统计.csv";
     static constexpr std::string_view kUserGuideFolder = "Assets/Tools/GridCreator/Editor/UserGuide/";
 
-    engine::Vec3 SelectedPoint{0.0f};                       // Last picked point.
-    std::optional<std::vector<GridCube>> SelectedCubeList;  // Cubes sampled there; none before a pick.
+    engine::Vec3 SelectedPoint{0.0f};                         // Last picked point.
+    std::optional<std::vector<GridCube>> SelectedCubeList;    // Cubes sampled there; none before a pick.
     DrawGizmosType GizmosType = DrawGizmosType::ShowAllGrid;  // Which view the gizmos draw.
-    float GridSizeRate = 0.6f;                              // Drawn box width as a fraction of Step.
-    float GridHeightRate = 0.1f;                            // Drawn mainland box height as a fraction of Step.
-    MemoryStatistics MemoryUsage;                           // Estimate of the last bake, load or report.
-    Statistics StatisticsResult;                            // Counts of the last bake, load or report.
-    ShowFilter DisplayFilter;                               // Filter of the grid views.
-    bool EnableTerrain = true;                              // Terrain shown (tool panel button 3).
-    int UserGuideIndex = 0;                                 // Guide page shown.
-    int LastGuideIndex = -1;                                // Page the cache holds.
-    std::optional<std::vector<std::string>> files;          // Guide files (project-relative); listed once.
+    float GridSizeRate = 0.6f;                                // Drawn box width as a fraction of Step.
+    float GridHeightRate = 0.1f;                    // Drawn mainland box height as a fraction of Step.
+    MemoryStatistics MemoryUsage;                   // Estimate of the last bake, load or report.
+    Statistics StatisticsResult;                    // Counts of the last bake, load or report.
+    ShowFilter DisplayFilter;                       // Filter of the grid views.
+    bool EnableTerrain = true;                      // Terrain shown (tool panel button 3).
+    int UserGuideIndex = 0;                         // Guide page shown.
+    int LastGuideIndex = -1;                        // Page the cache holds.
+    std::optional<std::vector<std::string>> files;  // Guide files (project-relative); listed once.
     struct GuideCache {
         std::optional<std::string> text;  // A text page, UTF-8.
         bool picture = false;             // A picture has been put in the cache (nothing here loads one).
