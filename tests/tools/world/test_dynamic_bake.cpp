@@ -22,6 +22,7 @@
 #include "grid/model/CubeArray.h"
 #include "grid/model/DynamicCollider.h"
 #include "tools/world/common/BakeError.h"
+#include "tools/world/common/CloseSpaceRemover.h"
 #include "tools/world/dynamic/AddMeshColliderUtils.h"
 #include "tools/world/dynamic/DynamicCreator.h"
 #include "tools/world/dynamic/DynamicPersistenceUtils.h"
@@ -376,4 +377,15 @@ TEST(ColliderArchive, BakedArchiveAnswersTheGridQueriesOfAPlacedObject) {
     EXPECT_EQ(slabsAt(10.75f, 10.75f), std::vector<float>{3.0f});  // past the crate's edge at 10.5
     EXPECT_TRUE(slabsAt(9.4f, 10.1f).empty());                     // before the grid's corner
     EXPECT_TRUE(slabsAt(11.1f, 10.1f).empty());                    // the empty fourth column
+}
+
+// A closed pocket inside a shape is swallowed by the cube above it, which
+// takes the pocket cube's stored bottom exactly, negative heights included.
+TEST(DynamicBake, ClosedSpaceRemovalKeepsNegativeBottomsExact) {
+    CubeGrid<DynamicCube> grid(3, 3);
+    for (auto& column : grid.columns)
+        column = {DynamicCube(10.0f, -1.0f)};
+    grid.at(1, 1) = {DynamicCube::FromRead(20, -6), DynamicCube::FromRead(1000, 50)};
+    GridEditor::CloseSpaceRemover<DynamicCube>(&grid, 0.5f).RemoveClosedSpace();
+    EXPECT_EQ(Stored(grid.at(1, 1)), (std::vector<std::pair<int, int>>{{1000, -6}}));
 }

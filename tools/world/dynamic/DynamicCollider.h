@@ -26,6 +26,8 @@ public:
     void SetTopY(float value) override;
     float BottomY() const override { return static_cast<float>(_ShortBottomY) / 100.0f; }
     void SetBottomY(float value) override;
+    // The other cube's stored bottom, exactly.
+    void CopyBottomFrom(const DynamicCube& other) { _ShortBottomY = other._ShortBottomY; }
 
     std::int16_t _ShortTopY = 0;     // Top in hundredths.
     std::int16_t _ShortBottomY = 0;  // Bottom in hundredths.
