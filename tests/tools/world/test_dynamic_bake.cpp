@@ -11,6 +11,10 @@
 #include <regex>
 
 #include "ProjectDir.h"
+#include "engine/app/Application.h"
+#include "engine/gizmo/Gizmos.h"
+#include "engine/gui/GUI.h"
+#include "engine/gui/GuiPass.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshFilter.h"
@@ -388,4 +392,40 @@ TEST(DynamicBake, ClosedSpaceRemovalKeepsNegativeBottomsExact) {
     grid.at(1, 1) = {DynamicCube::FromRead(20, -6), DynamicCube::FromRead(1000, 50)};
     GridEditor::CloseSpaceRemover<DynamicCube>(&grid, 0.5f).RemoveClosedSpace();
     EXPECT_EQ(Stored(grid.at(1, 1)), (std::vector<std::pair<int, int>>{{1000, -6}}));
+}
+
+TEST(DynamicPanel, CreateAndReadButtonsAndTheShapeView) {
+    ShapeScene s(Box("cart", -0.2f, 0.2f, 0, 1, -0.2f, 0.2f, "colliders", R"(, "position": [5, 0, 0])") + ", " +
+                 Box("door", 0, 0.4f, 0, 1, -0.1f, 0.1f, "colliders", R"(, "position": [9, 0, 0])"));
+    auto click = [&](float y) {
+        engine::GUI::InjectClick(engine::Vec2(100, y));
+        engine::RunGuiPass(s.world);
+    };
+    engine::LogCapture log;
+    click(90);  // "create"
+    EXPECT_TRUE(log.Texts(engine::LogType::Exception).empty());
+    EXPECT_EQ(ChangeLines(log).size(), 2u);
+    EXPECT_TRUE(log.Contains("Create OK!!!  total cost 0 seconds"));
+    s.creator->SetColliderMap(std::nullopt);
+    click(150);  // "read"
+    ASSERT_TRUE(s.creator->colliderMap());
+    EXPECT_EQ(s.creator->colliderMap()->size(), 2u);
+
+    const bool wasEditor = engine::Application::isEditor;
+    engine::Application::isEditor = true;
+    s.creator->ShowColliderName = "cart";
+    s.Object("cart")->transform()->SetLocalPosition(engine::Vec3(5, 3, 0));  // lifted 3 since the bake
+    s.world.DrawGizmos();
+    const auto boxes = engine::Gizmos::Commands();
+    engine::Application::isEditor = wasEditor;
+    const DynamicCollider& cart = s.Shape("cart");
+    std::size_t cubes = 0;
+    for (const auto& column : cart.CubeArrayMap.columns)
+        cubes += column.size();
+    ASSERT_EQ(boxes.size(), cubes);  // only the cart's
+    const DynamicCube& first = cart.CubeArrayMap.at(0, 0).front();
+    EXPECT_EQ(boxes[0].color, engine::Color::blue());
+    EXPECT_FLOAT_EQ(boxes[0].a.x, 5.0f - 0.5f * static_cast<float>(cart.OriginOffsetIndexX));
+    EXPECT_FLOAT_EQ(boxes[0].a.y, 3.0f + (first.TopY() + first.BottomY()) / 2.0f);
+    EXPECT_FLOAT_EQ(boxes[0].b.x, 0.3f);
 }
