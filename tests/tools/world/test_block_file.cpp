@@ -11,6 +11,7 @@
 
 #include "ProjectDir.h"
 #include "WorldFixture.h"
+#include "engine/io/SafePath.h"
 #include "engine/io/ZipArchive.h"
 #include "engine/log/Log.h"
 #include "grid/files/GridLoader.h"
@@ -217,4 +218,13 @@ TEST(BlockFile, BakedSceneLoadsThroughTheStaticMapLoader) {
         }
     }
     EXPECT_GT(compared, grid.countX * grid.countZ);  // two cubes under the roof
+}
+
+TEST(BlockFile, APathLeavingTheProjectFolderIsRefused) {
+    ProjectDir project;
+    HandGrid g(1, 1);
+    g.creator->SavePath = "Assets/StreamingAssets/blockcfg/../../../outside";
+    EXPECT_THROW(g.creator->SaveGrid(), engine::UnsafePathError);
+    EXPECT_THROW(g.creator->ReadGrid(), engine::UnsafePathError);
+    EXPECT_FALSE(std::filesystem::exists(project.root.parent_path() / "outside"));
 }

@@ -7,15 +7,22 @@
 #include <filesystem>
 #include <string_view>
 
+#include "engine/io/SafePath.h"
+
 namespace GridEditor {
 
 class ProjectFolder {
 public:
     static const std::filesystem::path& Get() { return folder_; }
     static void Set(std::filesystem::path folder) { folder_ = std::move(folder); }
-    // A tool path resolved against the project folder (absolute paths stay).
+    // A tool path resolved against the project folder. Tool paths carry
+    // scene and shape names that come from scene files, so a path that could
+    // leave the folder ("..", an absolute path) raises engine::UnsafePathError;
+    // a folder path may end in "/".
     static std::filesystem::path Resolve(std::string_view path) {
-        return folder_ / std::filesystem::path(std::u8string(path.begin(), path.end()));
+        while (path.size() > 1 && path.back() == '/')
+            path.remove_suffix(1);
+        return engine::JoinSafeRelativePath(folder_, path);
     }
 
 private:
