@@ -16,6 +16,7 @@
 #include "engine/gizmo/Gizmos.h"
 #include "engine/gui/GUI.h"
 #include "engine/gui/GuiPass.h"
+#include "engine/io/AtomicFile.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
 #include "tools/world/common/BakeError.h"
@@ -327,4 +328,18 @@ TEST(BakerPicker, ALeftClickThroughTheMainCameraSamplesTheCellUnderIt) {
     EXPECT_NEAR(s.creator->SelectedPoint.y, 1.0f, 1e-3f);
     ASSERT_EQ(s.creator->SelectedCubeList->size(), 1u);
     EXPECT_EQ(s.creator->SelectedCubeList->front()._ushortTopY, 100);
+}
+
+TEST(BakerReport, AReportThatCannotBeWrittenRaisesAfterTheCurrentSceneIsReadBack) {
+    ProjectDir project;
+    HandGrid current(1, 1);
+    current.Column(0, 0) = {InRegion(4, 1)};
+    current.creator->SaveGrid();
+    std::filesystem::create_directories(project.Path(std::string(GridCreator::kReportFile)) / "in the way");
+    HandGrid tool(2, 2);
+    engine::LogCapture log;
+    EXPECT_THROW(tool.creator->StatisticsAllScene(), engine::FileWriteError);
+    EXPECT_FALSE(log.Contains("已统计完成"));
+    EXPECT_EQ(tool.creator->CreateResult.GridCountX, 1);
+    EXPECT_EQ(tool.creator->StatisticsResult.AllCubeCount, 1);
 }

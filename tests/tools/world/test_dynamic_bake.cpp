@@ -395,8 +395,8 @@ TEST(DynamicBake, ClosedSpaceRemovalKeepsNegativeBottomsExact) {
 }
 
 TEST(DynamicPanel, CreateAndReadButtonsAndTheShapeView) {
-    ShapeScene s(Box("cart", -0.2f, 0.2f, 0, 1, -0.2f, 0.2f, "colliders", R"(, "position": [5, 0, 0])") + ", " +
-                 Box("door", 0, 0.4f, 0, 1, -0.1f, 0.1f, "colliders", R"(, "position": [9, 0, 0])"));
+    ShapeScene s(Box("cart", -0.2f, 0.2f, 0, 1, -0.2f, 0.2f, "colliders", R"(, "position": [5, 0, 0])") +
+                 ", " + Box("door", 0, 0.4f, 0, 1, -0.1f, 0.1f, "colliders", R"(, "position": [9, 0, 0])"));
     auto click = [&](float y) {
         engine::GUI::InjectClick(engine::Vec2(100, y));
         engine::RunGuiPass(s.world);
