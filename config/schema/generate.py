@@ -21,7 +21,8 @@ rebuilds only what it changes; the output depends on the schema alone.
 
 A schema error prints "FILE:LINE: error: REASON" and exits with status 1. A
 reference to a table that no schema declares yet is generated as a pending
-reference, always null, with a "FILE:LINE: warning:" line.
+reference, always null (on a list: one null per key) and never reported,
+with a "FILE:LINE: warning:" line.
 
 The schema language, one declaration a line ("#" starts a comment):
 
@@ -44,6 +45,7 @@ The schema language, one declaration a line ("#" starts a comment):
       end
       kind Acting dummy             one Int32 column _dummy
       kind ClientReverse empty      no column at all
+      pending Damage Heal           kind names whose records are not built yet
     end
 
 Types: int32 int64 float32 bool string, list<T>, map<int32,T> (or string
@@ -51,7 +53,10 @@ keys), a nested record by its schema name (Vec3, guildescort.escortpath) and a
 family by its name (buff.Targetzone). References: "-> TABLE" mandatory,
 "?-> TABLE" nullable; on a list every element is a mandatory reference.
 "field F" gives the problem column when it is not the column's schema name.
-A family's "empty K" makes the empty kind name read as kind K.
+A family's "empty K" makes the empty kind name read as kind K. A pending
+kind is a name the family's reader knows but cannot read the columns of
+yet: it ends the load with a stream failure, and the family keeps its
+_resolve for the records to come.
 """
 
 import argparse
@@ -77,7 +82,7 @@ static_assert static_cast struct switch template this thread_local throw true tr
 union unsigned using virtual void volatile wchar_t while xor xor_eq""".split())
 # Members every generated class has; a column or named row may not take them.
 RESERVED = {"Get", "All", "Filter", "Initialize", "Resolve", "Equals", "GetHashCode", "ToString", "FullName",
-            "Key", "NamedRow", "type", "KindName", "kTableName", "kClassName", "kKindName", "kContext",
+            "KeyType", "NamedRow", "type", "KindName", "kTableName", "kClassName", "kKindName", "kContext",
             "_create", "_read", "_resolve", "_reset", "_store", "_loaded", "Loaded"}
 # How much generated code one source file holds: one per class plus one per
 # column. Smaller sources compile in parallel; every source pays for parsing
@@ -242,6 +247,8 @@ class Family:
         self.kind_table = None
         self.empty = empty  # (kind name, where) or None
         self.kinds = []
+        self.pending = []  # (kind name, where): names without a record yet
+        self.names = []  # every kind name in reader order: (name, Kind or None)
         self.resolves = False
 
 
@@ -470,8 +477,18 @@ class Parser:
         while j < len(body):
             w, ws = body[j]
             j += 1
+            if ws[0] == "pending" and len(ws) > 1:
+                for name in ws[1:]:
+                    if not IDENT.match(name):
+                        raise SchemaError(w, f"kind name {name} is not an identifier")
+                    if name.lower() in seen:
+                        raise SchemaError(w, f"kind {name} gives the same class as kind {seen[name.lower()]}")
+                    seen[name.lower()] = name
+                    fam.pending.append((name, w))
+                    fam.names.append((name, None))
+                continue
             if ws[0] != "kind" or len(ws) not in (2, 3) or (len(ws) == 3 and ws[2] not in ("dummy", "empty")):
-                raise SchemaError(w, "a family holds kinds: kind NAME [dummy|empty]")
+                raise SchemaError(w, "a family holds kinds: kind NAME [dummy|empty], or pending NAME...")
             name = ws[1]
             if not IDENT.match(name):
                 raise SchemaError(w, f"kind name {name} is not an identifier")
@@ -496,7 +513,8 @@ class Parser:
                 if not k.columns:
                     raise SchemaError(w, f"kind {name} has no column; say \"kind {name} empty\"")
             fam.kinds.append(k)
-        if not fam.kinds:
+            fam.names.append((name, k))
+        if not fam.names:
             raise SchemaError(where, f"family {fam.schema_name} has no kind")
         if fam.empty and fam.empty[0] not in {k.name for k in fam.kinds}:
             raise SchemaError(where, f"empty kind name reads as {fam.empty[0]}, which is no kind of the family")
@@ -548,7 +566,12 @@ def link(parser, emitted_files, warnings):
             for k in obj.kinds:
                 if k.name not in names:
                     raise SchemaError(k.where, f"kind {k.name} is no named row of its kind table {kt.name}")
+            for name, w in obj.pending:
+                if name not in names:
+                    raise SchemaError(w, f"kind {name} is no named row of its kind table {kt.name}")
             obj.kind_table = kt
+            # The records still to come may hold references.
+            obj.resolves = bool(obj.pending)
         else:
             claim(obj, obj.ns + "::" + obj.cls)
             records.append(obj)
@@ -582,8 +605,9 @@ def link(parser, emitted_files, warnings):
             if c.ref:
                 target = tables.get(c.ref)
                 if target is None:
+                    stays = "holds one null per key" if c.type.kind == "list" else "stays null"
                     warnings.append(f"{c.where[0]}:{c.where[1]}: warning: column {c.name} refers to {c.ref}, "
-                                    f"a table not in the schema yet; its {c.companion} stays null")
+                                    f"a table not in the schema yet; its {c.companion} {stays}")
                 else:
                     target_key = target.key_type_word()
                     item = c.type.item if c.type.kind == "list" else c.type
@@ -781,6 +805,7 @@ def column_members(r):
         if c.ref:
             pending = f"Pending: {c.ref} is not in the schema yet; stays null."
             if c.type.kind == "list":
+                pending = f"Pending: {c.ref} is not in the schema yet; one null per key."
                 what = pending if not c.target else "The target rows, one per key (null where missing); set by _resolve."
                 lines.append(f"    std::vector<const {target_cls(c)}*> {c.companion};  // {what}")
             else:
@@ -832,7 +857,12 @@ def resolve_lines(r):
         t = c.type
         if c.ref:
             if not c.target:
-                lines.append(f"    {c.companion} = nullptr;  // {c.ref} is not in the schema yet")
+                # Readers count on a list reference as long as its keys.
+                if t.kind == "list":
+                    lines.append(f"    {c.companion}.assign({c.prop} ? {c.prop}->size() : 0, nullptr);  "
+                                 f"// {c.ref} is not in the schema yet")
+                else:
+                    lines.append(f"    {c.companion} = nullptr;  // {c.ref} is not in the schema yet")
                 continue
             tc = target_cls(c)
             field = cpp_string(c.field)
@@ -854,6 +884,15 @@ def resolve_lines(r):
             lines += [f"    if ({c.prop})",
                       f"        for (const auto& item : {c.prop}->OrderedValues)",
                       "            if (item) item->_resolve(errors);"]
+    return lines
+
+
+def resolve_body(r):
+    # Nullable and pending references report nothing, and a record may hold
+    # only those.
+    lines = resolve_lines(r)
+    if not any("errors" in line for line in lines):
+        lines.insert(0, "    (void)errors;")
     return lines
 
 
@@ -949,9 +988,9 @@ class Emitter:
                       ""]
             for c in key_cols:
                 lines.append(f"        {member_type(c.type)} {c.prop};  // Key column.")
-            lines += ["    };", f"    using Key = {key_cls};"]
+            lines += ["    };", f"    using KeyType = {key_cls};"]
         else:
-            lines.append(f"    using Key = {member_type(key_cols[0].type)};")
+            lines.append(f"    using KeyType = {member_type(key_cols[0].type)};")
         lines += [f"    static constexpr const char* kTableName = {cpp_string(t.name)};",
                   f"    static constexpr const char* kClassName = {cpp_string(t.dotted)};",
                   ""]
@@ -970,7 +1009,7 @@ class Emitter:
             lines.append(f"    static const {t.cls}* Get({params});")
         else:
             c = key_cols[0]
-            lines.append(f"    static const {t.cls}* Get(const Key& {param_name(c.prop)});")
+            lines.append(f"    static const {t.cls}* Get(const KeyType& {param_name(c.prop)});")
         if t.index:
             c = t.column(t.index[0])
             lines.append(f"    static const {t.cls}* {t.index[1]}(const {member_type(c.type)}& "
@@ -1056,7 +1095,7 @@ class Emitter:
                   f"class {f.cls} : public Config::Object {{",
                   "public:",
                   f"    static constexpr const char* kClassName = {cpp_string(f.dotted)};",
-                  f"    static constexpr std::size_t kKindCount = {len(f.kinds)};",
+                  f"    static constexpr std::size_t kKindCount = {len(f.names)};",
                   "    static const char* const* KindNames();  // Fixed here; the kind table is not asked.",
                   "",
                   "    // Reads a kind name and that kind's record; a name that matches no kind",
@@ -1110,7 +1149,7 @@ class Emitter:
             for row, _ in t.rows:
                 out.append(f"    {cpp_string(row)},")
             out.append("};")
-        store = f"Config::TableStore<{t.cls}, {t.cls}::Key>"
+        store = f"Config::TableStore<{t.cls}, {t.cls}::KeyType>"
         names = f"k{t.cls}Names" if t.rows else "{}"
         out += [f"{store}& {t.cls}Store() {{",
                 f"    static {store} store{{{names}}};" if t.rows else f"    static {store} store;",
@@ -1145,10 +1184,10 @@ class Emitter:
             params = ", ".join(f"{member_type(c.type)} {param_name(c.prop)}" for c in key_cols)
             args = ", ".join(f"std::move({param_name(c.prop)})" for c in key_cols)
             out += [f"const {t.cls}* {t.cls}::Get({params}) {{",
-                    f"    return {t.cls}Store().Get(Key({args}));", "}", ""]
+                    f"    return {t.cls}Store().Get(KeyType({args}));", "}", ""]
         else:
             p = param_name(key_cols[0].prop)
-            out += [f"const {t.cls}* {t.cls}::Get(const Key& {p}) {{ return {t.cls}Store().Get({p}); }}", ""]
+            out += [f"const {t.cls}* {t.cls}::Get(const KeyType& {p}) {{ return {t.cls}Store().Get({p}); }}", ""]
         if t.index:
             c = t.column(t.index[0])
             p = param_name(c.prop)
@@ -1167,7 +1206,7 @@ class Emitter:
                 f"        {t.cls}* row = store.Emplace();",
                 "        _read(os, *row);"]
         if composite:
-            out.append(f"        store.Add(Key({', '.join('row->' + c.prop for c in key_cols)}), row);")
+            out.append(f"        store.Add(KeyType({', '.join('row->' + c.prop for c in key_cols)}), row);")
         else:
             out.append(f"        store.Add(row->{key_cols[0].prop}, row);")
         if t.index:
@@ -1194,8 +1233,7 @@ class Emitter:
                     "        row->_resolve(errors);",
                     "}", "",
                     f"void {t.cls}::_resolve(Config::LoadErrors& errors) {{"]
-            body = resolve_lines(t)
-            out += body if body else ["    (void)errors;"]
+            out += resolve_body(t)
             out += ["}", ""]
         out += [f"void {t.cls}::_reset() {{", f"    {t.cls}Store().Reset();"]
         if t.index:
@@ -1227,7 +1265,7 @@ class Emitter:
             out += [f"const {kt.ns}::{kt.cls}* {r.cls}::type() const {{ return {kt.ns}::{kt.cls}::{cap(r.name)}(); }}",
                     ""]
         if r.resolves:
-            out += [f"void {r.cls}::_resolve(Config::LoadErrors& errors) {{"] + resolve_lines(r) + ["}", ""]
+            out += [f"void {r.cls}::_resolve(Config::LoadErrors& errors) {{"] + resolve_body(r) + ["}", ""]
         if is_kind and r.form == "empty":
             out += [f"bool {r.cls}::Equals(const Config::Object* obj) const {{",
                     f"    return dynamic_cast<const {r.cls}*>(obj) != nullptr;", "}", "",
@@ -1242,21 +1280,28 @@ class Emitter:
     def family_source(self, f):
         out = [f"// ---- {f.dotted}", "", f"namespace {f.ns} {{", "", "namespace {",
                f"const char* const k{f.cls}Kinds[] = {{"]
-        for k in f.kinds:
-            out.append(f"    {cpp_string(k.name)},")
+        for name, _ in f.names:
+            out.append(f"    {cpp_string(name)},")
         out += ["};", "}  // namespace", "",
                 f"const char* const* {f.cls}::KindNames() {{ return k{f.cls}Kinds; }}", "",
                 f"std::shared_ptr<{f.cls}> {f.cls}::_create(Config::Stream& os, const char* column) {{",
                 f"    static const Config::NameIndex index{{k{f.cls}Kinds}};",
                 "    const std::string name = os.ReadString();"]
         if f.empty:
-            idx = [k.name for k in f.kinds].index(f.empty[0])
+            idx = [n for n, _ in f.names].index(f.empty[0])
             out.append(f"    const int kind = name.empty() ? {idx} : index.Find(name);")
         else:
             out.append("    const int kind = index.Find(name);")
         out.append("    switch (kind) {")
-        for i, k in enumerate(f.kinds):
-            out.append(f"        case {i}: return {k.ns}::{k.cls}::_create(os);")
+        pending = []
+        for i, (name, k) in enumerate(f.names):
+            if k is None:
+                pending.append(i)
+            else:
+                out.append(f"        case {i}: return {k.ns}::{k.cls}::_create(os);")
+        if pending:
+            out += [f"        case {i}:" for i in pending]
+            out.append("            Config::UnreadableKind(os, kClassName, column, name);")
         out += ["        default: break;", "    }",
                 f"    Config::WarnUnknownKind(os, kClassName, column, name);",
                 "    return nullptr;", "}", "", f"}}  // namespace {f.ns}", ""]
@@ -1313,10 +1358,16 @@ class Emitter:
             h.append(f'#include "{header_path(o)}"')
             if isinstance(o, Family):
                 c += [f'#include "{header_path(k)}"' for k in o.kinds]
-                decls.append(f"// The kind name, then the kind's columns; an absent value cannot be written.")
+                if o.empty:
+                    decls.append(f"// The kind name, then the kind's columns; an absent value cannot be written.")
+                    absent = [f'    if (!value) throw std::invalid_argument("an absent {o.schema_name} value has no '
+                              f'bytes");']
+                else:
+                    # The empty name matches no kind of this family: it reads back as absent.
+                    decls.append(f"// The kind name, then the kind's columns; an absent value as the empty name.")
+                    absent = ['    if (!value) {', '        w.String("");', '        return;', '    }']
                 decls.append(f"void Write(StreamWriter& w, const {o.ns}::{o.cls}* value);")
-                body = [f"void Write(StreamWriter& w, const {o.ns}::{o.cls}* value) {{",
-                        f'    if (!value) throw std::invalid_argument("an absent {o.schema_name} value has no bytes");',
+                body = [f"void Write(StreamWriter& w, const {o.ns}::{o.cls}* value) {{"] + absent + [
                         "    w.String(value->KindName());"]
                 for k in o.kinds:
                     body.append(f"    if (const auto* k = dynamic_cast<const {k.ns}::{k.cls}*>(value)) "
@@ -1404,9 +1455,10 @@ class Emitter:
             out = [f"const ColumnModel {var}[] = {{"]
             for c in cols:
                 ref = cpp_string(c.ref) if c.ref and c.target else "nullptr"
-                nullable = "true" if c.nullable and c.target else "false"
+                pending = cpp_string(c.ref) if c.ref and not c.target else "nullptr"
+                nullable = "true" if c.nullable else "false"
                 out.append(f"    {{{cpp_string(c.name)}, &{type_var(c.type)}, {ref}, {nullable}, "
-                           f"{cpp_string(c.field)}}},")
+                           f"{cpp_string(c.field)}, {pending}}},")
             out.append("};")
             return out, var
 
@@ -1423,9 +1475,13 @@ class Emitter:
                 body += lines
                 kinds.append(f"    {{{cpp_string(k.name)}, {cpp_string(k.context)}, {cpp_string(k.dotted)}, {cols}}},")
             empty = cpp_string(f.empty[0]) if f.empty else "nullptr"
-            body += [f"const RecordModel kKinds_{ident(f.dotted)}[] = {{"] + kinds + ["};",
-                     f"const FamilyModel kFam_{ident(f.dotted)} = {{{cpp_string(f.schema_name)}, "
-                     f"{cpp_string(f.dotted)}, {empty}, kKinds_{ident(f.dotted)}}};"]
+            # Only the kinds with records: a pending kind cannot be written.
+            kind_span = "{}"
+            if kinds:
+                kind_span = f"kKinds_{ident(f.dotted)}"
+                body += [f"const RecordModel {kind_span}[] = {{"] + kinds + ["};"]
+            body += [f"const FamilyModel kFam_{ident(f.dotted)} = {{{cpp_string(f.schema_name)}, "
+                     f"{cpp_string(f.dotted)}, {empty}, {kind_span}}};"]
         entries = []
         for t in tables:
             q = f"{t.ns}::{t.cls}"

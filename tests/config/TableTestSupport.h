@@ -103,6 +103,26 @@ public:
         }
         return Add("[" + text + "]");
     }
+    // A nested record in place: `fill` writes its columns on a builder of
+    // its own; the record prints as its own row text.
+    template <class F>
+    RowBuilder& Rec(F&& fill) {
+        RowBuilder inner(w_);
+        fill(inner);
+        return Add(inner.Text());
+    }
+    // A list of `count` nested records, `fill(builder, i)` writing each.
+    template <class F>
+    RowBuilder& RecList(std::int32_t count, F&& fill) {
+        w_.Int32(count);
+        std::string text;
+        for (std::int32_t i = 0; i < count; ++i) {
+            RowBuilder inner(w_);
+            fill(inner, i);
+            text += (text.empty() ? "" : ", ") + inner.Text();
+        }
+        return Add("[" + text + "]");
+    }
     // A list count of zero or less and no items: an empty list.
     RowBuilder& EmptyList(std::int32_t count) {
         w_.Int32(count);

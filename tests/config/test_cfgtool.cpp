@@ -113,13 +113,19 @@ TEST(CfgTool, WritesTheSynthesisedPackThatDumpLoadsCleanly) {
     const std::string pack = (dir.path() / "pack").string();
     const ToolRun written = CfgTool("fixture --out " + pack);
     EXPECT_EQ(written.status, 0) << written.output;
-    EXPECT_EQ(written.output.rfind(pack + ": 15 tables, ", 0), 0u) << written.output;
+    EXPECT_EQ(written.output.rfind(pack + ": 57 tables, ", 0), 0u) << written.output;
     const ToolRun dump = CfgTool("dump " + pack);
     EXPECT_EQ(dump.status, 0) << dump.output;
     EXPECT_EQ(dump.output.find("not in the pack"), std::string::npos) << dump.output;
-    EXPECT_NE(dump.output.find("map.worldmap: 47 rows\n"), std::string::npos) << dump.output;
+    // Named rows plus three plain rows, in the tables of every subsystem.
+    for (const char* rows : {"map.worldmap: 47 rows\n", "common.config: 511 rows\n", "model.parttype: 20 rows\n",
+                             "profession.profession: 30 rows\n", "fight.belongtype: 8 rows\n",
+                             "npc.monster: 3 rows\n", "player.behaviormutex: 3 rows\n",
+                             "skill.skilllogictype: 12 rows\n", "buff.bufflogictype: 104 rows\n",
+                             "buff.triggeractiontype: 21 rows\n", "buff.triggerevt: 20 rows\n"})
+        EXPECT_NE(dump.output.find(rows), std::string::npos) << rows << dump.output;
     EXPECT_EQ(dump.output.substr(dump.output.rfind('\n', dump.output.size() - 2) + 1),
-              "15 tables, 0 errors, 0 warnings\n");
+              "57 tables, 0 errors, 0 warnings\n");
     EXPECT_EQ(CfgTool("fixture " + pack).status, 2);
     EXPECT_EQ(CfgTool("fixture --in " + pack).status, 2);
 }

@@ -123,7 +123,7 @@ protected:
 TEST_F(Dispatcher, KnowsTheTablesOfTheSchemaInListOrder) {
     EXPECT_EQ(CSVProcessor::ExpectedNames(), Known(kAllTables));
     EXPECT_EQ(CSVProcessor::ResolveOrder(), Known(kResolveOrder));
-    EXPECT_EQ(CSVProcessor::ExpectedNames().size(), 15u);
+    EXPECT_EQ(CSVProcessor::ExpectedNames().size(), 57u);
 }
 
 TEST_F(Dispatcher, AnEmptyStreamReportsEveryTableMissing) {

@@ -18,12 +18,23 @@
 #include "config/common/DataConfig.h"
 #include "config/common/DataEffectres.h"
 #include "config/common/DataSystemplainnote.h"
+#include "config/equip/DataEquiptype.h"
+#include "config/fashioncloth/DataFashioncloth.h"
+#include "config/fight/DataBehittype.h"
+#include "config/fight/DataBelongtype.h"
+#include "config/fight/DataDamageboardtype.h"
 #include "config/fixtures/PackMutation.h"
 #include "config/fixtures/PackSynth.h"
 #include "config/fixtures/PatternModels.h"
 #include "config/fixtures/TableModels.h"
 #include "config/framework/CSVLoader.h"
 #include "config/framework/TableStore.h"
+#include "config/model/DataCharmodel.h"
+#include "config/model/DataMixedmodel.h"
+#include "config/model/DataParttype.h"
+#include "config/npc/DataMonster.h"
+#include "config/npc/DataNpc.h"
+#include "config/npc/DataNpctype.h"
 #include "config/pattern/DataHolder.h"
 #include "config/pattern/DataNamed.h"
 #include "config/pattern/DataNode.h"
@@ -32,6 +43,10 @@
 #include "config/pattern/DataTint.h"
 #include "config/pattern/DataTree.h"
 #include "config/pattern/node/DataBranch.h"
+#include "config/player/DataBehaviormutex.h"
+#include "config/profession/DataProfession.h"
+#include "config/profession/DataProfessionskeleton.h"
+#include "config/ride/DataRide.h"
 #include "config/scenes/DataCameraview.h"
 #include "config/scenes/DataCopyscene.h"
 #include "config/scenes/DataCopyscenedrop.h"
@@ -42,6 +57,7 @@
 #include "config/scenes/DataTeleport.h"
 #include "config/scenes/DataWalkpath.h"
 #include "config/scenes/DataWorldmap.h"
+#include "config/setting/DataCreateroleexterior.h"
 #include "engine/log/Log.h"
 #include "tests/config/TableTestSupport.h"
 #include "tests/support/TempDir.h"
@@ -121,6 +137,67 @@ void ExpectEveryNamedRowBound() {
         EXPECT_NE(T::NamedRow(i), nullptr) << T::kTableName << " " << T::NamedRowNames()[i];
 }
 
+// No slot of a list reference is empty.
+template <class Rows>
+bool AllSet(const Rows& rows) {
+    return std::none_of(rows.begin(), rows.end(), [](const auto* r) { return r == nullptr; });
+}
+
+// The character, model and fight tables of a clean load: rows as written,
+// every name bound, every mandatory reference and list slot linked.
+void ExpectCharacterTables(const SynthPack& pack) {
+    using namespace EffectorCfg;
+    ExpectRowTexts<Npc::DataNpc>(pack);
+    ExpectRowTexts<Npc::DataMonster>(pack);
+    ExpectRowTexts<Profession::DataProfession>(pack);
+    ExpectRowTexts<Model::DataCharmodel>(pack);
+    ExpectRowTexts<Model::DataParttype>(pack);
+    ExpectRowTexts<Fashioncloth::DataFashioncloth>(pack);
+    ExpectRowTexts<Fight::DataDamageboardtype>(pack);
+    ExpectRowTexts<Player::DataBehaviormutex>(pack);
+    ExpectEveryNamedRowBound<Npc::DataNpctype>();
+    ExpectEveryNamedRowBound<Profession::DataProfession>();
+    ExpectEveryNamedRowBound<Model::DataParttype>();
+    ExpectEveryNamedRowBound<Equip::DataEquiptype>();
+    ExpectEveryNamedRowBound<Fight::DataBehittype>();
+    ExpectEveryNamedRowBound<Fight::DataBelongtype>();
+    for (const auto* r : Npc::DataNpc::All())
+        EXPECT_TRUE(r->RefCharModelId && r->RefTalkcameraview) << r->ToString();
+    for (const auto* r : Npc::DataMonster::All()) {
+        EXPECT_TRUE(r->RefCharModelId && r->RefNpcType && r->RefAttackDisType && r->RefCombatAttr &&
+                    r->RefBelongType)
+            << r->ToString();
+        EXPECT_EQ(r->RefSkillIDList.size(), r->SkillIDList->size());
+    }
+    for (const auto* r : Profession::DataProfession::All())
+        EXPECT_TRUE(r->RefOperationIcon && r->RefProfessionskillicon && r->RefDefaultWeaponID &&
+                    r->RefMaleCharModelId && r->RefQinggong_nv && AllSet(r->RefSuperExteriors) &&
+                    AllSet(r->RefDefaultExteriors))
+            << r->ToString();
+    for (const auto* r : Profession::DataProfessionskeleton::All())
+        EXPECT_TRUE(r->RefId && r->RefMaleSkeleton && r->RefFemaleskillshowSkeleton) << r->ToString();
+    std::size_t parts = 0;
+    for (const auto* r : Model::DataCharmodel::All()) {
+        EXPECT_TRUE(AllSet(r->RefPartList) && AllSet(r->RefDeadSoundList) && AllSet(r->RefHitSoundList))
+            << r->ToString();
+        parts += r->RefPartList.size();
+    }
+    EXPECT_GT(parts, 0u);
+    for (const auto* r : Model::DataMixedmodel::All())
+        EXPECT_TRUE(r->RefProfession && AllSet(r->RefFashions) && AllSet(r->RefEquips)) << r->ToString();
+    std::size_t listed = 0;
+    for (const auto* r : Fashioncloth::DataFashioncloth::All()) {
+        EXPECT_TRUE(r->RefPart && r->RefIcon && AllSet(r->RefBlacklist) && AllSet(r->RefWhitelist))
+            << r->ToString();
+        listed += r->RefBlacklist.size();
+    }
+    EXPECT_GT(listed, 0u);
+    for (const auto* r : Ride::DataRide::All())
+        EXPECT_TRUE(r->RefIconPath && r->RefCharModelId) << r->ToString();
+    for (const auto* r : Setting::DataCreateroleexterior::All())
+        EXPECT_TRUE(r->RefManpath && r->RefWomanpath && AllSet(r->RefProfessions)) << r->ToString();
+}
+
 TEST_F(PackSynth, TheWholePackLoadsFromItsFolderWithoutAProblem) {
     const SynthPack pack = SynthPack::Make({&Config::Fixtures::TableModels()});
     testsupport::TempDir dir;
@@ -181,6 +258,8 @@ TEST_F(PackSynth, TheWholePackLoadsFromItsFolderWithoutAProblem) {
         EXPECT_TRUE(r->RefStartPoint && r->RefTargetPoint) << r->ToString();
     for (const auto* r : EffectorCfg::Asset::DataEffectres::All())
         EXPECT_NE(r->RefAssetpath, nullptr) << r->ToString();
+
+    ExpectCharacterTables(pack);
 }
 
 TEST_F(PackSynth, TablesAreShuffledOverSegmentsAndTheSameSeedGivesTheSameBytes) {
@@ -218,6 +297,19 @@ std::size_t RowNamed(const SynthPack& pack, const std::string& table, const std:
     throw std::out_of_range(name);
 }
 
+// The row of the table that the first row of `table` names in `column`.
+std::size_t RowReferred(const SynthPack& pack, const std::string& table, const std::string& column) {
+    const SynthTable& t = pack.At(table);
+    for (std::size_t c = 0; c < t.model->columns.size(); ++c) {
+        const Config::Fixtures::ColumnModel& col = t.model->columns[c];
+        if (column != col.name) continue;
+        const SynthTable& target = pack.At(col.ref);
+        for (std::size_t i = 0; i < target.rows.size(); ++i)
+            if (Config::Fixtures::KeyOf(target, target.rows[i]) == t.rows.at(0).columns[c]) return i;
+    }
+    throw std::out_of_range(table + " " + column);
+}
+
 TEST_F(PackSynth, EachMutationGivesExactlyItsProblems) {
     const SynthPack pack = SynthPack::Make({&Config::Fixtures::TableModels()});
     using Make = std::function<Mutation()>;
@@ -234,6 +326,24 @@ TEST_F(PackSynth, EachMutationGivesExactlyItsProblems) {
         [&] { return RenameNamedRow(pack, "common.config", "ExpBonus"); },  // the name is the key
         [&] { return DuplicateNamedRow(pack, "map.copyscene", "Guild"); },
         [&] { return DuplicateNamedRow(pack, "common.config", "MAX_BUFF_SIZE"); },
+        // Character, model and fight tables: list slots, asset paths, a
+        // table listing itself, keys that are references, named kinds.
+        [&] { return DropRow(pack, "model.part", 0); },
+        [&] { return DropRow(pack, "model.charmodel", 1); },
+        [&] { return DropRow(pack, "fashioncloth.fashioncloth", 0); },
+        [&] {
+            return DropRow(pack, "profession.profession", RowNamed(pack, "profession.profession", "JianKe"));
+        },
+        [&] {
+            return DropRow(pack, "fight.belongtype", RowNamed(pack, "fight.belongtype", "First10PERCETNT"));
+        },
+        [&] { return DropRow(pack, "npc.npctype", RowReferred(pack, "npc.monster", "NpcType")); },
+        [&] { return DropRow(pack, "setting.cameraview", 2); },
+        [&] { return RenameNamedRow(pack, "model.parttype", "Hair"); },
+        [&] { return RenameNamedRow(pack, "equip.equiptype", "WEAPON"); },
+        [&] { return RenameNamedRow(pack, "npc.npctype", "BOSS"); },
+        [&] { return DuplicateNamedRow(pack, "profession.profession", "ChuanYun"); },
+        [&] { return DuplicateNamedRow(pack, "fight.behittype", "Float_Up"); },
         [&] { return AddUnknownTable(pack, "map.nothing"); },
         [&] { return AddUnknownTable(pack, "Map.Worldmap"); },
     };
@@ -257,6 +367,22 @@ TEST_F(PackSynth, EachMutationGivesExactlyItsProblems) {
     EXPECT_EQ(born.expected.Errors.at(0).ToString(), "EnumNull, setting.cameraview, BornView, , ");
     const Mutation point = DropRow(pack, "map.mapuniquepoint", 0);
     EXPECT_GT(point.expected.Errors.size(), 2u);
+
+    // Dropping each row of a table in turn misses every reference to it:
+    // plain ones, list slots, a table's lists of itself and keys that are
+    // references alike.
+    std::set<std::string> fields;
+    for (const char* table : {"model.part", "fashioncloth.fashioncloth", "profession.profession"})
+        for (std::size_t row = 0; row < pack.At(table).rows.size(); ++row)
+            for (const auto& e : DropRow(pack, table, row).expected.Errors)
+                fields.insert(e.Config + " " + e.Field);
+    for (const char* f :
+         {"equip.equipattr sfxList", "model.charmodel PartList", "fashioncloth.fashioncloth part",
+          "fashioncloth.fashioncloth blacklist", "fashioncloth.fashioncloth whitelist",
+          "model.mixedmodel fashions", "model.mixedmodel profession",
+          "setting.createroleexterior professions", "profession.professionskeleton maleskillshowSkeleton",
+          "profession.professionskeleton Id", "profession.professionskill Id"})
+        EXPECT_TRUE(fields.count(f)) << f << " " << testing::PrintToString(fields);
 
     ResetEverything();
     const Mutation dup = DuplicateNamedRow(pack, "map.copyscene", "Guild");

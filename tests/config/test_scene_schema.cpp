@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/fixtures/TableModels.h"
+#include "tests/config/SchemaModels.h"
 
 namespace {
 
@@ -18,44 +19,12 @@ using Config::Fixtures::TableModel;
 using Config::Fixtures::TableModels;
 using Config::Fixtures::TypeModel;
 using Config::Fixtures::ValueType;
+using tabletest::References;
+using tabletest::TypeCounts;
+using tabletest::TypeWord;
 using Strings = std::vector<std::string>;
 
-const TableModel& Table(const std::string& name) {
-    for (const TableModel& t : TableModels().tables)
-        if (name == t.name) return t;
-    throw std::out_of_range("no table " + name);
-}
-
-std::string TypeWord(const TypeModel& t) {
-    switch (t.type) {
-        case ValueType::Int32:
-            return "Int32";
-        case ValueType::Int64:
-            return "Int64";
-        case ValueType::Single:
-            return "Single";
-        case ValueType::Bool:
-            return "Bool";
-        case ValueType::String:
-            return "String";
-        case ValueType::List:
-            return "list of " + TypeWord(*t.item);
-        case ValueType::Map:
-            return "map";
-        case ValueType::Record:
-            return std::string("record ") + t.record->name;
-        case ValueType::Family:
-            return std::string("family ") + t.family->name;
-    }
-    return "?";
-}
-
-std::map<std::string, int> TypeCounts(const TableModel& t) {
-    std::map<std::string, int> out;
-    for (const ColumnModel& c : t.columns)
-        ++out[TypeWord(*c.type)];
-    return out;
-}
+const TableModel& Table(const std::string& name) { return tabletest::ModelOf(name); }
 
 TEST(SceneSchema, ColumnsByType) {
     EXPECT_EQ(Table("map.worldmap").columns.size(), 53u);
@@ -125,18 +94,6 @@ TEST(SceneSchema, Keys) {
         EXPECT_EQ(t.index, -1) << name;
     }
     EXPECT_EQ(Table("map.mapuniquepoint").key[0], 1u);  // the second column
-}
-
-// "TABLE COLUMN -> TARGET field" or "?-> TARGET" for every reference of the
-// table, nested records included, in column order.
-void References(const std::string& prefix, std::span<const ColumnModel> columns, Strings& out) {
-    for (const ColumnModel& c : columns) {
-        if (c.ref)
-            out.push_back(prefix + " " + c.name + (c.nullable ? " ?-> " : " -> ") + c.ref +
-                          (c.nullable ? "" : std::string(" ") + c.field));
-        const TypeModel* t = c.type->type == ValueType::List ? c.type->item : c.type;
-        if (t->record) References(t->record->context, t->record->columns, out);
-    }
 }
 
 TEST(SceneSchema, ReferencesAndTheirProblemColumns) {

@@ -65,6 +65,8 @@ ERRORS = [
     ("dir x\ntable a.t\n  key Id\n  int32 Id\n  int32 Id\nend\n", 5, "property Id is declared twice (also at line 4)"),
     ("dir x\ntable a.t\n  key Id\n  int32 Id\n  int32 Get\nend\n", 5,
      "column name Get clashes with the generated member Get"),
+    ("dir x\ntable a.t\n  key Id\n  int32 Id\n  int32 KeyType\nend\n", 5,
+     "column name KeyType clashes with the generated member KeyType"),
     ("dir x\ntable a.t\n  key Id\n  int32 Id\n  string P -> a.t\nend\n", 5,
      "column P holds string keys but a.t is keyed by int32"),
     ("dir x\ntable a.t\n  key Id\n  int32 Id\n  float32 P -> a.t\nend\n", 5,
@@ -91,6 +93,10 @@ ERRORS = [
     ("dir x\nfamily a.F kinds a.k empty X\n  kind K empty\nend\n", 2,
      "empty kind name reads as X, which is no kind of the family"),
     ("dir x\nfamily a.F kinds a.k\n  kind K\n  end\nend\n", 3, 'kind K has no column; say "kind K empty"'),
+    ("dir x\ntable a.k\n  key Id\n  name N\n  int32 Id\n  string N\n  rows\n    K\n  end\nend\n"
+     "family a.F kinds a.k\n  pending K L\nend\n", 12, "kind L is no named row of its kind table a.k"),
+    ("dir x\nfamily a.F kinds a.k\n  kind K empty\n  pending k\nend\n", 4, "kind k gives the same class as kind K"),
+    ("dir x\nfamily a.F kinds a.k\n  pending\nend\n", 3, "a family holds kinds: kind NAME [dummy|empty], or pending NAME..."),
     ("dir x\ntable a.t\n  key Id\n  int32 Id\ntable b.t\n", 5, "table inside a table: an end is missing before it"),
     ("dir x\ntable a.t\n  key Id\n  map<float32,int32> M\n  int32 Id\nend\n", 4,
      "map key type float32 is not one of int32, int64, string"),
@@ -124,13 +130,68 @@ class SchemaErrors(unittest.TestCase):
         with tempfile.TemporaryDirectory() as d:
             path = os.path.join(d, "p.schema")
             with open(path, "w") as f:
-                f.write("dir p\ntable a.t\n  key Id\n  int32 Id\n  int32 S -> skill.skill field s\nend\n")
+                f.write("dir p\ntable a.t\n  key Id\n  int32 Id\n  int32 S -> skill.skill field s\n"
+                        "  list<int32> L -> skill.skill\n  int32 N ?-> buff.buff\nend\n")
             r = run(["--out", os.path.join(d, "out"), path])
             self.assertEqual(r.returncode, 0, r.stderr)
-            self.assertEqual(r.stderr, f"{path}:5: warning: column S refers to skill.skill, a table not in the "
-                                       "schema yet; its RefS stays null\n")
+            self.assertEqual(r.stderr,
+                             f"{path}:5: warning: column S refers to skill.skill, a table not in the schema yet; "
+                             "its RefS stays null\n"
+                             f"{path}:6: warning: column L refers to skill.skill, a table not in the schema yet; "
+                             "its RefL holds one null per key\n"
+                             f"{path}:7: warning: column N refers to buff.buff, a table not in the schema yet; "
+                             "its NullableRefN stays null\n")
             with open(os.path.join(d, "out/config/p/p_tables.cpp")) as f:
-                self.assertIn("RefS = nullptr;  // skill.skill is not in the schema yet", f.read())
+                source = f.read()
+            self.assertIn("RefS = nullptr;  // skill.skill is not in the schema yet", source)
+            self.assertIn("RefL.assign(L ? L->size() : 0, nullptr);  // skill.skill is not in the schema yet", source)
+            # Pending references report nothing, so the resolve of a record
+            # holding only those leaves its collector alone.
+            with open(path.replace("p.schema", "q.schema"), "w") as f:
+                f.write("dir q\ntable a.t\n  key Id\n  int32 Id\n  list<int32> L -> skill.skill\nend\n")
+            r = run(["--out", os.path.join(d, "out2"), path.replace("p.schema", "q.schema")])
+            self.assertEqual(r.returncode, 0, r.stderr)
+            with open(os.path.join(d, "out2/config/q/q_tables.cpp")) as f:
+                self.assertIn("::_resolve(Config::LoadErrors& errors) {\n    (void)errors;\n", f.read())
+
+    def test_pending_kinds_are_known_names_that_end_the_load(self):
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "f.schema")
+            with open(path, "w") as f:
+                f.write("dir f\ntable f.k\n  key Id\n  name N\n  int32 Id\n  string N\n  rows\n    A B C\n  end\nend\n"
+                        "family f.F kinds f.k\n  pending A\n  kind B dummy\n  pending C\nend\n"
+                        "family f.G kinds f.k\n  pending A C\nend\n"
+                        "table f.t\n  key Id\n  int32 Id\n  f.G Value\nend\n")
+            r = run(["--out", os.path.join(d, "out"), "--models", "M", "--writers", "W", path])
+            self.assertEqual(r.returncode, 0, r.stderr)
+            with open(os.path.join(d, "out/config/f/f/f_f_tables.cpp")) as f:
+                source = f.read()
+            # Every name in the reader, in declaration order; only B has a record.
+            self.assertIn('const char* const kDataFKinds[] = {\n    "A",\n    "B",\n    "C",\n};', source)
+            self.assertIn("        case 1: return EffectorCfg::F::F::DataB::_create(os);\n"
+                          "        case 0:\n        case 2:\n"
+                          "            Config::UnreadableKind(os, kClassName, column, name);", source)
+            with open(os.path.join(d, "out/config/f/DataG.h")) as f:
+                header = f.read()
+            self.assertIn("kKindCount = 2;", header)
+            # The records to come may hold references.
+            self.assertIn("virtual void _resolve(Config::LoadErrors& errors)", header)
+            with open(os.path.join(d, "out/config/fixtures/M.cpp")) as f:
+                self.assertIn('"EffectorCfg.F.DataG", nullptr, {}};', f.read())
+            with open(os.path.join(d, "out/config/fixtures/W.cpp")) as f:
+                self.assertIn('    if (!value) {\n        w.String("");', f.read())
+
+    def test_a_column_may_be_named_key(self):
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "k.schema")
+            with open(path, "w") as f:
+                f.write("dir k\ntable a.t\n  key Id\n  int32 Id\n  string Key\nend\n")
+            r = run(["--out", os.path.join(d, "out"), path])
+            self.assertEqual(r.returncode, 0, r.stderr)
+            with open(os.path.join(d, "out/config/k/DataT.h")) as f:
+                header = f.read()
+            self.assertIn("std::string Key;", header)
+            self.assertIn("using KeyType = std::int32_t;", header)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,313 @@
+// The synthesised pack and its mutations for the skill and buff tables:
+// every kind of the skill-logic, target-zone, trigger-condition and (through
+// a test table) trigger-action families is written, read back and linked
+// with no load problem, and each mutation gives exactly its problems.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "config/CSVProcessor.h"
+#include "config/TableRoutes.h"
+#include "config/buff/DataBuff.h"
+#include "config/buff/DataBuffclass.h"
+#include "config/buff/DataBufflogictype.h"
+#include "config/buff/DataEffectdamagetype.h"
+#include "config/buff/DataEvt2action.h"
+#include "config/buff/DataSceneeffect.h"
+#include "config/buff/DataTarget.h"
+#include "config/buff/DataTargettype.h"
+#include "config/buff/DataTargetzonetype.h"
+#include "config/buff/DataTriggeraction.h"
+#include "config/buff/DataTriggeractiontype.h"
+#include "config/buff/DataTriggercondition.h"
+#include "config/buff/DataTriggerconditions.h"
+#include "config/buff/DataTriggerconditiontype.h"
+#include "config/buff/DataTriggerevt.h"
+#include "config/fixtures/PackMutation.h"
+#include "config/fixtures/PackSynth.h"
+#include "config/fixtures/PatternModels.h"
+#include "config/fixtures/TableModels.h"
+#include "config/framework/TableStore.h"
+#include "config/npc/DataMonster.h"
+#include "config/pattern/DataBufflogicvalues.h"
+#include "config/profession/DataProfessionskill.h"
+#include "config/skill/DataCombofollowskill.h"
+#include "config/skill/DataComboskill.h"
+#include "config/skill/DataCurve.h"
+#include "config/skill/DataSkill.h"
+#include "config/skill/DataSkilllevel.h"
+#include "config/skill/DataSkilllogic.h"
+#include "config/skill/DataSkilllogictype.h"
+#include "engine/log/Log.h"
+#include "tests/config/TableTestSupport.h"
+
+namespace {
+
+using Config::Fixtures::Mutation;
+using Config::Fixtures::SynthPack;
+using Config::Fixtures::SynthTable;
+using EffectorCfg::CSVProcessor;
+using tabletest::Texts;
+using Strings = std::vector<std::string>;
+namespace Buff = EffectorCfg::Buff;
+namespace Skill = EffectorCfg::Skill;
+
+struct Added {
+    Strings errors;    // Errors, as texts.
+    Strings warnings;  // Warnings, as texts.
+};
+
+Added Since(const Config::LoadErrors& all, std::size_t errors, std::size_t warnings) {
+    Added out;
+    for (std::size_t i = errors; i < all.Errors.size(); ++i)
+        out.errors.push_back(all.Errors[i].ToString());
+    for (std::size_t i = warnings; i < all.Warns.size(); ++i)
+        out.warnings.push_back(all.Warns[i].ToString());
+    return out;
+}
+
+Added Dispatch(const SynthPack& pack) {
+    const std::size_t e = CSVProcessor::Errors.Errors.size(), w = CSVProcessor::Errors.Warns.size();
+    auto stream = tabletest::StreamOver(pack.SegmentBytes());
+    CSVProcessor::Process(*stream);
+    return Since(CSVProcessor::Errors, e, w);
+}
+
+// Every table of the pack through the models' own classes, then every
+// Resolve in ordinal order of the names, as the dispatcher does.
+Added LoadByModels(const SynthPack& pack) {
+    Config::LoadErrors errors;
+    std::map<std::string, const Config::Fixtures::TableModel*> byName;
+    for (const SynthTable& t : pack.tables)
+        byName[t.model->name] = t.model;
+    auto stream = tabletest::StreamOver(pack.SegmentBytes());
+    while (const auto name = stream->ReadCfg())
+        byName.at(*name)->initialize(*stream, errors);
+    for (const auto& [name, model] : byName)
+        if (model->resolve) model->resolve(errors);
+    return Since(errors, 0, 0);
+}
+
+void ResetEverything() {
+    Config::ResetAllTables();
+    for (const auto& t : Config::Fixtures::PatternModels().tables)
+        t.reset();
+}
+
+class SkillBuffPack : public ::testing::Test {
+protected:
+    void SetUp() override { ResetEverything(); }
+    void TearDown() override { ResetEverything(); }
+    engine::LogCapture log;  // keeps the absent buff logics' notes out of the output
+};
+
+template <class T>
+void ExpectRowTexts(const SynthPack& pack) {
+    const SynthTable& t = pack.At(T::kTableName);
+    ASSERT_EQ(T::All().size(), t.rows.size()) << T::kTableName;
+    for (std::size_t i = 0; i < t.rows.size(); ++i)
+        EXPECT_EQ(T::All()[i]->ToString(), SynthPack::RowText(t, t.rows[i])) << T::kTableName << " row " << i;
+}
+
+template <class T>
+void ExpectEveryNamedRowBound() {
+    for (std::size_t i = 0; i < T::kNamedRowCount; ++i)
+        EXPECT_NE(T::NamedRow(i), nullptr) << T::kTableName << " " << T::NamedRowNames()[i];
+}
+
+template <class Family>
+std::set<std::string> AllKinds() {
+    return std::set<std::string>(Family::KindNames(), Family::KindNames() + Family::kKindCount);
+}
+
+std::size_t RowNamed(const SynthPack& pack, const std::string& table, const std::string& name) {
+    const SynthTable& t = pack.At(table);
+    for (std::size_t i = 0; i < t.rows.size(); ++i)
+        if (t.rows[i].columns[t.model->nameColumn].text == name) return i;
+    throw std::out_of_range(name);
+}
+
+TEST_F(SkillBuffPack, EveryKindAndReferenceOfTheSkillAndBuffTablesLoads) {
+    const SynthPack pack = SynthPack::Make({&Config::Fixtures::TableModels()});
+    const Added added = Dispatch(pack);
+    EXPECT_TRUE(added.errors.empty()) << added.errors.front();
+    EXPECT_TRUE(added.warnings.empty()) << added.warnings.front();
+
+    ExpectRowTexts<Skill::DataSkill>(pack);
+    ExpectRowTexts<Skill::DataSkilllevel>(pack);
+    ExpectRowTexts<Skill::DataComboskill>(pack);
+    ExpectRowTexts<Skill::DataCurve>(pack);
+    ExpectRowTexts<Buff::DataBuff>(pack);
+    ExpectRowTexts<Buff::DataBufflogictype>(pack);
+    ExpectRowTexts<Buff::DataTarget>(pack);
+    ExpectRowTexts<Buff::DataTriggerconditions>(pack);
+    ExpectRowTexts<Buff::DataTriggeractiontype>(pack);
+    ExpectRowTexts<Buff::DataTriggerevt>(pack);
+    ExpectEveryNamedRowBound<Skill::DataSkilllogictype>();
+    ExpectEveryNamedRowBound<Buff::DataBuffclass>();
+    ExpectEveryNamedRowBound<Buff::DataBufflogictype>();
+    ExpectEveryNamedRowBound<Buff::DataEffectdamagetype>();
+    ExpectEveryNamedRowBound<Buff::DataSceneeffect>();
+    ExpectEveryNamedRowBound<Buff::DataTargettype>();
+    ExpectEveryNamedRowBound<Buff::DataTargetzonetype>();
+    ExpectEveryNamedRowBound<Buff::DataTriggeractiontype>();
+    ExpectEveryNamedRowBound<Buff::DataTriggerconditiontype>();
+    ExpectEveryNamedRowBound<Buff::DataTriggerevt>();
+
+    // Every kind shows up, and each one's type() is its kind-table row.
+    std::set<std::string> logics, zones, conditions;
+    for (const auto* r : Skill::DataSkilllevel::All()) {
+        ASSERT_NE(r->SkillLogic, nullptr) << r->ToString();
+        logics.insert(r->SkillLogic->KindName());
+        EXPECT_EQ(r->SkillLogic->type()->Name, r->SkillLogic->KindName());
+        EXPECT_NE(r->RefSkillId, nullptr) << r->ToString();
+    }
+    for (const auto* r : Buff::DataTarget::All()) {
+        ASSERT_NE(r->ZoneType, nullptr) << r->ToString();
+        zones.insert(r->ZoneType->KindName());
+        EXPECT_EQ(r->ZoneType->type()->Name, r->ZoneType->KindName());
+        for (const auto* t : r->RefTargetTypes)
+            EXPECT_NE(t, nullptr) << r->ToString();
+    }
+    for (const auto* r : Buff::DataTriggerconditions::All()) {
+        ASSERT_NE(r->ContionType, nullptr) << r->ToString();
+        conditions.insert(r->ContionType->KindName());
+        EXPECT_EQ(r->ContionType->type()->Name, r->ContionType->KindName());
+    }
+    EXPECT_EQ(logics, AllKinds<Skill::DataSkilllogic>());
+    EXPECT_EQ(zones, AllKinds<Buff::DataTargetzone>());
+    EXPECT_EQ(conditions, AllKinds<Buff::DataTriggercondition>());
+
+    // Mandatory references are set; the buff-logic column is absent for now.
+    for (const auto* r : Skill::DataSkill::All()) {
+        EXPECT_FALSE(r->RefIgnoreBuffTypeSet.empty()) << r->ToString();
+        for (const auto* t : r->RefIgnoreBuffTypeSet)
+            EXPECT_NE(t, nullptr) << r->ToString();
+    }
+    for (const auto* r : Skill::DataComboskill::All()) {
+        EXPECT_NE(r->RefSkillId, nullptr);
+        for (const auto& f : *r->FollowSkills)
+            EXPECT_NE(f->RefSkillId, nullptr) << f->ToString();
+    }
+    for (const auto* r : Buff::DataBuff::All()) {
+        EXPECT_NE(r->RefBuffClass, nullptr) << r->ToString();
+        EXPECT_EQ(r->Logic, nullptr);
+    }
+    for (const auto* r : EffectorCfg::Npc::DataMonster::All()) {
+        EXPECT_NE(r->RefNormalSkillID, nullptr);
+        for (const auto* s : r->RefSkillIDList)
+            EXPECT_NE(s, nullptr);
+    }
+    for (const auto* r : EffectorCfg::Profession::DataProfessionskill::All())
+        EXPECT_NE(r->RefDodgeId, nullptr);
+}
+
+TEST_F(SkillBuffPack, MutationsOfTheSkillAndBuffTables) {
+    const SynthPack pack = SynthPack::Make({&Config::Fixtures::TableModels()});
+    using Make = std::function<Mutation()>;
+    const std::vector<Make> cases = {
+        [&] { return DropRow(pack, "skill.skill", 0); },
+        [&] { return DropRow(pack, "skill.skill", 2); },
+        [&] { return DropRow(pack, "buff.buff", 0); },
+        [&] { return DropRow(pack, "buff.buffclass", RowNamed(pack, "buff.buffclass", "Buff")); },
+        [&] { return DropRow(pack, "buff.bufflogictype", RowNamed(pack, "buff.bufflogictype", "Damage")); },
+        [&] { return DropRow(pack, "buff.triggerconditions", 0); },
+        [&] { return DropRow(pack, "buff.targettype", 1); },
+        [&] { return RenameNamedRow(pack, "buff.triggeractiontype", "DisableDrop"); },
+        [&] { return RenameNamedRow(pack, "buff.triggerevt", "Relive"); },  // the name is the key
+        [&] { return RenameNamedRow(pack, "skill.skilllogictype", "Hunt"); },
+        [&] { return DuplicateNamedRow(pack, "buff.triggerevt", "RecvDamage"); },
+        [&] { return DuplicateNamedRow(pack, "buff.targetzonetype", "Ring"); },
+        [&] { return DuplicateNamedRow(pack, "buff.bufflogictype", "EffectBuff"); },
+        [&] { return MisspellKind(pack, "buff.target"); },
+        [&] { return MisspellKind(pack, "skill.skilllevel"); },
+        [&] { return MisspellKind(pack, "buff.triggerconditions"); },
+    };
+    std::set<std::string> seen;
+    for (const Make& make : cases) {
+        ResetEverything();
+        const Mutation m = make();
+        const Added added = Dispatch(m.pack);
+        EXPECT_EQ(added.errors, Texts(m.expected.Errors)) << m.what;
+        EXPECT_EQ(added.warnings, Texts(m.expected.Warns)) << m.what;
+        for (const std::string& text : m.logs)
+            EXPECT_TRUE(log.Contains(text)) << text;
+        for (const auto& e : m.expected.Errors)
+            seen.insert(e.Config + " " + e.Field);
+    }
+    EXPECT_TRUE(seen.count("skill.skilllevel SkillId")) << testing::PrintToString(seen);
+
+    // Dropping each row of a table in turn misses every reference to it,
+    // in rows, in lists and inside the kinds.
+    std::set<std::string> fields;
+    for (const char* table : {"skill.skill", "buff.buff", "buff.buffclass", "buff.bufflogictype",
+                              "buff.targettype", "buff.triggerconditions"})
+        for (std::size_t row = 0; row < pack.At(table).rows.size(); ++row)
+            for (const auto& e : DropRow(pack, table, row).expected.Errors)
+                fields.insert(e.Config + " " + e.Field);
+    for (const char* f :
+         {"npc.monster NormalSkillID", "npc.monster SkillIDList", "profession.profession skilids",
+          "profession.professionskill DodgeId", "skill.skilllevel SkillId", "skill.comboskill SkillId",
+          "skill.ComboFollowSkill SkillId", "skill.skill IgnoreBuffTypeSet", "skill.skill LimitedBuffTypeSet",
+          "buff.buff BuffClass", "buff.target TargetTypes", "HasBuffLogic bufflogictype", "NotHasBuff buffid",
+          "HasBuffBySameCaster buffid", "OtherHasBuffByDistanceLimit buffid", "ConditionAnd conditions",
+          "ConditionOr conditions"})
+        EXPECT_TRUE(fields.count(f)) << f << " " << testing::PrintToString(fields);
+    for (const auto& f : fields)
+        EXPECT_EQ(f.find("buff.targetzonetype"), std::string::npos) << f;  // zones link nothing
+}
+
+TEST_F(SkillBuffPack, TriggerActionsAndValueRecordsOfTheTestTable) {
+    const SynthPack pack =
+        SynthPack::Make({&Config::Fixtures::TableModels(), &Config::Fixtures::PatternModels()});
+    const Added added = LoadByModels(pack);
+    EXPECT_TRUE(added.errors.empty()) << added.errors.front();
+    EXPECT_TRUE(added.warnings.empty()) << added.warnings.front();
+    using EffectorCfg::Pattern::DataBufflogicvalues;
+    ExpectRowTexts<DataBufflogicvalues>(pack);
+    std::set<std::string> actions;
+    std::size_t events = 0;
+    for (const auto* r : DataBufflogicvalues::All()) {
+        for (const auto& a : *r->Actions)
+            actions.insert(a->KindName());
+        for (const auto& pair : *r->Evt2actions) {
+            actions.insert(pair->Action->KindName());
+            for (const auto* e : pair->RefEvts)
+                EXPECT_NE(e, nullptr) << pair->ToString();
+            events += pair->RefEvts.size();
+        }
+    }
+    EXPECT_EQ(actions, AllKinds<Buff::DataTriggeraction>());
+    EXPECT_GT(events, 0u);
+
+    // Dropped targets miss inside the records and the actions too.
+    for (const Mutation& m :
+         {DropRow(pack, "buff.buff", 1), DropRow(pack, "buff.triggerevt", 0), DropRow(pack, "npc.monster", 0),
+          DropRow(pack, "skill.skill", 1), DropRow(pack, "notify.systemplainnote", 0),
+          MisspellKind(pack, "pattern.bufflogicvalues")}) {
+        ResetEverything();
+        const Added loaded = LoadByModels(m.pack);
+        EXPECT_EQ(loaded.errors, Texts(m.expected.Errors)) << m.what;
+        EXPECT_EQ(loaded.warnings, Texts(m.expected.Warns)) << m.what;
+    }
+    std::set<std::string> contexts;
+    for (const char* table :
+         {"buff.buff", "buff.triggerevt", "npc.monster", "skill.skill", "notify.systemplainnote"})
+        for (std::size_t row = 0; row < pack.At(table).rows.size(); ++row)
+            for (const auto& e : DropRow(pack, table, row).expected.Errors)
+                contexts.insert(e.Config + " " + e.Field);
+    for (const char* f :
+         {"buff.Evt2Action evts", "buff.HaveAndAddBuff havebuff", "buff.HaveAndAddBuff addbuff",
+          "buff.IntValue2Buffs buffs", "buff.MonsterCreateInfo monsterid",
+          "buff.MonsterCreateInfo createdbuffs", "buff.ReplaceSkill oldSkill", "buff.ReplaceSkill newSkill",
+          "buff.Weight buffs", "AddBuffToCaster bufflist", "AddBuffToDamageSender bufflist",
+          "AddBuffToDamageReceiver bufflist", "SystemPlainNote cfgid", "NotHasBuff buffid"})
+        EXPECT_TRUE(contexts.count(f)) << f << " " << testing::PrintToString(contexts);
+}
+
+}  // namespace
