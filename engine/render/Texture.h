@@ -1,10 +1,16 @@
 #pragma once
 // Textures as named assets: imported images (Texture2D) and images drawn
 // into by cameras and full-screen passes (RenderTexture). Headless, they hold
-// only their size and settings; no pixels.
+// their size and settings; a Texture2D may also hold RGBA32 pixels, which
+// its encoders read.
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
+
+#include "engine/math/Color32.h"
 
 #include "engine/scene/Object.h"
 
@@ -36,7 +42,22 @@ private:
 class Texture2D : public Texture {
 public:
     using Texture::Texture;
+
+    // RGBA32 pixels, row by row from the bottom row up. A texture whose
+    // pixels were never set reads as transparent black.
+    std::vector<Color32> GetPixels32() const;
+    // Takes width x height pixels; any other count throws std::invalid_argument.
+    void SetPixels32(std::span<const Color32> pixels);
+    bool hasPixels() const { return !pixels_.empty(); }
+
+private:
+    std::vector<Color32> pixels_;  // width x height, or empty for none set.
 };
+
+// The texture as JPEG bytes at `quality` (1..100, clamped), through
+// libjpeg-turbo. Throws std::runtime_error when the texture has no size or
+// the encoder fails.
+std::vector<std::uint8_t> EncodeToJPG(const Texture2D& texture, int quality = 75);
 
 class RenderTexture : public Texture {
 public:
