@@ -10,6 +10,7 @@
 #include "presentation/atmosphere/WeatherSystem.h"
 #include "presentation/cameraanim/CameraAnimMaker.h"
 #include "presentation/combat/DamageMotion.h"
+#include "presentation/cutscene/ActionClips.h"
 #include "presentation/cutscene/LuaPut.h"
 #include "presentation/combat/EffectTrails.h"
 #include "presentation/combat/HitEffects.h"
@@ -153,6 +154,8 @@ void RegisterPresentationTypes() {
         ComponentTypes::Register<ScenePeacockController>("ScenePeacockController");
         // Story cutscenes: script conditions, role swap and the host's clips.
         InstallCutsceneHooks();
+        ComponentTypes::Register<TvReplaceText>("TvReplaceText");
+        ComponentTypes::Register<TVSkip>("TVSkip");
     });
 }
 
