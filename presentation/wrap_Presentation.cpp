@@ -11,6 +11,7 @@
 #include "presentation/cameraanim/CameraAnimMaker.h"
 #include "presentation/combat/DamageMotion.h"
 #include "presentation/cutscene/ActionClips.h"
+#include "presentation/cutscene/BulletClips.h"
 #include "presentation/cutscene/LuaPut.h"
 #include "presentation/combat/EffectTrails.h"
 #include "presentation/combat/HitEffects.h"
@@ -156,6 +157,7 @@ void RegisterPresentationTypes() {
         InstallCutsceneHooks();
         ComponentTypes::Register<TvReplaceText>("TvReplaceText");
         ComponentTypes::Register<TVSkip>("TVSkip");
+        ComponentTypes::Register<TiledBulletScriptManager>("TiledBulletScriptManager");
     });
 }
 

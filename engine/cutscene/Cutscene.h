@@ -32,7 +32,8 @@ class CutsceneClip {
 public:
     virtual ~CutsceneClip() = default;
 
-    double startTime = 0.0;  // Seconds from the cutscene's start.
+    double startTime = 0.0;     // Seconds from the cutscene's start.
+    std::string name = "Clip";  // The clip's own name, for messages.
 
     virtual float length() const { return length_; }
     virtual void SetLength(float seconds) { length_ = seconds; }
