@@ -271,6 +271,15 @@ TEST_F(SkillBuffPack, MutationsOfTheSkillAndBuffTables) {
         [&] { return MisspellKind(pack, "buff.target"); },
         [&] { return MisspellKind(pack, "skill.skilllevel"); },
         [&] { return MisspellKind(pack, "buff.triggerconditions"); },
+        [&] { return MisspellKind(pack, "buff.buff"); },
+        [&] { return DropRow(pack, "buff.addattackbytype", RowNamed(pack, "buff.addattackbytype", "NoAdd")); },
+        [&] { return DropRow(pack, "common.fightattrs", 0); },
+        [&] { return DropRow(pack, "buff.sceneeffect", 0); },
+        [&] { return DropRow(pack, "buff.bufflogickey", 1); },
+        [&] { return RenameNamedRow(pack, "buff.adddamagepercentbytype", "NoAdd"); },
+        [&] { return DuplicateNamedRow(pack, "buff.addattackbytype", "ReceiverAttrs"); },
+        [&] { return DuplicateNamedRow(pack, "buff.bufflogictype", "ClientReverse"); },
+        [&] { return AddUnknownTable(pack, "buff.nothing"); },
     };
     std::set<std::string> seen;
     for (const Make& make : cases) {
@@ -285,6 +294,8 @@ TEST_F(SkillBuffPack, MutationsOfTheSkillAndBuffTables) {
             seen.insert(e.Config + " " + e.Field);
     }
     EXPECT_TRUE(seen.count("skill.skilllevel SkillId")) << testing::PrintToString(seen);
+    EXPECT_TRUE(seen.count("ReceiverAttrs attrs")) << testing::PrintToString(seen);
+    EXPECT_TRUE(seen.count("buff.addattackbytype ")) << testing::PrintToString(seen);
 
     // Dropping each row of a table in turn misses every reference to it,
     // in rows, in lists and inside the kinds.
