@@ -111,7 +111,7 @@ class SkillBuffPack : public ::testing::Test {
 protected:
     void SetUp() override { ResetEverything(); }
     void TearDown() override { ResetEverything(); }
-    engine::LogCapture log;  // keeps the absent buff logics' notes out of the output
+    engine::LogCapture log;  // keeps the misspelt kinds' notes out of the output
 };
 
 template <class T>
