@@ -10,7 +10,7 @@
 #include "grid/debug/wrap_GridDebug.h"
 #include "grid/files/wrap_GridLoader.h"
 #include "grid/move/wrap_GridMove.h"
-#include "net/LinkBindings.h"
+#include "net/link/LinkBindings.h"
 #include "net/wrap_Net.h"
 #include "platform/wrap_Platform.h"
 #include "presentation/wrap_Presentation.h"

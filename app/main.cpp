@@ -27,7 +27,7 @@
 #include "engine/net/UrlFetch.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/World.h"
-#include "net/PingHelp.h"
+#include "net/address/PingHelp.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "net/Compress.h"
-#include "net/Decompress.h"
-#include "net/OctetsStream.h"
-#include "net/Security.h"
+#include "net/codec/Compress.h"
+#include "net/codec/Decompress.h"
+#include "net/octets/OctetsStream.h"
+#include "net/codec/Security.h"
 
 using Aio::Bytes;
 using Aio::Octets;

@@ -19,6 +19,13 @@
 //   BM_ChatLineMessage   the whole message: the code replacement and the
 //                        rich text's text change (links, height, emoticons).
 //
+// Tweens: 1 000 and 10 000 running float tweens of mixed eases, one frame's
+// step per iteration:
+//
+//   BM_TweenStep       the tween manager's step (handles, callbacks, loops);
+//   BM_PlainTweenLoop  a plain loop over structs of (start, end, duration,
+//                      ease function) writing the same values, the reference.
+//
 // The machine is shared, so each pair runs interleaved with repetitions in
 // one process; the min and median of the per-repetition ratios are printed
 // at the end, with the number of cells made against the visible rows.
@@ -27,6 +34,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -36,6 +44,7 @@
 #include <pcre2.h>
 
 #include "engine/log/Log.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/resources/Prefabs.h"
 #include "engine/ui/canvas/Canvas.h"
 #include "engine/ui/graphics/Image.h"
@@ -218,6 +227,59 @@ void BM_ChatLineMessage(benchmark::State& state) {
 }
 BENCHMARK(BM_ChatLineMessage)->Unit(benchmark::kMicrosecond);
 
+// Mixed eases, one per tween in turn (Linear .. InOutBounce).
+engine::Ease MixedEase(std::size_t i) {
+    return static_cast<engine::Ease>(1 + static_cast<int>(i % 31));
+}
+
+void BM_TweenStep(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    std::vector<float> values(n);
+    engine::TweenManager tweens;
+    for (std::size_t i = 0; i < n; ++i) {
+        float* out = &values[i];
+        tweens.FromTo<float>([out](float v) { *out = v; }, 0.0f, 1.0f + static_cast<float>(i % 7),
+                             0.5f + static_cast<float>(i % 13) * 0.1f)
+            .SetEase(MixedEase(i))
+            .SetLoops(-1);
+    }
+    for (auto _ : state) {
+        tweens.Step(1.0f / 60, 1.0f / 60);
+        benchmark::DoNotOptimize(values.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(n));
+}
+BENCHMARK(BM_TweenStep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainTweenLoop(benchmark::State& state) {
+    using EaseFn = float (*)(engine::Ease, float, float, float);
+    struct Plain {
+        float start, end, duration;  // The value's range and the seconds per cycle.
+        engine::Ease ease;           // Its ease.
+        EaseFn fn;                   // The ease function.
+        double elapsed;              // Seconds so far.
+        float* out;                  // Where the value goes.
+    };
+    const auto n = static_cast<std::size_t>(state.range(0));
+    std::vector<float> values(n);
+    std::vector<Plain> plain;
+    for (std::size_t i = 0; i < n; ++i)
+        plain.push_back({0.0f, 1.0f + static_cast<float>(i % 7), 0.5f + static_cast<float>(i % 13) * 0.1f,
+                         MixedEase(i), &engine::ApplyEase, 0.0, &values[i]});
+    for (auto _ : state) {
+        for (Plain& p : plain) {
+            p.elapsed += 1.0 / 60;
+            const double cycles = std::floor(p.elapsed / p.duration);
+            const auto t = static_cast<float>((p.elapsed - cycles * p.duration) / p.duration);
+            const float e = p.fn(p.ease, t, engine::kEaseDefaultParam, 0.0f);
+            *p.out = p.start + (p.end - p.start) * e;
+        }
+        benchmark::DoNotOptimize(values.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(n));
+}
+BENCHMARK(BM_PlainTweenLoop)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 // Console output plus every repetition's time per frame.
 class PairReporter : public benchmark::ConsoleReporter {
 public:
@@ -226,7 +288,9 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs)
             if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                nsPerFrame[run.run_name.function_name].push_back(run.GetAdjustedRealTime() * 1e3);
+                nsPerFrame[run.run_name.function_name +
+                           (run.run_name.args.empty() ? "" : "/" + run.run_name.args)]
+                    .push_back(run.GetAdjustedRealTime() * 1e3);
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -273,6 +337,19 @@ int main(int argc, char** argv) {
         std::sort(msg.begin(), msg.end());
         std::printf("whole chat messages: %.0f per second (median of %zu repetitions; best %.0f)\n",
                     1e9 / msg[msg.size() / 2], msg.size(), 1e9 / msg.front());
+    }
+    for (const char* n : {"1000", "10000"}) {
+        const auto& step = reporter.nsPerFrame[std::string("BM_TweenStep/") + n];
+        const auto& loop = reporter.nsPerFrame[std::string("BM_PlainTweenLoop/") + n];
+        const std::size_t tp = std::min(step.size(), loop.size());
+        if (tp == 0) continue;
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < tp; ++i)
+            ratios.push_back(step[i] / loop[i]);
+        std::sort(ratios.begin(), ratios.end());
+        std::printf("tween step / plain loop, %s tweens, over %zu repetitions: min %.3f, median %.3f "
+                    "(target <= 2)\n",
+                    n, tp, ratios.front(), ratios[ratios.size() / 2]);
     }
     for (const auto& [name, r] : results)
         std::printf("%s: %zu cells made, at most %d rows visible (target <= visible + 1)\n", name.c_str(),

@@ -10,6 +10,8 @@
 // every sampled box. Repetitions are interleaved and the ratio of each
 // repetition pair is reported (min and median), for the scene query and for
 // the collision world's own query (without the scene's per-query sync).
+// Set-up also times the rest of the panel's bake (closed spaces, regions,
+// statistics) and the save of the block file.
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
@@ -28,11 +31,13 @@
 #include <vector>
 
 #include "engine/log/Log.h"
+#include "engine/physics/BoxOverlap.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsScene.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "tools/world/common/ProjectFolder.h"
 #include "tools/world/scene/SceneBuilder.h"
 #include "tools/world/scene/SceneDescription.h"
 #include "tools/world/static/GridCreator.h"
@@ -131,29 +136,30 @@ GridEditor::SceneDescription Town() {
     return town;
 }
 
-// The same shapes as bare Bullet objects, for the brute-force loop.
+// The same shapes kept apart from the physics world, for the brute-force
+// loop: every box against every collider with the world's own exact tests
+// (a mesh through its own triangle tree), no broadphase.
 struct BruteForce {
-    std::vector<std::unique_ptr<btTriangleMesh>> meshes;
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btCollisionObject>> objects;
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btCollisionWorld world{&dispatcher, &broadphase, &config};  // Dispatches pair tests; holds nothing.
+    struct Object {
+        Vec3 origin{0.0f};                              // World origin of the shape's frame.
+        Quat rotation{1, 0, 0, 0};                      // World rotation of the frame.
+        Vec3 half{0.0f};                                // A box's half extents.
+        std::unique_ptr<btTriangleMesh> mesh;           // A mesh's triangles, scaled.
+        std::unique_ptr<btBvhTriangleMeshShape> shape;  // Their tree; null for a box.
+    };
+    std::vector<Object> objects;
 
     void Add(const Collider* c) {
         const Transform* t = c->transform();
         const Vec3 s = t->lossyScale();
-        btTransform pose(btQuaternion(t->rotation().x, t->rotation().y, t->rotation().z, t->rotation().w),
-                         btVector3(t->position().x, t->position().y, t->position().z));
+        Object o;
+        o.rotation = glm::normalize(t->rotation());
+        o.origin = t->position();
         if (const auto* box = dynamic_cast<const BoxCollider*>(c)) {
-            const Vec3 h = glm::abs(box->size() * s) * 0.5f, off = t->rotation() * (box->center() * s);
-            auto shape = std::make_unique<btBoxShape>(btVector3(h.x, h.y, h.z));
-            shape->setMargin(0);
-            pose.setOrigin(pose.getOrigin() + btVector3(off.x, off.y, off.z));
-            shapes.push_back(std::move(shape));
+            o.half = glm::abs(box->size() * s) * 0.5f;
+            o.origin += t->rotation() * (box->center() * s);
         } else if (const auto* mc = dynamic_cast<const MeshCollider*>(c)) {
-            auto mesh = std::make_unique<btTriangleMesh>();
+            o.mesh = std::make_unique<btTriangleMesh>();
             const auto& v = mc->sharedMesh()->vertices;
             const auto& tri = mc->sharedMesh()->triangles;
             for (std::size_t i = 0; i + 2 < tri.size(); i += 3) {
@@ -161,48 +167,50 @@ struct BruteForce {
                     const Vec3 p = v[static_cast<std::size_t>(k)] * s;
                     return btVector3(p.x, p.y, p.z);
                 };
-                mesh->addTriangle(at(tri[i]), at(tri[i + 1]), at(tri[i + 2]));
+                o.mesh->addTriangle(at(tri[i]), at(tri[i + 1]), at(tri[i + 2]));
             }
-            shapes.push_back(std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true));
-            meshes.push_back(std::move(mesh));
+            o.shape = std::make_unique<btBvhTriangleMeshShape>(o.mesh.get(), true);
         } else {
             std::fprintf(stderr, "world_bench: unexpected collider type\n");
             std::abort();
         }
-        auto object = std::make_unique<btCollisionObject>();
-        object->setCollisionShape(shapes.back().get());
-        object->setWorldTransform(pose);
-        objects.push_back(std::move(object));
+        objects.push_back(std::move(o));
     }
 
-    // Like the physics world's overlap: contacts no farther apart than 1e-4.
-    struct Touch : btCollisionWorld::ContactResultCallback {
-        bool hit = false;       // Touching or overlapping.
-        float deepest = 1e30f;  // Smallest contact distance.
-        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
-                                 const btCollisionObjectWrapper*, int, int) override {
-            if (cp.getDistance() <= 1e-4f) hit = true;
-            deepest = std::min(deepest, cp.getDistance());
-            return 0;
+    struct Probe : btTriangleCallback {
+        const physics_detail::OrientedBox* box = nullptr;
+        bool hit = false;
+        void processTriangle(btVector3* t, int, int) override {
+            auto v = [](const btVector3& p) { return Vec3(p.x(), p.y(), p.z()); };
+            hit = hit || physics_detail::BoxTouchesTriangle(*box, v(t[0]), v(t[1]), v(t[2]), kTouch);
         }
     };
 
-    // Colliders the box touches; `grazing` (when given) counts those that
-    // only touch it, within 1e-4 either way.
-    std::size_t Count(const Vec3& center, const Vec3& half, std::size_t* grazing = nullptr) {
-        btBoxShape box(btVector3(half.x, half.y, half.z));
-        box.setMargin(0);
-        btCollisionObject query;
-        query.setCollisionShape(&box);
-        query.setWorldTransform(
-            btTransform(btQuaternion::getIdentity(), btVector3(center.x, center.y, center.z)));
+    static constexpr float kTouch = 1e-4f;  // the physics world's touch tolerance
+
+    // Colliders the axis-aligned box touches.
+    std::size_t Count(const Vec3& center, const Vec3& half) const {
         std::size_t n = 0;
-        for (const auto& object : objects) {
-            Touch cb;
-            cb.m_closestDistanceThreshold = 1e-4f;
-            world.contactPairTest(&query, object.get(), cb);
-            n += cb.hit;
-            if (grazing && cb.hit && cb.deepest >= -1e-4f) ++*grazing;
+        for (const Object& o : objects) {
+            const Quat inv = glm::inverse(o.rotation);
+            physics_detail::OrientedBox box;
+            box.center = inv * (center - o.origin);
+            for (int j = 0; j < 3; ++j) {
+                Vec3 axis(0.0f);
+                axis[j] = 1;
+                box.axis[j] = inv * axis;
+            }
+            box.half = half;
+            if (!o.shape) {
+                n += physics_detail::BoxTouchesBox(box, o.half, kTouch);
+                continue;
+            }
+            const Vec3 reach = box.BoundsHalf() + Vec3(kTouch);
+            const Vec3 lo = box.center - reach, hi = box.center + reach;
+            Probe probe;
+            probe.box = &box;
+            o.shape->processAllTriangles(&probe, btVector3(lo.x, lo.y, lo.z), btVector3(hi.x, hi.y, hi.z));
+            n += probe.hit;
         }
         return n;
     }
@@ -245,32 +253,45 @@ struct Setup {
             "%.0f queries/s\n",
             colliders, triangles, creator->CreateResult.GridCountX, creator->CreateResult.GridCountZ, cubes,
             all.size(), bake, static_cast<double>(all.size()) / bake);
+        {
+            // The rest of the panel's bake button: closed spaces, regions,
+            // statistics and the block file, into a scratch project folder.
+            const std::filesystem::path project =
+                std::filesystem::temp_directory_path() / ("world_bench_" + std::to_string(getpid()));
+            GridEditor::ProjectFolder::Set(project);
+            const auto t0 = std::chrono::steady_clock::now();
+            creator->RemoveClosedSpace();
+            creator->MakeRegion();
+            creator->DoStatistics();
+            const auto t1 = std::chrono::steady_clock::now();
+            creator->SaveGrid();
+            const auto t2 = std::chrono::steady_clock::now();
+            const auto bytes = std::filesystem::file_size(creator->SaveFile());
+            std::printf("closed spaces, regions and statistics %.2f s; block file save %.3f s (%ju bytes)\n",
+                        std::chrono::duration<double>(t1 - t0).count(),
+                        std::chrono::duration<double>(t2 - t1).count(), static_cast<std::uintmax_t>(bytes));
+            std::error_code ec;
+            std::filesystem::remove_all(project, ec);
+            GridEditor::ProjectFolder::Set(".");
+        }
 
         const std::size_t stride = std::max<std::size_t>(1, all.size() / kSample);
         for (std::size_t i = 0; i < all.size() && sample.size() < kSample; i += stride)
             sample.push_back(all[i]);
-        // The counts must agree, but for colliders that only graze a box:
-        // the broadphase compares bounding boxes without the touch
-        // tolerance, so a collider touching a box within float noise can be
-        // culled before the narrow phase would count it.
-        std::size_t hits = 0, grazed = 0;
+        // The broadphase may only skip what the exact tests would reject.
+        std::size_t hits = 0;
         for (const Box& b : sample) {
             const std::size_t ours = Physics::OverlapBox(b.center, b.half).size();
-            std::size_t grazing = 0;
-            const std::size_t reference = brute.Count(b.center, b.half, &grazing);
-            if (ours > reference || reference - ours > grazing) {
+            const std::size_t reference = brute.Count(b.center, b.half);
+            if (ours != reference) {
                 std::fprintf(
                     stderr, "world_bench: box at (%g, %g, %g) half (%g, %g, %g): %zu vs %zu colliders\n",
                     b.center.x, b.center.y, b.center.z, b.half.x, b.half.y, b.half.z, ours, reference);
                 std::exit(1);
             }
-            grazed += ours != reference;
             hits += ours;
         }
-        std::printf(
-            "sample: %zu boxes, result counts equal (%zu hits) but for %zu boxes that a collider only "
-            "grazes\n",
-            sample.size(), hits, grazed);
+        std::printf("sample: %zu boxes, result counts equal (%zu hits)\n", sample.size(), hits);
     }
 };
 

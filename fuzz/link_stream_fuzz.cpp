@@ -12,9 +12,9 @@
 #include <optional>
 
 #include "fuzz/FuzzInput.h"
-#include "net/Errors.h"
-#include "net/OctetsStream.h"
-#include "net/Security.h"
+#include "net/link/Errors.h"
+#include "net/octets/OctetsStream.h"
+#include "net/codec/Security.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <cstdlib>
 
-#include "net/Decompress.h"
-#include "net/Errors.h"
+#include "net/codec/Decompress.h"
+#include "net/link/Errors.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "net/Errors.h"
-#include "net/OctetsStream.h"
+#include "net/link/Errors.h"
+#include "net/octets/OctetsStream.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "engine/lua/Registration.h"
-#include "net/Errors.h"
-#include "net/Octets.h"
+#include "net/link/Errors.h"
+#include "net/octets/Octets.h"
 
 namespace Aio {
 

@@ -33,7 +33,7 @@
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
-#include "net/LinkHelper.h"
+#include "net/link/LinkHelper.h"
 #include "platform/facade/PlatformError.h"
 #include "platform/facade/PlatformHelper.h"
 

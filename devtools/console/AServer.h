@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "devtools/console/ConsoleSettings.h"
-#include "net/ConcurrentQueue.h"
+#include "net/link/ConcurrentQueue.h"
 
 namespace ADebugger {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "net/ConcurrentQueue.h"
-#include "net/Octets.h"
+#include "net/link/ConcurrentQueue.h"
+#include "net/octets/Octets.h"
 
 namespace ADebugger {
 

@@ -11,6 +11,7 @@ void Animation::AddClip(std::string name) {
         *existing = AnimationState{std::move(name)};
         return;
     }
+    if (defaultClip_.empty()) defaultClip_ = name;
     clips_.push_back(AnimationState{std::move(name)});
 }
 

@@ -9,6 +9,7 @@
 #include "engine/lua/RenderBindings.h"
 #include "engine/lua/SceneBindings.h"
 #include "engine/lua/SharedCallbacks.h"
+#include "engine/lua/TweenBindings.h"
 #include "engine/lua/UIBindings.h"
 #include "engine/math/AnimationCurve.h"
 
@@ -118,7 +119,8 @@ void BindAnimationCurve(lua_State* L) {
 
 BindList GetEngineBindList() {
     return {&BindSceneTypes,     &BindUITypes,          &BindDebug,       &BindPreferences, &BindDateTime,
-            &BindAnimationCurve, &BindWaitInstructions, &BindRenderTypes, &BindGuiTypes};
+            &BindAnimationCurve, &BindWaitInstructions, &BindRenderTypes, &BindGuiTypes,
+            &BindTweenTypes};
 }
 
 }  // namespace engine::lua

@@ -1,7 +1,9 @@
 #include "engine/lua/RenderBindings.h"
 
 #include "engine/lua/Class.h"
+#include "engine/lua/UIEventClass.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/events/PointerEvents.h"
 
 namespace engine::lua {
@@ -35,7 +37,18 @@ void BindRenderTypes(lua_State* L) {
         .method<&CameraOps::WorldToViewportPoint>("WorldToViewportPoint")
         .method<&CameraOps::ScreenToWorldPoint>("ScreenToWorldPoint")
         .finish();
-    Class<PointerEventData>(L, "PointerEventData")
+    // Textures as scripts hand them on to the host (the share writer).
+    Class<Texture, Object>(L, "Texture")
+        .property<&Texture::width>("width")
+        .property<&Texture::height>("height")
+        .finish();
+    Class<Texture2D, Texture>(L, "Texture2D").finish();
+    // Event records as UI handlers and the event forwarders pass them on.
+    Class<BaseEventData>(L, "BaseEventData")
+        .ctor<Args<>>()
+        .field<&BaseEventData::used>("used")
+        .finish();
+    Class<PointerEventData, BaseEventData>(L, "PointerEventData")
         .ctor<Args<>>()
         .field<&PointerEventData::position>("position")
         .field<&PointerEventData::pressPosition>("pressPosition")
@@ -44,6 +57,10 @@ void BindRenderTypes(lua_State* L) {
         .field<&PointerEventData::clickCount>("clickCount")
         .field<&PointerEventData::dragging>("dragging")
         .finish();
+    NameCallback<Action<PointerEventData*>>("Action<PointerEventData>");
+    NameCallback<Action<BaseEventData*>>("Action<BaseEventData>");
+    RegisterUIEvent<PointerEventData*>(L, "UIEvent<PointerEventData>");
+    RegisterUIEvent<BaseEventData*>(L, "UIEvent<BaseEventData>");
 }
 
 }  // namespace engine::lua

@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include "engine/physics/BoxOverlap.h"
+
 #include <btBulletCollisionCommon.h>
 
 #include <LinearMath/btConvexHullComputer.h>
@@ -98,6 +100,11 @@ struct Entry {
     float halfSegment = 0.0f;  // Capsule: half the distance between the cap centres.
     std::vector<Vec4> planes;  // Box and convex mesh: outward planes (n, d), n.p + d <= 0 inside.
     Vec3 origin{0.0f};         // World origin of the object frame.
+    // Convex mesh, for box overlaps: the hull's corners, face normals and
+    // edge directions (one per direction).
+    std::vector<Vec3> hullVertices;
+    std::vector<Vec3> hullNormals;
+    std::vector<Vec3> hullEdges;
 
     bool ContainsPoint(const Vec3& p) const;
     // Exact first entry of a ray (unit direction, world space) into a solid
@@ -167,6 +174,9 @@ struct PhysicsWorld::Impl {
         e.btShape.reset();
         e.mesh.reset();
         e.planes.clear();
+        e.hullVertices.clear();
+        e.hullNormals.clear();
+        e.hullEdges.clear();
         const Vec3 s = glm::abs(e.pose.scale);
         const ColliderShape& sh = e.shape;
         switch (sh.type) {
@@ -222,6 +232,19 @@ struct PhysicsWorld::Impl {
                     if (n == Vec3(0.0f)) continue;
                     if (glm::dot(n, centroid - a) > 0.0f) n = -n;
                     e.planes.emplace_back(n, -glm::dot(n, a));
+                    e.hullNormals.push_back(n);
+                }
+                for (int i = 0; i < hull.vertices.size(); ++i)
+                    e.hullVertices.push_back(FromBt(hull.vertices[i]));
+                for (int i = 0; i < hull.edges.size(); ++i) {
+                    const btConvexHullComputer::Edge& edge = hull.edges[i];
+                    const Vec3 d = Normalize(FromBt(hull.vertices[edge.getTargetVertex()]) -
+                                             FromBt(hull.vertices[edge.getSourceVertex()]));
+                    if (d == Vec3(0.0f)) continue;
+                    const bool known =
+                        std::any_of(e.hullEdges.begin(), e.hullEdges.end(),
+                                    [&](const Vec3& k) { return glm::length(glm::cross(k, d)) < 1e-6f; });
+                    if (!known) e.hullEdges.push_back(d);
                 }
                 e.btShape = std::move(shape);
                 break;
@@ -249,6 +272,15 @@ struct PhysicsWorld::Impl {
 
     std::vector<PhysicsHit> CastRay(const Vec3& origin, const Vec3& direction, float maxDistance,
                                     uint32_t layerMask, bool nearestOnly) const;
+
+    // Colliders whose bounds come within the touch tolerance of the given
+    // bounds. Bounds that only touch must not be culled here: the broadphase
+    // alone would drop a collider lying against the box within float noise.
+    std::vector<Entry*> Candidates(const Vec3& lo, const Vec3& hi, uint32_t layerMask,
+                                   const Entry* self) const;
+    // Enabled colliders that the box touches, in ascending id order.
+    std::vector<ColliderId> TouchingBox(const physics_detail::OrientedBox& box, uint32_t layerMask,
+                                        const Entry* self) const;
 };
 
 bool physics_detail::Entry::ContainsPoint(const Vec3& p) const {
@@ -414,28 +446,91 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     }
 };
 
-// Collects the colliders that touch or overlap a query object.
-struct OverlapCollector : btCollisionWorld::ContactResultCallback {
-    const btCollisionObject* self = nullptr;  // The query object, never reported.
-    uint32_t layerMask = 0;                   // Layers the query sees.
-    std::set<ColliderId> found;               // Result, ordered by id.
+// Gathers the colliders whose broadphase bounds meet a query's bounds.
+struct BoundsCollector : btBroadphaseAabbCallback {
+    std::vector<Entry*> found;  // In no particular order.
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
+    bool process(const btBroadphaseProxy* proxy) override {
         const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (obj == self) return false;
-        const auto* e = static_cast<const Entry*>(obj->getUserPointer());
-        return e && (layerMask & (1u << e->layer));
+        if (auto* e = static_cast<Entry*>(obj->getUserPointer())) found.push_back(e);
+        return true;
     }
+};
 
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
-                             const btCollisionObjectWrapper* b, int, int) override {
-        if (cp.getDistance() > kTouchTolerance) return 0;
-        const btCollisionObject* other =
-            a->getCollisionObject() == self ? b->getCollisionObject() : a->getCollisionObject();
-        if (const auto* e = static_cast<const Entry*>(other->getUserPointer())) found.insert(e->id);
+// Stops at the first triangle that touches the box.
+struct TriangleProbe : btTriangleCallback {
+    const physics_detail::OrientedBox* box = nullptr;  // In the mesh's frame.
+    bool hit = false;                                  // A triangle touches it.
+
+    void processTriangle(btVector3* t, int, int) override {
+        if (!hit && physics_detail::BoxTouchesTriangle(*box, FromBt(t[0]), FromBt(t[1]), FromBt(t[2]),
+                                                       kTouchTolerance))
+            hit = true;
+    }
+};
+
+// Whether Bullet finds the two objects touching or overlapping.
+struct PairContact : btCollisionWorld::ContactResultCallback {
+    bool hit = false;  // A contact no farther apart than the touch tolerance.
+
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        if (cp.getDistance() <= kTouchTolerance) hit = true;
         return 0;
     }
 };
+
+bool Finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+physics_detail::OrientedBox WorldBox(const Vec3& center, const Vec3& half, const Quat& rotation) {
+    physics_detail::OrientedBox box;
+    const Quat q = glm::normalize(rotation);
+    box.center = center;
+    box.axis[0] = q * Vec3(1, 0, 0);
+    box.axis[1] = q * Vec3(0, 1, 0);
+    box.axis[2] = q * Vec3(0, 0, 1);
+    box.half = glm::abs(half);
+    return box;
+}
+
+// The box collider as a box in world space.
+physics_detail::OrientedBox BoxOf(const Entry& e) {
+    return WorldBox(e.origin, e.halfExtents, e.pose.rotation);
+}
+
+// Whether the collider touches or overlaps a box given in world space, by the
+// engine's rules: solids are solid, a triangle mesh is its surface alone.
+bool BoxTouches(const Entry& e, const physics_detail::OrientedBox& world) {
+    using namespace physics_detail;
+    if (!e.btShape) return false;
+    const Quat inv = glm::inverse(glm::normalize(e.pose.rotation));
+    OrientedBox box;
+    box.center = inv * (world.center - e.origin);
+    for (int j = 0; j < 3; ++j)
+        box.axis[j] = inv * world.axis[j];
+    box.half = world.half;
+    switch (e.shape.type) {
+        case ShapeType::Box:
+            return BoxTouchesBox(box, e.halfExtents, kTouchTolerance);
+        case ShapeType::Sphere:
+            return BoxTouchesSphere(box, e.radius, kTouchTolerance);
+        case ShapeType::Capsule:
+            return BoxTouchesCapsule(box, e.halfSegment, e.radius, kTouchTolerance);
+        case ShapeType::ConvexMesh:
+            return BoxTouchesHull(box, e.hullVertices, e.hullNormals, e.hullEdges, kTouchTolerance);
+        case ShapeType::TriangleMesh: {
+            const Vec3 reach = box.BoundsHalf() + Vec3(kTouchTolerance);
+            TriangleProbe probe;
+            probe.box = &box;
+            static_cast<const btBvhTriangleMeshShape*>(e.btShape.get())
+                ->processAllTriangles(&probe, ToBt(box.center - reach), ToBt(box.center + reach));
+            return probe.hit;
+        }
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -604,30 +699,57 @@ std::vector<PhysicsHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
     return impl_->CastRay(origin, direction, maxDistance, layerMask, false);
 }
 
+std::vector<Entry*> PhysicsWorld::Impl::Candidates(const Vec3& lo, const Vec3& hi, uint32_t layerMask,
+                                                   const Entry* self) const {
+    BoundsCollector cb;
+    const Vec3 margin(kTouchTolerance);
+    const_cast<btDbvtBroadphase&>(broadphase).aabbTest(ToBt(lo - margin), ToBt(hi + margin), cb);
+    std::vector<Entry*> out;
+    for (Entry* e : cb.found)
+        if (e != self && e->inWorld && (layerMask & (1u << e->layer))) out.push_back(e);
+    return out;
+}
+
+std::vector<ColliderId> PhysicsWorld::Impl::TouchingBox(const physics_detail::OrientedBox& box,
+                                                        uint32_t layerMask, const Entry* self) const {
+    std::vector<ColliderId> out;
+    if (!Finite(box.center) || !Finite(box.half) || !Finite(box.axis[0]) || !Finite(box.axis[1]) ||
+        !Finite(box.axis[2]))
+        return out;
+    const Vec3 reach = box.BoundsHalf();
+    for (const Entry* e : Candidates(box.center - reach, box.center + reach, layerMask, self))
+        if (BoxTouches(*e, box)) out.push_back(e->id);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 std::vector<ColliderId> PhysicsWorld::OverlapBox(const Vec3& center, const Vec3& halfExtents,
                                                  const Quat& rotation, uint32_t layerMask) const {
-    btBoxShape box(ToBt(glm::abs(halfExtents)));
-    box.setMargin(0.0f);
-    btCollisionObject query;
-    query.setCollisionShape(&box);
-    query.setWorldTransform(btTransform(ToBt(glm::normalize(rotation)), ToBt(center)));
-    OverlapCollector cb;
-    cb.self = &query;
-    cb.layerMask = layerMask;
-    cb.m_closestDistanceThreshold = kTouchTolerance;
-    impl_->world.contactTest(&query, cb);
-    return {cb.found.begin(), cb.found.end()};
+    return impl_->TouchingBox(WorldBox(center, halfExtents, rotation), layerMask, nullptr);
 }
 
 std::vector<ColliderId> PhysicsWorld::Overlapping(ColliderId id, uint32_t layerMask) const {
     Entry* e = impl_->Find(id);
     if (!e || !e->inWorld) return {};
-    OverlapCollector cb;
-    cb.self = &e->object;
-    cb.layerMask = layerMask;
-    cb.m_closestDistanceThreshold = kTouchTolerance;
-    impl_->world.contactTest(&e->object, cb);
-    return {cb.found.begin(), cb.found.end()};
+    // A box collider asks what a box query would: the same exact tests.
+    if (e->shape.type == ShapeType::Box) return impl_->TouchingBox(BoxOf(*e), layerMask, e);
+    btVector3 lo, hi;
+    e->btShape->getAabb(e->object.getWorldTransform(), lo, hi);
+    std::vector<ColliderId> out;
+    for (Entry* other : impl_->Candidates(FromBt(lo), FromBt(hi), layerMask, e)) {
+        bool touches = false;
+        if (other->shape.type == ShapeType::Box) {
+            touches = BoxTouches(*e, BoxOf(*other));
+        } else {
+            PairContact cb;
+            cb.m_closestDistanceThreshold = kTouchTolerance;
+            impl_->world.contactPairTest(&e->object, &other->object, cb);
+            touches = cb.hit;
+        }
+        if (touches) out.push_back(other->id);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@ PathTween::PathTween(std::function<void(Vec3)> setPosition, std::vector<Vec3> wa
       options_(std::move(options)) {}
 
 void PathTween::Begin() {
+    waypoint_ = -1;
     std::vector<Vec3> points;
     points.reserve(waypoints_.size() + 1);
     if (options_.getPosition) points.push_back(options_.getPosition());
@@ -25,6 +26,16 @@ void PathTween::Apply(float e) {
     if (!path_ || path_->waypoints().empty()) return;
     const Vec3 pos = path_->PointAt(e);
     if (setPosition_) setPosition_(pos);
+    if (callbacks && callbacks->onWaypointChange) {
+        const int reached = path_->WaypointIndexAt(Clamp01(e));
+        if (reached != waypoint_) {
+            waypoint_ = reached;
+            if (*callbacks->onWaypointChange) {
+                auto keep = callbacks->onWaypointChange;
+                (*keep)(reached);
+            }
+        }
+    }
     if (!options_.setRotation || path_->SegmentCount() == 0) return;
     // Look from here to a point a little further on; at the very end look
     // along the last stretch instead, so the heading does not snap.

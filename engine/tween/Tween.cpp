@@ -1,6 +1,7 @@
 #include "engine/tween/Tween.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "engine/tween/TweenManager.h"
 
@@ -12,7 +13,37 @@ void TweenCore::StartIfNeeded() {
     if (started) return;
     started = true;
     Begin();
-    Fire(onStart);
+    Fire(&TweenCallbacks::onStart);
+    if (!killed) Fire(&TweenCallbacks::onPlay);
+}
+
+void TweenCore::Restart() {
+    elapsed = 0.0;
+    completedLoops = 0;
+    if (started) ApplyAt(0, 0.0);
+}
+
+double TweenCore::TotalDuration() const {
+    const double cycles = loops < 0 ? 1.0 : static_cast<double>(std::max(loops, 1));
+    return static_cast<double>(delay) + static_cast<double>(duration) * cycles;
+}
+
+void TweenCore::ChangeEnd(const Vec3&, bool) {
+    throw std::invalid_argument("ChangeEndValue: this tween has no end value to change");
+}
+
+void TweenCore::ChangeStart(const Vec3&) {
+    throw std::invalid_argument("ChangeStartValue: this tween has no start value to change");
+}
+
+void TweenCore::SetPaused(bool pause) {
+    if (killed || paused == pause) return;
+    paused = pause;
+    // A tween that has not started yet announces its first play when it does.
+    if (pause)
+        Fire(&TweenCallbacks::onPause);
+    else if (started)
+        Fire(&TweenCallbacks::onPlay);
 }
 
 void TweenCore::ApplyAt(std::int64_t cycle, double cycleFraction) {
@@ -38,10 +69,10 @@ bool TweenCore::Advance(double dt) {
         // Nothing to animate over: the end state at once (also for endless
         // loops, which would otherwise spin for ever).
         ApplyAt(endless ? 0 : cycles - 1, 1.0);
-        Fire(onUpdate);
+        Fire(&TweenCallbacks::onUpdate);
         if (killed) return false;
         completedLoops = endless ? 1 : cycles;
-        Fire(onStepComplete);
+        Fire(&TweenCallbacks::onStepComplete);
         return !killed;
     }
     elapsed += dt;
@@ -57,11 +88,11 @@ bool TweenCore::Advance(double dt) {
         const double fraction = (elapsed - static_cast<double>(done) * duration) / duration;
         ApplyAt(done, fraction);
     }
-    Fire(onUpdate);
+    Fire(&TweenCallbacks::onUpdate);
     if (killed) return false;
     while (completedLoops < done) {
         ++completedLoops;
-        Fire(onStepComplete);
+        Fire(&TweenCallbacks::onStepComplete);
         if (killed) return false;
     }
     return finished;
@@ -119,7 +150,7 @@ Tween& Tween::SetEase(Ease ease, float overshootOrAmplitude, float period) {
 Tween& Tween::SetEase(AnimationCurve curve) {
     if (TweenCore* c = Core()) {
         c->ease = Ease::INTERNAL_Custom;
-        c->easeCurve = std::move(curve);
+        c->easeCurve = std::make_unique<AnimationCurve>(std::move(curve));
     }
     return *this;
 }
@@ -148,7 +179,9 @@ Tween& Tween::SetTarget(const void* target) {
 }
 
 Tween& Tween::SetId(std::string id) {
-    if (TweenCore* c = Core()) c->id = std::move(id);
+    if (TweenCore* c = Core()) {
+        if (!id.empty() || c->callbacks) c->Callbacks().id = std::move(id);
+    }
     return *this;
 }
 
@@ -159,32 +192,74 @@ std::shared_ptr<TweenCallback> Share(TweenCallback cb) {
 }  // namespace
 
 Tween& Tween::OnStart(TweenCallback cb) {
-    if (TweenCore* c = Core()) c->onStart = Share(std::move(cb));
+    if (TweenCore* c = Core()) c->Callbacks().onStart = Share(std::move(cb));
     return *this;
 }
 Tween& Tween::OnUpdate(TweenCallback cb) {
-    if (TweenCore* c = Core()) c->onUpdate = Share(std::move(cb));
+    if (TweenCore* c = Core()) c->Callbacks().onUpdate = Share(std::move(cb));
     return *this;
 }
 Tween& Tween::OnStepComplete(TweenCallback cb) {
-    if (TweenCore* c = Core()) c->onStepComplete = Share(std::move(cb));
+    if (TweenCore* c = Core()) c->Callbacks().onStepComplete = Share(std::move(cb));
     return *this;
 }
 Tween& Tween::OnComplete(TweenCallback cb) {
-    if (TweenCore* c = Core()) c->onComplete = Share(std::move(cb));
+    if (TweenCore* c = Core()) c->Callbacks().onComplete = Share(std::move(cb));
     return *this;
 }
 Tween& Tween::OnKill(TweenCallback cb) {
-    if (TweenCore* c = Core()) c->onKill = Share(std::move(cb));
+    if (TweenCore* c = Core()) c->Callbacks().onKill = Share(std::move(cb));
+    return *this;
+}
+Tween& Tween::OnPlay(TweenCallback cb) {
+    if (TweenCore* c = Core()) c->Callbacks().onPlay = Share(std::move(cb));
+    return *this;
+}
+Tween& Tween::OnPause(TweenCallback cb) {
+    if (TweenCore* c = Core()) c->Callbacks().onPause = Share(std::move(cb));
+    return *this;
+}
+Tween& Tween::OnRewind(TweenCallback cb) {
+    if (TweenCore* c = Core()) c->Callbacks().onRewind = Share(std::move(cb));
+    return *this;
+}
+Tween& Tween::OnWaypointChange(WaypointCallback cb) {
+    if (TweenCore* c = Core())
+        c->Callbacks().onWaypointChange = cb ? std::make_shared<WaypointCallback>(std::move(cb)) : nullptr;
+    return *this;
+}
+Tween& Tween::SetSnapping(bool snap) {
+    if (TweenCore* c = Core()) c->snapping = snap;
+    return *this;
+}
+
+Tween& Tween::ChangeEndValue(const Vec3& end, bool snapStartValue) {
+    if (TweenCore* c = Core()) c->ChangeEnd(end, snapStartValue);
+    return *this;
+}
+
+Tween& Tween::ChangeStartValue(const Vec3& start, float newDuration) {
+    if (TweenCore* c = Core()) {
+        if (newDuration > 0.0f) c->duration = newDuration;
+        c->ChangeStart(start);
+    }
     return *this;
 }
 
 void Tween::Pause() {
-    if (TweenCore* c = Core()) c->paused = true;
+    if (TweenCore* c = Core()) c->SetPaused(true);
 }
 
 void Tween::Play() {
-    if (TweenCore* c = Core()) c->paused = false;
+    if (TweenCore* c = Core()) c->SetPaused(false);
+}
+
+void Tween::Rewind() {
+    if (TweenCore* c = Core()) {
+        c->Restart();
+        c->paused = true;
+        c->Fire(&TweenCallbacks::onRewind);
+    }
 }
 
 void Tween::Kill(bool complete) {
@@ -219,7 +294,7 @@ const void* Tween::target() const {
 
 std::string Tween::id() const {
     const TweenCore* c = Core();
-    return c ? c->id : std::string();
+    return c && c->callbacks ? c->callbacks->id : std::string();
 }
 
 }  // namespace engine

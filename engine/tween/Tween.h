@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/math/AnimationCurve.h"
+#include "engine/math/Math.h"
 #include "engine/tween/Ease.h"
 
 namespace engine {
@@ -21,6 +22,22 @@ enum class LoopType {
 };
 
 using TweenCallback = std::function<void()>;
+using WaypointCallback = std::function<void(int)>;
+
+// The rarely used part of a tween: its callbacks and its id. Each callback
+// is shared so that replacing one from inside itself is safe.
+struct TweenCallbacks {
+    std::shared_ptr<TweenCallback> onStart;         // once, when the first cycle starts (after the delay)
+    std::shared_ptr<TweenCallback> onUpdate;        // after every value change
+    std::shared_ptr<TweenCallback> onStepComplete;  // each time one cycle completes
+    std::shared_ptr<TweenCallback> onComplete;      // once, when the last cycle completes
+    std::shared_ptr<TweenCallback> onKill;          // once, when the tween is removed for any reason
+    std::shared_ptr<TweenCallback> onPlay;          // when it starts playing, and on every resume from a pause
+    std::shared_ptr<TweenCallback> onPause;         // each time a playing tween is paused
+    std::shared_ptr<TweenCallback> onRewind;        // each time the tween is rewound
+    std::shared_ptr<WaypointCallback> onWaypointChange;  // a path tween reached waypoint i
+    std::string id;                                 // Optional caller-chosen name; empty for none.
+};
 
 class TweenCore {
 public:
@@ -32,25 +49,27 @@ public:
     int loops = 1;                            // Number of cycles; negative repeats for ever.
     LoopType loopType = LoopType::Restart;    // How cycles after the first run.
     bool unscaledTime = false;                // Advance on unscaled instead of scaled time.
+    bool killed = false;                      // (state) Removed: never stepped again.
+    bool paused = false;                      // (state) Kept but not advancing.
+    bool started = false;                     // (state) The delay has passed and Begin ran.
+    bool snapping = false;                    // Round animated values to whole numbers.
+    bool nested = false;                      // Driven by a sequence, not by the manager's step.
     Ease ease = kDefaultEase;                 // Easing of each cycle's progress.
     float easeParam = kEaseDefaultParam;      // Back overshoot or Elastic amplitude.
     float easePeriod = 0.0f;                  // Elastic period (0: the ease's default).
-    std::optional<AnimationCurve> easeCurve;  // Custom ease (ease is INTERNAL_Custom).
+    std::unique_ptr<AnimationCurve> easeCurve;  // Custom ease (ease is INTERNAL_Custom).
     const void* target = nullptr;             // Opaque owner id for kill/pause/play by target.
-    std::string id;                           // Optional caller-chosen name.
 
-    // Callbacks; each is shared so that replacing one from inside itself is safe.
-    std::shared_ptr<TweenCallback> onStart;         // once, when the first cycle starts (after the delay)
-    std::shared_ptr<TweenCallback> onUpdate;        // after every value change
-    std::shared_ptr<TweenCallback> onStepComplete;  // each time one cycle completes
-    std::shared_ptr<TweenCallback> onComplete;      // once, when the last cycle completes
-    std::shared_ptr<TweenCallback> onKill;          // once, when the tween is removed for any reason
+    // Callbacks and id, made on the first one set: most tweens have none,
+    // and a small core keeps the per-frame step over many tweens in cache.
+    std::unique_ptr<TweenCallbacks> callbacks;
+    TweenCallbacks& Callbacks() {
+        if (!callbacks) callbacks = std::make_unique<TweenCallbacks>();
+        return *callbacks;
+    }
 
     // --- state ----------------------------------------------------------
     std::uint64_t handle = 0;         // Id the handles refer to; unique per manager.
-    bool killed = false;              // Removed: never stepped again.
-    bool paused = false;              // Kept but not advancing.
-    bool started = false;             // The delay has passed and Begin ran.
     double delayElapsed = 0.0;        // Time spent waiting so far.
     double elapsed = 0.0;             // Time since the first cycle started, all cycles together.
     std::int64_t completedLoops = 0;  // Cycles completed so far.
@@ -63,12 +82,32 @@ public:
     // that loops for ever the end state is the end of a forward cycle.
     void GoToEnd();
     float Progress() const;  // fraction of the whole tween done, 0..1 (0 for endless tweens)
+    // Back to the start of the first cycle, keeping the paused state; a
+    // started tween shows its start value again.
+    void Restart();
+    // Seconds from the first step to the end: delay plus every cycle (one
+    // cycle for an endless tween).
+    double TotalDuration() const;
+
+    // New end value, for tweens of a number (x), a 2-vector (x, y) or a
+    // 3-vector; with snapStart the start moves to the current value. The
+    // tween restarts from its start. Other tweens throw std::invalid_argument.
+    virtual void ChangeEnd(const Vec3& end, bool snapStart);
+    // New start value (the tween no longer reads one when it starts); restarts.
+    virtual void ChangeStart(const Vec3& start);
+
+    // Pauses / resumes, running onPause / onPlay when the state changes.
+    void SetPaused(bool pause);
 
     static void Fire(const std::shared_ptr<TweenCallback>& cb) {
         if (cb && *cb) {
             auto keep = cb;  // the callback may replace itself
             (*keep)();
         }
+    }
+    // Runs the callback of that kind, when set.
+    void Fire(std::shared_ptr<TweenCallback> TweenCallbacks::*which) const {
+        if (callbacks) Fire(callbacks.get()->*which);
     }
 
 protected:
@@ -109,9 +148,20 @@ public:
     Tween& OnStepComplete(TweenCallback cb);
     Tween& OnComplete(TweenCallback cb);
     Tween& OnKill(TweenCallback cb);
+    Tween& OnPlay(TweenCallback cb);
+    Tween& OnPause(TweenCallback cb);
+    Tween& OnRewind(TweenCallback cb);
+    Tween& OnWaypointChange(WaypointCallback cb);
+    Tween& SetSnapping(bool snap);
+
+    // See TweenCore::ChangeEnd / ChangeStart; newDuration > 0 replaces the duration.
+    Tween& ChangeEndValue(const Vec3& end, bool snapStartValue = false);
+    Tween& ChangeStartValue(const Vec3& start, float newDuration = -1.0f);
 
     void Pause();
     void Play();
+    // Back to the start value and paused; runs onRewind.
+    void Rewind();
     // Removes the tween. With complete = true it is first set to its end
     // state and its completion callback runs.
     void Kill(bool complete = false);
@@ -124,10 +174,11 @@ public:
     const void* target() const;
     std::string id() const;
     std::uint64_t handle() const { return handle_; }
+    bool IsEmpty() const { return handle_ == 0; }
 
     friend bool operator==(const Tween& a, const Tween& b) { return a.handle_ == b.handle_; }
 
-private:
+protected:
     friend class TweenManager;
     Tween(std::weak_ptr<TweenManagerState> state, std::uint64_t handle)
         : state_(std::move(state)), handle_(handle) {}
@@ -135,6 +186,14 @@ private:
 
     std::weak_ptr<TweenManagerState> state_;  // The owning manager's state.
     std::uint64_t handle_ = 0;                // Which tween; 0 for an empty handle.
+};
+
+// A handle known to name a sequence (what TweenManager::Sequence made); the
+// script side tells sequences from other tweens by it.
+class Sequence : public Tween {
+public:
+    Sequence() = default;
+    explicit Sequence(const Tween& tween) : Tween(tween) {}
 };
 
 }  // namespace engine

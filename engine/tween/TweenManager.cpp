@@ -31,13 +31,17 @@ void TweenManagerState::Kill(TweenCore& core, bool complete) {
     // Inactive before any callback runs: a callback that kills or completes
     // the same tween again finds nothing to do.
     core.killed = true;
+    ++killedPending;
     byHandle.erase(core.handle);
-    if (complete) TweenCore::Fire(core.onComplete);
-    TweenCore::Fire(core.onKill);
+    if (auto* seq = dynamic_cast<SequenceTween*>(&core)) seq->KillChildren();
+    if (complete) core.Fire(&TweenCallbacks::onComplete);
+    core.Fire(&TweenCallbacks::onKill);
 }
 
 void TweenManagerState::Compact() {
-    if (busy > 0) return;
+    // Most steps kill nothing: skip the scan over every tween then.
+    if (busy > 0 || killedPending == 0) return;
+    killedPending = 0;
     std::erase_if(tweens, [](const std::unique_ptr<TweenCore>& t) { return t->killed; });
 }
 
@@ -80,16 +84,20 @@ void TweenManager::Step(float scaledDt, float unscaledDt) {
     // Tweens added during the step sit beyond `count` and wait for the next one.
     const std::size_t count = st.tweens.size();
     for (std::size_t i = 0; i < count; ++i) {
+        // Tweens live apart on the heap: ask for the next few early.
+        if (i + 4 < count) __builtin_prefetch(st.tweens[i + 4].get());
         TweenCore& core = *st.tweens[i];
-        if (core.killed || core.paused) continue;
+        if (core.killed || core.paused || core.nested) continue;
         // Time never runs backwards for a tween.
         const double dt = std::max(0.0f, core.unscaledTime ? unscaledDt : scaledDt);
         try {
             if (core.Advance(dt) && !core.killed) {
                 core.killed = true;
+                ++st.killedPending;
                 st.byHandle.erase(core.handle);
-                TweenCore::Fire(core.onComplete);
-                TweenCore::Fire(core.onKill);
+                if (auto* seq = dynamic_cast<SequenceTween*>(&core)) seq->KillChildren();
+                core.Fire(&TweenCallbacks::onComplete);
+                core.Fire(&TweenCallbacks::onKill);
             }
         } catch (const std::exception& e) {
             // A throwing setter or callback would throw again every frame: log
@@ -131,23 +139,58 @@ int TweenManager::KillAll(bool complete) {
 }
 
 int TweenManager::Pause(const void* target) {
+    TweenManagerState& st = *state_;
+    BusyScope busy(st);
     int n = 0;
-    for (auto& t : state_->tweens)
-        if (!t->killed && t->target == target && !t->paused) {
-            t->paused = true;
+    const std::size_t count = st.tweens.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        TweenCore& t = *st.tweens[i];
+        if (!t.killed && t.target == target && !t.paused) {
+            t.SetPaused(true);
             ++n;
         }
+    }
     return n;
 }
 
 int TweenManager::Play(const void* target) {
+    TweenManagerState& st = *state_;
+    BusyScope busy(st);
     int n = 0;
-    for (auto& t : state_->tweens)
-        if (!t->killed && t->target == target && t->paused) {
-            t->paused = false;
+    const std::size_t count = st.tweens.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        TweenCore& t = *st.tweens[i];
+        if (!t.killed && t.target == target && t.paused) {
+            t.SetPaused(false);
             ++n;
         }
+    }
     return n;
+}
+
+Tween TweenManager::Shake(std::function<Vec3()> getter, std::function<void(Vec3)> setter, float duration,
+                          ShakeOptions options) {
+    auto core = std::make_unique<ShakeTween>(std::move(getter), std::move(setter), options);
+    core->ease = Ease::Linear;
+    return Add(std::move(core), duration);
+}
+
+Tween TweenManager::Sequence() {
+    auto core = std::make_unique<SequenceTween>(state_.get());
+    core->ease = Ease::Linear;
+    return Add(std::move(core), 0.0f);
+}
+
+bool TweenManager::Append(const Tween& sequence, const Tween& tween) {
+    auto* seq = dynamic_cast<SequenceTween*>(state_->Find(sequence.handle()));
+    TweenCore* child = state_->Find(tween.handle());
+    return seq && child && seq->Place(*child, seq->End());
+}
+
+bool TweenManager::Insert(const Tween& sequence, float at, const Tween& tween) {
+    auto* seq = dynamic_cast<SequenceTween*>(state_->Find(sequence.handle()));
+    TweenCore* child = state_->Find(tween.handle());
+    return seq && child && seq->Place(*child, std::max(0.0f, at));
 }
 
 bool TweenManager::IsTweening(const void* target, bool onlyPlaying) const {
@@ -155,6 +198,13 @@ bool TweenManager::IsTweening(const void* target, bool onlyPlaying) const {
                        [&](const std::unique_ptr<TweenCore>& t) {
                            return !t->killed && t->target == target && (!onlyPlaying || !t->paused);
                        });
+}
+
+std::vector<Tween> TweenManager::TweensOf(const void* target) const {
+    std::vector<Tween> out;
+    for (const auto& t : state_->tweens)
+        if (!t->killed && t->target == target) out.push_back(Tween(state_, t->handle));
+    return out;
 }
 
 int TweenManager::ActiveCount() const {

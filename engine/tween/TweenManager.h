@@ -6,7 +6,9 @@
 // the next step; killed tweens are skipped at once and freed after the step.
 // Main thread only.
 
+#include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -24,6 +26,28 @@ template <class T>
 T TweenBlend(const T& a, const T& b, float t) {
     return LerpUnclamped(a, b, t);
 }
+// A 3-vector as the value of a tween of T (ChangeEndValue and friends).
+template <class T>
+T TweenValueFromVec3(const Vec3& v) {
+    if constexpr (std::is_same_v<T, float>)
+        return v.x;
+    else if constexpr (std::is_same_v<T, Vec2>)
+        return Vec2(v.x, v.y);
+    else if constexpr (std::is_same_v<T, Vec3>)
+        return v;
+    else
+        throw std::invalid_argument("the tween's value is not a number or a vector");
+}
+template <class T>
+T TweenSnap(const T& v) {
+    if constexpr (std::is_same_v<T, float>)
+        return std::round(v);
+    else if constexpr (std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> || std::is_same_v<T, Vec4>)
+        return glm::round(v);
+    else
+        return v;
+}
+
 template <>
 inline Quat TweenBlend<Quat>(const Quat& a, const Quat& b, float t) {
     return SlerpUnclamped(a, b, t);
@@ -39,15 +63,32 @@ public:
     const T& from() const { return from_; }
     const T& to() const { return to_; }
 
+    void ChangeEnd(const Vec3& end, bool snapStart) override {
+        to_ = TweenValueFromVec3<T>(end);
+        if (snapStart && getter_) {
+            from_ = getter_();
+            fromFixed_ = true;
+        }
+        Restart();
+    }
+    void ChangeStart(const Vec3& start) override {
+        from_ = TweenValueFromVec3<T>(start);
+        fromFixed_ = true;
+        Restart();
+    }
+
 protected:
     void Begin() override {
-        if (getter_) from_ = getter_();
+        if (getter_ && !fromFixed_) from_ = getter_();
     }
     void Apply(float e) override {
-        if (setter_) setter_(TweenBlend(from_, to_, e));
+        if (!setter_) return;
+        const T v = TweenBlend(from_, to_, e);
+        setter_(snapping ? TweenSnap(v) : v);
     }
 
 private:
+    bool fromFixed_ = false;         // The start was set explicitly: do not read it at the start.
     std::function<void(T)> setter_;  // Writes the animated value.
     std::function<T()> getter_;      // Reads the start value when the tween starts (optional).
     T from_;                         // Start value.
@@ -87,6 +128,62 @@ private:
     float durationOrSpeed_;                  // Seconds, or units per second when speed-based.
     PathOptions options_;                    // Shape and orientation settings.
     std::unique_ptr<CatmullRomPath> path_;   // Built when the tween starts.
+    int waypoint_ = -1;                      // Waypoint last reported to onWaypointChange.
+};
+
+// How a position shake moves.
+struct ShakeOptions {
+    Vec3 strength{1.0f};      // Largest offset per axis.
+    int vibrato = 10;         // Direction changes per second.
+    float randomness = 90.0f; // Degrees (0..180) by which each new direction may turn.
+    bool snapping = false;    // Round positions to whole numbers.
+    bool fadeOut = true;      // Offsets shrink towards the end.
+};
+
+// Shakes a position around where it was when the tween started and ends
+// there. The offsets come from the engine's seedable random source when the
+// tween starts, so a seeded run shakes the same way again.
+class ShakeTween : public TweenCore {
+public:
+    ShakeTween(std::function<Vec3()> getter, std::function<void(Vec3)> setter, ShakeOptions options);
+    const std::vector<Vec3>& offsets() const { return offsets_; }
+
+protected:
+    void Begin() override;
+    void Apply(float e) override;
+
+private:
+    std::function<Vec3()> getter_;  // Reads the rest position.
+    std::function<void(Vec3)> setter_;  // Writes the shaken position.
+    ShakeOptions options_;          // Shape of the shake.
+    Vec3 origin_{0.0f};             // Rest position, read at the start.
+    std::vector<Vec3> offsets_;     // Offsets at evenly spaced times; the last is zero.
+};
+
+// A tween that plays others on one timeline. Its children leave the
+// manager's own step (they are nested) and advance with the sequence;
+// killing the sequence kills them.
+class SequenceTween : public TweenCore {
+public:
+    struct Child {
+        std::uint64_t handle;  // The child tween.
+        double at;             // Seconds into the sequence where it starts.
+        double fed = 0.0;      // Sequence time already handed to it.
+    };
+    explicit SequenceTween(TweenManagerState* state) : state_(state) {}
+    // Places a live, unnested tween at `at` seconds (growing the sequence).
+    bool Place(TweenCore& child, double at);
+    double End() const { return end_; }
+    const std::vector<Child>& children() const { return children_; }
+    void KillChildren();
+
+protected:
+    void Apply(float e) override;
+
+private:
+    TweenManagerState* state_;     // The manager that owns the children.
+    std::vector<Child> children_;  // In the order placed.
+    double end_ = 0.0;             // Seconds at which the last child ends.
 };
 
 struct TweenManagerState {
@@ -95,6 +192,7 @@ struct TweenManagerState {
     std::uint64_t nextHandle = 1;                            // Next handle to give out.
     int busy = 0;                                            // Nesting of operations that run callbacks.
     bool stepping = false;                                   // Inside Step.
+    int killedPending = 0;                                   // Killed tweens not yet freed.
 
     TweenCore* Find(std::uint64_t handle) const;
     // Removes a live tween: optionally completes it first, then runs onKill.
@@ -125,6 +223,16 @@ public:
         T from = to;
         return Add(std::make_unique<ValueTween<T>>(std::move(setter), std::move(getter), from, to), duration);
     }
+    // A shake of the position that `getter` reads when the tween starts.
+    Tween Shake(std::function<Vec3()> getter, std::function<void(Vec3)> setter, float duration,
+                ShakeOptions options = {});
+    // An empty sequence; tweens join it with Append and Insert.
+    Tween Sequence();
+    // Adds `tween` at the end of `sequence`, or at `at` seconds into it. A
+    // tween that is gone, nested elsewhere, or the sequence itself is refused
+    // (false).
+    bool Append(const Tween& sequence, const Tween& tween);
+    bool Insert(const Tween& sequence, float at, const Tween& tween);
     // Tween along a Catmull-Rom path through `waypoints`; default ease Linear.
     Tween Path(std::function<void(Vec3)> setPosition, std::vector<Vec3> waypoints, float durationOrSpeed,
                PathOptions options = {});
@@ -142,6 +250,8 @@ public:
     // not paused).
     bool IsTweening(const void* target, bool onlyPlaying = false) const;
     int KillAll(bool complete = false);
+    // Live tweens of the target, in creation order.
+    std::vector<Tween> TweensOf(const void* target) const;
     int ActiveCount() const;  // live tweens, paused included
 
     // Takes ownership of a tween built by the caller (custom TweenCore kinds).

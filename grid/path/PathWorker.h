@@ -18,7 +18,7 @@
 
 #include "engine/threads/ThreadPool.h"
 #include "grid/path/AStar.h"
-#include "net/ConcurrentQueue.h"
+#include "net/link/ConcurrentQueue.h"
 
 namespace Brisel {
 class GridScene;

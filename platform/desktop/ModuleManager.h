@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/scene/GameBehaviour.h"
-#include "net/ConcurrentQueue.h"
+#include "net/link/ConcurrentQueue.h"
 #include "platform/facade/PlatformDispatch.h"
 
 namespace Platform::WinModule {

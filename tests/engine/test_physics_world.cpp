@@ -408,3 +408,117 @@ TEST(PhysicsWorld, BadMeshesAreRejectedAndEmptyOnesNeverHit) {
     EXPECT_FALSE(world.Raycast({0, 0, 2}, {0, 0, 1}, hit));
     EXPECT_EQ(world.OverlapBox({0, 0, 5}, {1, 1, 1}).size(), 0u);
 }
+
+namespace {
+
+// One collider of each kind whose top face (or top point) lies at y = 0.37,
+// spread along x so that each query meets one of them.
+struct TopsAt037 {
+    PhysicsWorld world;
+    struct Target {
+        std::string name;
+        float x;  // where a query box meets its top
+        ColliderId id;
+    };
+    std::vector<Target> targets;
+
+    TopsAt037() {
+        const float y = 0.37f;
+        std::vector<Vec3> quad = {{-3, y, -3}, {3, y, -3}, {3, y, 3}, {-3, y, 3}};
+        targets = {
+            {"mesh", 0.3f, world.Add(ColliderShape::TriangleMesh(quad, {0, 2, 1, 0, 3, 2}), At({0, 0, 0}))},
+            {"box", 10.3f, world.Add(ColliderShape::Box({2, 2, 2}), At({10, y - 1, 0}))},
+            {"sphere", 20, world.Add(ColliderShape::Sphere(1), At({20, y - 1, 0}))},
+            {"capsule", 30, world.Add(ColliderShape::Capsule(0.5f, 2), At({30, y - 1, 0}))},
+            {"convex mesh", 40.3f, world.Add(ColliderShape::ConvexMesh(CubeCorners()), At({40, y - 1, 0}))},
+        };
+    }
+};
+
+}  // namespace
+
+TEST(PhysicsWorld, ABoxOfAnyThicknessCrossingASurfaceOverlapsIt) {
+    // Boxes much thinner than they are wide, lying across the top surface at
+    // several heights within their thickness.
+    TopsAt037 s;
+    for (const auto& t : s.targets) {
+        for (float half : {1e-6f, 1e-4f, 1e-3f, 3e-3f, 1e-2f}) {
+            for (float at : {-0.9f, -0.5f, -0.1f, 0.3f, 0.7f}) {
+                SCOPED_TRACE(testing::Message() << t.name << ", half thickness " << half << " at " << at);
+                const Vec3 center(t.x + at * 0.1f, 0.37f + at * half, at * 0.1f);
+                EXPECT_EQ(s.world.OverlapBox(center, {0.25f, half, 0.25f}), std::vector<ColliderId>{t.id});
+            }
+        }
+    }
+}
+
+TEST(PhysicsWorld, TouchingWithinTheToleranceCountsAndAGapBeyondItDoesNot) {
+    // A box resting on each top surface, its bottom a hair above or below
+    // it, at coordinates that are not round in binary.
+    TopsAt037 s;
+    struct Case {
+        const char* name;
+        float gap;  // from the top surface to the box bottom
+        bool overlaps;
+    };
+    const Case cases[] = {
+        {"resting exactly", 0, true},
+        {"above by float noise", 5e-5f, true},
+        {"sunk by float noise", -5e-5f, true},
+        {"above by three tenths of a thousandth", 3e-4f, false},
+    };
+    for (const auto& t : s.targets) {
+        for (const Case& c : cases) {
+            for (float half : {0.05f, 0.137f}) {
+                SCOPED_TRACE(testing::Message() << t.name << ", " << c.name << ", half height " << half);
+                const Vec3 center(t.x - 0.013f, 0.37f + c.gap + half, 0.021f);
+                EXPECT_EQ(s.world.OverlapBox(center, {0.2f, half, 0.2f}),
+                          c.overlaps ? std::vector<ColliderId>{t.id} : std::vector<ColliderId>{});
+            }
+        }
+    }
+}
+
+TEST(PhysicsWorld, TurnedThinBoxesMeetMeshEdgesAndBoxCorners) {
+    PhysicsWorld world;
+    // A single triangle standing upright in the plane z = 0, and a box.
+    const ColliderId tri =
+        world.Add(ColliderShape::TriangleMesh({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}}, {0, 1, 2}), At({0, 0, 0}));
+    const ColliderId box = world.Add(ColliderShape::Box({1, 1, 1}), At({10, 0, 0}));
+    const Quat flat45 = Euler(0, 45, 0);  // turned about Y
+    struct Case {
+        const char* name;
+        Vec3 center, half;
+        Quat rotation;
+        std::vector<ColliderId> expected;
+    };
+    const Case cases[] = {
+        {"thin sheet across the triangle", {0.5f, 0.5f, 0}, {1, 1, 1e-4f}, flat45, {tri}},
+        {"thin sheet past the slanted edge", {1.6f, 1.6f, 0}, {0.2f, 0.2f, 1e-4f}, Quat(1, 0, 0, 0), {}},
+        {"thin sheet over the slanted edge", {1.05f, 1.05f, 0}, {0.1f, 0.1f, 1e-4f}, Quat(1, 0, 0, 0), {tri}},
+        {"needle through the face", {0.3f, 0.3f, 0}, {1e-4f, 1e-4f, 1}, Quat(1, 0, 0, 0), {tri}},
+        // The box's corner at (10.5, 0.5, 0.5); a turned box whose face
+        // passes through that corner, and one just off it.
+        {"turned box on the corner", Vec3(10.5f, 0.5f, 0.5f) + Vec3(0.5f, 0, 0.5f) * (1 / std::sqrt(2.0f)),
+         {0.5f, 0.5f, 0.5f}, flat45, {box}},
+        {"turned box short of the corner",
+         Vec3(10.5f, 0.5f, 0.5f) + Vec3(0.5f + 1e-3f, 0, 0.5f + 1e-3f) * (1 / std::sqrt(2.0f)),
+         {0.5f, 0.5f, 0.5f}, flat45, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(world.OverlapBox(c.center, c.half, c.rotation), c.expected);
+    }
+}
+
+TEST(PhysicsWorld, OverlappingCountsCollidersThatTouchWithinTheTolerance) {
+    PhysicsWorld world;
+    const ColliderId trigger = world.Add(ColliderShape::Box({2, 2, 2}), At({0.37f, 0.37f, 0}));
+    world.SetTrigger(trigger, true);
+    const ColliderId resting = world.Add(ColliderShape::Box({1, 1, 1}), At({0.37f, 1.37f + 0.5f + 5e-5f, 0}));
+    const ColliderId ball = world.Add(ColliderShape::Sphere(0.5f), At({1.37f + 0.5f + 5e-5f, 0.37f, 0}));
+    world.Add(ColliderShape::Sphere(0.5f), At({0.37f, -0.63f - 0.5f - 3e-4f, 0}));  // apart
+    EXPECT_EQ(world.Overlapping(trigger), (std::vector<ColliderId>{resting, ball}));
+    EXPECT_EQ(world.Overlapping(ball), (std::vector<ColliderId>{trigger}));
+    EXPECT_EQ(world.Overlapping(resting), (std::vector<ColliderId>{trigger}));
+}

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "net/Link.h"
+#include "net/link/Link.h"
 #include "tests/support/FakeGameServer.h"
 
 namespace linktest {

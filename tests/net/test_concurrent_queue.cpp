@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "net/ConcurrentQueue.h"
+#include "net/link/ConcurrentQueue.h"
 
 using Aio::ConcurrentQueue;
 

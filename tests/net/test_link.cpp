@@ -6,10 +6,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <regex>
 
 #include "engine/app/Settings.h"
-#include "net/NameResolver.h"
+#include "net/address/NameResolver.h"
 #include "tests/net/link_fixture.h"
 
 using namespace linktest;
@@ -40,6 +41,15 @@ struct RefusingPort {
     }
     ~RefusingPort() { ::close(fd); }
 };
+
+// Descriptors this process holds open; the link's sockets and the test
+// server's accepted ones are among them.
+int OpenDescriptors() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++n;
+    return n;
+}
 
 Server::Options Script(std::vector<Server::Step> steps) {
     Server::Options o;
@@ -421,6 +431,22 @@ TEST(Link, ClosingWhileConnectingDropsTheResult) {
     }
 }
 
+TEST(Link, ASocketThatConnectsAfterCloseIsLetGoByTheNextProcess) {
+    // Close cannot stop a connect already under way; the socket it yields
+    // must not stay open (and hold a connection on the server) until some
+    // later Connect or the link's end.
+    Server server;
+    const int before = OpenDescriptors();
+    auto link = MakeLink(server.Port());
+    Recorder rec;
+    rec.Attach(*link);
+    link->Connect();
+    link->Close();
+    EXPECT_TRUE(Pump(*link, [&] { return OpenDescriptors() == before; }));
+    EXPECT_EQ(rec.connected, 0);
+    EXPECT_TRUE(rec.errors.empty());
+}
+
 TEST(Link, ErrorInACallbackClosesWithExceptionOnUpdate) {
     Server server(Script({Server::SendFrame(1, Text("x"))}));
     auto link = MakeLink(server.Port());
@@ -623,4 +649,76 @@ TEST(Link, AFrameLongerThanThePendingBoundStillCompletes) {
     ASSERT_TRUE(rec.errors.empty());
     EXPECT_EQ(rec.frames[0].payload, big);
     EXPECT_EQ(rec.frames[1].payload, Text("after"));
+}
+
+TEST(Link, FramesKeepOrderAndBytesAcrossBudgetFetchOneModesAndNewArrivals) {
+    // Payloads of 0 to 69 bytes, so both sides of the small-copy size and
+    // one- and two-byte lengths are crossed, at every offset in the buffer.
+    auto typeOf = [](int i) { return 10 + i % 5; };
+    auto body = [](int i) {
+        Bytes b(static_cast<std::size_t>(i * 7 % 70));
+        for (std::size_t j = 0; j < b.size(); ++j)
+            b[j] = static_cast<std::uint8_t>(i * 13 + static_cast<int>(j));
+        return b;
+    };
+    auto batch = [&](int from, int to) {
+        Bytes out;
+        for (int i = from; i < to; ++i) {
+            const Bytes f = Frame(typeOf(i), body(i));
+            out.insert(out.end(), f.begin(), f.end());
+        }
+        return out;
+    };
+    constexpr int kHalf = 40;
+    constexpr int kFrames = 80;
+    Server server(Script({Server::SendRaw(batch(0, kHalf), {7, 100, 333}), Server::ReadFrames(1),
+                          Server::SendRaw(batch(kHalf, kFrames), {1, 2, 500})}));
+    auto link = MakeLink(server.Port());
+    Recorder rec;
+    rec.Attach(*link);
+    auto seen = [&] { return static_cast<int>(rec.frames.size()) + link->PendingProtocolCount(); };
+
+    // A slow callback and a 1 ms budget: one frame per call, while the rest
+    // of the first half arrives behind the frames left waiting.
+    bool slow = true;
+    rec.onFrame = [&](int, Aio::OctetsStream&) {
+        if (slow) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    };
+    link->Connect();
+    ASSERT_TRUE(Pump(
+        *link, [&] { return rec.frames.size() == 5; }, 5000, 1));
+    slow = false;
+    ASSERT_TRUE(Pump(
+        *link, [&] { return link->PendingProtocolCount() > 0; }, 5000, 0));
+    const auto fetched = link->FetchOne();
+    ASSERT_TRUE(fetched.has_value());
+    link->SetProcessOnly(12);
+    ASSERT_TRUE(Pump(*link, [&] { return seen() + 1 == kHalf; }));
+    link->Process(100);  // the whole first half is in: every frame of type 12 goes now
+    // The second half arrives while nothing is dispatched: it waits behind
+    // the frames that ProcessOnly left.
+    link->SetProcessPause();
+    ASSERT_EQ(link->SendProtocol(1, Payload(Text("go"))), 0);
+    ASSERT_TRUE(Pump(*link, [&] { return seen() + 1 == kFrames; }));
+    slow = true;
+    link->SetProcessAll();
+    link->Process(1);
+    slow = false;
+    link->Process(1000);
+
+    std::vector<int> order{0, 1, 2, 3, 4};
+    for (int i = 6; i < kHalf; ++i)
+        if (typeOf(i) == 12) order.push_back(i);
+    for (int i = 6; i < kFrames; ++i)
+        if (i >= kHalf || typeOf(i) != 12) order.push_back(i);
+    EXPECT_EQ(fetched->Type, typeOf(5));
+    EXPECT_EQ(fetched->Data, body(5));
+    ASSERT_EQ(rec.frames.size(), order.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        ASSERT_EQ(rec.frames[k].type, typeOf(order[k])) << "position " << k;
+        ASSERT_EQ(rec.frames[k].payload, body(order[k])) << "position " << k;
+    }
+    EXPECT_EQ(link->PendingProtocolCount(), 0);
+    EXPECT_EQ(link->InputBufferCount(), 0);
+    EXPECT_TRUE(rec.errors.empty());
 }

@@ -8,9 +8,9 @@
 #include <string>
 #include <thread>
 
-#include "net/LinkHelper.h"
-#include "net/Security.h"
-#include "net/Utils.h"
+#include "net/link/LinkHelper.h"
+#include "net/codec/Security.h"
+#include "net/address/Utils.h"
 
 using Aio::Bytes;
 using Aio::LinkHelper;

@@ -6,7 +6,7 @@
 #include <functional>
 #include <random>
 
-#include "net/LinkHelper.h"
+#include "net/link/LinkHelper.h"
 #include "tests/net/link_fixture.h"
 
 using namespace linktest;

@@ -7,11 +7,11 @@
 #include <random>
 #include <string>
 
-#include "net/Compress.h"
-#include "net/Decompress.h"
-#include "net/Errors.h"
-#include "net/OctetsStream.h"
-#include "net/Security.h"
+#include "net/codec/Compress.h"
+#include "net/codec/Decompress.h"
+#include "net/link/Errors.h"
+#include "net/octets/OctetsStream.h"
+#include "net/codec/Security.h"
 
 using Aio::Bytes;
 using Aio::Octets;

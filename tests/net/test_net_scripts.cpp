@@ -7,7 +7,7 @@
 #include "engine/lua/Class.h"
 #include "engine/lua/EngineBindings.h"
 #include "engine/lua/ScriptRuntime.h"
-#include "net/LinkHelper.h"
+#include "net/link/LinkHelper.h"
 #include "net/wrap_Net.h"
 #include "tests/support/ScriptProbe.h"
 

@@ -6,9 +6,9 @@
 #include <functional>
 #include <numeric>
 
-#include "net/Errors.h"
-#include "net/Octets.h"
-#include "net/Utils.h"
+#include "net/link/Errors.h"
+#include "net/octets/Octets.h"
+#include "net/address/Utils.h"
 
 using Aio::Bytes;
 using Aio::Octets;

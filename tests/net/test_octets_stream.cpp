@@ -6,8 +6,8 @@
 #include <functional>
 #include <limits>
 
-#include "net/Errors.h"
-#include "net/OctetsStream.h"
+#include "net/link/Errors.h"
+#include "net/octets/OctetsStream.h"
 
 using Aio::Bytes;
 using Aio::Octets;

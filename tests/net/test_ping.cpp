@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "engine/log/Log.h"
-#include "net/NameResolver.h"
-#include "net/PingHelp.h"
+#include "net/address/NameResolver.h"
+#include "net/address/PingHelp.h"
 
 using Utils::PingHelp;
 

@@ -12,9 +12,9 @@
 #include "engine/app/Application.h"
 #include "engine/net/Ping.h"
 #include "engine/scene/World.h"
-#include "net/EnginePing.h"
-#include "net/NameResolver.h"
-#include "net/PingHelp.h"
+#include "net/address/EnginePing.h"
+#include "net/address/NameResolver.h"
+#include "net/address/PingHelp.h"
 
 using Utils::EnginePing;
 

@@ -4,9 +4,9 @@
 
 #include <random>
 
-#include "net/Errors.h"
-#include "net/Security.h"
-#include "net/Utils.h"
+#include "net/link/Errors.h"
+#include "net/codec/Security.h"
+#include "net/address/Utils.h"
 
 using Aio::Bytes;
 using Aio::Octets;

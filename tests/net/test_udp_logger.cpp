@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "net/Logger.h"
+#include "net/link/Logger.h"
 
 using Aio::Logger;
 

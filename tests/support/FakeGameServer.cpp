@@ -15,9 +15,9 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "net/LinkHelper.h"
-#include "net/OctetsStream.h"
-#include "net/Security.h"
+#include "net/link/LinkHelper.h"
+#include "net/octets/OctetsStream.h"
+#include "net/codec/Security.h"
 
 namespace testsupport {
 

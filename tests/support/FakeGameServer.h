@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "net/Octets.h"
+#include "net/octets/Octets.h"
 
 namespace testsupport {
 

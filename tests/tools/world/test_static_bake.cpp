@@ -132,9 +132,8 @@ TEST(StaticBake, ColumnsOfGroundBridgesAndWater) {
     }
     // The building is wider than the cell; cells (0, 0) and (1, 1) lie inside
     // its walls. A skin has no thickness: measured from just above, its cube
-    // is one slice (0.1) thick, from just below it is flat. The search finds
-    // a mesh surface only to within 0.01 (the physics world misses very thin
-    // boxes crossing a mesh), so its heights are checked to a hundredth.
+    // is one slice (0.1) thick, from just below it is flat. The bisection's
+    // thinnest boxes still meet a skin, so its height comes out exact.
     BakeScene s(Scene(cases[9].objects));
     s.creator->CreateGrid();
     for (auto [x, z] : {std::pair{0, 0}, {1, 1}}) {
@@ -144,7 +143,7 @@ TEST(StaticBake, ColumnsOfGroundBridgesAndWater) {
         EXPECT_EQ(column[0], (C{100, 100, kMainland}));
         for (int k : {1, 2}) {
             const int skin = k == 1 ? 400 : 700;
-            EXPECT_NEAR(column[k].top, skin, 1);
+            EXPECT_EQ(column[k].top, skin);
             EXPECT_TRUE(column[k].top - column[k].bottom == 0 || column[k].top - column[k].bottom == 10);
             EXPECT_EQ(column[k].mask, 0);
         }

@@ -1,0 +1,243 @@
+// Script surface of the link, the address stand-ins, the UDP log sender and
+// the latency probes. Script callbacks arrive as delegates and are wrapped
+// into the classes' own callback members; a received frame reaches scripts
+// as a stream of their own (sharing the payload), so a script may keep it.
+
+#include "engine/lua/Class.h"
+#include "engine/lua/SharedCallbacks.h"
+#include "net/address/EnginePing.h"
+#include "net/link/Errors.h"
+#include "net/address/IPAddress.h"
+#include "net/link/Link.h"
+#include "net/link/LinkBindings.h"
+#include "net/link/Logger.h"
+#include "net/address/PingHelp.h"
+
+namespace Aio {
+
+namespace {
+
+using engine::lua::Args;
+using engine::lua::Class;
+using engine::lua::Delegate;
+using engine::lua::Enum;
+
+using ConnectedHandlerFn = Delegate<struct ConnectedHandlerTag, void()>;
+using NetExceptionHandlerFn =
+    Delegate<struct NetExceptionHandlerTag, void(const std::string& message, const std::string& detail)>;
+using RecvProtocolHandlerFn =
+    Delegate<struct RecvProtocolHandlerTag, void(int type, std::shared_ptr<OctetsStream> data)>;
+using LoggerErrorFn =
+    Delegate<struct LoggerErrorTag, void(const std::string& message, std::optional<std::string> error)>;
+// The class library's plain one-integer callback, shared with every member
+// of that shape.
+using PingCallbackFn = engine::lua::Action<int>;
+
+// ---- IPAddress -------------------------------------------------------------
+
+IPAddress ParseAddress(const std::string& text) {
+    return IPAddress::Parse(text);
+}
+std::string AddressText(const IPAddress& a) {
+    return a.ToString();
+}
+AddressFamily FamilyOf(const IPAddress& a) {
+    return a.GetAddressFamily();
+}
+std::string EndPointText(const IPEndPoint& e) {
+    return e.ToString();
+}
+
+void BindAddresses(lua_State* L) {
+    Enum(L, "AddressFamily")
+        .value("Unknown", AddressFamily::Unknown)
+        .value("InterNetwork", AddressFamily::InterNetwork)
+        .value("InterNetworkV6", AddressFamily::InterNetworkV6)
+        .finish();
+    Class<IPAddress>(L, "IPAddress")
+        .record()
+        .staticMethod<&ParseAddress>("Parse")
+        .method<&AddressText>("ToString")
+        .property<&FamilyOf>("AddressFamily")
+        .finish();
+    Class<IPEndPoint>(L, "IPEndPoint")
+        .record()
+        .field<&IPEndPoint::Address>("Address")
+        .field<&IPEndPoint::Port>("Port")
+        .method<&EndPointText>("ToString")
+        .finish();
+}
+
+// ---- Aio.Link --------------------------------------------------------------
+
+void SetOnConnected(Link& link, ConnectedHandlerFn fn) {
+    if (fn.Empty()) {
+        link.OnConnected = nullptr;
+    } else {
+        link.OnConnected = [fn] { fn(); };
+    }
+}
+void SetOnNetException(Link& link, NetExceptionHandlerFn fn) {
+    if (fn.Empty()) {
+        link.OnNetException = nullptr;
+    } else {
+        link.OnNetException = [fn](const std::string& m, const std::string& d) { fn(m, d); };
+    }
+}
+void SetOnRecvProtocol(Link& link, RecvProtocolHandlerFn fn) {
+    if (fn.Empty()) {
+        link.OnRecvProtocol = nullptr;
+    } else {
+        link.OnRecvProtocol = [fn](int type, OctetsStream& s) {
+            fn(type, std::make_shared<OctetsStream>(s));
+        };
+    }
+}
+int ConnectStateOf(const Link& link) {
+    return static_cast<int>(link.GetConnectState());
+}
+std::optional<IPAddress> HostAddressOf(const Link& link) {
+    return link.HostAddress();
+}
+void SetOutputKey(Link& link, const std::vector<std::uint8_t>& key) {
+    link.SetOutputSecurity(key);
+}
+void SetInputKey(Link& link, const std::vector<std::uint8_t>& key) {
+    link.SetInputSecurity(key);
+}
+int SendProtocolOf(Link& link, int type, const std::shared_ptr<OctetsStream>& stream) {
+    if (!stream) throw ArgumentNullException("octetsStream");
+    return link.SendProtocol(type, *stream);
+}
+void ProcessOf(Link& link, double maxMilliseconds) {
+    link.Process(static_cast<long long>(maxMilliseconds));
+}
+
+void BindLink(lua_State* L) {
+    engine::lua::NameCallback<ConnectedHandlerFn>("Aio.Link.ConnectedHandler");
+    engine::lua::NameCallback<NetExceptionHandlerFn>("Aio.Link.NetExceptionHandler");
+    engine::lua::NameCallback<RecvProtocolHandlerFn>("Aio.Link.RecvProtocolHandler");
+    Enum(L, "Aio.ConnectState")
+        .value("Unconnected", ConnectState::Unconnected)
+        .value("Connecting", ConnectState::Connecting)
+        .value("Connected", ConnectState::Connected)
+        .finish();
+    Enum(L, "Aio.NetMode")
+        .value("ProcessAll", NetMode::ProcessAll)
+        .value("ProcessOnly", NetMode::ProcessOnly)
+        .value("ProcessPause", NetMode::ProcessPause)
+        .finish();
+    engine::lua::DeclareBase<Link, IKeyedLink>();
+    Class<Link>(L, "Aio.Link")
+        .ctor<Args<std::string, int, int, int, int>, Args<IPAddress, int, int, int, int>>()
+        .property<&HostAddressOf>("HostAddress")
+        .field<&Link::Host>("Host")
+        .field<&Link::Port>("Port")
+        .field<&Link::ReceiveBufferSize>("ReceiveBufferSize")
+        .field<&Link::SendBufferSize>("SendBufferSize")
+        .field<&Link::OutputBufferSize>("OutputBufferSize")
+        .field<&Link::MaxFrameLength>("MaxFrameLength")
+        .property<nullptr, &SetOnConnected>("OnConnected")
+        .property<nullptr, &SetOnNetException>("OnNetException")
+        .property<nullptr, &SetOnRecvProtocol>("OnRecvProtocol")
+        .property<&ConnectStateOf>("ConnectState")
+        .property<nullptr, &SetOutputKey>("OutputSecurity")
+        .property<nullptr, &SetInputKey>("InputSecurity")
+        .method<&Link::Connect>("Connect")
+        .method<&Link::Close>("Close")
+        .method<&ProcessOf>("Process")
+        .method<&Link::LateProcess>("LateProcess")
+        .method<&Link::SetProcessAll>("SetProcessAll")
+        .method<&Link::SetProcessOnly>("SetProcessOnly")
+        .method<&Link::SetProcessPause>("SetProcessPause")
+        .method<&SendProtocolOf>("SendProtocol")
+        .method<&Link::FetchOne>("FetchOne")
+        .constant("InputSize", Link::InputSize)
+        .constant("ReserveInputBufSize", Link::ReserveInputBufSize)
+        .constant("ReserveOutputBufSize", Link::ReserveOutputBufSize)
+        .finish();
+}
+
+// ---- Aio.Logger ------------------------------------------------------------
+
+void SetLoggerOnError(Logger& logger, LoggerErrorFn fn) {
+    if (fn.Empty()) {
+        logger.OnError = nullptr;
+    } else {
+        logger.OnError = [fn](const std::string& m, const std::optional<std::string>& e) { fn(m, e); };
+    }
+}
+bool LoggerEnabled(const Logger& logger) {
+    return logger.Enable();
+}
+void SetLoggerEnabled(Logger& logger, bool enable) {
+    logger.SetEnable(enable);
+}
+void LoggerLog(Logger& logger, const std::string& message, std::optional<std::string> error) {
+    logger.Log(message, error);
+}
+void LoggerProcess(Logger& logger, double maxMilliseconds) {
+    logger.Process(static_cast<long long>(maxMilliseconds));
+}
+IPEndPoint LoggerRemoteEp(Logger& logger) {
+    return logger.RemoteEp();
+}
+
+void BindLogger(lua_State* L) {
+    engine::lua::NameCallback<LoggerErrorFn>("Aio.Logger.OnError");
+    Class<Logger>(L, "Aio.Logger")
+        .ctor<Args<std::string, int, bool>>()
+        .property<nullptr, &SetLoggerOnError>("OnError")
+        .property<&LoggerEnabled, &SetLoggerEnabled>("Enable")
+        .method<&Logger::SetIdentification>("SetIdentification")
+        .method<&LoggerLog>("Log")
+        .method<&LoggerProcess>("Process")
+        .method<&Logger::Close>("Close")
+        .property<&LoggerRemoteEp>("RemoteEp")
+        .constant("ActionCapacity", Logger::ActionCapacity)
+        .constant("RetryCapacity", Logger::RetryCapacity)
+        .finish();
+}
+
+// ---- Utils.PingHelp, Utils.EnginePing --------------------------------------
+
+std::optional<IPAddress> HostAddress1(const std::string& name) {
+    return Utils::PingHelp::GetHostAddress(name);
+}
+std::optional<IPAddress> HostAddress2(const std::string& name, AddressFamily family) {
+    return Utils::PingHelp::GetHostAddress(name, family);
+}
+
+Utils::EnginePing::Callback Wrap(PingCallbackFn fn) {
+    if (fn.Empty()) return nullptr;
+    return [fn](int code) { fn(code); };
+}
+void CreatePing2(const std::string& host, PingCallbackFn fn) {
+    Utils::EnginePing::CreatePing(host, Wrap(std::move(fn)));
+}
+void CreatePing3(const std::string& host, int timeout, PingCallbackFn fn) {
+    Utils::EnginePing::CreatePing(host, timeout, Wrap(std::move(fn)));
+}
+
+void BindProbes(lua_State* L) {
+    Class<Utils::PingHelp>(L, "Utils.PingHelp")
+        .constant("SOCKET_ERROR", Utils::PingHelp::SOCKET_ERROR)
+        .constant("ICMP_ECHO", Utils::PingHelp::ICMP_ECHO)
+        .staticMethod<&Utils::PingHelp::Ping>("Ping")
+        .staticMethod<&Utils::PingHelp::PingHost>("PingHost")
+        .staticOverloads<&HostAddress1, &HostAddress2>("GetHostAddress")
+        .finish();
+    Class<Utils::EnginePing, engine::GameBehaviour>(L, "Utils.EnginePing")
+        .component()
+        .staticOverloads<&CreatePing2, &CreatePing3>("CreatePing")
+        .staticField<&Utils::EnginePing::s_default_timeout>("s_default_timeout")
+        .finish();
+}
+
+}  // namespace
+
+engine::lua::BindList GetLinkBindList() {
+    return {&BindAddresses, &BindLink, &BindLogger, &BindProbes};
+}
+
+}  // namespace Aio
