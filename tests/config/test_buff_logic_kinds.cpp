@@ -42,7 +42,7 @@ using Fill = std::function<void(StreamWriter&, RowBuilder&)>;
 struct Golden {
     std::string kind;  // The kind name.
     Fill fill;         // Writes the columns and their texts.
-    std::string text;  // The record text where the Parts spell it out; else the builder's.
+    std::string text = {};  // The record text where it is spelt out here; else the builder's.
     // The problems, "Config|Record|Field|Extra"; "@" in Record stands for
     // the kind record's own text.
     Strings problems = {};
@@ -380,7 +380,9 @@ Written Write(const Golden& g) {
     g.fill(w, r);
     Written out{w.Take(), 0, g.text.empty() ? r.Text() : g.text};
     out.tail = out.bytes.size() - head;
-    if (r.Columns() > 0) EXPECT_EQ(r.Text(), out.text) << g.kind << ": the columns written print otherwise";
+    if (r.Columns() > 0) {
+        EXPECT_EQ(r.Text(), out.text) << g.kind << ": the columns written print otherwise";
+    }
     return out;
 }
 
@@ -416,10 +418,14 @@ TEST_F(BuffLogicKinds, EveryKindReadsExactlyItsColumnsAndPrints) {
         EXPECT_EQ(logic->type(), nullptr);  // no kind table loaded
     }
     EXPECT_EQ(names.size(), DataBufflogic::kKindCount);
-    // What the Parts say some kinds take after their name.
+    // What some kinds take after their name: nothing, or one int32.
     for (const Golden& g : goldens) {
-        if (g.kind == "ClientReverse") EXPECT_EQ(Write(g).tail, 0u);
-        if (g.kind == "Acting" || g.kind == "Interrupt" || g.kind == "Rest") EXPECT_EQ(Write(g).tail, 4u) << g.kind;
+        if (g.kind == "ClientReverse") {
+            EXPECT_EQ(Write(g).tail, 0u);
+        }
+        if (g.kind == "Acting" || g.kind == "Interrupt" || g.kind == "Rest") {
+            EXPECT_EQ(Write(g).tail, 4u) << g.kind;
+        }
     }
 }
 

@@ -157,8 +157,12 @@ TEST_F(DamageModifierKinds, EveryKindReadsItsColumnsPrintsAndFindsItsRow) {
         EXPECT_TRUE(first->Equals(first.get()));
         EXPECT_FALSE(first->Equals(nullptr));
         EXPECT_EQ(first->Equals(second.get()), !c.lists);
-        if (!c.lists && !c.ints.empty()) EXPECT_EQ(first->GetHashCode(), sum);
-        if (c.ints.empty()) EXPECT_EQ(first->GetHashCode(), second->GetHashCode());
+        if (!c.lists && !c.ints.empty()) {
+            EXPECT_EQ(first->GetHashCode(), sum);
+        }
+        if (c.ints.empty()) {
+            EXPECT_EQ(first->GetHashCode(), second->GetHashCode());
+        }
         // No kind equals a kind of another class, namesakes included.
         for (const KindCase& other : Cases()) {
             if (&other == &c) continue;
