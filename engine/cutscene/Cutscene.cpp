@@ -65,7 +65,10 @@ void CutsceneGroup::RepalceHeroActor(GameObject* repalceGo) {
         next = repalceGo;
     } else {
         Log::Error("没有找到可替换的Hero");
-        if (current && current->world()) next = current->world()->Instantiate(current);
+        if (current && current->world()) {
+            next = current->world()->Instantiate(current);
+            swapCopy_ = next;
+        }
     }
     if (!next) return;
     actor = next;
@@ -75,17 +78,20 @@ void CutsceneGroup::RepalceHeroActor(GameObject* repalceGo) {
 
 void CutsceneGroup::RestoreHeroActor(GameObject* repalceGo) {
     if (!originalActor.Get() && !originalActor.IsMissing()) return;  // no swap to undo
-    if (repalceGo && !repalceGo->IsDestroyed()) {
+    GameObject* current = actor.Get();
+    // A copy made for a missing role object goes even when a role object
+    // has been given since: nothing else would ever destroy it.
+    if (repalceGo && !repalceGo->IsDestroyed() && !(current && current == swapCopy_.Get())) {
         actor = originalActor;
         originalActor.Reset();
         return;
     }
-    GameObject* current = actor.Get();
     if (current != originalActor.Get()) {
         if (current) Object::DestroyImmediate(current);
         actor = originalActor;
         originalActor.Reset();
     }
+    swapCopy_.Reset();
 }
 
 void CutsceneGroup::MakeInstance() {

@@ -176,6 +176,7 @@ private:
     Snapshot snapshot_;                                   // Taken at the forward start.
     Ref<GameObject> instance_;                            // Local instance.
     Ref<GameObject> hidden_;                              // Original hidden by the instance.
+    Ref<GameObject> swapCopy_;                            // Copy made by a swap without a role object.
     bool inside_ = false;                                 // The playhead is in the group.
 };
 

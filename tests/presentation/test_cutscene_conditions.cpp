@@ -164,6 +164,15 @@ TEST_F(CutsceneConditions, SwapDecisions) {
     EXPECT_EQ(authored, g->originalActor.Get());
     g->RestoreHeroActor(r2);
     EXPECT_EQ(authored, g->actor.Get());
+
+    // A copy made for a missing role object is destroyed even when a role
+    // object has been given before the restore.
+    g->RepalceHeroActor(nullptr);
+    GameObject* copy = g->actor.Get();
+    ASSERT_NE(authored, copy);
+    g->RestoreHeroActor(r1);
+    EXPECT_TRUE(copy->IsDestroyed());
+    EXPECT_EQ(authored, g->actor.Get());
 }
 
 class LuaPutScripts : public CutsceneConditions {
