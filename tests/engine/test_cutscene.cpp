@@ -158,11 +158,11 @@ TEST_F(CutsceneTest, AnInstanceGroupPlaysACopyAndShowsTheOriginalAgain) {
     g->referenceMode = engine::UseInstanceHideOriginal;
     cutscene->Play();
     cutscene->Sample(1.0);
-    GameObject* copy = g->actor.Get();
-    ASSERT_NE(original, copy);
+    engine::Ref<GameObject> copy = g->actor;
+    ASSERT_NE(original, copy.Get());
     EXPECT_FALSE(original->activeSelf());
     cutscene->Sample(4.0);
-    EXPECT_TRUE(copy->IsDestroyed());
+    EXPECT_FALSE(copy);  // destroyed
     EXPECT_EQ(original, g->actor.Get());
     EXPECT_TRUE(original->activeSelf());
 }

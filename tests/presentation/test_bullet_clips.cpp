@@ -125,18 +125,18 @@ TEST_F(BulletClips, ATiledLineOutlivesTheCutsceneForItsOwnDuration) {
     auto* clip = track->AddClip<TiledBulletScript>(0.0, 5.0f);
     cutscene->Play();
     world.Tick(0.1f);
-    GameObject* line = clip->instance.Get();
+    engine::Ref<GameObject> line = clip->instance;
     ASSERT_TRUE(line);
     EXPECT_FALSE(text->gameObject()->activeSelf());  // the template is hidden
     EXPECT_EQ(holder->transform(), line->transform()->parent());
     int ticks = 1;
-    for (; ticks < 100 && !line->IsDestroyed(); ++ticks) {
+    for (; ticks < 100 && line; ++ticks) {
         if (ticks == 30) {
             EXPECT_FALSE(cutscene->isPlaying());
         }
         world.Tick(0.1f);
     }
-    EXPECT_TRUE(line->IsDestroyed());
+    EXPECT_FALSE(line);  // destroyed
     EXPECT_NEAR(5.0, ticks * 0.1, 0.15);  // 5 s after it appeared
 }
 

@@ -120,12 +120,12 @@ TEST_F(CutsceneConditions, AMissingRoleObjectPlaysACopyThatIsGoneAfterwards) {
     cutscene->Sample(1.0);
     ASSERT_EQ(1u, log.Entries().size());
     EXPECT_EQ("没有找到可替换的Hero", log.Entries()[0].text);
-    GameObject* copy = g->actor.Get();
+    engine::Ref<GameObject> copy = g->actor;
     ASSERT_TRUE(copy);
-    EXPECT_NE(authored, copy);
+    EXPECT_NE(authored, copy.Get());
     EXPECT_EQ(authored, g->originalActor.Get());
     cutscene->Sample(2.0);
-    EXPECT_TRUE(copy->IsDestroyed());
+    EXPECT_FALSE(copy);  // destroyed
     EXPECT_EQ(authored, g->actor.Get());
     EXPECT_FALSE(g->originalActor);
 }
@@ -168,10 +168,10 @@ TEST_F(CutsceneConditions, SwapDecisions) {
     // A copy made for a missing role object is destroyed even when a role
     // object has been given before the restore.
     g->RepalceHeroActor(nullptr);
-    GameObject* copy = g->actor.Get();
-    ASSERT_NE(authored, copy);
+    engine::Ref<GameObject> copy = g->actor;
+    ASSERT_NE(authored, copy.Get());
     g->RestoreHeroActor(r1);
-    EXPECT_TRUE(copy->IsDestroyed());
+    EXPECT_FALSE(copy);  // destroyed
     EXPECT_EQ(authored, g->actor.Get());
 }
 
