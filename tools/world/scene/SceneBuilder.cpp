@@ -9,6 +9,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "tools/world/dynamic/DynamicCreator.h"
+#include "tools/world/mapeditor/MapMarkers.h"
 #include "tools/world/static/GridCreator.h"
 
 namespace GridEditor {
@@ -93,6 +94,16 @@ BuiltScene BuildScene(const SceneDescription& description, engine::World& world)
                 }
                 if (const auto* st = std::get_if<StepSettingDesc>(&component)) {
                     built.objects[i]->AddComponent<DynamicCreator_StepSetting>()->Step = st->Step;
+                    continue;
+                }
+                if (const auto* m = std::get_if<MapMarkerDesc>(&component)) {
+                    GameObject* go = built.objects[i];
+                    if (m->kind == MapMarkerDesc::Kind::Group)
+                        go->AddComponent<MapEditor::Group>();
+                    else if (m->kind == MapMarkerDesc::Kind::Cube)
+                        go->AddComponent<MapEditor::Cube>();
+                    else
+                        go->AddComponent<MapEditor::Cylinder>();
                     continue;
                 }
                 const auto& g = std::get<GridCreatorDesc>(component);

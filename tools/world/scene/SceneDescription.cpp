@@ -202,7 +202,8 @@ ColliderDesc ReadCollider(const Reader& r, const json& v, const std::string& pat
     return c;
 }
 
-constexpr const char* kComponentTypes = "GridCreator, DynamicCreator or DynamicCreator_StepSetting";
+constexpr const char* kComponentTypes =
+    "GridCreator, DynamicCreator, DynamicCreator_StepSetting, Group, Cube or Cylinder";
 
 // A component, with its object reference left as text for a second pass.
 ComponentDesc ReadComponent(const Reader& r, const json& v, const std::string& path, std::string& terrainId) {
@@ -229,6 +230,14 @@ ComponentDesc ReadComponent(const Reader& r, const json& v, const std::string& p
         StepSettingDesc d;
         if (v.contains("Step")) d.Step = r.Float(v.at("Step"), Reader::Key(path, "Step"));
         if (!(d.Step > 0)) r.Fail(Reader::Key(path, "Step"), "the cell size must be above 0");
+        return d;
+    }
+    if (type == "Group" || type == "Cube" || type == "Cylinder") {
+        r.Object(v, path, {"type"});
+        MapMarkerDesc d;
+        d.kind = type == "Group" ? MapMarkerDesc::Kind::Group
+                 : type == "Cube" ? MapMarkerDesc::Kind::Cube
+                                  : MapMarkerDesc::Kind::Cylinder;
         return d;
     }
     if (type != "GridCreator")

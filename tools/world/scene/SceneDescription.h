@@ -26,7 +26,8 @@
 // Components: "GridCreator" with "Terrain" (an object id) and "CreateConfig"
 // ("StartX", "StartZ", "xLen", "zLen", "Step", "WalkableAngle");
 // "DynamicCreator" with "CreateConfig" ("Step", "WalkableAngle") and
-// "ShowColliderName"; "DynamicCreator_StepSetting" with "Step".
+// "ShowColliderName"; "DynamicCreator_StepSetting" with "Step"; the map
+// editor's markers "Group", "Cube" and "Cylinder" without fields.
 //
 // The file is outside input: its size, nesting, counts and numbers are
 // bounded, every key is checked, and a fault is reported as
@@ -98,7 +99,13 @@ struct StepSettingDesc {
     float Step = 0.5f;  // Cell size of the step group's shapes.
 };
 
-using ComponentDesc = std::variant<GridCreatorDesc, DynamicCreatorDesc, StepSettingDesc>;
+// The map editor's markers: "Group", "Cube" or "Cylinder".
+struct MapMarkerDesc {
+    enum class Kind { Group, Cube, Cylinder };
+    Kind kind = Kind::Group;  // Which marker.
+};
+
+using ComponentDesc = std::variant<GridCreatorDesc, DynamicCreatorDesc, StepSettingDesc, MapMarkerDesc>;
 
 struct ObjectDesc {
     std::string id;                         // What other objects refer to.
