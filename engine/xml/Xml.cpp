@@ -33,7 +33,9 @@ void ParseXml(pugi::xml_document& document, std::string_view text, std::string_v
     const unsigned options = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_wconv_attribute | pugi::parse_eol;
     const pugi::xml_parse_result result =
         document.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
-    if (!result) {
+    // A document without any element is well-formed enough: callers decide
+    // what a missing root means.
+    if (!result && result.status != pugi::status_no_document_element) {
         document.reset();
         throw XmlError(std::string(name) + ": " + result.description() + " at byte " +
                        std::to_string(result.offset));

@@ -31,7 +31,8 @@ struct XmlLimits {
 };
 
 // Parses the text (a leading byte-order mark is dropped). `name` names the
-// source in error messages. Throws XmlError.
+// source in error messages. A text without any element gives a document
+// without one. Throws XmlError.
 void ParseXml(pugi::xml_document& document, std::string_view text, std::string_view name);
 // Reads the file (at most XmlLimits::kMaxBytes) and parses it. Throws XmlError.
 void LoadXmlFile(pugi::xml_document& document, const std::string& path);

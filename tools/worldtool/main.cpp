@@ -14,6 +14,11 @@
 // DIR/Assets/StreamingAssets/blockcfg/dynamic.colliders, logging the shapes
 // added, changed or removed since the archive it replaces.
 //
+// bake-randommap presses the "create" button of the scene's
+// RandomMapCreator: it bakes every piece under it with its joints and writes
+// DIR/Assets/StreamingAssets/blockcfg/randommap.colliders and the joint list
+// DIR/../config/randommap/partialjointlist.csv.
+//
 // map-save parses the map editor hierarchy of the scene (the first object
 // with a "PointRoot" or "RegionRoot" child is the editor root, named by the
 // map) and writes the map file DIR/../mapconfig/<map>.xml and the unique-point
@@ -40,6 +45,7 @@
 #include "tools/world/dynamic/DynamicCreator.h"
 #include "tools/world/mapdata/MapFile.h"
 #include "tools/world/mapeditor/MapEditor.h"
+#include "tools/world/randommap/RandomMapCreator.h"
 #include "tools/world/scene/SceneBuilder.h"
 #include "tools/world/scene/SceneDescription.h"
 #include "tools/world/static/GridCreator.h"
@@ -51,6 +57,7 @@ int Usage() {
     std::fputs(
         "usage: worldtool bake-static --scene FILE.json [--project DIR] [--dump]\n"
         "       worldtool bake-dynamic --scene FILE.json [--project DIR]\n"
+        "       worldtool bake-randommap --scene FILE.json [--project DIR]\n"
         "       worldtool map-save --scene MAP.json [--project DIR]\n"
         "       worldtool map-load FILE.xml\n"
         "  bake-static bakes the static grid of a JSON scene description and prints\n"
@@ -59,6 +66,9 @@ int Usage() {
         "  DIR/Assets/StreamingAssets/blockcfg/.\n"
         "  bake-dynamic bakes the shapes under the scene's DynamicCreator into\n"
         "  DIR/Assets/StreamingAssets/blockcfg/dynamic.colliders.\n"
+        "  bake-randommap bakes the pieces under the scene's RandomMapCreator into\n"
+        "  DIR/Assets/StreamingAssets/blockcfg/randommap.colliders and their joints into\n"
+        "  DIR/../config/randommap/partialjointlist.csv.\n"
         "  map-save writes the scene's map as DIR/../mapconfig/<map>.xml and merges its\n"
         "  points into DIR/../config/map/mapuniquepoint.csv.\n"
         "  map-load prints a map file's data; a partial load exits with 1.\n",
@@ -129,6 +139,32 @@ int BakeDynamic(const std::string& sceneFile) {
     return 0;
 }
 
+int BakeRandomMap(const std::string& sceneFile) {
+    const GridEditor::SceneDescription description = GridEditor::LoadSceneDescription(sceneFile);
+    engine::World world;
+    GridEditor::BuiltScene built = GridEditor::BuildScene(description, world);
+    if (built.randomMapCreators.empty()) {
+        std::fprintf(stderr, "worldtool: %s has no RandomMapCreator\n", sceneFile.c_str());
+        return 1;
+    }
+    // Other panels would sit under the same click.
+    for (GridEditor::GridCreator* g : built.gridCreators)
+        g->SetEnabled(false);
+    for (GridEditor::DynamicCreator* d : built.dynamicCreators)
+        d->SetEnabled(false);
+    for (std::size_t i = 1; i < built.randomMapCreators.size(); ++i)
+        built.randomMapCreators[i]->SetEnabled(false);
+    world.Tick(0.0f);
+    if (!Press(world, 100.0f, 90.0f)) return 1;
+    const GridEditor::RandomMapCreator& creator = *built.randomMapCreators.front();
+    std::size_t joints = 0;
+    for (const auto& [name, list] : creator.jointMap())
+        joints += list.size();
+    std::printf("%s: %zu pieces, %zu joints\n", creator.SavePath.c_str(),
+                creator.colliderMap() ? creator.colliderMap()->size() : 0, joints);
+    return 0;
+}
+
 int MapSave(const std::string& sceneFile) {
     const GridEditor::SceneDescription description = GridEditor::LoadSceneDescription(sceneFile);
     engine::World world;
@@ -193,7 +229,9 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    if (command != "bake-static" && command != "bake-dynamic" && command != "map-save") return Usage();
+    if (command != "bake-static" && command != "bake-dynamic" && command != "map-save" &&
+        command != "bake-randommap")
+        return Usage();
     std::string scene, project;
     bool dump = false;
     for (int i = 2; i < argc; ++i) {
@@ -215,6 +253,7 @@ int main(int argc, char** argv) {
     try {
         if (command == "bake-dynamic") return BakeDynamic(scene);
         if (command == "map-save") return MapSave(scene);
+        if (command == "bake-randommap") return BakeRandomMap(scene);
         return BakeStatic(scene, dump, !project.empty());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "worldtool: %s\n", e.what());

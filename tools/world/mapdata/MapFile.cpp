@@ -219,11 +219,23 @@ void MapFile::ParseTagPoints(MapData& map, const TagTable& tags, const std::stri
 }
 
 std::optional<MapData> MapFile::LoadMapXml(const std::string& path, bool* complete) {
+    return LoadMapXmlDocument(path, nullptr, complete);
+}
+
+std::optional<MapData> MapFile::LoadMapXmlText(std::string_view text, const std::string& path, bool* complete) {
+    return LoadMapXmlDocument(path, &text, complete);
+}
+
+std::optional<MapData> MapFile::LoadMapXmlDocument(const std::string& path, const std::string_view* text,
+                                                   bool* complete) {
     if (complete) *complete = false;
     MapData map;
     try {
         pugi::xml_document document;
-        engine::LoadXmlFile(document, path);
+        if (text)
+            engine::ParseXml(document, *text, path);
+        else
+            engine::LoadXmlFile(document, path);
         const pugi::xml_node root = FindFirstElement(document);
         if (!root) {
             engine::Log::Error("MapFile.LoadMapXml can not find map root in file " + path);

@@ -35,6 +35,9 @@ public:
     // reported in two error-log lines and gives the map as far as it was
     // filled; `complete` (when given) tells whether the whole file loaded.
     static std::optional<MapData> LoadMapXml(const std::string& path, bool* complete = nullptr);
+    // The same for a document's text; `path` names it in the log.
+    static std::optional<MapData> LoadMapXmlText(std::string_view text, const std::string& path,
+                                                 bool* complete = nullptr);
     static pugi::xml_node FindFirstElement(const pugi::xml_document& document);
     static PropertyValue Parse(const std::string& text);
     static void RecordTagPoints(TagTable& tags, const std::string& tagText, const pugi::xml_node& node);
@@ -64,6 +67,10 @@ public:
 
     // True for a map name that can be a file name in the map folder.
     static bool IsValidMapName(const std::string& name);
+
+private:
+    static std::optional<MapData> LoadMapXmlDocument(const std::string& path, const std::string_view* text,
+                                                     bool* complete);
 };
 
 }  // namespace MapEditor

@@ -10,6 +10,7 @@
 #include "engine/scene/World.h"
 #include "tools/world/dynamic/DynamicCreator.h"
 #include "tools/world/mapeditor/MapMarkers.h"
+#include "tools/world/randommap/RandomMapCreator.h"
 #include "tools/world/static/GridCreator.h"
 
 namespace GridEditor {
@@ -94,6 +95,19 @@ BuiltScene BuildScene(const SceneDescription& description, engine::World& world)
                 }
                 if (const auto* st = std::get_if<StepSettingDesc>(&component)) {
                     built.objects[i]->AddComponent<DynamicCreator_StepSetting>()->Step = st->Step;
+                    continue;
+                }
+                if (const auto* rm = std::get_if<RandomMapCreatorDesc>(&component)) {
+                    auto* creator = built.objects[i]->AddComponent<RandomMapCreator>();
+                    creator->CreateConfig.Step = rm->Step;
+                    creator->CreateConfig.WalkableAngle = rm->WalkableAngle;
+                    creator->AutoAlignJointPoint = rm->AutoAlignJointPoint;
+                    built.randomMapCreators.push_back(creator);
+                    continue;
+                }
+                if (const auto* js = std::get_if<JointSettingDesc>(&component)) {
+                    built.objects[i]->AddComponent<RandomMapCreator_JointSetting>()->SupportJointMode =
+                        static_cast<EJointMode>(js->SupportJointMode);
                     continue;
                 }
                 if (const auto* m = std::get_if<MapMarkerDesc>(&component)) {
