@@ -3,6 +3,11 @@
 #include <mutex>
 
 #include "engine/scene/ComponentTypes.h"
+#include "presentation/animals/AnimalAI.h"
+#include "presentation/animals/SceneBirds.h"
+#include "presentation/atmosphere/AtmosphereExtras.h"
+#include "presentation/atmosphere/HeightFogInfo.h"
+#include "presentation/atmosphere/WeatherSystem.h"
 #include "presentation/cameraanim/CameraAnimMaker.h"
 #include "presentation/combat/DamageMotion.h"
 #include "presentation/combat/EffectTrails.h"
@@ -10,15 +15,30 @@
 #include "presentation/effects/ParticleTiming.h"
 #include "presentation/effects/ParticleTween.h"
 #include "presentation/effects/SfxComponents.h"
+#include "presentation/grass/GrassReactions.h"
+#include "presentation/imageeffects/Blooms.h"
+#include "presentation/imageeffects/CameraFeeds.h"
+#include "presentation/imageeffects/PostEffectsBase.h"
+#include "presentation/imageeffects/PyramidBlur.h"
+#include "presentation/imageeffects/ScreenEffects.h"
 #include "presentation/material/MaterialAnimators.h"
 #include "presentation/material/TextureAnimators.h"
 #include "presentation/model/DataHolders.h"
 #include "presentation/model/ModelComponents.h"
+#include "presentation/lightmap/LightmapSwitching.h"
+#include "presentation/lightmap/TerrainNeighbours.h"
+#include "presentation/range/AttackRange.h"
+#include "presentation/range/shanxingkaihe.h"
 #include "presentation/scene/SceneComponents.h"
+#include "presentation/scenesetup/SceneSetup.h"
 #include "presentation/shake/CameraRoundShaker.h"
+#include "presentation/shadow/QuentaShadow.h"
 #include "presentation/shake/ShakeAction.h"
+#include "presentation/skeleton/SkeletonBinding.h"
+#include "presentation/skeleton/WeaponColors.h"
 #include "presentation/touch/TouchObj.h"
 #include "presentation/touch/ZoomTrigger.h"
+#include "presentation/water/Water.h"
 
 void RegisterPresentationTypes() {
     static std::once_flag once;
@@ -70,20 +90,102 @@ void RegisterPresentationTypes() {
         ComponentTypes::Register<lookk>("lookk");
         ComponentTypes::Register<ArtScript::AutoSetScreenSize>("ArtScript.AutoSetScreenSize");
         ComponentTypes::Register<PanoramaHelper>("PanoramaHelper");
+        // Attack-range warnings.
+        ComponentTypes::Register<AttackRange>("AttackRange");
+        ComponentTypes::Register<shanxingkaihe>("shanxingkaihe");
+        // Skeleton binding and weapon colours.
+        ComponentTypes::Register<SkeletonBoneInfo>("SkeletonBoneInfo");
+        ComponentTypes::Register<PartBoneInfo>("PartBoneInfo");
+        ComponentTypes::Register<SfxCollectionPart>("SfxCollectionPart");
+        ComponentTypes::Register<SfxPartBinder>("SfxPartBinder");
+        ComponentTypes::Register<PartWeaponColorInfo>("PartWeaponColorInfo");
+        ComponentTypes::Register<SkinMeshToBone>("SkinMeshToBone");
+        // Camera image effects.
+        ComponentTypes::Register<RadialBlurEffect>("RadialBlurEffect");
+        ComponentTypes::Register<SelectiveColor>("SelectiveColor");
+        ComponentTypes::Register<MaskTexWipe>("MaskTexWipe");
+        ComponentTypes::Register<Dravik_DepthOfField>("Dravik_DepthOfField");
+        ComponentTypes::Register<Quenta_DepthOfField>("Quenta_DepthOfField");
+        ComponentTypes::Register<Dravik_Blur>("Dravik_Blur");
+        ComponentTypes::Register<DravikBloom>("DravikBloom");
+        ComponentTypes::Register<Dravik_Bloom>("Dravik_Bloom");
+        ComponentTypes::Register<Bloom>("Bloom");
+        ComponentTypes::Register<Dravik_ScreenAngulation>("Dravik_ScreenAngulation");
+        ComponentTypes::Register<Dravik_ScreenAngulation2>("Dravik_ScreenAngulation2");
+        ComponentTypes::Register<Dravik_ScreenGray>("Dravik_ScreenGray");
+        ComponentTypes::Register<GodRay>("GodRay");
+        ComponentTypes::Register<ScreenBlurEffect>("ScreenBlurEffect");
+        ComponentTypes::Register<RTSceneRen>("RTSceneRen");
+        // Projector shadow, grass and trigger reactions.
+        RegisterShadowTypes();
+        RegisterGrassTypes();
+        // Day cycle, fog and atmosphere.
+        ComponentTypes::Register<WeatherSystem>("WeatherSystem");
+        ComponentTypes::Register<HeightFogInfo>("HeightFogInfo");
+        ComponentTypes::Register<CameraSnow>("CameraSnow");
+        ComponentTypes::Register<DepthZ>("DepthZ");
+        ComponentTypes::Register<SetGlobleArray>("SetGlobleArray");
+        ComponentTypes::Register<LightDir>("LightDir");
+        ComponentTypes::Register<CreatLightning>("CreatLightning");
+        ComponentTypes::Register<Water>("Water");
+        // Quality-tier scene set-up.
+        ComponentTypes::Register<SceneEffectManager>("SceneEffectManager");
+        ComponentTypes::Register<SceneAnimatorEffectManager>("SceneAnimatorEffectManager");
+        ComponentTypes::Register<GameObjectListLod>("GameObjectListLod");
+        ComponentTypes::Register<GameObjectLod>("GameObjectLod");
+        ComponentTypes::Register<LODGroupClassify>("LODGroupClassify");
+        ComponentTypes::Register<LayerDistanceCameraTest>("LayerDistanceCameraTest");
+        ComponentTypes::Register<nearOBJ>("nearOBJ");
+        ComponentTypes::Register<SceneSetting>("SceneSetting");
+        ComponentTypes::Register<StaticCombine>("StaticCombine");
+        ComponentTypes::Register<ResetScene>("ResetScene");
+        // Lightmaps of loaded scene parts.
+        ComponentTypes::Register<LightmapUpdate>("LightmapUpdate");
+        ComponentTypes::Register<TerrainLightMapIniter>("TerrainLightMapIniter");
+        ComponentTypes::Register<MeshLightMapIniter>("MeshLightMapIniter");
+        ComponentTypes::Register<PrefabLightmapData>("PrefabLightmapData");
+        ComponentTypes::Register<MultiTerrain::TerrainNeighbours>("MultiTerrain.TerrainNeighbours");
+        // Ambient animals.
+        ComponentTypes::Register<AnimalAI::AnimalAI>("AnimalAI.AnimalAI");
+        ComponentTypes::Register<SceneBirdTrigger>("SceneBirdTrigger");
+        ComponentTypes::Register<SceneBirdsController>("SceneBirdsController");
+        ComponentTypes::Register<ScenePeacockController>("ScenePeacockController");
     });
 }
 
 engine::lua::BindList GetPresentationBindList() {
     return {[](lua_State* L) {
                 RegisterPresentationTypes();
-                BindSimpleModel(L);
+                DeclareRenderAssetTypes();
+                BindAttackRange(L);
             },
+            BindLODGroupClassify,
+            BindSimpleModel,
             BindParticleSysTimeModifier,
+            BindResetScene,
+            BindSceneSetting,
+            BindSfxCollectionPart,
+            Bindshanxingkaihe,
+            BindSceneAnimatorEffectManager,
+            BindSceneEffectManager,
             BindZoomTrigger,
             BindDamageMotion,
             BindPanoramaHelper,
             BindAutoDestroy,
+            BindPartBoneInfo,
+            BindPartWeaponColorInfo,
             BindSinkDown,
+            BindSkeletonBoneInfo,
+            BindDepthZ,
+            BindDravik_ScreenAngulation,
+            BindDravik_ScreenAngulation2,
+            BindQuenta_DepthOfField,
+            BindPostEffectsBase,
+            BindMaskTexWipe,
+            BindRadialBlurEffect,
+            BindDravik_DepthOfField,
+            BindScreenBlurEffect,
+            BindHeightFogInfo,
             CameraAnim::BindCameraAnimData,
             Effector::BindShakeEffect,
             Brisel::BindDodgeCurve,
@@ -91,5 +193,12 @@ engine::lua::BindList GetPresentationBindList() {
             Utils::BindCameraUtils,
             BriselAR::BindColorfulMonsterGen,
             BriselAR::BindTouchObj,
-            BindBeHitScript};
+            BindQuenta_Shadow,
+            BindBloom,
+            BindDravik_Blur,
+            BindDravik_Bloom,
+            BindWater,
+            BindBeHitScript,
+            BindDravik_ScreenGray,
+            BindWeatherSystem};
 }

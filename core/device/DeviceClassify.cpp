@@ -117,10 +117,13 @@ bool DeviceClassify::IsLowLoaded() {
     return _qualityLevel == QUALITY_LOW;
 }
 bool DeviceClassify::IsAndroid() {
-    return true;
+    return _platform == DevicePlatform::Android;
 }
 bool DeviceClassify::IsiOS() {
-    return false;
+    return _platform == DevicePlatform::iOS;
+}
+void DeviceClassify::SetPlatform(DevicePlatform platform) {
+    _platform = platform;
 }
 int DeviceClassify::GetIOSDeviceGeneration() {
     return -1;
@@ -133,4 +136,5 @@ void DeviceClassify::ResetLevels() {
     _memeoryLevel = 2;
     _qualityLevel = 2;
     _isGraphicsMali = false;
+    _platform = DevicePlatform::Android;
 }

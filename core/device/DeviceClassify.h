@@ -28,11 +28,17 @@ public:
     static int GetIOSDeviceGeneration();
     static int GetSystemMemory();
 
-    // Back to the values before InitLevel (2, 2, false); for tests.
+    // The platform this build runs on; tests may pose as another to check
+    // platform rules.
+    enum class DevicePlatform { Android, iOS, Other };
+    static void SetPlatform(DevicePlatform platform);
+
+    // Back to the values before InitLevel (2, 2, false, Android); for tests.
     static void ResetLevels();
 
 private:
     static inline int _memeoryLevel = 2;
     static inline int _qualityLevel = 2;
     static inline bool _isGraphicsMali = false;
+    static inline DevicePlatform _platform = DevicePlatform::Android;  // This build is the Android build.
 };

@@ -14,6 +14,8 @@ struct SystemInfo {
     static inline int processorFrequency = 2000;  // MHz
     static inline int graphicsMemorySize = 1024;  // MB
     static inline std::string operatingSystem = "Linux";
+    // The device can run camera image effects (full-screen passes).
+    static inline bool supportsImageEffects = true;
 
     // Back to the defaults above.
     static void Reset() {
@@ -24,6 +26,7 @@ struct SystemInfo {
         processorFrequency = 2000;
         graphicsMemorySize = 1024;
         operatingSystem = "Linux";
+        supportsImageEffects = true;
     }
 };
 

@@ -34,6 +34,39 @@ void Gizmos::DrawWireSphere(const Vec3& center, float radius) {
     Record(GizmoShape::WireSphere, center, Vec3(0), radius);
 }
 
+void Selection::Set(const std::vector<GameObject*>& objects) {
+    selected_.clear();
+    for (GameObject* go : objects)
+        Add(go);
+}
+
+void Selection::Add(GameObject* object) {
+    if (object == nullptr) return;
+    for (const auto& ref : selected_)
+        if (ref.Get() == object) return;
+    selected_.emplace_back(object);
+}
+
+void Selection::Clear() {
+    selected_.clear();
+}
+
+std::vector<GameObject*> Selection::objects() {
+    std::vector<GameObject*> out;
+    for (const auto& ref : selected_)
+        if (GameObject* go = ref.Get()) out.push_back(go);
+    return out;
+}
+
+bool Selection::IsSelectedOrBelowSelected(const GameObject* object) {
+    if (object == nullptr) return false;
+    for (const auto& ref : selected_) {
+        const GameObject* go = ref.Get();
+        if (go != nullptr && object->transform()->IsChildOf(go->transform())) return true;
+    }
+    return false;
+}
+
 const std::vector<GizmoCommand>& Gizmos::Commands() {
     return Recorded();
 }
@@ -42,8 +75,9 @@ void Gizmos::Clear() {
 }
 
 // The editor's gizmo pass: every gizmo drawer on an active object (and, for
-// behaviours, enabled) draws, in scene order. A drawer that throws is logged
-// and the pass goes on.
+// behaviours, enabled) draws, in scene order, followed by its selected
+// drawing when its object is selected or below a selected one. A drawer
+// that throws is logged and the pass goes on.
 void World::DrawGizmos() {
     if (!Application::isEditor) return;
     Gizmos::Clear();
@@ -62,9 +96,14 @@ void World::DrawGizmos() {
     for (auto& ref : drawers) {
         Component* c = ref.Get();
         if (!c) continue;
+        auto* drawer = dynamic_cast<GizmoDrawer*>(c);
         Gizmos::color = Color::white();
         try {
-            dynamic_cast<GizmoDrawer*>(c)->OnDrawGizmos();
+            drawer->OnDrawGizmos();
+            if (ref.Get() && Selection::IsSelectedOrBelowSelected(c->gameObject())) {
+                Gizmos::color = Color::white();
+                drawer->OnDrawGizmosSelected();
+            }
         } catch (const std::exception& e) {
             Log::Exception(std::string("gizmo drawing failed: ") + e.what());
         }

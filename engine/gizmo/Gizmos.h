@@ -3,8 +3,11 @@
 // Headless, the drawing is recorded (shape, colour, placement) so that tests
 // and tools can read it back. Components opt in by implementing GizmoDrawer;
 // World::DrawGizmos runs them, and only in the editor (never inside Tick).
+// Objects picked in the editor (Selection) get a second, selected pass.
 
 #include <vector>
+
+#include "engine/scene/Object.h"
 
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
@@ -37,11 +40,30 @@ public:
     static void Clear();
 };
 
-// The gizmo hook of a component.
+// The gizmo hooks of a component. In each pass a drawer's OnDrawGizmos runs
+// and then, when its object or one of the object's ancestors is selected,
+// its OnDrawGizmosSelected.
 class GizmoDrawer {
 public:
     virtual ~GizmoDrawer() = default;
-    virtual void OnDrawGizmos() = 0;
+    virtual void OnDrawGizmos() {}
+    virtual void OnDrawGizmosSelected() {}
+};
+
+class GameObject;
+
+// The objects picked in the editor. Destroyed objects drop out by themselves.
+class Selection {
+public:
+    static void Set(const std::vector<GameObject*>& objects);
+    static void Add(GameObject* object);
+    static void Clear();
+    static std::vector<GameObject*> objects();
+    // The object itself or one of its ancestors is selected.
+    static bool IsSelectedOrBelowSelected(const GameObject* object);
+
+private:
+    static inline std::vector<Ref<GameObject>> selected_;  // In the order picked.
 };
 
 }  // namespace engine

@@ -20,6 +20,7 @@ struct Color {
     static constexpr Color red() { return {1, 0, 0, 1}; }
     static constexpr Color green() { return {0, 1, 0, 1}; }
     static constexpr Color blue() { return {0, 0, 1, 1}; }
+    static constexpr Color gray() { return {0.5f, 0.5f, 0.5f, 1}; }
 
     // The same colour with another alpha (fades keep the RGB).
     constexpr Color WithAlpha(float alpha) const { return {r, g, b, alpha}; }

@@ -11,6 +11,11 @@
 //      the camera's target texture or the screen. Without effects the
 //      camera's image is copied to the target;
 //   3. OnPostRender.
+// Between 1 and 2, every WillRenderObjectHandler on an active object with an
+// enabled renderer on a layer the camera draws is told that its object is
+// about to be drawn (Camera::current() is the camera).
+
+#include <vector>
 
 #include "engine/render/Texture.h"
 
@@ -22,6 +27,19 @@ public:
     virtual void OnPreCull() {}
     virtual void OnPreRender() {}
     virtual void OnPostRender() {}
+};
+
+// A component told each time its object is about to be drawn by a camera.
+// Instances list themselves while alive, so renders skip the scene walk.
+class WillRenderObjectHandler {
+public:
+    WillRenderObjectHandler();
+    WillRenderObjectHandler(const WillRenderObjectHandler&);
+    WillRenderObjectHandler& operator=(const WillRenderObjectHandler&) = default;
+    virtual ~WillRenderObjectHandler();
+    virtual void OnWillRenderObject() = 0;
+
+    static const std::vector<WillRenderObjectHandler*>& live();
 };
 
 class ImageEffect {

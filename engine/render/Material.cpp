@@ -51,6 +51,12 @@ void Material::SetTexture(std::string_view name, TexturePtr texture) {
 TexturePtr Material::GetTexture(std::string_view name) const {
     return Read(values_.textures, name, TexturePtr());
 }
+void Material::SetMatrix(std::string_view name, const Mat4& value) {
+    Put(values_.matrices, name, value);
+}
+Mat4 Material::GetMatrix(std::string_view name) const {
+    return Read(values_.matrices, name, Mat4(1.0f));
+}
 void Material::SetFloatArray(std::string_view name, std::vector<float> values) {
     Put(values_.floatArrays, name, std::move(values));
 }

@@ -6,6 +6,7 @@
 // so a material without a shader has no properties.
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,6 +32,7 @@ struct MaterialValues {
     ByName<Vec4> vectors;                    // SetVector.
     ByName<TexturePtr> textures;             // SetTexture.
     ByName<std::vector<float>> floatArrays;  // SetFloatArray.
+    ByName<Mat4> matrices;                   // SetMatrix.
     ByName<Vec2> textureOffsets;             // SetTextureOffset, per texture property.
     ByName<Vec2> textureScales;              // SetTextureScale, per texture property.
 };
@@ -60,6 +62,8 @@ public:
     TexturePtr GetTexture(std::string_view name) const;
     void SetFloatArray(std::string_view name, std::vector<float> values);
     std::vector<float> GetFloatArray(std::string_view name) const;
+    void SetMatrix(std::string_view name, const Mat4& value);
+    Mat4 GetMatrix(std::string_view name) const;  // identity when never set
     void SetTextureOffset(std::string_view name, const Vec2& offset);
     Vec2 GetTextureOffset(std::string_view name) const;
     void SetTextureScale(std::string_view name, const Vec2& scale);
@@ -76,6 +80,8 @@ public:
     void SetMainTextureScale(const Vec2& scale) { SetTextureScale(kMainTex, scale); }
 
     const MaterialValues& values() const { return values_; }
+
+    std::uint32_t hideFlags = 0;  // Editor flags (engine::HideFlags); recorded only.
 
     static constexpr const char* kColor = "_Color";
     static constexpr const char* kMainTex = "_MainTex";

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/math/Bounds.h"
 #include "engine/math/Math.h"
 #include "engine/physics/Mesh.h"
 #include "engine/render/Material.h"
@@ -47,6 +48,10 @@ public:
     const Vec4& lightmapScaleOffset() const { return lightmapScaleOffset_; }
     void SetLightmapScaleOffset(const Vec4& v) { lightmapScaleOffset_ = v; }
 
+    // World-space box around what it draws (set by scene set-up and tests).
+    const Bounds& bounds() const { return bounds_; }
+    void SetBounds(const Bounds& b) { bounds_ = b; }
+
     // Seen by some camera. Headless, tests and tools set it; a change sends
     // the became-visible or became-invisible call to the object's game
     // components.
@@ -72,6 +77,7 @@ private:
     int lightmapIndex_ = -1;                // Lightmap slot, -1 for none.
     Vec4 lightmapScaleOffset_{1, 1, 0, 0};  // Area within the lightmap.
     bool visible_ = true;                   // Seen by some camera (set by tests).
+    Bounds bounds_;                         // World-space box drawn.
     int sortingOrder_ = 0;                  // Order within the sorting layer.
     int sortingLayerID_ = 0;                // Sorting layer id (0: "Default").
 };

@@ -4,6 +4,7 @@
 // their size and settings; a Texture2D may also hold RGBA32 pixels, which
 // its encoders read.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -18,6 +19,12 @@ namespace engine {
 
 // How texture coordinates outside 0..1 read the image.
 enum class TextureWrapMode { Repeat, Clamp };
+// How the image is sampled between pixels.
+enum class FilterMode { Point, Bilinear, Trilinear };
+// Pixel formats a render texture can have.
+enum class RenderTextureFormat { ARGB32, Default, ARGBHalf, Depth, RHalf };
+// How colour values are stored (linear or gamma-encoded).
+enum class RenderTextureReadWrite { Default, Linear, sRGB };
 
 class Texture : public Object {
 public:
@@ -27,6 +34,8 @@ public:
     int height() const { return height_; }
 
     TextureWrapMode wrapMode = TextureWrapMode::Repeat;  // Outside 0..1: tile or clamp.
+    FilterMode filterMode = FilterMode::Bilinear;        // Sampling between pixels.
+    std::uint32_t hideFlags = 0;                         // Editor flags (engine::HideFlags); recorded only.
 
 protected:
     void SetSize(int width, int height) {
@@ -59,21 +68,68 @@ private:
 // the encoder fails.
 std::vector<std::uint8_t> EncodeToJPG(const Texture2D& texture, int quality = 75);
 
+class RenderTexture;
+using RenderTexturePtr = std::shared_ptr<RenderTexture>;
+
 class RenderTexture : public Texture {
 public:
-    RenderTexture(std::string name, int width, int height, int depth = 0)
-        : Texture(std::move(name), width, height), depth_(depth) {}
+    RenderTexture(std::string name, int width, int height, int depth = 0,
+                  RenderTextureFormat format = RenderTextureFormat::ARGB32,
+                  RenderTextureReadWrite readWrite = RenderTextureReadWrite::Default)
+        : Texture(std::move(name), width, height), depth_(depth), format_(format), readWrite_(readWrite) {}
     int depth() const { return depth_; }  // Depth-buffer bits.
+    RenderTextureFormat format() const { return format_; }
+    RenderTextureReadWrite readWrite() const { return readWrite_; }
     // Keeps the texture object and changes its size (a camera's own images
     // follow its pixel size).
     void Resize(int width, int height) { SetSize(width, height); }
+    void SetWidth(int width) { SetSize(width, height()); }
+    void SetHeight(int height) { SetSize(width(), height); }
+
+    // Marked as power-of-two sized (a hint for sampling; the size is not checked).
+    bool isPowerOfTwo = false;
+    // Whether the image exists on the device: Create makes it, Release frees
+    // it (the object stays usable and is made again on its next use).
+    bool IsCreated() const { return created_; }
+    bool Create() {
+        created_ = true;
+        return true;
+    }
+    void Release() {
+        if (created_) ++releaseCount_;
+        created_ = false;
+    }
+    int releaseCount() const { return releaseCount_; }
+
+    // ---- The pool of temporary render textures ----
+    // A texture of that size (each side kept in 1..kMaxTemporarySide) and
+    // format, reused from those returned earlier when one matches, with the
+    // sampling settings back at their defaults. Return it with
+    // ReleaseTemporary within the frame. Main thread only.
+    static RenderTexturePtr GetTemporary(int width, int height, int depth = 0,
+                                              RenderTextureFormat format = RenderTextureFormat::ARGB32,
+                                              RenderTextureReadWrite readWrite = RenderTextureReadWrite::Default);
+    // Back to the pool. A texture the pool did not hand out, or one already
+    // returned, is logged as an error and changes nothing.
+    static void ReleaseTemporary(const RenderTexturePtr& texture);
+    // Handed out and not yet returned.
+    static int temporaryOutstanding();
+    // Made by the pool so far (a steady frame reuses and adds none).
+    static int temporaryCreated();
+    // Forgets every pooled texture and zeroes both counts (tests).
+    static void ResetTemporaryPool();
+    static constexpr int kMaxTemporarySide = 16384;
+    static constexpr std::size_t kMaxPooled = 64;
 
 private:
-    int depth_;  // Depth-buffer bits.
+    int depth_;                         // Depth-buffer bits.
+    RenderTextureFormat format_;        // Pixel format.
+    RenderTextureReadWrite readWrite_;  // Colour space of the values.
+    bool created_ = false;              // The device image exists.
+    int releaseCount_ = 0;              // Releases of a created image.
 };
 
 using TexturePtr = std::shared_ptr<Texture>;
 using Texture2DPtr = std::shared_ptr<Texture2D>;
-using RenderTexturePtr = std::shared_ptr<RenderTexture>;
 
 }  // namespace engine

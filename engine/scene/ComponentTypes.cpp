@@ -9,7 +9,10 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/KitComponents.h"
+#include "engine/render/Projector.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SceneParts.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UITypes.h"
@@ -37,7 +40,10 @@ void RegisterBuiltins() {
         // The other engine components that scripts name.
         RegisterColliderTypes();
         RegisterCameraType();
+        RegisterProjectorType();
+        RegisterKitComponentTypes();
         RegisterRendererTypes();
+        RegisterScenePartTypes();
         RegisterAnimatorType();
         RegisterAnimationType();
         RegisterAudioSourceType();

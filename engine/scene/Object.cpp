@@ -52,6 +52,10 @@ Object::Object(std::string name)
 
 Object::Object(const Object& other) : Object(other.name_) {}
 
+int Object::ExchangeNextInstanceId(int next) {
+    return nextInstanceId.exchange(next);
+}
+
 Object::~Object() {
     control_->object = nullptr;
     LiveList::Get().Remove(this);

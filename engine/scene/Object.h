@@ -36,6 +36,11 @@ public:
     static void Destroy(Object* object, float delay = 0.0f);
     static void DestroyImmediate(Object* object);
 
+    // Sets the id the next new object gets (ids then count up from it) and
+    // returns the one it replaced. For tests of id-dependent names, negative
+    // ids included; restore the returned value afterwards.
+    static int ExchangeNextInstanceId(int next);
+
 protected:
     // Called by Destroy/DestroyImmediate. Scene objects and components tear
     // down their tree; a plain object just reads missing from then on (its

@@ -70,6 +70,10 @@ float Time::timeSinceLevelLoad() {
     auto* c = Clock();
     return c ? static_cast<float>(c->time - c->levelLoadTime) : 0.0f;
 }
+double Time::timeSinceLevelLoadAsDouble() {
+    auto* c = Clock();
+    return c ? c->time - c->levelLoadTime : 0.0;
+}
 float Time::realtimeSinceStartup() {
     World* w = World::Current();
     return w ? static_cast<float>(w->Realtime()) : 0.0f;

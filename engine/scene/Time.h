@@ -20,6 +20,9 @@ public:
     static void SetTimeScale(float scale);  // >= 0; negatives are reported and ignored
     static int frameCount();
     static float timeSinceLevelLoad();
+    // The same in double precision, for values that must not lose
+    // resolution over a long session (wave offsets).
+    static double timeSinceLevelLoadAsDouble();
     static float realtimeSinceStartup();
     // Seconds from an arbitrary origin; the default is a steady clock. Tests
     // install a fake one. Applies to the current world.

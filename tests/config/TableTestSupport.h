@@ -129,6 +129,9 @@ public:
         return Add("[]");
     }
 
+    // A column whose bytes the caller wrote itself, and its text.
+    RowBuilder& Written(const std::string& text) { return Add(text); }
+
     std::string Text() const { return "(" + text_ + ")"; }
     std::size_t Columns() const { return columns_; }
 

@@ -99,21 +99,13 @@ TEST_F(BuffTables, BuffsReportTheirClassAndPassOverAnAbsentLogic) {
     EXPECT_EQ(DataBuff::Get(13), nullptr);
 }
 
-TEST_F(BuffTables, AKnownLogicKindWithoutItsRecordEndsTheLoad) {
-    // The kind's columns follow its name with no length, so nothing after
-    // it could be read in step.
-    StreamWriter w;
-    w.Int32(1);
-    BuffRow(w, 10, 1, "", "Damage");
-    try {
-        DataBuff::Initialize(*StreamOver(w), errors);
-        FAIL() << "the load went on";
-    } catch (const Config::StreamError& e) {
-        EXPECT_NE(std::string(e.what()).find("the kind \"Damage\" of EffectorCfg.Buff.DataBufflogic"),
-                  std::string::npos)
-            << e.what();
-        EXPECT_EQ(e.table(), "");  // read outside the dispatcher, so no table name is current
-    }
+TEST_F(BuffTables, TheLogicReaderKnowsExactlyTheKindTablesNames) {
+    // An exact name reads its kind's columns; any other reads nothing more.
+    auto known = StreamOver(StreamWriter().String("Rest").Int32(5).Int32(6));
+    const auto rest = DataBufflogic::_create(*known, "Logic");
+    ASSERT_NE(rest, nullptr);
+    EXPECT_EQ(rest->ToString(), "(5)");
+    EXPECT_EQ(BytesLeft(*known), 4u);
     EXPECT_EQ(DataBufflogic::kKindCount, 101u);
     EXPECT_STREQ(DataBufflogic::KindNames()[0], "Acting");
     EXPECT_STREQ(DataBufflogic::KindNames()[100], "Weak");

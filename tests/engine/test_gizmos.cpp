@@ -83,3 +83,48 @@ TEST(Gizmos, PassRunsOnlyInTheEditorAndNeverInTick) {
     world.DrawGizmos();  // each pass starts a fresh recording
     EXPECT_EQ(Gizmos::Commands().size(), 4u);
 }
+
+namespace {
+
+struct Outline : GameBehaviour, GizmoDrawer {
+    void OnDrawGizmos() override {
+        Gizmos::color = Color::gray();
+        Gizmos::DrawLine(Vec3(0), Vec3(1, 0, 0));
+    }
+    void OnDrawGizmosSelected() override {
+        Gizmos::color = Color::green();
+        Gizmos::DrawLine(Vec3(0), Vec3(1, 0, 0));
+    }
+};
+
+}  // namespace
+
+TEST(Gizmos, SelectedObjectsAndTheirChildrenGetTheSelectedPassToo) {
+    EditorScope editor(true);
+    World world;
+    GameObject* parent = world.CreateGameObject("parent");
+    GameObject* child = world.CreateGameObject("child");
+    child->transform()->SetParent(parent->transform(), false);
+    GameObject* other = world.CreateGameObject("other");
+    child->AddComponent<Outline>();
+    other->AddComponent<Outline>();
+
+    world.DrawGizmos();
+    ASSERT_EQ(Gizmos::Commands().size(), 2u);
+    EXPECT_EQ(Gizmos::Commands()[0].color, Color::gray());
+
+    Selection::Set({parent});
+    EXPECT_TRUE(Selection::IsSelectedOrBelowSelected(child));
+    EXPECT_FALSE(Selection::IsSelectedOrBelowSelected(other));
+    world.DrawGizmos();
+    const auto& c = Gizmos::Commands();
+    ASSERT_EQ(c.size(), 3u);  // child: grey then green; other: grey
+    EXPECT_EQ(c[0].color, Color::gray());
+    EXPECT_EQ(c[1].color, Color::green());
+    EXPECT_EQ(c[2].color, Color::gray());
+
+    // A destroyed selection selects nothing.
+    world.DestroyImmediate(parent);
+    EXPECT_TRUE(Selection::objects().empty());
+    Selection::Clear();
+}

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# presdemo's rig and shake runs against their golden outputs, and its argument errors.
+# presdemo's rig, shake, effects and weather runs against their golden outputs, and its argument errors.
 # usage: presdemo_test.sh PRESDEMO GOLDEN_DIR
 set -u
 tool="$1"
@@ -24,6 +24,24 @@ else
     echo "ok   shake"
 fi
 
+out="$(timeout 30 "$tool" effects)" || { echo "FAIL effects: exit $?"; failures=$((failures + 1)); }
+if ! diff <(printf '%s\n' "$out") "$golden/presdemo_effects.txt" >/dev/null; then
+    echo "FAIL effects: output differs from $golden/presdemo_effects.txt"
+    diff <(printf '%s\n' "$out") "$golden/presdemo_effects.txt" | head -20
+    failures=$((failures + 1))
+else
+    echo "ok   effects"
+fi
+
+out="$(timeout 30 "$tool" weather --seconds 25)" || { echo "FAIL weather: exit $?"; failures=$((failures + 1)); }
+if ! diff <(printf '%s\n' "$out") "$golden/presdemo_weather_25.txt" >/dev/null; then
+    echo "FAIL weather: output differs from $golden/presdemo_weather_25.txt"
+    diff <(printf '%s\n' "$out") "$golden/presdemo_weather_25.txt" | head -20
+    failures=$((failures + 1))
+else
+    echo "ok   weather --seconds 25"
+fi
+
 expect_error() {  # expect_error NAME PATTERN ARGS...
     local name="$1" pattern="$2"
     shift 2
@@ -42,5 +60,8 @@ expect_error bad-frames "--frames needs a whole number" rig --frames ten
 expect_error zero-frames "--frames needs a whole number" rig --frames 0
 expect_error unknown "unknown argument '--bogus'" rig --bogus
 expect_error shake-extra "unknown argument 'now'" shake now
+expect_error effects-extra "unknown argument 'twice'" effects twice
+expect_error bad-seconds "--seconds needs a whole number" weather --seconds 0
+expect_error weather-extra "unknown argument 'rain'" weather rain
 
 [ "$failures" -eq 0 ] || exit 1

@@ -53,12 +53,17 @@ TEST_F(PresentationScripts, TheHostListPassesTheRegistryCheck) {
          {"Utils.CameraUtils", "ZoomTrigger", "BriselAR.TouchObj", "Camera", "PointerEventData", "Effector.ShakeEffect",
           "CameraAnim.CameraAnimData", "DamageMotion", "BeHitScript", "SinkDown", "ParticleSysTimeModifier",
           "SimpleModel", "Brisel.DodgeCurve", "Brisel.QteRange", "BriselAR.ColorfulMonsterGen", "AutoDestroy",
-          "PanoramaHelper"})
+          "PanoramaHelper", "AttackRange", "shanxingkaihe", "SkeletonBoneInfo", "PartBoneInfo", "SfxCollectionPart",
+          "PartWeaponColorInfo", "PostEffectsBase", "MaskTexWipe", "RadialBlurEffect", "Dravik_DepthOfField",
+          "Quenta_DepthOfField", "Dravik_Blur", "Dravik_Bloom", "Dravik_ScreenAngulation", "Dravik_ScreenAngulation2",
+          "Dravik_ScreenGray", "ScreenBlurEffect", "Bloom", "Quenta_Shadow"})
         EXPECT_EQ("table", Eval("type(" + std::string(name) + ")")) << name;
     // The rig and the small camera components stay out of the scripts' reach.
     for (const char* name : {"RpgCameraController", "RpgCharacterController", "RpgJoystick", "AjustCameraRect",
                              "CamEdge", "Effector.CameraRoundShaker", "ShakeAction", "CanYing", "GlowPlane",
-                             "AjustFace", "Delay"})
+                             "AjustFace", "Delay", "GodRay", "SelectiveColor", "DravikBloom", "RTSceneRen",
+                             "SfxPartBinder", "SkinMeshToBone", "GrassNoise", "GrassPhysics", "SilkEffect",
+                             "ProjectorEffectMove"})
         EXPECT_EQ("nil", Eval(name)) << name;
 }
 
@@ -266,6 +271,54 @@ TEST_F(PresentationScripts, CombatAndSceneComponentsAsScriptsSetThem) {
     EXPECT_EQ("0.25 0.75 1 0", Eval("qte.min .. ' ' .. qte.max .. ' ' .. monsters.startAppearTime .. ' ' .. grade"));
     ASSERT_TRUE(lua.Run("auto:OnCompleteDestroy()"));
     EXPECT_EQ("nil", Eval("auto.time"));
+}
+
+TEST_F(PresentationScripts, WarningsBindingAndEffectsAsScriptsSetThem) {
+    ASSERT_TRUE(lua.Run(R"(
+        local warning = GameObject("warning")
+        range = warning:AddComponent("AttackRange")
+        range.rangeType = 6
+        range.roleType = 1
+        range.m_Radius = 4
+        range.m_ChildRadius = 2
+        range.EffectTime = 1.5
+        range.ColorRed = true
+        range:triggerTuiBoEft()
+        fill = GameObject("sector"):AddComponent("shanxingkaihe")
+        fill.radius = 13
+        fill.m_Timer = 2
+        local skeleton = GameObject("skeleton")
+        GameObject("hand").transform:SetParent(skeleton.transform, false)
+        bones = skeleton:AddComponent("SkeletonBoneInfo")
+        hasMap = bones.BoneName2Bones ~= nil
+        bones:UpdateBones()
+        part = GameObject("body"):AddComponent("PartBoneInfo")
+        part.RootBoneName = "hand"
+        part.BoneNames = {"hand"}
+        part:RetargetBone(bones)
+        noFix = part:Fix() == nil
+        group = GameObject("group"):AddComponent("SfxCollectionPart")
+        group:SetTargetSkeleton(skeleton)
+        group:Free()
+        GameObject("sword"):AddComponent("PartWeaponColorInfo"):ResetWeaponColorInfo()
+        local cam = GameObject("cam")
+        wipe = cam:AddComponent("MaskTexWipe")
+        wipe.Value = 0.5
+        noMaterial = wipe._Material == nil and wipe.shader == nil
+        blur = cam:AddComponent("Dravik_Blur")
+        blur.aperture = 0.5
+        shadow = cam:AddComponent("Quenta_Shadow")
+        shadow.Size = 8
+        shadow.textureSize = 256
+    )"));
+    EXPECT_EQ("6 1 4 2 1.5 true", Eval("range.rangeType .. ' ' .. range.roleType .. ' ' .. range.m_Radius .. ' ' .. "
+                                      "range.m_ChildRadius .. ' ' .. range.EffectTime .. ' ' .. "
+                                      "tostring(range.ColorRed)"));
+    EXPECT_EQ("13 2 true true", Eval("fill.radius .. ' ' .. fill.m_Timer .. ' ' .. tostring(hasMap) .. ' ' .. "
+                                     "tostring(noFix)"));
+    EXPECT_EQ("hand 1 hand", Eval("part.RootBoneName .. ' ' .. part.BoneNames.Length .. ' ' .. part.BoneNames:getItem(0)"));
+    EXPECT_EQ("0.5 true 0.5 8 256", Eval("wipe.Value .. ' ' .. tostring(noMaterial) .. ' ' .. blur.aperture .. ' ' .. "
+                                          "shadow.Size .. ' ' .. shadow.textureSize"));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // presdemo rig [--frames N]
 // presdemo shake
+// presdemo effects
+// presdemo weather [--seconds N]
 //
 // rig: runs the player's camera rig headless on a 1920 x 1080 screen of 320
 // dpi, at 30 frames a second, with a fixed script of touches: the joystick
@@ -13,6 +15,15 @@
 // on when the last one ends), then a noise shake of a camera pivot played as
 // a timed action. Prints the camera position or the pivot's angles per
 // frame and the restored pose at the end.
+//
+// effects: one frame of each camera image effect on a 1920 x 1080 screen,
+// printing its draw log (sizes, passes, material values) and the temporary
+// textures left out (see EffectsDemo.cpp).
+//
+// weather: a day cycle of 20 units at 10 frames a second with distinct fog,
+// ambient and height-fog colours per phase. Prints each phase change and,
+// at each colour refresh, the blended fog colour and distances, the ambient
+// light and the three shared height-fog colours.
 
 #include <charconv>
 #include <cstdio>
@@ -26,15 +37,19 @@
 #include "engine/app/Screen.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Shader.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/timeline/TimedActionDriver.h"
 #include "engine/ui/RectTransform.h"
+#include "presentation/atmosphere/WeatherSystem.h"
 #include "presentation/rig/RpgCameraController.h"
 #include "presentation/rig/RpgCharacterController.h"
 #include "presentation/rig/RpgJoystick.h"
 #include "presentation/shake/CameraRoundShaker.h"
 #include "presentation/shake/ShakeAction.h"
+#include "tools/presdemo/EffectsDemo.h"
 
 namespace {
 
@@ -46,11 +61,16 @@ int Usage(std::FILE* to, int code) {
     std::fputs(
         "usage: presdemo rig [--frames N]\n"
         "       presdemo shake\n"
+        "       presdemo effects\n"
+        "       presdemo weather [--seconds N]\n"
         "  rig    runs the touch camera rig with scripted touches and prints, per frame,\n"
         "         the player's position and the camera's position and Euler angles\n"
         "         --frames N  frames to run (1 to 100000, default 90)\n"
         "  shake  plays two overlapping round shakes on the rig camera and a noise shake\n"
-        "         of a camera pivot, printing the pose per frame and the restore\n",
+        "         of a camera pivot, printing the pose per frame and the restore\n"
+        "  weather  runs a day cycle and prints the phase changes and, at each colour\n"
+        "         refresh, the blended fog and height-fog colours\n"
+        "         --seconds N  seconds to run (1 to 3600, default 25)\n",
         to);
     return code;
 }
@@ -208,6 +228,70 @@ int RunShake() {
     return 0;
 }
 
+std::string Col(const engine::Color& c) {
+    return "(" + Num(c.r) + ", " + Num(c.g) + ", " + Num(c.b) + ", " + Num(c.a) + ")";
+}
+
+int RunWeather(int seconds) {
+    using engine::Color;
+    engine::World world;
+    engine::Shader::ResetGlobals();
+    engine::RenderSettings::Reset();
+    auto* ws = world.CreateGameObject("Weather")->AddComponent<WeatherSystem>();
+    ws->m_FogMorningColor = Color(0.8f, 0.7f, 0.6f, 1);
+    ws->m_FogNoonColor = Color(1, 1, 1, 1);
+    ws->m_FogAfternoonColor = Color(0.9f, 0.6f, 0.3f, 1);
+    ws->m_FogNightColor = Color(0.1f, 0.1f, 0.3f, 1);
+    ws->m_FogMorningStartDistance = 10;
+    ws->m_FogNoonStartDistance = 40;
+    ws->m_FogAfternoonStartDistance = 30;
+    ws->m_FogNightStartDistance = 5;
+    ws->m_FogMorningEndDistance = 200;
+    ws->m_FogNoonEndDistance = 400;
+    ws->m_FogAfternoonEndDistance = 300;
+    ws->m_FogNightEndDistance = 100;
+    ws->m_EmbientMorningColor = Color(0.6f, 0.6f, 0.5f, 1);
+    ws->m_EmbientNoonColor = Color(1, 1, 1, 1);
+    ws->m_EmbientAfternoonColor = Color(0.8f, 0.6f, 0.4f, 1);
+    ws->m_EmbientNightColor = Color(0.2f, 0.2f, 0.4f, 1);
+    ws->m_HeightFogColorTopMorning = Color(0.5f, 0.6f, 0.9f, 1);
+    ws->m_HeightFogColorTopNoon = Color(0.6f, 0.8f, 1, 1);
+    ws->m_HeightFogColorTopAfternoon = Color(0.9f, 0.5f, 0.4f, 1);
+    ws->m_HeightFogColorTopNight = Color(0.05f, 0.05f, 0.2f, 1);
+    ws->m_HeightFogColorBottomMorning = Color(0.4f, 0.4f, 0.4f, 1);
+    ws->m_HeightFogColorBottomNoon = Color(0.7f, 0.7f, 0.7f, 1);
+    ws->m_HeightFogColorBottomAfternoon = Color(0.5f, 0.4f, 0.3f, 1);
+    ws->m_HeightFogColorBottomNight = Color(0.1f, 0.1f, 0.1f, 1);
+    ws->m_HeightFogColorSunMorning = Color(1, 0.8f, 0.6f, 1);
+    ws->m_HeightFogColorSunNoon = Color(1, 1, 0.9f, 1);
+    ws->m_HeightFogColorSunAfternoon = Color(1, 0.6f, 0.3f, 1);
+    ws->m_HeightFogColorSunNight = Color(0.3f, 0.3f, 0.5f, 1);
+    double now = 0;
+    ws->OnPhaseChanged.Set(engine::lua::Action<int>::MakeTarget([&](int phase) {
+        std::printf("t %s phase %d clock %s\n", Num(static_cast<float>(now)).c_str(), phase,
+                    Num(ws->m_nCurrentDayTime).c_str());
+    }));
+    const float dt = 0.1f;
+    const int frames = seconds * 10;
+    for (int f = 1; f <= frames; ++f) {
+        now = f * 0.1;
+        const float elapsedBefore = ws->elapsedTime;
+        world.Tick(dt);
+        // A refresh zeroes the cycle's elapsed time.
+        const bool refreshed = ws->elapsedTime == 0.0f && elapsedBefore > 0.0f;
+        if (!refreshed) continue;
+        std::printf("t %s refresh phase %d blend %s fog %s %s-%s ambient %s top %s bottom %s sun %s\n",
+                    Num(static_cast<float>(now)).c_str(), ws->GetPhase(), Num(ws->timeInterval).c_str(),
+                    Col(engine::RenderSettings::fogColor).c_str(), Num(engine::RenderSettings::fogStartDistance).c_str(),
+                    Num(engine::RenderSettings::fogEndDistance).c_str(),
+                    Col(engine::RenderSettings::ambientLight).c_str(),
+                    Col(engine::Shader::GetGlobalColor("TopColor")).c_str(),
+                    Col(engine::Shader::GetGlobalColor("BottomColor")).c_str(),
+                    Col(engine::Shader::GetGlobalColor("SunColor")).c_str());
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -219,6 +303,32 @@ int main(int argc, char** argv) {
             return Usage(stderr, 2);
         }
         return RunShake();
+    }
+    if (argc >= 2 && std::string_view(argv[1]) == "effects") {
+        if (argc > 2) {
+            std::fprintf(stderr, "presdemo: unknown argument '%s'\n", argv[2]);
+            return Usage(stderr, 2);
+        }
+        return RunEffects();
+    }
+    if (argc >= 2 && std::string_view(argv[1]) == "weather") {
+        int seconds = 25;
+        for (int i = 2; i < argc; ++i) {
+            const std::string_view arg = argv[i];
+            if (arg == "--seconds" && i + 1 < argc) {
+                const std::string_view text = argv[++i];
+                auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+                if (ec != std::errc() || ptr != text.data() + text.size() || seconds < 1 || seconds > 3600) {
+                    std::fprintf(stderr, "presdemo: --seconds needs a whole number from 1 to 3600, not '%s'\n",
+                                 argv[i]);
+                    return 2;
+                }
+            } else {
+                std::fprintf(stderr, "presdemo: unknown argument '%s'\n", argv[i]);
+                return Usage(stderr, 2);
+            }
+        }
+        return RunWeather(seconds);
     }
     if (argc < 2 || std::string_view(argv[1]) != "rig") return Usage(stderr, 2);
     int frames = 90;
