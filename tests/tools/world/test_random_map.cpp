@@ -7,6 +7,7 @@
 #include "config/framework/CSV.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Transform.h"
+#include "grid/files/GridLoader.h"
 #include "tools/world/common/BakeError.h"
 #include "tools/world/dynamic/DynamicPersistenceUtils.h"
 #include "tools/world/randommap/RandomMapCreator.h"
@@ -96,15 +97,16 @@ TEST(RandomMapBake, SamplingAveragesTheColumnsInsideTheArray) {
     // Columns at the array's corner and edge: 4 and 6 of the 9 exist.
     GridEditor::CubeGrid<GridEditor::DynamicCube> grid(3, 3);
     for (auto& column : grid.columns)
-        column.emplace_back(1.0004f, 0.0f);
+        column.emplace_back(1.0f, 0.0f);
     GridEditor::DynamicCollider shape("t", 1.0f, 0, 0, 0, grid);
     struct Case {
         engine::Vec3 position;
         int flagged;
         float stored;
     };
-    for (const Case& c : {Case{{0.5f, 1.0f, 0.5f}, 4, 0.0f}, Case{{1.5f, 1.0f, 0.5f}, 6, 0.0f},
-                          Case{{1.5f, 0.99f, 1.5f}, 9, 0.01f}}) {
+    // Differences of 0.0004 and -0.0004 are stored as 0, 0.001 as it is.
+    for (const Case& c : {Case{{0.5f, 0.9996f, 0.5f}, 4, 0.0f}, Case{{1.5f, 1.0004f, 0.5f}, 6, 0.0f},
+                          Case{{1.5f, 0.999f, 1.5f}, 9, 0.001f}}) {
         GridEditor::DynamicCollider copy = shape;
         PartialJoint j(EJointMode::EnterAndExit, c.position, {0, 0, 1});
         RandomMapCreator::SamplingTopYNearByJoint(copy, j, 1);
@@ -113,6 +115,7 @@ TEST(RandomMapBake, SamplingAveragesTheColumnsInsideTheArray) {
             flagged += column.back().involvedSampling;
         EXPECT_EQ(flagged, c.flagged);
         EXPECT_NEAR(j.SamplingTopYMinusJointY, c.stored, 1e-6f);
+        EXPECT_EQ(j.SamplingTopYMinusJointY == 0.0f, c.stored == 0.0f);
     }
     // Nothing around: logged, the joint unchanged.
     GridEditor::DynamicCollider empty("e", 1.0f, 0, 0, 0, GridEditor::CubeGrid<GridEditor::DynamicCube>(2, 2));
@@ -157,6 +160,13 @@ TEST(RandomMapFiles, CreateWritesTheArchiveAndTheJointListThatReadBack) {
     const GridEditor::ColliderMap archive = GridEditor::DynamicPersistenceUtils::Read(s.creator->SavePath);
     EXPECT_EQ(archive.size(), 2u);
     EXPECT_EQ(archive.at("pa").OriginOffsetIndexX, 4);
+    // The grid world's loader takes the archive too.
+    const std::string bytes = s.project.Read("proj/" + std::string(RandomMapCreator::kSavePath));
+    Brisel::GridLoader::ApplySharedColliderArchive(std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
+                                                   "randommap.colliders");
+    const auto loaded = Brisel::GridLoader::GetDynamicCollider("pb");
+    Brisel::GridLoader::colliderMap.reset();
+    ASSERT_TRUE(loaded);
     s.creator->ReadBoth();
     EXPECT_EQ(s.creator->GetJointList("pa").size(), 2u);
     EXPECT_NEAR(s.creator->GetJointList("pb")[0].Position.z, -0.9f, 1e-6f);
