@@ -10,6 +10,8 @@
 // every sampled box. Repetitions are interleaved and the ratio of each
 // repetition pair is reported (min and median), for the scene query and for
 // the collision world's own query (without the scene's per-query sync).
+// Set-up also times the rest of the panel's bake (closed spaces, regions,
+// statistics) and the save of the block file.
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
@@ -34,6 +37,7 @@
 #include "engine/physics/PhysicsScene.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "tools/world/common/ProjectFolder.h"
 #include "tools/world/scene/SceneBuilder.h"
 #include "tools/world/scene/SceneDescription.h"
 #include "tools/world/static/GridCreator.h"
@@ -249,6 +253,27 @@ struct Setup {
             "%.0f queries/s\n",
             colliders, triangles, creator->CreateResult.GridCountX, creator->CreateResult.GridCountZ, cubes,
             all.size(), bake, static_cast<double>(all.size()) / bake);
+        {
+            // The rest of the panel's bake button: closed spaces, regions,
+            // statistics and the block file, into a scratch project folder.
+            const std::filesystem::path project =
+                std::filesystem::temp_directory_path() / ("world_bench_" + std::to_string(getpid()));
+            GridEditor::ProjectFolder::Set(project);
+            const auto t0 = std::chrono::steady_clock::now();
+            creator->RemoveClosedSpace();
+            creator->MakeRegion();
+            creator->DoStatistics();
+            const auto t1 = std::chrono::steady_clock::now();
+            creator->SaveGrid();
+            const auto t2 = std::chrono::steady_clock::now();
+            const auto bytes = std::filesystem::file_size(creator->SaveFile());
+            std::printf("closed spaces, regions and statistics %.2f s; block file save %.3f s (%ju bytes)\n",
+                        std::chrono::duration<double>(t1 - t0).count(),
+                        std::chrono::duration<double>(t2 - t1).count(), static_cast<std::uintmax_t>(bytes));
+            std::error_code ec;
+            std::filesystem::remove_all(project, ec);
+            GridEditor::ProjectFolder::Set(".");
+        }
 
         const std::size_t stride = std::max<std::size_t>(1, all.size() / kSample);
         for (std::size_t i = 0; i < all.size() && sample.size() < kSample; i += stride)

@@ -180,6 +180,7 @@ void GUI::Reset() {
     Recorder& r = R();
     r = Recorder{};
     color = Color::white();
+    backgroundColor = Color::white();
 }
 
 void GUILayout::BeginHorizontal() {

@@ -48,6 +48,10 @@ public:
     // Tint of everything drawn after it is set; it keeps its value from one
     // pass to the next until something sets it again.
     static inline Color color = Color::white();
+    // Background tint of the controls drawn after it is set (buttons, boxes,
+    // windows); kept from pass to pass like `color`. Recorded nowhere: tools
+    // set it and tests read it back.
+    static inline Color backgroundColor = Color::white();
 
     static GUISkin& skin();
 

@@ -91,6 +91,17 @@ void Renderer::SetVisible(bool visible) {
 
 // ---- SkinnedMeshRenderer ----
 
+void SkinnedMeshRenderer::BakeMesh(Mesh& mesh) const {
+    mesh.vertices.clear();
+    mesh.triangles.clear();
+    mesh.uv.clear();
+    mesh.blendShapeCount = 0;
+    if (!mesh_) return;
+    mesh.vertices = mesh_->vertices;
+    mesh.triangles = mesh_->triangles;
+    mesh.uv = mesh_->uv;
+}
+
 bool SkinnedMeshRenderer::CheckBlendShape(int index) const {
     const int count = mesh_ ? mesh_->blendShapeCount : 0;
     if (index >= 0 && index < count) return true;

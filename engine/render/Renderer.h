@@ -113,6 +113,12 @@ public:
     const MeshPtr& sharedMesh() const { return mesh_; }
     void SetSharedMesh(MeshPtr mesh) { mesh_ = std::move(mesh); }
 
+    // The mesh in its current pose, in the renderer's own space, into `mesh`
+    // (replacing its geometry; the name stays). Headless meshes carry no
+    // bone weights, so the pose is the shared mesh's own geometry. Without a
+    // shared mesh the result is empty.
+    void BakeMesh(Mesh& mesh) const;
+
     // Weights by blend-shape index, 0 until set. An index outside the shared
     // mesh's blend shapes is logged as an error: a set changes nothing, a
     // read gives 0.

@@ -51,8 +51,19 @@ std::int16_t EncodeHeight(float v) {
 }
 
 std::vector<std::uint8_t> Write(const Shape& shape) {
-    const Header& h = shape.header;
-    if (shape.columns.size() != static_cast<std::size_t>(h.countX) * h.countZ)
+    std::vector<std::vector<StoredSlab>> stored;
+    stored.reserve(shape.columns.size());
+    for (const auto& column : shape.columns) {
+        auto& out = stored.emplace_back();
+        out.reserve(column.size());
+        for (const Slab& s : column)
+            out.push_back({EncodeHeight(s.top), EncodeHeight(s.bottom)});
+    }
+    return WriteStored(shape.header, stored);
+}
+
+std::vector<std::uint8_t> WriteStored(const Header& h, const std::vector<std::vector<StoredSlab>>& columns) {
+    if (columns.size() != static_cast<std::size_t>(h.countX) * h.countZ)
         throw std::invalid_argument("collider shape: column list does not match the grid counts");
     ByteWriter w;
     w.WriteInt16(h.originOffsetIndexX);
@@ -61,14 +72,14 @@ std::vector<std::uint8_t> Write(const Shape& shape) {
     w.WriteSingle(h.step);
     w.WriteUInt16(h.countX);
     w.WriteUInt16(h.countZ);
-    for (const auto& column : shape.columns) {
+    for (const auto& column : columns) {
         if (column.size() > 255)
             throw std::invalid_argument(
                 fmt::format("collider shape: a column of {} slabs is too tall", column.size()));
         w.WriteByte(static_cast<std::uint8_t>(column.size()));
-        for (const Slab& s : column) {
-            w.WriteInt16(EncodeHeight(s.top));
-            w.WriteInt16(EncodeHeight(s.bottom));
+        for (const StoredSlab& s : column) {
+            w.WriteInt16(s.top);
+            w.WriteInt16(s.bottom);
         }
     }
     return std::move(w.bytes);

@@ -57,4 +57,16 @@ std::int16_t EncodeHeight(float v);
 // The entry bytes; refuses columns of more than 255 slabs.
 std::vector<std::uint8_t> Write(const Shape& shape);
 
+// A slab whose heights are already stored values (hundredths). Writers that
+// keep heights stored write them as they are: decoding and encoding again
+// would move a negative height by one hundredth.
+struct StoredSlab {
+    std::int16_t top = 0;     // Top in hundredths.
+    std::int16_t bottom = 0;  // Bottom in hundredths.
+};
+
+// The entry bytes from stored heights; the same checks as Write.
+std::vector<std::uint8_t> WriteStored(const Header& header,
+                                      const std::vector<std::vector<StoredSlab>>& columns);
+
 }  // namespace Brisel::ColliderFile

@@ -11,8 +11,11 @@
 
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/MeshColliderUtils.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 
@@ -428,4 +431,31 @@ TEST(PhysicsComponents, CollidersAndCamerasCanBeAddedByTypeName) {
     EXPECT_EQ(go->GetComponents("Collider").size(), 4u);
     LogCapture log;
     EXPECT_EQ(go->AddComponent("Collider"), nullptr);
+}
+
+// ---- Mesh colliders from renderers ----
+
+TEST(MeshColliderUtils, FilterMeshAndBakedSkinnedPose) {
+    engine::World world;
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->name = "hull";
+    mesh->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+    mesh->triangles = {0, 1, 2};
+
+    engine::GameObject* plain = world.CreateGameObject("plain");
+    EXPECT_FALSE(engine::AddMeshColliderFromFilter(*plain)->sharedMesh());  // no filter: no mesh
+    engine::GameObject* filtered = world.CreateGameObject("filtered");
+    filtered->AddComponent<engine::MeshFilter>()->SetSharedMesh(mesh);
+    EXPECT_EQ(engine::AddMeshColliderFromFilter(*filtered)->sharedMesh(), mesh);
+
+    engine::GameObject* skinned = world.CreateGameObject("skinned");
+    auto* renderer = skinned->AddComponent<engine::SkinnedMeshRenderer>();
+    auto* collider = skinned->AddComponent<engine::MeshCollider>();
+    EXPECT_TRUE(engine::BakeSkinnedMesh(*renderer)->vertices.empty());  // nothing to bake
+    renderer->SetSharedMesh(mesh);
+    engine::SetBakedSkinnedMesh(*collider, *renderer);
+    ASSERT_TRUE(collider->sharedMesh());
+    EXPECT_NE(collider->sharedMesh(), mesh);
+    EXPECT_EQ(collider->sharedMesh()->name, "hull");
+    EXPECT_EQ(collider->sharedMesh()->triangles, mesh->triangles);
 }

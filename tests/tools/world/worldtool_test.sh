@@ -1,28 +1,79 @@
 #!/usr/bin/env bash
 # worldtool on the fixture scenes: the dump of town.json matches the golden
-# listing, and a bad scene file fails naming the file and the JSON path.
-# usage: worldtool_test.sh WORLDTOOL DATA_DIR
+# listing, a bad scene file fails naming the file and the JSON path, the
+# block file written under --project reads back through gridtool and
+# Python's zipfile, and bake-dynamic logs one "新增 : " line per shape on the
+# first run and no change on the second.
+# usage: worldtool_test.sh WORLDTOOL DATA_DIR GRIDTOOL [PYTHON]
 set -euo pipefail
-tool="$1" data="$2"
+tool="$1" data="$2" gridtool="$3" python="${4:-}"
 out="$(mktemp)"
-trap 'rm -f "$out"' EXIT
+project="$(mktemp -d)"
+trap 'rm -rf "$out" "$project"' EXIT
+passed=0
 
 "$tool" bake-static --scene "$data/town.json" --dump >"$out" 2>/dev/null
 if ! diff -u "$data/town.dump" "$out"; then
     echo "FAIL: the dump of town.json differs from town.dump" >&2
     exit 1
 fi
+passed=$((passed + 1))
 
 summary="$("$tool" bake-static --scene "$data/town.json" 2>/dev/null)"
 [ "$summary" = "Assets/StreamingAssets/blockcfg/town: grid 8 x 6, $(grep -c '^[0-9]' "$data/town.dump") cubes" ] ||
     { echo "FAIL: summary was '$summary'" >&2; exit 1; }
+passed=$((passed + 1))
 
 status=0
 err="$("$tool" bake-static --scene "$data/bad_scene.json" 2>&1 >/dev/null)" || status=$?
 want="worldtool: $data/bad_scene.json: \$.objects[1].colliders[0].size: expected an array of 3 numbers, got an array of 2"
 [ "$status" -eq 1 ] && [ "$err" = "$want" ] || { echo "FAIL: bad scene gave $status '$err'" >&2; exit 1; }
+passed=$((passed + 1))
 
 status=0
 "$tool" bake-static >/dev/null 2>&1 || status=$?
 [ "$status" -eq 2 ] || { echo "FAIL: no --scene gave $status" >&2; exit 1; }
-echo "3 passed, 0 failed"
+passed=$((passed + 1))
+
+# The panel's bake writes the block file; the dump is the same bake.
+"$tool" bake-static --scene "$data/town.json" --project "$project" --dump >"$out" 2>/dev/null
+diff -u "$data/town.dump" "$out" >/dev/null || { echo "FAIL: the panel's bake differs from town.dump" >&2; exit 1; }
+block="$project/Assets/StreamingAssets/blockcfg/town"
+[ -f "$block" ] || { echo "FAIL: no block file at $block" >&2; exit 1; }
+info="$("$gridtool" info "$block")"
+grep -q "8 x 6" <<<"$info" || { echo "FAIL: gridtool info gave '$info'" >&2; exit 1; }
+passed=$((passed + 1))
+
+if [ -n "$python" ]; then
+    "$python" - "$block" <<'PY'
+import struct, sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    assert z.testzip() is None
+    assert z.namelist() == ["town"], z.namelist()
+    data = z.read("town")
+version, sx, sz, step, walk, cx, cz = struct.unpack_from("<HffffHH", data)
+assert (version, step, cx, cz) == (2, 0.5, 8, 6), (version, step, cx, cz)
+PY
+    passed=$((passed + 1))
+fi
+
+log1="$("$tool" bake-dynamic --scene "$data/shapes.json" --project "$project" 2>&1 >/dev/null)"
+[ "$(grep -c '新增 : ' <<<"$log1")" -eq 3 ] || { echo "FAIL: first bake-dynamic logged: $log1" >&2; exit 1; }
+[ -f "$project/Assets/StreamingAssets/blockcfg/dynamic.colliders" ] || { echo "FAIL: no archive" >&2; exit 1; }
+[ -f "$project/GridCreator_Debug.txt" ] || { echo "FAIL: no debug log" >&2; exit 1; }
+log2="$("$tool" bake-dynamic --scene "$data/shapes.json" --project "$project" 2>&1 >/dev/null)"
+if grep -qE '新增 : |修改： |删除 : ' <<<"$log2"; then
+    echo "FAIL: the second bake-dynamic logged changes: $log2" >&2
+    exit 1
+fi
+passed=$((passed + 1))
+if [ -n "$python" ]; then
+    "$python" - "$project/Assets/StreamingAssets/blockcfg/dynamic.colliders" <<'PY'
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    assert z.testzip() is None
+    assert z.namelist() == ["cart", "door", "plank"], z.namelist()
+PY
+    passed=$((passed + 1))
+fi
+echo "$passed passed, 0 failed"

@@ -124,6 +124,16 @@ public:
         }
     }
 
+    // The kept cube's bottom becomes the closed cube's. Cubes that offer a
+    // copy of the stored value take it as it is: going through the height
+    // rule again would move a negative height one hundredth up.
+    static void TakeBottom(T& kept, const T& closed) {
+        if constexpr (requires { kept.CopyBottomFrom(closed); })
+            kept.CopyBottomFrom(closed);
+        else
+            kept.SetBottomY(closed.BottomY());
+    }
+
     // Flood, then let the nearest kept cube above each closed cube reach
     // down to that cube's bottom, and drop the closed cubes.
     void RemoveClosedSpace() {
@@ -142,7 +152,7 @@ public:
                         kept = &column[k];
                     } else {
                         removed = true;
-                        kept->SetBottomY(column[k].BottomY());
+                        TakeBottom(*kept, column[k]);
                     }
                 }
                 if (!removed) continue;

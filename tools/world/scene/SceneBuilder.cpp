@@ -8,6 +8,7 @@
 #include "engine/physics/Mesh.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "tools/world/dynamic/DynamicCreator.h"
 #include "tools/world/static/GridCreator.h"
 
 namespace GridEditor {
@@ -82,6 +83,18 @@ BuiltScene BuildScene(const SceneDescription& description, engine::World& world)
         // scene would have them.
         for (std::size_t i = 0; i < description.objects.size(); ++i) {
             for (const ComponentDesc& component : description.objects[i].components) {
+                if (const auto* d = std::get_if<DynamicCreatorDesc>(&component)) {
+                    auto* creator = built.objects[i]->AddComponent<DynamicCreator>();
+                    creator->CreateConfig.Step = d->Step;
+                    creator->CreateConfig.WalkableAngle = d->WalkableAngle;
+                    creator->ShowColliderName = d->ShowColliderName;
+                    built.dynamicCreators.push_back(creator);
+                    continue;
+                }
+                if (const auto* st = std::get_if<StepSettingDesc>(&component)) {
+                    built.objects[i]->AddComponent<DynamicCreator_StepSetting>()->Step = st->Step;
+                    continue;
+                }
                 const auto& g = std::get<GridCreatorDesc>(component);
                 auto* creator = built.objects[i]->AddComponent<GridCreator>();
                 creator->CreateConfig.StartX = g.StartX;

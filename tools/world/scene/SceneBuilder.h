@@ -15,10 +15,12 @@ class World;
 namespace GridEditor {
 
 class GridCreator;
+class DynamicCreator;
 
 struct BuiltScene {
     std::vector<engine::GameObject*> objects;  // One per described object, in file order.
     std::vector<GridCreator*> gridCreators;    // The static bakers, in file order.
+    std::vector<DynamicCreator*> dynamicCreators;  // The shape bakers, in file order.
 };
 
 // Not during a frame: the scene loads at once.

@@ -202,13 +202,38 @@ ColliderDesc ReadCollider(const Reader& r, const json& v, const std::string& pat
     return c;
 }
 
+constexpr const char* kComponentTypes = "GridCreator, DynamicCreator or DynamicCreator_StepSetting";
+
 // A component, with its object reference left as text for a second pass.
 ComponentDesc ReadComponent(const Reader& r, const json& v, const std::string& path, std::string& terrainId) {
     r.Expect(v, json::value_t::object, "an object", path);
-    if (!v.contains("type")) r.Fail(path, "missing \"type\" (GridCreator)");
+    if (!v.contains("type")) r.Fail(path, "missing \"type\" (" + std::string(kComponentTypes) + ")");
     const std::string type = r.Text(v.at("type"), Reader::Key(path, "type"));
+    if (type == "DynamicCreator") {
+        r.Object(v, path, {"type", "CreateConfig", "ShowColliderName"});
+        DynamicCreatorDesc d;
+        if (v.contains("ShowColliderName"))
+            d.ShowColliderName = r.Text(v.at("ShowColliderName"), Reader::Key(path, "ShowColliderName"));
+        if (v.contains("CreateConfig")) {
+            const std::string cpath = Reader::Key(path, "CreateConfig");
+            const json& cfg = r.Object(v.at("CreateConfig"), cpath, {"Step", "WalkableAngle"});
+            if (cfg.contains("Step")) d.Step = r.Float(cfg.at("Step"), Reader::Key(cpath, "Step"));
+            if (cfg.contains("WalkableAngle"))
+                d.WalkableAngle = r.Float(cfg.at("WalkableAngle"), Reader::Key(cpath, "WalkableAngle"));
+            if (!(d.Step > 0)) r.Fail(Reader::Key(cpath, "Step"), "the cell size must be above 0");
+        }
+        return d;
+    }
+    if (type == "DynamicCreator_StepSetting") {
+        r.Object(v, path, {"type", "Step"});
+        StepSettingDesc d;
+        if (v.contains("Step")) d.Step = r.Float(v.at("Step"), Reader::Key(path, "Step"));
+        if (!(d.Step > 0)) r.Fail(Reader::Key(path, "Step"), "the cell size must be above 0");
+        return d;
+    }
     if (type != "GridCreator")
-        r.Fail(Reader::Key(path, "type"), "unknown component \"" + type + "\" (expected GridCreator)");
+        r.Fail(Reader::Key(path, "type"),
+               "unknown component \"" + type + "\" (expected " + std::string(kComponentTypes) + ")");
     r.Object(v, path, {"type", "Terrain", "CreateConfig"});
     GridCreatorDesc g;
     if (v.contains("Terrain")) terrainId = r.Text(v.at("Terrain"), Reader::Key(path, "Terrain"));

@@ -24,7 +24,9 @@
 // "center", "radius", "height" (upright along the object's Y); convex
 // "vertices"; mesh "vertices" and "triangles" (three indices each).
 // Components: "GridCreator" with "Terrain" (an object id) and "CreateConfig"
-// ("StartX", "StartZ", "xLen", "zLen", "Step", "WalkableAngle").
+// ("StartX", "StartZ", "xLen", "zLen", "Step", "WalkableAngle");
+// "DynamicCreator" with "CreateConfig" ("Step", "WalkableAngle") and
+// "ShowColliderName"; "DynamicCreator_StepSetting" with "Step".
 //
 // The file is outside input: its size, nesting, counts and numbers are
 // bounded, every key is checked, and a fault is reported as
@@ -86,7 +88,17 @@ struct GridCreatorDesc {
     float WalkableAngle = 60;            // Steepest walkable slope in degrees.
 };
 
-using ComponentDesc = std::variant<GridCreatorDesc>;
+struct DynamicCreatorDesc {
+    float Step = 0.5f;             // Default cell size of the shapes.
+    float WalkableAngle = 60;      // Steepest walkable slope in degrees.
+    std::string ShowColliderName;  // Shape the gizmos show alone (empty: all).
+};
+
+struct StepSettingDesc {
+    float Step = 0.5f;  // Cell size of the step group's shapes.
+};
+
+using ComponentDesc = std::variant<GridCreatorDesc, DynamicCreatorDesc, StepSettingDesc>;
 
 struct ObjectDesc {
     std::string id;                         // What other objects refer to.

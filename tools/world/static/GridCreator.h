@@ -9,15 +9,21 @@
 // Everything runs on the main thread; a bake blocks until it ends.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/gizmo/Gizmos.h"
+#include "engine/gui/GuiPass.h"
 #include "engine/math/Math.h"
 #include "engine/scene/GameBehaviour.h"
 #include "engine/scene/Object.h"
+#include "grid/files/ByteReader.h"
 #include "grid/model/GridCube.h"
 #include "tools/world/common/AbstractCube.h"
 #include "tools/world/common/CloseSpaceRemover.h"
@@ -30,7 +36,7 @@ class GameObject;
 
 namespace GridEditor {
 
-class GridCreator : public engine::GameBehaviour {
+class GridCreator : public engine::GameBehaviour, public engine::GuiDrawer, public engine::GizmoDrawer {
 public:
     // ---- Tags that drive the sampling ----
     static constexpr std::string_view TAG_OutDoorGround = "OutDoorGround";
@@ -218,6 +224,129 @@ public:
     Region GetRegionGrids(const CoordAndCube& start, FlagGrid& flagArrayMap);
     void FindWalkable(FlagGrid& flagArrayMap, Region& result, float centerTopY, int x, int z);
     bool IsInMapRange(int x, int z) const;
+
+    // ---- Block file ----
+    // The stored form of a height ((int)((v + 0.005) * 100) in double
+    // precision; std::invalid_argument outside 0..655.35) and back.
+    static std::uint16_t GetUshortFromFloat(float value);
+    static float GetFloatFromUshort(std::uint16_t value);
+    static void WriteUShort(Brisel::ByteWriter& bw, std::uint16_t value);
+    static std::uint16_t ReadUShort(Brisel::ByteReader& br);
+
+    // What a block file holds.
+    struct BlockFileContent {
+        float StartX = 0;                    // Header StartX.
+        float StartZ = 0;                    // Header StartZ.
+        float Step = 0;                      // Cell size.
+        float MaxHeightThatCanWalk = 0;      // Walk height.
+        std::uint16_t GridCountX = 0;        // Cells in X.
+        std::uint16_t GridCountZ = 0;        // Cells in Z.
+        std::unique_ptr<Grid> CubeArrayMap;  // The columns.
+    };
+    // The zip bytes of a block file: one entry named entryName. A column of
+    // more than 255 cubes raises "cubeArrayLength != cubeArray.Length".
+    static std::vector<std::uint8_t> BuildBlockFile(const Grid& grid, const Config& config,
+                                                    const Result& result, const std::string& entryName);
+    // Reads the zip bytes of a block file; every failure raises an error
+    // naming fileName, a cube whose height exceeds its top raises
+    // "ushortBottomY > ushortTopY".
+    static BlockFileContent ParseBlockFile(std::span<const std::uint8_t> zipBytes,
+                                           const std::string& entryName, const std::string& fileName);
+    // Writes the grid to SavePath (under the project folder), replacing the
+    // old file only once the whole new one is written.
+    void SaveGrid();
+    // Replaces the grid, the header fields of CreateConfig and the counts of
+    // CreateResult with the file at SavePath, all together and only when the
+    // whole file was read.
+    void ReadGrid();
+    // Logs the histogram of the lowest cube tops.
+    void ParseBaseMap();
+    // SavePath under the project folder.
+    std::filesystem::path SaveFile() const;
+
+    // ---- Statistics, memory report, views, picker and tool panel ----
+    struct Statistics {
+        int AllCubeCount = 0;          // Cubes in the grid.
+        int EmptyGridCount = 0;        // Columns without a cube.
+        int RegionCount = 0;           // Distinct region numbers.
+        int SmallRegionCount = 0;      // Regions of fewer than 5 cubes.
+        int CubeCountInMaxRegion = 0;  // Cubes of the largest region.
+        int MainLandCubeCount = 0;     // Mainland cubes.
+    };
+    // Megabytes (2^20 bytes).
+    struct MemoryStatistics {
+        float MemoryTotal = 0;        // Sum of the three below.
+        float MemoryTerrainArea = 0;  // 8 bytes per cell.
+        float MemoryValidGrid = 0;    // 20 bytes per non-empty cell.
+        float MemoryCube = 0;         // 36 bytes per cube.
+    };
+    enum class ShowTerrainType {
+        ALL = 0,
+        Ground = 1,
+        Bridge = 2,
+        Water = 3,
+        Garden = 4,
+        WallOfAir = 5,
+        Road = 6,
+        Grass = 7
+    };
+    struct ShowFilter {
+        int ShowFromRegionID = 0;         // Lowest region shown (0 and 0: all).
+        int ShowToRegionID = 0;           // Highest region shown.
+        float OnlyShowCubeLowerThan = 0;  // When positive, tops above it are hidden.
+        GridCreator::ShowTerrainType ShowTerrainType =
+            GridCreator::ShowTerrainType::ALL;  // Terrain type shown.
+    };
+    enum class DrawGizmosType {
+        ShowAllGrid = 0,
+        ShowMainlandGrid = 1,
+        ShowInvalidGrid = 2,
+        ShowSelectedPoint = 3
+    };
+    using CheckGridShow = std::function<bool(const GridCube&)>;
+
+    static constexpr std::string_view kReportFile = "阻挡内存占用统计.csv";
+    static constexpr std::string_view kUserGuideFolder = "Assets/Tools/GridCreator/Editor/UserGuide/";
+
+    engine::Vec3 SelectedPoint{0.0f};                         // Last picked point.
+    std::optional<std::vector<GridCube>> SelectedCubeList;    // Cubes sampled there; none before a pick.
+    DrawGizmosType GizmosType = DrawGizmosType::ShowAllGrid;  // Which view the gizmos draw.
+    float GridSizeRate = 0.6f;                                // Drawn box width as a fraction of Step.
+    float GridHeightRate = 0.1f;                    // Drawn mainland box height as a fraction of Step.
+    MemoryStatistics MemoryUsage;                   // Estimate of the last bake, load or report.
+    Statistics StatisticsResult;                    // Counts of the last bake, load or report.
+    ShowFilter DisplayFilter;                       // Filter of the grid views.
+    bool EnableTerrain = true;                      // Terrain shown (tool panel button 3).
+    int UserGuideIndex = 0;                         // Guide page shown.
+    int LastGuideIndex = -1;                        // Page the cache holds.
+    std::optional<std::vector<std::string>> files;  // Guide files (project-relative); listed once.
+    struct GuideCache {
+        std::optional<std::string> text;  // A text page, UTF-8.
+        bool picture = false;             // A picture has been put in the cache (nothing here loads one).
+    } cache;                              // Content of the current guide page.
+
+    static Statistics statistics(const Grid* cubeArrayMap);
+    static MemoryStatistics evaluateMemoryStatistics(const Grid* cubeArrayMap, const Statistics& statistics);
+    void DoStatistics();
+    static float toM(std::int64_t bytes);
+    void LogMemoryUsage() const;
+    // Writes the memory report of every block file in BlockCfgPath, then
+    // reads the current scene's file back.
+    void StatisticsAllScene();
+    void PrepareUserGuide();
+    void DrawUserGuide();
+    void ShowGrid(const CheckGridShow& checkCubeShow);
+    void ShowInvalidGrid();
+    void ShowSelectedPoint();
+    bool CheckShow(const GridCube& cube) const;
+    // Samples the live scene in the cell under SelectedPoint, bottom-up.
+    std::vector<GridCube> RaycastSelectedPoint();
+    // Button i of the tool panel: x 10, y 10 + 60 i, 180 x 40.
+    static bool GUIButton(int i, std::string_view name);
+
+    void Update() override;
+    void OnGUI() override;
+    void OnDrawGizmos() override;
 
     // Sees every box query of the sampling (centre, half extents), for
     // measuring what a bake asks of the physics world. None by default.
