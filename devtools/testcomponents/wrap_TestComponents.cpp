@@ -1,0 +1,29 @@
+#include "devtools/testcomponents/wrap_TestComponents.h"
+
+#include <mutex>
+
+#include "devtools/testcomponents/TestMesh.h"
+#include "devtools/testcomponents/pathfinding/PathfindingManager.h"
+#include "devtools/testcomponents/pathfinding/PathfindingUnit.h"
+#include "engine/lua/Class.h"
+#include "engine/scene/ComponentTypes.h"
+
+void RegisterTestComponentTypes() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        engine::ComponentTypes::Register<TestMesh>("TestMesh");
+        engine::ComponentTypes::Register<AStarPathfinding::PathfindingManager>("AStarPathfinding.PathfindingManager");
+        engine::ComponentTypes::Register<AStarPathfinding::PathfindingUnit>("AStarPathfinding.PathfindingUnit");
+    });
+}
+
+void BindTestMesh(lua_State* L) {
+    RegisterTestComponentTypes();
+    engine::lua::Class<TestMesh, engine::GameBehaviour>(L, "TestMesh")
+        .field<&TestMesh::radius>("radius")
+        .field<&TestMesh::angleDegree>("angleDegree")
+        .field<&TestMesh::segments>("segments")
+        .field<&TestMesh::angleDegreePrecision>("angleDegreePrecision")
+        .field<&TestMesh::radiusPrecision>("radiusPrecision")
+        .finish();
+}
