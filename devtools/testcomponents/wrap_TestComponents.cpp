@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "devtools/testcomponents/FreeView.h"
+#include "devtools/testcomponents/PlayerController.h"
 #include "devtools/testcomponents/TestMesh.h"
 #include "devtools/testcomponents/pathfinding/PathfindingManager.h"
 #include "devtools/testcomponents/pathfinding/PathfindingUnit.h"
@@ -12,6 +14,9 @@ void RegisterTestComponentTypes() {
     static std::once_flag once;
     std::call_once(once, [] {
         engine::ComponentTypes::Register<TestMesh>("TestMesh");
+        engine::ComponentTypes::Register<PlayerController>("PlayerController");
+        engine::ComponentTypes::Register<FreeView>("FreeView");
+        engine::ComponentTypes::Register<engine::CharacterController>("CharacterController");
         engine::ComponentTypes::Register<AStarPathfinding::PathfindingManager>("AStarPathfinding.PathfindingManager");
         engine::ComponentTypes::Register<AStarPathfinding::PathfindingUnit>("AStarPathfinding.PathfindingUnit");
     });
