@@ -5,6 +5,8 @@
 #include "devtools/testcomponents/FreeView.h"
 #include "devtools/testcomponents/PlayerController.h"
 #include "devtools/testcomponents/TestMesh.h"
+#include "devtools/testcomponents/editor/SceneObjectDeformer.h"
+#include "devtools/testcomponents/editor/TestDrawLine.h"
 #include "devtools/testcomponents/pathfinding/PathfindingManager.h"
 #include "devtools/testcomponents/pathfinding/PathfindingUnit.h"
 #include "engine/lua/Class.h"
@@ -16,6 +18,9 @@ void RegisterTestComponentTypes() {
         engine::ComponentTypes::Register<TestMesh>("TestMesh");
         engine::ComponentTypes::Register<PlayerController>("PlayerController");
         engine::ComponentTypes::Register<FreeView>("FreeView");
+        engine::ComponentTypes::Register<TestDrawLine>("TestDrawLine");
+        engine::ComponentTypes::Register<SceneObjectDeformer>("SceneObjectDeformer");
+        engine::ComponentTypes::Register<GizmoScript>("GizmoScript");
         engine::ComponentTypes::Register<engine::CharacterController>("CharacterController");
         engine::ComponentTypes::Register<AStarPathfinding::PathfindingManager>("AStarPathfinding.PathfindingManager");
         engine::ComponentTypes::Register<AStarPathfinding::PathfindingUnit>("AStarPathfinding.PathfindingUnit");
