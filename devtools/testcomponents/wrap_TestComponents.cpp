@@ -5,6 +5,8 @@
 #include "devtools/testcomponents/FreeView.h"
 #include "devtools/testcomponents/PlayerController.h"
 #include "devtools/testcomponents/TestMesh.h"
+#include "devtools/testcomponents/curves/AutoJumpCurveViewer.h"
+#include "devtools/testcomponents/curves/CurveReadWrite.h"
 #include "devtools/testcomponents/editor/SceneObjectDeformer.h"
 #include "devtools/testcomponents/editor/TestDrawLine.h"
 #include "devtools/testcomponents/pathfinding/PathfindingManager.h"
@@ -19,6 +21,8 @@ void RegisterTestComponentTypes() {
         engine::ComponentTypes::Register<PlayerController>("PlayerController");
         engine::ComponentTypes::Register<FreeView>("FreeView");
         engine::ComponentTypes::Register<TestDrawLine>("TestDrawLine");
+        engine::ComponentTypes::Register<CurveReadWrite>("CurveReadWrite");
+        engine::ComponentTypes::Register<AutoJumpCurveViewer>("AutoJumpCurveViewer");
         engine::ComponentTypes::Register<SceneObjectDeformer>("SceneObjectDeformer");
         engine::ComponentTypes::Register<GizmoScript>("GizmoScript");
         engine::ComponentTypes::Register<engine::CharacterController>("CharacterController");
