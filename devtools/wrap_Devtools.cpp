@@ -19,6 +19,7 @@ engine::lua::BindList GetDevtoolsBindList() {
             Utils::BindDebugHelper,
             ResUpdater::BindResDumper,
             BindDebugLine,
+            BindBenchmark,
             BindTestMesh};
 }
 

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "devtools/testcomponents/Benchmark.h"
 #include "devtools/testcomponents/FreeView.h"
 #include "devtools/testcomponents/PlayerController.h"
 #include "devtools/testcomponents/TestMesh.h"
@@ -17,6 +18,7 @@
 void RegisterTestComponentTypes() {
     static std::once_flag once;
     std::call_once(once, [] {
+        engine::ComponentTypes::Register<Benchmark>("Benchmark");
         engine::ComponentTypes::Register<TestMesh>("TestMesh");
         engine::ComponentTypes::Register<PlayerController>("PlayerController");
         engine::ComponentTypes::Register<FreeView>("FreeView");
@@ -29,6 +31,20 @@ void RegisterTestComponentTypes() {
         engine::ComponentTypes::Register<AStarPathfinding::PathfindingManager>("AStarPathfinding.PathfindingManager");
         engine::ComponentTypes::Register<AStarPathfinding::PathfindingUnit>("AStarPathfinding.PathfindingUnit");
     });
+}
+
+void BindBenchmark(lua_State* L) {
+    RegisterTestComponentTypes();
+    engine::lua::Class<Benchmark, engine::GameBehaviour>(L, "Benchmark")
+        .method<&Benchmark::DoRefresh>("DoRefresh")
+        .method<&Benchmark::SetPartVisible>("SetPartVisible")
+        .field<&Benchmark::NUM_MODELS>("NUM_MODELS")
+        .field<&Benchmark::scale>("scale")
+        .field<&Benchmark::mocFile>("mocFile")
+        .field<&Benchmark::texture>("texture")
+        .field<&Benchmark::mtnFile>("mtnFile")
+        .field<&Benchmark::mtnFiles>("mtnFiles")
+        .finish();
 }
 
 void BindTestMesh(lua_State* L) {

@@ -5,5 +5,7 @@
 struct lua_State;
 
 void RegisterTestComponentTypes();
+// "Benchmark": DoRefresh, SetPartVisible and its six fields.
+void BindBenchmark(lua_State* L);
 // "TestMesh" with its five parameters.
 void BindTestMesh(lua_State* L);

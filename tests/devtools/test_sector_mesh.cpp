@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "devtools/testcomponents/Benchmark.h"
 #include "devtools/testcomponents/TestMesh.h"
 #include "devtools/wrap_Devtools.h"
 #include "engine/app/Application.h"
@@ -173,6 +174,37 @@ TEST(SectorMeshComponent, ScriptsReadAndWriteTheFiveParameters) {
     ASSERT_TRUE(mesh && mesh->creator.cacheMesh);
     EXPECT_EQ(mesh->creator.cacheMesh->vertices.size(), 6u);
     EXPECT_EQ(mesh->radiusPrecision, 20);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BenchmarkScripts, FieldsReadAndWriteAndTheOperationsDoNothing) {
+    engine::World world;
+    engine::lua::ScriptRuntime rt;
+    testsupport::ScriptProbe lua{rt};
+    engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
+    engine::lua::RegisterNow(rt.State(), devtools::GetDevtoolsBindList());
+    ASSERT_TRUE(lua.Run(R"(
+        b = GameObject("bench"):AddComponent("Benchmark")
+        before = b.NUM_MODELS .. "," .. b.scale .. "," .. tostring(b.mocFile) .. "," .. tostring(b.mtnFile)
+        b:DoRefresh(3)
+        b:SetPartVisible()
+        b.NUM_MODELS = 8
+        b.scale = 0.5
+        b.texture = {}
+        b.mtnFiles = {}
+    )"));
+    EXPECT_EQ(lua.Eval("before"), "1,1,nil,nil");
+    EXPECT_EQ(lua.Eval("b.NUM_MODELS .. ',' .. b.scale"), "8,0.5");
+    auto* bench = engine::GameObject::Find("bench")->GetComponent<Benchmark>();
+    EXPECT_EQ(bench->NUM_MODELS, 8);
+    auto text = std::make_shared<engine::TextAsset>();
+    text->name = "moc";
+    bench->mocFile = text;
+    bench->mtnFiles = {text, text};
+    EXPECT_EQ(lua.Eval("tostring(b.mocFile ~= nil) .. ',' .. b.mtnFiles.Length"), "true,2");
 }
 
 }  // namespace
