@@ -6,6 +6,8 @@
 #include "devtools/testcomponents/FreeView.h"
 #include "devtools/testcomponents/PlayerController.h"
 #include "devtools/testcomponents/TestMesh.h"
+#include "devtools/testcomponents/anim/AnimatorTest.h"
+#include "devtools/testcomponents/anim/ClipStarters.h"
 #include "devtools/testcomponents/curves/AutoJumpCurveViewer.h"
 #include "devtools/testcomponents/curves/CurveReadWrite.h"
 #include "devtools/testcomponents/editor/SceneObjectDeformer.h"
@@ -23,6 +25,12 @@ void RegisterTestComponentTypes() {
         engine::ComponentTypes::Register<PlayerController>("PlayerController");
         engine::ComponentTypes::Register<FreeView>("FreeView");
         engine::ComponentTypes::Register<TestDrawLine>("TestDrawLine");
+        engine::ComponentTypes::Register<AnimatorTest>("AnimatorTest");
+        engine::ComponentTypes::Register<TestAnimator>("TestAnimator");
+        engine::ComponentTypes::Register<testanimation>("testanimation");
+        engine::ComponentTypes::Register<testanimation1>("testanimation1");
+        engine::ComponentTypes::Register<aniController_Login>("aniController_Login");
+        engine::ComponentTypes::Register<aniController_Win>("aniController_Win");
         engine::ComponentTypes::Register<CurveReadWrite>("CurveReadWrite");
         engine::ComponentTypes::Register<AutoJumpCurveViewer>("AutoJumpCurveViewer");
         engine::ComponentTypes::Register<SceneObjectDeformer>("SceneObjectDeformer");
