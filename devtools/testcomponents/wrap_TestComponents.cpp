@@ -11,6 +11,10 @@
 #include "devtools/testcomponents/curves/AutoJumpCurveViewer.h"
 #include "devtools/testcomponents/curves/CurveReadWrite.h"
 #include "devtools/testcomponents/editor/SceneObjectDeformer.h"
+#include "devtools/testcomponents/harness/DataHolders.h"
+#include "devtools/testcomponents/harness/SuperTest.h"
+#include "devtools/testcomponents/harness/TestGridScript.h"
+#include "devtools/testcomponents/harness/testButton.h"
 #include "devtools/testcomponents/editor/TestDrawLine.h"
 #include "devtools/testcomponents/pathfinding/PathfindingManager.h"
 #include "devtools/testcomponents/pathfinding/PathfindingUnit.h"
@@ -25,6 +29,12 @@ void RegisterTestComponentTypes() {
         engine::ComponentTypes::Register<PlayerController>("PlayerController");
         engine::ComponentTypes::Register<FreeView>("FreeView");
         engine::ComponentTypes::Register<TestDrawLine>("TestDrawLine");
+        engine::ComponentTypes::Register<SuperTest>("SuperTest");
+        engine::ComponentTypes::Register<testButton>("testButton");
+        engine::ComponentTypes::Register<TestGridScript>("TestGridScript");
+        engine::ComponentTypes::Register<TerrainRender>("TerrainRender");
+        engine::ComponentTypes::Register<TerrainBrushScript>("TerrainBrushScript");
+        engine::ComponentTypes::Register<MeshItems>("MeshItems");
         engine::ComponentTypes::Register<AnimatorTest>("AnimatorTest");
         engine::ComponentTypes::Register<TestAnimator>("TestAnimator");
         engine::ComponentTypes::Register<testanimation>("testanimation");
