@@ -14,6 +14,7 @@
 #include "devtools/testcomponents/harness/DataHolders.h"
 #include "devtools/testcomponents/harness/SuperTest.h"
 #include "devtools/testcomponents/harness/TestGridScript.h"
+#include "devtools/testcomponents/harness/TestUIScene.h"
 #include "devtools/testcomponents/harness/testButton.h"
 #include "devtools/testcomponents/editor/TestDrawLine.h"
 #include "devtools/testcomponents/pathfinding/PathfindingManager.h"
@@ -35,6 +36,7 @@ void RegisterTestComponentTypes() {
         engine::ComponentTypes::Register<TerrainRender>("TerrainRender");
         engine::ComponentTypes::Register<TerrainBrushScript>("TerrainBrushScript");
         engine::ComponentTypes::Register<MeshItems>("MeshItems");
+        engine::ComponentTypes::Register<TestUIScene>("TestUIScene");
         engine::ComponentTypes::Register<AnimatorTest>("AnimatorTest");
         engine::ComponentTypes::Register<TestAnimator>("TestAnimator");
         engine::ComponentTypes::Register<testanimation>("testanimation");

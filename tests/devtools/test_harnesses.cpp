@@ -6,6 +6,7 @@
 #include "devtools/testcomponents/harness/DataHolders.h"
 #include "devtools/testcomponents/harness/SuperTest.h"
 #include "devtools/testcomponents/harness/TestGridScript.h"
+#include "devtools/testcomponents/harness/TestUIScene.h"
 #include "devtools/testcomponents/harness/testButton.h"
 #include "engine/app/Input.h"
 #include "engine/gui/GUI.h"
@@ -16,7 +17,12 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "engine/app/Application.h"
+#include "engine/gizmo/Gizmos.h"
+#include "engine/ui/canvas/Canvas.h"
+#include "engine/ui/graphics/Image.h"
 #include "presentation/imageeffects/Blooms.h"
+#include "tests/engine/ui/UIFixture.h"
 
 namespace {
 
@@ -112,6 +118,31 @@ TEST(SampleGridLoad, TheRecordAndTheCompletionLine) {
     engine::LogCapture log;
     script->OnComplete(nullptr);
     EXPECT_EQ(log.Texts(engine::LogType::Log), (std::vector<std::string>{TestGridScript::kCompleteLine}));
+}
+
+TEST(UIOutline, RayCastTargetsUnderAnEnabledRootCanvasAreOutlinedInBlue) {
+    engine::World world;
+    engine::Application::isEditor = true;
+    engine::RectTransform* canvas = uitest::MakeCanvas();
+    engine::RectTransform* hit = uitest::MakeRect("hit", canvas, {100, 50}, {0, 0}, {10, 20});
+    hit->gameObject()->AddComponent<engine::Image>();
+    uitest::MakeRect("deaf", canvas, {30, 30})->gameObject()->AddComponent<engine::Image>()->raycastTarget = false;
+    engine::RectTransform* off = uitest::MakeCanvas("Off");
+    off->gameObject()->GetComponent<engine::Canvas>()->SetEnabled(false);
+    uitest::MakeRect("hidden", off, {30, 30})->gameObject()->AddComponent<engine::Image>();
+    auto* outline = world.CreateGameObject("outline")->AddComponent<TestUIScene>();
+    EXPECT_EQ(TestUIScene::MaskableGraphics().size(), 3u);
+    world.DrawGizmos();
+    const auto& lines = engine::Gizmos::Commands();
+    ASSERT_EQ(lines.size(), 4u);
+    const auto corners = hit->GetWorldCorners();
+    EXPECT_EQ(outline->_fourCorners, corners);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(lines[static_cast<std::size_t>(i)].color, engine::Color::blue());
+        EXPECT_EQ(lines[static_cast<std::size_t>(i)].a, corners[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(lines[static_cast<std::size_t>(i)].b, corners[static_cast<std::size_t>((i + 1) % 4)]);
+    }
+    engine::Application::isEditor = false;
 }
 
 TEST(DataOnlyComponents, HoldTheirFields) {
