@@ -10,16 +10,28 @@
 // them, 200 000 bullet ids) through the table dispatcher from memory;
 // "RawTableValues" reads the same values from the same bytes with plain
 // stream reads, the floor the generated table classes are measured against.
+//
+// "WholePackLoad" loads a synthesised pack of every table of the schema
+// (about 200 000 rows, every kind of every family) from its folder through
+// LoadPackByDirectory, the dispatcher and the resolve pass, with no load
+// problem; "WholePackInflateOnly" opens the same archives with the same zip
+// layer and inflates their entries into a sink, its floor.
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "config/fixtures/PackSynth.h"
 #include "config/fixtures/PackWriter.h"
 #include "config/fixtures/StreamWriter.h"
+#include "config/fixtures/TableModels.h"
 #include "config/CSVProcessor.h"
+#include "config/framework/CSVLoader.h"
 #include "config/common/DataConfig.h"
 #include "config/framework/Stream.h"
 #include "config/framework/TableStore.h"
@@ -181,10 +193,83 @@ void RawTableValues(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * TheTables().size()));
 }
 
+// Plain rows per table: with the named rows, about 200 000 rows in all.
+constexpr std::size_t kPackPlainRows = 3500;
+
+// The synthesised pack in a folder of its own, removed at exit.
+struct WholePack {
+    std::filesystem::path dir;                  // The pack folder.
+    std::vector<std::filesystem::path> zips;    // Its archives, in load order.
+    std::size_t rows = 0;                       // Rows of every table.
+    std::size_t inflated = 0;                   // Bytes of every segment.
+
+    ~WholePack() {
+        std::error_code ignored;
+        if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
+    }
+};
+
+const WholePack& TheWholePack() {
+    static const WholePack pack = [] {
+        Config::Fixtures::SynthOptions options;
+        options.plainRows = kPackPlainRows;
+        options.segments = 8;
+        const auto synth = Config::Fixtures::SynthPack::Make({&Config::Fixtures::TableModels()}, options);
+        WholePack p;
+        for (const auto& t : synth.tables)
+            p.rows += t.rows.size();
+        for (const auto& segment : synth.SegmentBytes())
+            p.inflated += segment.size();
+        p.dir = std::filesystem::temp_directory_path() / ("brisel-bench-pack-" + std::to_string(::getpid()));
+        synth.Pack().WithoutEntryText().WriteTo(p.dir);
+        p.zips = Config::CSVLoader::ListSegmentArchives(p.dir);
+        return p;
+    }();
+    return pack;
+}
+
+void WholePackInflateOnly(benchmark::State& state) {
+    const WholePack& pack = TheWholePack();
+    for (auto _ : state) {
+        std::uint64_t sum = 0;
+        for (const auto& zip : pack.zips) {
+            auto archive = engine::Zip::Archive::FromFile(zip);
+            auto entry = archive->OpenEntry(0);
+            for (auto chunk = entry->NextChunk(); !chunk.empty(); chunk = entry->NextChunk())
+                sum += chunk.back();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * pack.rows));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * pack.inflated));
+}
+
+void WholePackLoad(benchmark::State& state) {
+    const WholePack& pack = TheWholePack();
+    Config::CSVLoader::Processor = [](Config::Stream& os) { EffectorCfg::CSVProcessor::Process(os); };
+    auto& problems = EffectorCfg::CSVProcessor::Errors;
+    for (auto _ : state) {
+        Config::CSVLoader::LoadPackByDirectory(pack.dir);
+        state.PauseTiming();
+        if (!problems.Errors.empty() || !problems.Warns.empty())
+            state.SkipWithError("the synthesised pack records load problems");
+        problems.Errors.clear();
+        problems.Warns.clear();
+        Config::ResetAllTables();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = static_cast<double>(pack.rows);
+    state.counters["MB"] = static_cast<double>(pack.inflated) / 1e6;
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * pack.rows));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * pack.inflated));
+}
+
 BENCHMARK(InflateOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(StreamRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawTableValues)->Unit(benchmark::kMillisecond);
 BENCHMARK(DispatchTables)->Unit(benchmark::kMillisecond);
+BENCHMARK(WholePackInflateOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(WholePackLoad)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -52,12 +52,11 @@ class KeyedList {
 public:
     using MapType = std::unordered_map<TKey, TValue, KeyHash<TKey>, KeyEqual<TKey>>;
 
-    // Adds one pair at the end. The map is asked first, so a duplicate
-    // changes nothing.
+    // Adds one pair at the end. The map takes the pair first (one hash per
+    // key), so a duplicate changes nothing.
     void Add(const TKey& key, const TValue& value) {
-        if (Map.find(key) != Map.end())
+        if (!Map.try_emplace(key, value).second)
             throw DuplicateKeyError("An item with the same key has already been added. Key: " + ValueText(key));
-        Map.emplace(key, value);
         OrderedKeys.push_back(key);
         OrderedValues.push_back(value);
     }

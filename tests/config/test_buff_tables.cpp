@@ -51,14 +51,7 @@ protected:
     Config::LoadErrors errors;
 };
 
-template <class T>
-void LoadNamed(Config::LoadErrors& errors, const std::vector<std::pair<std::int32_t, std::string>>& rows) {
-    StreamWriter w;
-    w.Int32(static_cast<std::int32_t>(rows.size()));
-    for (const auto& [id, name] : rows)
-        w.Int32(id).String(name);
-    T::Initialize(*StreamOver(w), errors);
-}
+using tabletest::LoadNamed;
 
 // A buff row of the 22 columns, the last (Logic) a kind name alone; the
 // text of the first 21 is spelt out beside.
@@ -99,21 +92,13 @@ TEST_F(BuffTables, BuffsReportTheirClassAndPassOverAnAbsentLogic) {
     EXPECT_EQ(DataBuff::Get(13), nullptr);
 }
 
-TEST_F(BuffTables, AKnownLogicKindWithoutItsRecordEndsTheLoad) {
-    // The kind's columns follow its name with no length, so nothing after
-    // it could be read in step.
-    StreamWriter w;
-    w.Int32(1);
-    BuffRow(w, 10, 1, "", "Damage");
-    try {
-        DataBuff::Initialize(*StreamOver(w), errors);
-        FAIL() << "the load went on";
-    } catch (const Config::StreamError& e) {
-        EXPECT_NE(std::string(e.what()).find("the kind \"Damage\" of EffectorCfg.Buff.DataBufflogic"),
-                  std::string::npos)
-            << e.what();
-        EXPECT_EQ(e.table(), "");  // read outside the dispatcher, so no table name is current
-    }
+TEST_F(BuffTables, TheLogicReaderKnowsExactlyTheKindTablesNames) {
+    // An exact name reads its kind's columns; any other reads nothing more.
+    auto known = StreamOver(StreamWriter().String("Rest").Int32(5).Int32(6));
+    const auto rest = DataBufflogic::_create(*known, "Logic");
+    ASSERT_NE(rest, nullptr);
+    EXPECT_EQ(rest->ToString(), "(5)");
+    EXPECT_EQ(BytesLeft(*known), 4u);
     EXPECT_EQ(DataBufflogic::kKindCount, 101u);
     EXPECT_STREQ(DataBufflogic::KindNames()[0], "Acting");
     EXPECT_STREQ(DataBufflogic::KindNames()[100], "Weak");

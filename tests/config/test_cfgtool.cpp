@@ -113,7 +113,7 @@ TEST(CfgTool, WritesTheSynthesisedPackThatDumpLoadsCleanly) {
     const std::string pack = (dir.path() / "pack").string();
     const ToolRun written = CfgTool("fixture --out " + pack);
     EXPECT_EQ(written.status, 0) << written.output;
-    EXPECT_EQ(written.output.rfind(pack + ": 57 tables, ", 0), 0u) << written.output;
+    EXPECT_EQ(written.output.rfind(pack + ": 59 tables, ", 0), 0u) << written.output;
     const ToolRun dump = CfgTool("dump " + pack);
     EXPECT_EQ(dump.status, 0) << dump.output;
     EXPECT_EQ(dump.output.find("not in the pack"), std::string::npos) << dump.output;
@@ -125,7 +125,7 @@ TEST(CfgTool, WritesTheSynthesisedPackThatDumpLoadsCleanly) {
                              "buff.triggeractiontype: 21 rows\n", "buff.triggerevt: 20 rows\n"})
         EXPECT_NE(dump.output.find(rows), std::string::npos) << rows << dump.output;
     EXPECT_EQ(dump.output.substr(dump.output.rfind('\n', dump.output.size() - 2) + 1),
-              "57 tables, 0 errors, 0 warnings\n");
+              "59 tables, 0 errors, 0 warnings\n");
     EXPECT_EQ(CfgTool("fixture " + pack).status, 2);
     EXPECT_EQ(CfgTool("fixture --in " + pack).status, 2);
 }

@@ -51,15 +51,6 @@ const Strings kResolveOrder = {
     "profession.professionskeleton", "profession.professionskill", "profession.qinggongsfxsound", "ride.ride",
     "setting.createroleexterior", "skill.comboskill", "skill.skill", "skill.skilllevel"};
 
-// The names of `list` that the schema knows, in the list's order.
-Strings Known(const Strings& list) {
-    const Strings known = CSVProcessor::ExpectedNames();
-    Strings out;
-    for (const std::string& name : list)
-        if (std::find(known.begin(), known.end(), name) != known.end()) out.push_back(name);
-    return out;
-}
-
 // What one Process call added to the static collector.
 struct Added {
     Strings errors;    // Errors, as texts.
@@ -121,15 +112,16 @@ protected:
 };
 
 TEST_F(Dispatcher, KnowsTheTablesOfTheSchemaInListOrder) {
-    EXPECT_EQ(CSVProcessor::ExpectedNames(), Known(kAllTables));
-    EXPECT_EQ(CSVProcessor::ResolveOrder(), Known(kResolveOrder));
-    EXPECT_EQ(CSVProcessor::ExpectedNames().size(), 57u);
+    EXPECT_EQ(CSVProcessor::ExpectedNames(), kAllTables);
+    EXPECT_EQ(CSVProcessor::ResolveOrder(), kResolveOrder);
+    EXPECT_EQ(CSVProcessor::ExpectedNames().size(), 59u);
+    EXPECT_EQ(CSVProcessor::ResolveOrder().size(), 29u);
 }
 
 TEST_F(Dispatcher, AnEmptyStreamReportsEveryTableMissing) {
     const Added added = Process({{}});
     Strings expected;
-    for (const std::string& name : Known(kAllTables))
+    for (const std::string& name : kAllTables)
         expected.push_back("ConfigNull, " + name + ", , , ");
     EXPECT_EQ(added.warnings, expected);
     EXPECT_TRUE(added.errors.empty());  // nothing to resolve against, nothing reported
@@ -160,7 +152,11 @@ TEST_F(Dispatcher, ATableTwiceIsReadTwice) {
                   StreamWriter().Table("notify.systemplainnote", 1).Int32(99).String("test3").Take());
     const Added added = Process({Join(tables)});
     EXPECT_TRUE(added.warnings.empty());
-    EXPECT_EQ(added.errors, Strings{"EnumDup, notify.systemplainnote, (99,test3), , "});
+    ASSERT_FALSE(added.errors.empty());
+    EXPECT_EQ(added.errors.front(), "EnumDup, notify.systemplainnote, (99,test3), , ");
+    // The trigger actions that named rows of the first reading now miss them.
+    for (std::size_t i = 1; i < added.errors.size(); ++i)
+        EXPECT_EQ(added.errors[i].rfind("RefNull, SystemPlainNote, ", 0), 0u) << added.errors[i];
     using EffectorCfg::Notify::DataSystemplainnote;
     EXPECT_EQ(DataSystemplainnote::All().size(), 1u);
     EXPECT_EQ(DataSystemplainnote::Test3()->Id, 99);

@@ -1,7 +1,8 @@
 // The synthesised pack and its mutations for the skill and buff tables:
-// every kind of the skill-logic, target-zone, trigger-condition and (through
-// a test table) trigger-action families is written, read back and linked
-// with no load problem, and each mutation gives exactly its problems.
+// every kind of the skill-logic, target-zone, trigger-condition,
+// trigger-action, buff-logic and damage-modifier families is written, read
+// back and linked with no load problem, and each mutation gives exactly its
+// problems.
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,14 @@
 #include "config/TableRoutes.h"
 #include "config/buff/DataBuff.h"
 #include "config/buff/DataBuffclass.h"
+#include "config/buff/DataAddattackby.h"
+#include "config/buff/DataAddattackbytype.h"
+#include "config/buff/DataAdddamagepercentby.h"
+#include "config/buff/DataAdddamagepercentbytype.h"
+#include "config/buff/DataBufflogic.h"
 #include "config/buff/DataBufflogictype.h"
+#include "config/buff/DataRealdamageadd.h"
+#include "config/buff/bufflogic/DataDamage.h"
 #include "config/buff/DataEffectdamagetype.h"
 #include "config/buff/DataEvt2action.h"
 #include "config/buff/DataSceneeffect.h"
@@ -44,6 +52,7 @@
 #include "config/skill/DataSkilllogic.h"
 #include "config/skill/DataSkilllogictype.h"
 #include "engine/log/Log.h"
+#include "tests/config/PackLoadSupport.h"
 #include "tests/config/TableTestSupport.h"
 
 namespace {
@@ -57,53 +66,16 @@ using Strings = std::vector<std::string>;
 namespace Buff = EffectorCfg::Buff;
 namespace Skill = EffectorCfg::Skill;
 
-struct Added {
-    Strings errors;    // Errors, as texts.
-    Strings warnings;  // Warnings, as texts.
-};
-
-Added Since(const Config::LoadErrors& all, std::size_t errors, std::size_t warnings) {
-    Added out;
-    for (std::size_t i = errors; i < all.Errors.size(); ++i)
-        out.errors.push_back(all.Errors[i].ToString());
-    for (std::size_t i = warnings; i < all.Warns.size(); ++i)
-        out.warnings.push_back(all.Warns[i].ToString());
-    return out;
-}
-
-Added Dispatch(const SynthPack& pack) {
-    const std::size_t e = CSVProcessor::Errors.Errors.size(), w = CSVProcessor::Errors.Warns.size();
-    auto stream = tabletest::StreamOver(pack.SegmentBytes());
-    CSVProcessor::Process(*stream);
-    return Since(CSVProcessor::Errors, e, w);
-}
-
-// Every table of the pack through the models' own classes, then every
-// Resolve in ordinal order of the names, as the dispatcher does.
-Added LoadByModels(const SynthPack& pack) {
-    Config::LoadErrors errors;
-    std::map<std::string, const Config::Fixtures::TableModel*> byName;
-    for (const SynthTable& t : pack.tables)
-        byName[t.model->name] = t.model;
-    auto stream = tabletest::StreamOver(pack.SegmentBytes());
-    while (const auto name = stream->ReadCfg())
-        byName.at(*name)->initialize(*stream, errors);
-    for (const auto& [name, model] : byName)
-        if (model->resolve) model->resolve(errors);
-    return Since(errors, 0, 0);
-}
-
-void ResetEverything() {
-    Config::ResetAllTables();
-    for (const auto& t : Config::Fixtures::PatternModels().tables)
-        t.reset();
-}
+using tabletest::Added;
+using tabletest::Dispatch;
+using tabletest::LoadByModels;
+using tabletest::ResetEverything;
 
 class SkillBuffPack : public ::testing::Test {
 protected:
     void SetUp() override { ResetEverything(); }
     void TearDown() override { ResetEverything(); }
-    engine::LogCapture log;  // keeps the absent buff logics' notes out of the output
+    engine::LogCapture log;  // keeps the misspelt kinds' notes out of the output
 };
 
 template <class T>
@@ -123,6 +95,12 @@ void ExpectEveryNamedRowBound() {
 template <class Family>
 std::set<std::string> AllKinds() {
     return std::set<std::string>(Family::KindNames(), Family::KindNames() + Family::kKindCount);
+}
+
+void KindsIn(const Config::Fixtures::SynthValue& v, std::set<const Config::Fixtures::RecordModel*>& out) {
+    if (v.type == Config::Fixtures::ValueType::Family && v.record) out.insert(v.record);
+    for (const auto& item : v.items)
+        KindsIn(item, out);
 }
 
 std::size_t RowNamed(const SynthPack& pack, const std::string& table, const std::string& name) {
@@ -194,10 +172,40 @@ TEST_F(SkillBuffPack, EveryKindAndReferenceOfTheSkillAndBuffTablesLoads) {
         for (const auto& f : *r->FollowSkills)
             EXPECT_NE(f->RefSkillId, nullptr) << f->ToString();
     }
+    // Every buff's logic is a kind record; the "Damage" logics hold both
+    // damage-modifier families, each kind of which shows up too.
+    std::set<std::string> buffLogics, attackAdds, percentAdds;
     for (const auto* r : Buff::DataBuff::All()) {
         EXPECT_NE(r->RefBuffClass, nullptr) << r->ToString();
-        EXPECT_EQ(r->Logic, nullptr);
+        ASSERT_NE(r->Logic, nullptr) << r->ToString();
+        buffLogics.insert(r->Logic->KindName());
+        EXPECT_EQ(r->Logic->type()->Name, r->Logic->KindName());
+        const auto* damage = dynamic_cast<const Buff::Bufflogic::DataDamage*>(r->Logic.get());
+        if (!damage) continue;
+        ASSERT_NE(damage->AttackAdd, nullptr) << r->ToString();
+        ASSERT_NE(damage->DamageAddPercent, nullptr) << r->ToString();
+        ASSERT_NE(damage->RealdamageAdd, nullptr) << r->ToString();
+        ASSERT_NE(damage->RealdamageAdd->Add, nullptr) << r->ToString();
+        for (const auto* add : {damage->AttackAdd.get(), damage->RealdamageAdd->Add.get()}) {
+            attackAdds.insert(add->KindName());
+            EXPECT_EQ(add->type()->Name, add->KindName());
+        }
+        percentAdds.insert(damage->DamageAddPercent->KindName());
+        EXPECT_EQ(damage->DamageAddPercent->type()->Name, damage->DamageAddPercent->KindName());
     }
+    EXPECT_EQ(buffLogics, AllKinds<Buff::DataBufflogic>());
+    EXPECT_EQ(attackAdds, AllKinds<Buff::DataAddattackby>());
+    EXPECT_EQ(percentAdds, AllKinds<Buff::DataAdddamagepercentby>());
+    ExpectEveryNamedRowBound<Buff::DataAddattackbytype>();
+    ExpectEveryNamedRowBound<Buff::DataAdddamagepercentbytype>();
+
+    // Every kind of every family is written somewhere in the pack.
+    std::set<const Config::Fixtures::RecordModel*> written;
+    for (const SynthTable& t : pack.tables)
+        for (const auto& row : t.rows)
+            for (const auto& v : row.columns)
+                KindsIn(v, written);
+    EXPECT_EQ(written.size(), 178u);
     for (const auto* r : EffectorCfg::Npc::DataMonster::All()) {
         EXPECT_NE(r->RefNormalSkillID, nullptr);
         for (const auto* s : r->RefSkillIDList)
@@ -227,6 +235,15 @@ TEST_F(SkillBuffPack, MutationsOfTheSkillAndBuffTables) {
         [&] { return MisspellKind(pack, "buff.target"); },
         [&] { return MisspellKind(pack, "skill.skilllevel"); },
         [&] { return MisspellKind(pack, "buff.triggerconditions"); },
+        [&] { return MisspellKind(pack, "buff.buff"); },
+        [&] { return DropRow(pack, "buff.addattackbytype", RowNamed(pack, "buff.addattackbytype", "NoAdd")); },
+        [&] { return DropRow(pack, "common.fightattrs", 0); },
+        [&] { return DropRow(pack, "buff.sceneeffect", 0); },
+        [&] { return DropRow(pack, "buff.bufflogickey", 1); },
+        [&] { return RenameNamedRow(pack, "buff.adddamagepercentbytype", "NoAdd"); },
+        [&] { return DuplicateNamedRow(pack, "buff.addattackbytype", "ReceiverAttrs"); },
+        [&] { return DuplicateNamedRow(pack, "buff.bufflogictype", "ClientReverse"); },
+        [&] { return AddUnknownTable(pack, "buff.nothing"); },
     };
     std::set<std::string> seen;
     for (const Make& make : cases) {
@@ -241,12 +258,17 @@ TEST_F(SkillBuffPack, MutationsOfTheSkillAndBuffTables) {
             seen.insert(e.Config + " " + e.Field);
     }
     EXPECT_TRUE(seen.count("skill.skilllevel SkillId")) << testing::PrintToString(seen);
+    EXPECT_TRUE(seen.count("ReceiverAttrs attrs")) << testing::PrintToString(seen);
+    EXPECT_TRUE(seen.count("buff.addattackbytype ")) << testing::PrintToString(seen);
 
     // Dropping each row of a table in turn misses every reference to it,
     // in rows, in lists and inside the kinds.
     std::set<std::string> fields;
-    for (const char* table : {"skill.skill", "buff.buff", "buff.buffclass", "buff.bufflogictype",
-                              "buff.targettype", "buff.triggerconditions"})
+    for (const char* table :
+         {"skill.skill", "buff.buff", "buff.buffclass", "buff.bufflogictype", "buff.targettype",
+          "buff.triggerconditions", "buff.target", "buff.bufflogickey", "buff.effectdamagetype",
+          "buff.sceneeffect", "buff.triggerevt", "common.fightattrs", "fight.behittype", "chat.bulletinfo",
+          "asset.assets", "npc.monster", "notify.systemplainnote"})
         for (std::size_t row = 0; row < pack.At(table).rows.size(); ++row)
             for (const auto& e : DropRow(pack, table, row).expected.Errors)
                 fields.insert(e.Config + " " + e.Field);
@@ -256,7 +278,14 @@ TEST_F(SkillBuffPack, MutationsOfTheSkillAndBuffTables) {
           "skill.ComboFollowSkill SkillId", "skill.skill IgnoreBuffTypeSet", "skill.skill LimitedBuffTypeSet",
           "buff.buff BuffClass", "buff.target TargetTypes", "HasBuffLogic bufflogictype", "NotHasBuff buffid",
           "HasBuffBySameCaster buffid", "OtherHasBuffByDistanceLimit buffid", "ConditionAnd conditions",
-          "ConditionOr conditions"})
+          "ConditionOr conditions", "AddBuffByDirection frontbuffs", "AddBuffByDirection leftbuffs",
+          "AddBuffByDirection behindbuffs", "AddBuffByDirection rightbuffs", "AddBuffToTarget targets",
+          "Behit behittype", "Bullet bulletid", "CasterFaceBehaviorMutex effects", "CasterFaceBehaviorMutex audios",
+          "DamageCount bufflist", "DelayBuff buffList", "Invisable buffList", "Transformation removeBuffList",
+          "DurationAddOnce key", "DurationAddOnce buffs", "ElementDamageMark damagetype",
+          "HealByTargetCount targets", "MissileChaseMove chasesuccbuffs", "Period buffids", "SceneEffect effectid",
+          "TransmissibleBuff buffs", "ReceiverAttrs attrs", "buff.Evt2Action evts", "buff.Weight buffs",
+          "buff.MonsterCreateInfo monsterid", "SystemPlainNote cfgid"})
         EXPECT_TRUE(fields.count(f)) << f << " " << testing::PrintToString(fields);
     for (const auto& f : fields)
         EXPECT_EQ(f.find("buff.targetzonetype"), std::string::npos) << f;  // zones link nothing
