@@ -14,6 +14,7 @@
 #include "devtools/testcomponents/harness/DataHolders.h"
 #include "devtools/testcomponents/harness/SuperTest.h"
 #include "devtools/testcomponents/harness/TestGridScript.h"
+#include "devtools/testcomponents/harness/TestTerrain.h"
 #include "devtools/testcomponents/harness/TestUIScene.h"
 #include "devtools/testcomponents/harness/testButton.h"
 #include "devtools/testcomponents/editor/TestDrawLine.h"
@@ -36,6 +37,7 @@ void RegisterTestComponentTypes() {
         engine::ComponentTypes::Register<TerrainRender>("TerrainRender");
         engine::ComponentTypes::Register<TerrainBrushScript>("TerrainBrushScript");
         engine::ComponentTypes::Register<MeshItems>("MeshItems");
+        engine::ComponentTypes::Register<TestTerrain>("TestTerrain");
         engine::ComponentTypes::Register<TestUIScene>("TestUIScene");
         engine::ComponentTypes::Register<AnimatorTest>("AnimatorTest");
         engine::ComponentTypes::Register<TestAnimator>("TestAnimator");

@@ -6,6 +6,7 @@
 #include "devtools/testcomponents/harness/DataHolders.h"
 #include "devtools/testcomponents/harness/SuperTest.h"
 #include "devtools/testcomponents/harness/TestGridScript.h"
+#include "devtools/testcomponents/harness/TestTerrain.h"
 #include "devtools/testcomponents/harness/TestUIScene.h"
 #include "devtools/testcomponents/harness/testButton.h"
 #include "engine/app/Input.h"
@@ -143,6 +144,27 @@ TEST(UIOutline, RayCastTargetsUnderAnEnabledRootCanvasAreOutlinedInBlue) {
         EXPECT_EQ(lines[static_cast<std::size_t>(i)].b, corners[static_cast<std::size_t>((i + 1) % 4)]);
     }
     engine::Application::isEditor = false;
+}
+
+TEST(TerrainLayers, EachLayerTextureIsLoggedInOrderWhenTheComponentStarts) {
+    engine::World world;
+    auto* terrain = world.CreateGameObject("terrain")->AddComponent<engine::Terrain>();
+    terrain->terrainData = std::make_shared<engine::TerrainData>();
+    auto grass = std::make_shared<engine::TerrainLayer>("grass");
+    grass->diffuseTexture = std::make_shared<engine::Texture2D>("grass_d", 512, 256);
+    grass->diffuseTexture->format = engine::TextureFormat::ETC2_RGBA8;
+    grass->diffuseTexture->anisoLevel = 4;
+    grass->diffuseTexture->filterMode = engine::FilterMode::Trilinear;
+    auto rock = std::make_shared<engine::TerrainLayer>("rock");
+    rock->diffuseTexture = std::make_shared<engine::Texture2D>("rock_d", 64, 64);
+    terrain->terrainData->terrainLayers = {grass, std::make_shared<engine::TerrainLayer>("bare"), rock};
+    engine::LogCapture log;
+    world.CreateGameObject("test")->AddComponent<TestTerrain>()->terrain = terrain;
+    world.Tick(0.02f);
+    EXPECT_EQ(log.Texts(engine::LogType::Log),
+              (std::vector<std::string>{
+                  "width = 512, height = 256, format = ETC2_RGBA8, name = grass_d, level = 4, mode = Trilinear",
+                  "width = 64, height = 64, format = RGBA32, name = rock_d, level = 1, mode = Bilinear"}));
 }
 
 TEST(DataOnlyComponents, HoldTheirFields) {
