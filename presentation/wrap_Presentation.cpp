@@ -10,6 +10,9 @@
 #include "presentation/atmosphere/WeatherSystem.h"
 #include "presentation/cameraanim/CameraAnimMaker.h"
 #include "presentation/combat/DamageMotion.h"
+#include "presentation/cutscene/ActionClips.h"
+#include "presentation/cutscene/BulletClips.h"
+#include "presentation/cutscene/LuaPut.h"
 #include "presentation/combat/EffectTrails.h"
 #include "presentation/combat/HitEffects.h"
 #include "presentation/effects/ParticleTiming.h"
@@ -150,6 +153,11 @@ void RegisterPresentationTypes() {
         ComponentTypes::Register<SceneBirdTrigger>("SceneBirdTrigger");
         ComponentTypes::Register<SceneBirdsController>("SceneBirdsController");
         ComponentTypes::Register<ScenePeacockController>("ScenePeacockController");
+        // Story cutscenes: script conditions, role swap and the host's clips.
+        InstallCutsceneHooks();
+        ComponentTypes::Register<TvReplaceText>("TvReplaceText");
+        ComponentTypes::Register<TVSkip>("TVSkip");
+        ComponentTypes::Register<TiledBulletScriptManager>("TiledBulletScriptManager");
     });
 }
 
@@ -200,5 +208,6 @@ engine::lua::BindList GetPresentationBindList() {
             BindWater,
             BindBeHitScript,
             BindDravik_ScreenGray,
-            BindWeatherSystem};
+            BindWeatherSystem,
+            BindLuaPut};
 }

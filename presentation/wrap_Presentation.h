@@ -58,6 +58,7 @@ void BindSceneSetting(lua_State* L);             // "SceneSetting"
 void BindResetScene(lua_State* L);               // "ResetScene"
 void BindSceneEffectManager(lua_State* L);       // "SceneEffectManager"
 void BindSceneAnimatorEffectManager(lua_State* L);  // "SceneAnimatorEffectManager"
+void BindLuaPut(lua_State* L);                   // "LuaPut"
 
 // Shaders, materials and textures as engine objects to the binder, so the
 // effects' asset fields cross as boxes.

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# presdemo's rig, shake, effects and weather runs against their golden outputs, and its argument errors.
+# presdemo's rig, shake, effects, weather and all runs against their golden outputs, and its argument errors.
 # usage: presdemo_test.sh PRESDEMO GOLDEN_DIR
 set -u
 tool="$1"
@@ -42,6 +42,15 @@ else
     echo "ok   weather --seconds 25"
 fi
 
+out="$(timeout 30 "$tool" all --frames 300)" || { echo "FAIL all: exit $?"; failures=$((failures + 1)); }
+if ! diff <(printf '%s\n' "$out") "$golden/presdemo_all_300.txt" >/dev/null; then
+    echo "FAIL all: output differs from $golden/presdemo_all_300.txt"
+    diff <(printf '%s\n' "$out") "$golden/presdemo_all_300.txt" | head -20
+    failures=$((failures + 1))
+else
+    echo "ok   all --frames 300"
+fi
+
 expect_error() {  # expect_error NAME PATTERN ARGS...
     local name="$1" pattern="$2"
     shift 2
@@ -62,6 +71,7 @@ expect_error unknown "unknown argument '--bogus'" rig --bogus
 expect_error shake-extra "unknown argument 'now'" shake now
 expect_error effects-extra "unknown argument 'twice'" effects twice
 expect_error bad-seconds "--seconds needs a whole number" weather --seconds 0
+expect_error all-frames "--frames needs a whole number" all --frames -3
 expect_error weather-extra "unknown argument 'rain'" weather rain
 
 [ "$failures" -eq 0 ] || exit 1

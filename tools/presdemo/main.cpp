@@ -2,6 +2,7 @@
 // presdemo shake
 // presdemo effects
 // presdemo weather [--seconds N]
+// presdemo all [--frames N]
 //
 // rig: runs the player's camera rig headless on a 1920 x 1080 screen of 320
 // dpi, at 30 frames a second, with a fixed script of touches: the joystick
@@ -24,6 +25,9 @@
 // ambient and height-fog colours per phase. Prints each phase change and,
 // at each colour refresh, the blended fog colour and distances, the ambient
 // light and the three shared height-fog colours.
+//
+// all: the rig, a day cycle, a shadow and a short cutscene together (see
+// AllDemo.cpp).
 
 #include <charconv>
 #include <cstdio>
@@ -49,6 +53,7 @@
 #include "presentation/rig/RpgJoystick.h"
 #include "presentation/shake/CameraRoundShaker.h"
 #include "presentation/shake/ShakeAction.h"
+#include "tools/presdemo/AllDemo.h"
 #include "tools/presdemo/EffectsDemo.h"
 
 namespace {
@@ -63,6 +68,7 @@ int Usage(std::FILE* to, int code) {
         "       presdemo shake\n"
         "       presdemo effects\n"
         "       presdemo weather [--seconds N]\n"
+        "       presdemo all [--frames N]\n"
         "  rig    runs the touch camera rig with scripted touches and prints, per frame,\n"
         "         the player's position and the camera's position and Euler angles\n"
         "         --frames N  frames to run (1 to 100000, default 90)\n"
@@ -70,7 +76,10 @@ int Usage(std::FILE* to, int code) {
         "         of a camera pivot, printing the pose per frame and the restore\n"
         "  weather  runs a day cycle and prints the phase changes and, at each colour\n"
         "         refresh, the blended fog and height-fog colours\n"
-        "         --seconds N  seconds to run (1 to 3600, default 25)\n",
+        "         --seconds N  seconds to run (1 to 3600, default 25)\n"
+        "  all    runs the rig, a day cycle, a shadow and a short cutscene together and\n"
+        "         prints a compact trace\n"
+        "         --frames N  frames to run (1 to 100000, default 300)\n",
         to);
     return code;
 }
@@ -330,8 +339,9 @@ int main(int argc, char** argv) {
         }
         return RunWeather(seconds);
     }
-    if (argc < 2 || std::string_view(argv[1]) != "rig") return Usage(stderr, 2);
-    int frames = 90;
+    const bool all = argc >= 2 && std::string_view(argv[1]) == "all";
+    if (argc < 2 || (std::string_view(argv[1]) != "rig" && !all)) return Usage(stderr, 2);
+    int frames = all ? 300 : 90;
     for (int i = 2; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--frames" && i + 1 < argc) {
@@ -347,5 +357,5 @@ int main(int argc, char** argv) {
             return Usage(stderr, 2);
         }
     }
-    return RunRig(frames);
+    return all ? RunAll(frames) : RunRig(frames);
 }

@@ -14,10 +14,24 @@
 // DIR/Assets/StreamingAssets/blockcfg/dynamic.colliders, logging the shapes
 // added, changed or removed since the archive it replaces.
 //
+// bake-randommap presses the "create" button of the scene's
+// RandomMapCreator: it bakes every piece under it with its joints and writes
+// DIR/Assets/StreamingAssets/blockcfg/randommap.colliders and the joint list
+// DIR/../config/randommap/partialjointlist.csv.
+//
+// map-save parses the map editor hierarchy of the scene (the first object
+// with a "PointRoot" or "RegionRoot" child is the editor root, named by the
+// map) and writes the map file DIR/../mapconfig/<map>.xml and the unique-point
+// list DIR/../config/map/mapuniquepoint.csv, which must already exist.
+//
+// map-load reads a map file and prints its data, one element a line; a file
+// that loads only in part exits with 1.
+//
 // The bakers' log lines go to stderr. A failed bake exits with 1.
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,7 +41,11 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "tools/world/common/ProjectFolder.h"
+#include "engine/scene/Transform.h"
 #include "tools/world/dynamic/DynamicCreator.h"
+#include "tools/world/mapdata/MapFile.h"
+#include "tools/world/mapeditor/MapEditor.h"
+#include "tools/world/randommap/RandomMapCreator.h"
 #include "tools/world/scene/SceneBuilder.h"
 #include "tools/world/scene/SceneDescription.h"
 #include "tools/world/static/GridCreator.h"
@@ -39,12 +57,21 @@ int Usage() {
     std::fputs(
         "usage: worldtool bake-static --scene FILE.json [--project DIR] [--dump]\n"
         "       worldtool bake-dynamic --scene FILE.json [--project DIR]\n"
+        "       worldtool bake-randommap --scene FILE.json [--project DIR]\n"
+        "       worldtool map-save --scene MAP.json [--project DIR]\n"
+        "       worldtool map-load FILE.xml\n"
         "  bake-static bakes the static grid of a JSON scene description and prints\n"
         "  its size, or with --dump every cube: x z k top bottom mask terrain region.\n"
         "  With --project it also writes the block file under\n"
         "  DIR/Assets/StreamingAssets/blockcfg/.\n"
         "  bake-dynamic bakes the shapes under the scene's DynamicCreator into\n"
-        "  DIR/Assets/StreamingAssets/blockcfg/dynamic.colliders.\n",
+        "  DIR/Assets/StreamingAssets/blockcfg/dynamic.colliders.\n"
+        "  bake-randommap bakes the pieces under the scene's RandomMapCreator into\n"
+        "  DIR/Assets/StreamingAssets/blockcfg/randommap.colliders and their joints into\n"
+        "  DIR/../config/randommap/partialjointlist.csv.\n"
+        "  map-save writes the scene's map as DIR/../mapconfig/<map>.xml and merges its\n"
+        "  points into DIR/../config/map/mapuniquepoint.csv.\n"
+        "  map-load prints a map file's data; a partial load exits with 1.\n",
         stderr);
     return 2;
 }
@@ -112,12 +139,99 @@ int BakeDynamic(const std::string& sceneFile) {
     return 0;
 }
 
+int BakeRandomMap(const std::string& sceneFile) {
+    const GridEditor::SceneDescription description = GridEditor::LoadSceneDescription(sceneFile);
+    engine::World world;
+    GridEditor::BuiltScene built = GridEditor::BuildScene(description, world);
+    if (built.randomMapCreators.empty()) {
+        std::fprintf(stderr, "worldtool: %s has no RandomMapCreator\n", sceneFile.c_str());
+        return 1;
+    }
+    // Other panels would sit under the same click.
+    for (GridEditor::GridCreator* g : built.gridCreators)
+        g->SetEnabled(false);
+    for (GridEditor::DynamicCreator* d : built.dynamicCreators)
+        d->SetEnabled(false);
+    for (std::size_t i = 1; i < built.randomMapCreators.size(); ++i)
+        built.randomMapCreators[i]->SetEnabled(false);
+    world.Tick(0.0f);
+    if (!Press(world, 100.0f, 90.0f)) return 1;
+    const GridEditor::RandomMapCreator& creator = *built.randomMapCreators.front();
+    std::size_t joints = 0;
+    for (const auto& [name, list] : creator.jointMap())
+        joints += list.size();
+    std::printf("%s: %zu pieces, %zu joints\n", creator.SavePath.c_str(),
+                creator.colliderMap() ? creator.colliderMap()->size() : 0, joints);
+    return 0;
+}
+
+int MapSave(const std::string& sceneFile) {
+    const GridEditor::SceneDescription description = GridEditor::LoadSceneDescription(sceneFile);
+    engine::World world;
+    GridEditor::BuiltScene built = GridEditor::BuildScene(description, world);
+    engine::GameObject* root = nullptr;
+    for (engine::GameObject* go : built.objects) {
+        if (go->transform()->parent()) continue;
+        for (engine::Transform* child : go->transform()->children())
+            if (MapEditor::MapEditor::IsPointRoot(child) || MapEditor::MapEditor::IsRegionRoot(child)) root = go;
+        if (root) break;
+    }
+    if (!root) {
+        std::fprintf(stderr, "worldtool: %s has no object with a PointRoot or RegionRoot child\n", sceneFile.c_str());
+        return 1;
+    }
+    const MapEditor::MapData map = MapEditor::MapEditor::ParseMap(root);
+    MapEditor::MapFile::SaveMapXml(map, true);
+    MapEditor::MapFile::SaveMapCsv(map, true);
+    return 0;
+}
+
+std::string PropertiesLine(const MapEditor::PropertyMap& properties) {
+    std::string line;
+    for (const auto& [key, value] : properties.entries())
+        line += " " + key + "=" + MapEditor::MapFile::Format(value);
+    return line;
+}
+
+void PrintElem(const MapEditor::MapElem& elem, int depth) {
+    std::printf("%*s%s%s\n", depth * 2, "", elem.name.c_str(), PropertiesLine(elem.properties).c_str());
+    for (const MapEditor::MapElem& child : elem.children)
+        PrintElem(child, depth + 1);
+}
+
+int MapLoad(const std::string& file) {
+    bool complete = false;
+    const std::optional<MapEditor::MapData> map = MapEditor::MapFile::LoadMapXml(file, &complete);
+    if (!map) return 1;
+    std::printf("MapInfo%s\n", PropertiesLine(map->properties).c_str());
+    for (const auto* list : {&map->points, &map->regions, &map->paths})
+        for (const MapEditor::MapElem& e : *list)
+            PrintElem(e, 1);
+    if (!complete) {
+        std::fprintf(stderr, "worldtool: %s loaded only in part\n", file.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) return Usage();
     const std::string_view command = argv[1];
-    if (command != "bake-static" && command != "bake-dynamic") return Usage();
+    if (command == "map-load") {
+        if (argc != 3) return Usage();
+        engine::Log::SetStderr(true);
+        try {
+            return MapLoad(argv[2]);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "worldtool: %s\n", e.what());
+            return 1;
+        }
+    }
+    if (command != "bake-static" && command != "bake-dynamic" && command != "map-save" &&
+        command != "bake-randommap")
+        return Usage();
     std::string scene, project;
     bool dump = false;
     for (int i = 2; i < argc; ++i) {
@@ -138,6 +252,8 @@ int main(int argc, char** argv) {
     engine::Log::SetStderr(true);
     try {
         if (command == "bake-dynamic") return BakeDynamic(scene);
+        if (command == "map-save") return MapSave(scene);
+        if (command == "bake-randommap") return BakeRandomMap(scene);
         return BakeStatic(scene, dump, !project.empty());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "worldtool: %s\n", e.what());

@@ -147,7 +147,8 @@ TEST(SceneDescription, BadFilesNameTheFileAndThePathOfTheFault) {
          "scenes/town.json: $.objects[0].colliders[0].vertices[0][2]: expected a number, got a string"},
         {R"({"objects": [{"components": [{"type": "Baker"}]}]})",
          "scenes/town.json: $.objects[0].components[0].type: unknown component \"Baker\" (expected "
-         "GridCreator, DynamicCreator or DynamicCreator_StepSetting)"},
+         "GridCreator, DynamicCreator, DynamicCreator_StepSetting, Group, Cube, Cylinder, RandomMapCreator or "
+         "RandomMapCreator_JointSetting)"},
         {R"({"objects": [{"components": [{"type": "GridCreator", "Terrain": "nowhere"}]}]})",
          "scenes/town.json: $.objects[0].components[0].Terrain: no object has the id \"nowhere\""},
         {R"({"objects": [{"components": [{"type": "GridCreator", "CreateConfig": {"Step": 0}}]}]})",

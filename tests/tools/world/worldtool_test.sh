@@ -76,4 +76,29 @@ with zipfile.ZipFile(sys.argv[1]) as z:
 PY
     passed=$((passed + 1))
 fi
+# bake-randommap writes the archive and the joint list beside the project.
+maps="$(mktemp -d)"
+trap 'rm -rf "$out" "$project" "$maps"' EXIT
+mkdir -p "$maps/proj"
+"$tool" bake-randommap --scene "$data/randommap.json" --project "$maps/proj" >"$out" 2>/dev/null ||
+    { echo "FAIL: bake-randommap failed" >&2; exit 1; }
+[ -s "$maps/proj/Assets/StreamingAssets/blockcfg/randommap.colliders" ] ||
+    { echo "FAIL: no randommap.colliders" >&2; exit 1; }
+grep -q '^pa,1,' "$maps/config/randommap/partialjointlist.csv" || { echo "FAIL: no joint row for pa" >&2; exit 1; }
+passed=$((passed + 1))
+
+# map-save writes the map file and merges the unique-point list; map-load
+# prints the same data back, and a file cut short exits with 1.
+mkdir -p "$maps/proj" "$maps/mapconfig" "$maps/config/map"
+printf 'x,y\r\nmapname,id\r\nm0,m0_a\r\nm1,m1_old\r\n' >"$maps/config/map/mapuniquepoint.csv"
+"$tool" map-save --scene "$data/map_m1.json" --project "$maps/proj" 2>/dev/null
+grep -q 'm1,m1_old' "$maps/config/map/mapuniquepoint.csv" && { echo "FAIL: the old m1 row survived" >&2; exit 1; }
+grep -q 'm0,m0_a' "$maps/config/map/mapuniquepoint.csv" || { echo "FAIL: the m0 row was lost" >&2; exit 1; }
+"$tool" map-load "$maps/mapconfig/m1.xml" >"$out" 2>/dev/null
+diff -u "$data/map_m1.listing" "$out" || { echo "FAIL: map-load of the saved map differs" >&2; exit 1; }
+head -c 300 "$maps/mapconfig/m1.xml" >"$maps/cut.xml"
+status=0
+"$tool" map-load "$maps/cut.xml" >/dev/null 2>&1 || status=$?
+[ "$status" -eq 1 ] || { echo "FAIL: a cut map file gave $status" >&2; exit 1; }
+passed=$((passed + 1))
 echo "$passed passed, 0 failed"

@@ -9,6 +9,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "tools/world/dynamic/DynamicCreator.h"
+#include "tools/world/mapeditor/MapMarkers.h"
+#include "tools/world/randommap/RandomMapCreator.h"
 #include "tools/world/static/GridCreator.h"
 
 namespace GridEditor {
@@ -93,6 +95,29 @@ BuiltScene BuildScene(const SceneDescription& description, engine::World& world)
                 }
                 if (const auto* st = std::get_if<StepSettingDesc>(&component)) {
                     built.objects[i]->AddComponent<DynamicCreator_StepSetting>()->Step = st->Step;
+                    continue;
+                }
+                if (const auto* rm = std::get_if<RandomMapCreatorDesc>(&component)) {
+                    auto* creator = built.objects[i]->AddComponent<RandomMapCreator>();
+                    creator->CreateConfig.Step = rm->Step;
+                    creator->CreateConfig.WalkableAngle = rm->WalkableAngle;
+                    creator->AutoAlignJointPoint = rm->AutoAlignJointPoint;
+                    built.randomMapCreators.push_back(creator);
+                    continue;
+                }
+                if (const auto* js = std::get_if<JointSettingDesc>(&component)) {
+                    built.objects[i]->AddComponent<RandomMapCreator_JointSetting>()->SupportJointMode =
+                        static_cast<EJointMode>(js->SupportJointMode);
+                    continue;
+                }
+                if (const auto* m = std::get_if<MapMarkerDesc>(&component)) {
+                    GameObject* go = built.objects[i];
+                    if (m->kind == MapMarkerDesc::Kind::Group)
+                        go->AddComponent<MapEditor::Group>();
+                    else if (m->kind == MapMarkerDesc::Kind::Cube)
+                        go->AddComponent<MapEditor::Cube>();
+                    else
+                        go->AddComponent<MapEditor::Cylinder>();
                     continue;
                 }
                 const auto& g = std::get<GridCreatorDesc>(component);

@@ -16,11 +16,13 @@ namespace GridEditor {
 
 class GridCreator;
 class DynamicCreator;
+class RandomMapCreator;
 
 struct BuiltScene {
     std::vector<engine::GameObject*> objects;  // One per described object, in file order.
     std::vector<GridCreator*> gridCreators;    // The static bakers, in file order.
     std::vector<DynamicCreator*> dynamicCreators;  // The shape bakers, in file order.
+    std::vector<RandomMapCreator*> randomMapCreators;  // The piece bakers, in file order.
 };
 
 // Not during a frame: the scene loads at once.

@@ -202,7 +202,9 @@ ColliderDesc ReadCollider(const Reader& r, const json& v, const std::string& pat
     return c;
 }
 
-constexpr const char* kComponentTypes = "GridCreator, DynamicCreator or DynamicCreator_StepSetting";
+constexpr const char* kComponentTypes =
+    "GridCreator, DynamicCreator, DynamicCreator_StepSetting, Group, Cube, Cylinder, RandomMapCreator or "
+    "RandomMapCreator_JointSetting";
 
 // A component, with its object reference left as text for a second pass.
 ComponentDesc ReadComponent(const Reader& r, const json& v, const std::string& path, std::string& terrainId) {
@@ -229,6 +231,36 @@ ComponentDesc ReadComponent(const Reader& r, const json& v, const std::string& p
         StepSettingDesc d;
         if (v.contains("Step")) d.Step = r.Float(v.at("Step"), Reader::Key(path, "Step"));
         if (!(d.Step > 0)) r.Fail(Reader::Key(path, "Step"), "the cell size must be above 0");
+        return d;
+    }
+    if (type == "RandomMapCreator") {
+        r.Object(v, path, {"type", "CreateConfig", "AutoAlignJointPoint"});
+        RandomMapCreatorDesc d;
+        if (v.contains("AutoAlignJointPoint"))
+            d.AutoAlignJointPoint = r.Bool(v.at("AutoAlignJointPoint"), Reader::Key(path, "AutoAlignJointPoint"));
+        if (v.contains("CreateConfig")) {
+            const std::string cpath = Reader::Key(path, "CreateConfig");
+            const json& cfg = r.Object(v.at("CreateConfig"), cpath, {"Step", "WalkableAngle"});
+            if (cfg.contains("Step")) d.Step = r.Float(cfg.at("Step"), Reader::Key(cpath, "Step"));
+            if (cfg.contains("WalkableAngle"))
+                d.WalkableAngle = r.Float(cfg.at("WalkableAngle"), Reader::Key(cpath, "WalkableAngle"));
+            if (!(d.Step > 0)) r.Fail(Reader::Key(cpath, "Step"), "the cell size must be above 0");
+        }
+        return d;
+    }
+    if (type == "RandomMapCreator_JointSetting") {
+        r.Object(v, path, {"type", "SupportJointMode"});
+        JointSettingDesc d;
+        if (v.contains("SupportJointMode"))
+            d.SupportJointMode = r.Integer(v.at("SupportJointMode"), Reader::Key(path, "SupportJointMode"), 0, 2);
+        return d;
+    }
+    if (type == "Group" || type == "Cube" || type == "Cylinder") {
+        r.Object(v, path, {"type"});
+        MapMarkerDesc d;
+        d.kind = type == "Group" ? MapMarkerDesc::Kind::Group
+                 : type == "Cube" ? MapMarkerDesc::Kind::Cube
+                                  : MapMarkerDesc::Kind::Cylinder;
         return d;
     }
     if (type != "GridCreator")

@@ -26,7 +26,11 @@
 // Components: "GridCreator" with "Terrain" (an object id) and "CreateConfig"
 // ("StartX", "StartZ", "xLen", "zLen", "Step", "WalkableAngle");
 // "DynamicCreator" with "CreateConfig" ("Step", "WalkableAngle") and
-// "ShowColliderName"; "DynamicCreator_StepSetting" with "Step".
+// "ShowColliderName"; "DynamicCreator_StepSetting" with "Step"; the map
+// editor's markers "Group", "Cube" and "Cylinder" without fields;
+// "RandomMapCreator" with "CreateConfig" ("Step", "WalkableAngle") and
+// "AutoAlignJointPoint"; "RandomMapCreator_JointSetting" with
+// "SupportJointMode" (0, 1 or 2).
 //
 // The file is outside input: its size, nesting, counts and numbers are
 // bounded, every key is checked, and a fault is reported as
@@ -98,7 +102,24 @@ struct StepSettingDesc {
     float Step = 0.5f;  // Cell size of the step group's shapes.
 };
 
-using ComponentDesc = std::variant<GridCreatorDesc, DynamicCreatorDesc, StepSettingDesc>;
+struct RandomMapCreatorDesc {
+    float Step = 0.5f;              // Default cell size of the pieces.
+    float WalkableAngle = 60;       // Steepest walkable slope in degrees.
+    bool AutoAlignJointPoint = true;  // Joints moved onto the sampled ground.
+};
+
+struct JointSettingDesc {
+    int SupportJointMode = 0;  // 0 enter and exit, 1 enter only, 2 exit only.
+};
+
+// The map editor's markers: "Group", "Cube" or "Cylinder".
+struct MapMarkerDesc {
+    enum class Kind { Group, Cube, Cylinder };
+    Kind kind = Kind::Group;  // Which marker.
+};
+
+using ComponentDesc = std::variant<GridCreatorDesc, DynamicCreatorDesc, StepSettingDesc, MapMarkerDesc,
+                                   RandomMapCreatorDesc, JointSettingDesc>;
 
 struct ObjectDesc {
     std::string id;                         // What other objects refer to.
