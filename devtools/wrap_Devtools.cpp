@@ -7,6 +7,7 @@
 #include "devtools/overlays/wrap_DebugLine.h"
 #include "devtools/propconsole/wrap_ADebugConsole.h"
 #include "devtools/rerun/wrap_PrintLua.h"
+#include "devtools/testcomponents/wrap_TestComponents.h"
 
 namespace devtools {
 
@@ -17,7 +18,9 @@ engine::lua::BindList GetDevtoolsBindList() {
             Utils::BindDebugFlagUtils,
             Utils::BindDebugHelper,
             ResUpdater::BindResDumper,
-            BindDebugLine};
+            BindDebugLine,
+            BindBenchmark,
+            BindTestMesh};
 }
 
 }  // namespace devtools

@@ -13,7 +13,8 @@ namespace engine {
 
 struct AnimationState {
     std::string name;    // Clip name.
-    float speed = 1.0f;  // Playback speed of the clip.
+    float speed = 1.0f;           // Playback speed of the clip.
+    float normalizedTime = 0.0f;  // Play position in clip lengths (1 = the end); set by whoever plays it.
 };
 
 class Animation : public Behaviour {

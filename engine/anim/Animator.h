@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -19,6 +20,25 @@ public:
 };
 
 using AnimatorControllerPtr = std::shared_ptr<RuntimeAnimatorController>;
+
+class Animator;
+
+// What a state callback is told of the state.
+struct AnimatorStateInfo {
+    std::string name;  // The state's name.
+    bool IsName(std::string_view n) const { return name == n; }
+};
+
+// Code attached to animator states: called when the state machine enters,
+// updates (once per frame while in the state) and leaves a state. Headless,
+// whoever drives the state machine reports the moves through the animator.
+class StateMachineBehaviour {
+public:
+    virtual ~StateMachineBehaviour() = default;
+    virtual void OnStateEnter(Animator&, const AnimatorStateInfo&, int /*layerIndex*/) {}
+    virtual void OnStateUpdate(Animator&, const AnimatorStateInfo&, int /*layerIndex*/) {}
+    virtual void OnStateExit(Animator&, const AnimatorStateInfo&, int /*layerIndex*/) {}
+};
 
 class AnimatorOverrideController : public RuntimeAnimatorController {
 public:
@@ -64,13 +84,29 @@ public:
     // the order they were made.
     const std::vector<std::string>& calls() const { return calls_; }
 
+    // State behaviours, called in the order added for every state.
+    void AddBehaviour(std::shared_ptr<StateMachineBehaviour> behaviour) { behaviours_.push_back(std::move(behaviour)); }
+    void StateEntered(const std::string& state, int layer = 0) {
+        for (auto& b : Behaviours()) b->OnStateEnter(*this, {state}, layer);
+    }
+    void StateUpdated(const std::string& state, int layer = 0) {
+        for (auto& b : Behaviours()) b->OnStateUpdate(*this, {state}, layer);
+    }
+    void StateExited(const std::string& state, int layer = 0) {
+        for (auto& b : Behaviours()) b->OnStateExit(*this, {state}, layer);
+    }
+
     AnimatorUpdateMode updateMode() const { return updateMode_; }
     void SetUpdateMode(AnimatorUpdateMode mode) { updateMode_ = mode; }
     AnimatorCullingMode cullingMode() const { return cullingMode_; }
     void SetCullingMode(AnimatorCullingMode mode) { cullingMode_ = mode; }
 
 private:
+    // A copy, so a behaviour may add behaviours while being called.
+    std::vector<std::shared_ptr<StateMachineBehaviour>> Behaviours() const { return behaviours_; }
+
     AnimatorControllerPtr controller_;   // Run-time controller, may be an override.
+    std::vector<std::shared_ptr<StateMachineBehaviour>> behaviours_;  // State behaviours.
     std::string state_;                  // Layer 0 state.
     std::vector<std::string> triggers_;  // Recorded triggers.
     std::vector<std::string> calls_;     // Triggers and playback stops, in order.

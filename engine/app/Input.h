@@ -93,6 +93,7 @@ enum class KeyCode : int {
     RightControl,
     LeftAlt,
     RightAlt,
+    KeypadEnter,
 };
 
 // The key's name as GetKey(name) accepts it ("a", "1", "space", "escape",

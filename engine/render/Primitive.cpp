@@ -7,11 +7,17 @@
 namespace engine {
 
 GameObject* Primitive::Create(PrimitiveType type) {
-    (void)type;  // only the cube exists so far
-    GameObject* go = GameObject::Create("Cube");
+    const bool cylinder = type == PrimitiveType::Cylinder;
+    GameObject* go = GameObject::Create(cylinder ? "Cylinder" : "Cube");
     auto* renderer = go->AddComponent<MeshRenderer>();
     renderer->SetSharedMaterial(std::make_shared<Material>(DefaultMaterialName()));
-    go->AddComponent<BoxCollider>();
+    if (cylinder) {
+        auto* capsule = go->AddComponent<CapsuleCollider>();
+        capsule->SetRadius(0.5f);
+        capsule->SetHeight(2.0f);
+    } else {
+        go->AddComponent<BoxCollider>();
+    }
     return go;
 }
 

@@ -7,13 +7,15 @@ namespace engine {
 
 class GameObject;
 
-enum class PrimitiveType { Cube };
+// Numbered as the engine numbers its primitive shapes.
+enum class PrimitiveType { Cylinder = 2, Cube = 3 };
 
 class Primitive {
 public:
-    // A new root object in the current world named after the shape ("Cube"),
-    // with a mesh renderer using a fresh default material and a unit box
-    // collider.
+    // A new root object in the current world named after the shape ("Cube",
+    // "Cylinder"), with a mesh renderer using a fresh default material and a
+    // collider: a unit box for the cube, a capsule of radius 0.5 and height 2
+    // for the cylinder (as the cylinder's own height is 2).
     static GameObject* Create(PrimitiveType type);
     // The material new primitives are given a copy of.
     static const char* DefaultMaterialName() { return "Default-Material"; }

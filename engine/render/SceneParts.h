@@ -8,6 +8,7 @@
 #include "engine/math/Math.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TerrainData.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -62,6 +63,7 @@ class ReflectionProbe : public Behaviour {};
 class Terrain : public Behaviour {
 public:
     Vec3 size{1000.0f, 600.0f, 1000.0f};  // Extent in world units (x, height, z).
+    std::shared_ptr<TerrainData> terrainData;  // Its data asset (texture layers), or none.
 
     void SetNeighbors(Terrain* left, Terrain* top, Terrain* right, Terrain* bottom) {
         left_ = left;

@@ -108,4 +108,29 @@ std::vector<std::uint8_t> EncodeToJPG(const Texture2D& texture, int quality) {
     return bytes;
 }
 
+const char* TextureFormatName(TextureFormat format) {
+    switch (format) {
+        case TextureFormat::Alpha8: return "Alpha8";
+        case TextureFormat::RGB24: return "RGB24";
+        case TextureFormat::RGBA32: return "RGBA32";
+        case TextureFormat::ARGB32: return "ARGB32";
+        case TextureFormat::RGB565: return "RGB565";
+        case TextureFormat::DXT1: return "DXT1";
+        case TextureFormat::DXT5: return "DXT5";
+        case TextureFormat::ETC_RGB4: return "ETC_RGB4";
+        case TextureFormat::ETC2_RGBA8: return "ETC2_RGBA8";
+        case TextureFormat::ASTC_6x6: return "ASTC_6x6";
+    }
+    return "Unknown";
+}
+
+const char* FilterModeName(FilterMode mode) {
+    switch (mode) {
+        case FilterMode::Point: return "Point";
+        case FilterMode::Bilinear: return "Bilinear";
+        case FilterMode::Trilinear: return "Trilinear";
+    }
+    return "Unknown";
+}
+
 }  // namespace engine

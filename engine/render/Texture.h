@@ -21,6 +21,12 @@ namespace engine {
 enum class TextureWrapMode { Repeat, Clamp };
 // How the image is sampled between pixels.
 enum class FilterMode { Point, Bilinear, Trilinear };
+// Pixel formats of an image texture.
+enum class TextureFormat { Alpha8, RGB24, RGBA32, ARGB32, RGB565, DXT1, DXT5, ETC_RGB4, ETC2_RGBA8, ASTC_6x6 };
+// The format's name ("RGBA32").
+const char* TextureFormatName(TextureFormat format);
+// The filter mode's name ("Bilinear").
+const char* FilterModeName(FilterMode mode);
 // Pixel formats a render texture can have.
 enum class RenderTextureFormat { ARGB32, Default, ARGBHalf, Depth, RHalf };
 // How colour values are stored (linear or gamma-encoded).
@@ -35,6 +41,7 @@ public:
 
     TextureWrapMode wrapMode = TextureWrapMode::Repeat;  // Outside 0..1: tile or clamp.
     FilterMode filterMode = FilterMode::Bilinear;        // Sampling between pixels.
+    int anisoLevel = 1;                                  // Anisotropic filtering level (0 to 16).
     std::uint32_t hideFlags = 0;                         // Editor flags (engine::HideFlags); recorded only.
 
 protected:
@@ -58,6 +65,8 @@ public:
     // Takes width x height pixels; any other count throws std::invalid_argument.
     void SetPixels32(std::span<const Color32> pixels);
     bool hasPixels() const { return !pixels_.empty(); }
+
+    TextureFormat format = TextureFormat::RGBA32;  // How the pixels are stored on the device.
 
 private:
     std::vector<Color32> pixels_;  // width x height, or empty for none set.
