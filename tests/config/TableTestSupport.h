@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/fixtures/StreamWriter.h"
@@ -26,6 +27,16 @@ inline std::unique_ptr<Config::Stream> StreamOver(std::vector<Bytes> segments) {
 
 inline std::unique_ptr<Config::Stream> StreamOver(Config::Fixtures::StreamWriter& w) {
     return StreamOver({w.Take()});
+}
+
+// Loads a table of (Id, Name) rows, the shape of the kind and type tables.
+template <class T>
+void LoadNamed(Config::LoadErrors& errors, const std::vector<std::pair<std::int32_t, std::string>>& rows) {
+    Config::Fixtures::StreamWriter w;
+    w.Int32(static_cast<std::int32_t>(rows.size()));
+    for (const auto& [id, name] : rows)
+        w.Int32(id).String(name);
+    T::Initialize(*StreamOver(w), errors);
 }
 
 inline std::vector<std::string> Texts(const std::vector<Config::LoadError>& problems) {

@@ -51,14 +51,7 @@ protected:
     Config::LoadErrors errors;
 };
 
-template <class T>
-void LoadNamed(Config::LoadErrors& errors, const std::vector<std::pair<std::int32_t, std::string>>& rows) {
-    StreamWriter w;
-    w.Int32(static_cast<std::int32_t>(rows.size()));
-    for (const auto& [id, name] : rows)
-        w.Int32(id).String(name);
-    T::Initialize(*StreamOver(w), errors);
-}
+using tabletest::LoadNamed;
 
 // A buff row of the 22 columns, the last (Logic) a kind name alone; the
 // text of the first 21 is spelt out beside.

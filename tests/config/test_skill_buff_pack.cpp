@@ -52,6 +52,7 @@
 #include "config/skill/DataSkilllogic.h"
 #include "config/skill/DataSkilllogictype.h"
 #include "engine/log/Log.h"
+#include "tests/config/PackLoadSupport.h"
 #include "tests/config/TableTestSupport.h"
 
 namespace {
@@ -65,47 +66,10 @@ using Strings = std::vector<std::string>;
 namespace Buff = EffectorCfg::Buff;
 namespace Skill = EffectorCfg::Skill;
 
-struct Added {
-    Strings errors;    // Errors, as texts.
-    Strings warnings;  // Warnings, as texts.
-};
-
-Added Since(const Config::LoadErrors& all, std::size_t errors, std::size_t warnings) {
-    Added out;
-    for (std::size_t i = errors; i < all.Errors.size(); ++i)
-        out.errors.push_back(all.Errors[i].ToString());
-    for (std::size_t i = warnings; i < all.Warns.size(); ++i)
-        out.warnings.push_back(all.Warns[i].ToString());
-    return out;
-}
-
-Added Dispatch(const SynthPack& pack) {
-    const std::size_t e = CSVProcessor::Errors.Errors.size(), w = CSVProcessor::Errors.Warns.size();
-    auto stream = tabletest::StreamOver(pack.SegmentBytes());
-    CSVProcessor::Process(*stream);
-    return Since(CSVProcessor::Errors, e, w);
-}
-
-// Every table of the pack through the models' own classes, then every
-// Resolve in ordinal order of the names, as the dispatcher does.
-Added LoadByModels(const SynthPack& pack) {
-    Config::LoadErrors errors;
-    std::map<std::string, const Config::Fixtures::TableModel*> byName;
-    for (const SynthTable& t : pack.tables)
-        byName[t.model->name] = t.model;
-    auto stream = tabletest::StreamOver(pack.SegmentBytes());
-    while (const auto name = stream->ReadCfg())
-        byName.at(*name)->initialize(*stream, errors);
-    for (const auto& [name, model] : byName)
-        if (model->resolve) model->resolve(errors);
-    return Since(errors, 0, 0);
-}
-
-void ResetEverything() {
-    Config::ResetAllTables();
-    for (const auto& t : Config::Fixtures::PatternModels().tables)
-        t.reset();
-}
+using tabletest::Added;
+using tabletest::Dispatch;
+using tabletest::LoadByModels;
+using tabletest::ResetEverything;
 
 class SkillBuffPack : public ::testing::Test {
 protected:

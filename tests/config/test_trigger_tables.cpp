@@ -57,14 +57,7 @@ protected:
     Config::LoadErrors errors;
 };
 
-template <class T>
-void LoadNamed(Config::LoadErrors& errors, const std::vector<std::pair<std::int32_t, std::string>>& rows) {
-    StreamWriter w;
-    w.Int32(static_cast<std::int32_t>(rows.size()));
-    for (const auto& [id, name] : rows)
-        w.Int32(id).String(name);
-    T::Initialize(*StreamOver(w), errors);
-}
+using tabletest::LoadNamed;
 
 // Every named row of T, ids from 1, one name written as `rename` says.
 template <class T>
