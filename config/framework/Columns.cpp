@@ -3,15 +3,15 @@
 namespace Config {
 
 std::shared_ptr<std::vector<std::int32_t>> ReadInt32List(Stream& os) {
-    return std::make_shared<std::vector<std::int32_t>>(os.ReadList([&] { return os.ReadInt32(); }));
+    return std::make_shared<std::vector<std::int32_t>>(os.ReadNumberList<std::int32_t>());
 }
 
 std::shared_ptr<std::vector<std::int64_t>> ReadInt64List(Stream& os) {
-    return std::make_shared<std::vector<std::int64_t>>(os.ReadList([&] { return os.ReadInt64(); }));
+    return std::make_shared<std::vector<std::int64_t>>(os.ReadNumberList<std::int64_t>());
 }
 
 std::shared_ptr<std::vector<float>> ReadSingleList(Stream& os) {
-    return std::make_shared<std::vector<float>>(os.ReadList([&] { return os.ReadSingle(); }));
+    return std::make_shared<std::vector<float>>(os.ReadNumberList<float>());
 }
 
 std::shared_ptr<std::vector<bool>> ReadBoolList(Stream& os) {

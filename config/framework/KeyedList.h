@@ -61,6 +61,13 @@ public:
         OrderedValues.push_back(value);
     }
 
+    // Room for n pairs in all three containers.
+    void Reserve(std::size_t n) {
+        Map.reserve(n);
+        OrderedKeys.reserve(n);
+        OrderedValues.reserve(n);
+    }
+
     // True and the value when the map holds the key; false and the empty
     // value (null, or 0 for numbers) otherwise.
     bool TryGetValue(const TKey& key, TValue& val) const {

@@ -95,6 +95,14 @@ public:
     // Drops whatever is left of the segment.
     void SkipRest();
 
+    // Bytes left in the current chunk: values that size can be taken at once.
+    std::size_t Buffered() const { return static_cast<std::size_t>(end_ - cur_); }
+    // Copies n bytes out of the current chunk; n must not exceed Buffered().
+    void TakeBuffered(void* dst, std::size_t n) {
+        std::memcpy(dst, cur_, n);
+        cur_ += n;
+    }
+
     const std::string& name() const { return name_; }
     std::uint64_t offset() const { return chunkStart_ + static_cast<std::uint64_t>(cur_ - chunkBegin_); }
     // The table named in failures; the stream points it at its current table.
@@ -167,6 +175,31 @@ public:
         if (count > 0) out.reserve(static_cast<std::size_t>(std::min(count, kListHeadroom)));
         for (std::int32_t i = 0; i < count; ++i)
             out.push_back(readItem());
+        return out;
+    }
+    // A list of fixed-size numbers, as ReadList with the matching reader;
+    // when the whole list lies in the current chunk it is copied at once.
+    template <class T>
+    std::vector<T> ReadNumberList() {
+        static_assert(std::is_same_v<T, std::int32_t> || std::is_same_v<T, std::int64_t> || std::is_same_v<T, float>);
+        std::vector<T> out;
+        const std::int32_t count = ReadInt32();
+        if (count <= 0) return out;
+        const auto n = static_cast<std::size_t>(count);
+        if (_byter->Buffered() / sizeof(T) >= n) {
+            out.resize(n);
+            _byter->TakeBuffered(out.data(), n * sizeof(T));
+            return out;
+        }
+        out.reserve(static_cast<std::size_t>(std::min(count, kListHeadroom)));
+        for (std::size_t i = 0; i < n; ++i) {
+            if constexpr (std::is_same_v<T, std::int32_t>)
+                out.push_back(ReadInt32());
+            else if constexpr (std::is_same_v<T, std::int64_t>)
+                out.push_back(ReadInt64());
+            else
+                out.push_back(ReadSingle());
+        }
         return out;
     }
     // A map: Int32 count, then that many pairs of key and value, added to

@@ -12,6 +12,7 @@
 // A table no load has filled behaves as an empty one: Get finds nothing,
 // All is empty and Resolve has no rows to visit.
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -41,6 +42,8 @@ public:
     using List = KeyedList<Key, const Row*>;
 
     void Begin() { list_ = std::make_unique<List>(); }
+    // Room for n rows, made once instead of by repeated growth and rehashing.
+    void Reserve(std::size_t n) { list_->Reserve(n); }
     void Add(const Key& key, const Row* row) { list_->Add(key, row); }
     const Row* Get(const Key& key) const {
         if (!list_) return nullptr;
@@ -67,6 +70,11 @@ public:
     void Begin() {
         all_.Begin();
         rows_.clear();
+    }
+    // Room for n rows in `all` and the row list of the current load.
+    void Reserve(std::size_t n) {
+        all_.Reserve(n);
+        rows_.reserve(n);
     }
     // A new empty row for the current load to read into; it stays where it is.
     Row* Emplace() { return &kept_.emplace_back(); }
@@ -106,6 +114,25 @@ private:
 template <class F>
 void ReadRows(Stream& os, const char* table, F&& readRow) {
     const std::int32_t count = os.ReadInt32();
+    try {
+        for (std::int32_t i = 0; i < count; ++i)
+            readRow();
+    } catch (const DuplicateKeyError& e) {
+        throw DuplicateKeyError(std::string("table ") + table + ": " + e.what());
+    }
+}
+
+// Rows whose room ReadRows makes from a table's row count before reading
+// them. The count is outside input: past this many, the containers grow as
+// rows arrive, so a forged count costs a bounded amount.
+constexpr std::int32_t kRowHeadroom = 1 << 16;
+
+// As ReadRows, but first calls reserve with the row count, capped at
+// kRowHeadroom (nothing for a count of 0 or below).
+template <class R, class F>
+void ReadRows(Stream& os, const char* table, R&& reserve, F&& readRow) {
+    const std::int32_t count = os.ReadInt32();
+    if (count > 0) reserve(static_cast<std::size_t>(std::min(count, kRowHeadroom)));
     try {
         for (std::int32_t i = 0; i < count; ++i)
             readRow();

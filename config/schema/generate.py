@@ -1202,7 +1202,10 @@ class Emitter:
         out += [f"    auto& store = {t.cls}Store();", "    store.Begin();"]
         if t.index:
             out.append(f"    {t.cls}{t.column(t.index[0]).prop}Index().Begin();")
-        out += ["    Config::ReadRows(os, kTableName, [&] {",
+        reserve = "store.Reserve(n);"
+        if t.index:
+            reserve += f" {t.cls}{t.column(t.index[0]).prop}Index().Reserve(n);"
+        out += [f"    Config::ReadRows(os, kTableName, [&](std::size_t n) {{ {reserve} }}, [&] {{",
                 f"        {t.cls}* row = store.Emplace();",
                 "        _read(os, *row);"]
         if composite:

@@ -120,6 +120,28 @@ TEST(TableStream, ValueEncodings) {
     EXPECT_EQ(s->ReadString(), "\xEF\xBF\xBD");
 }
 
+// Number lists are copied at once when they lie in one chunk and read item
+// by item across chunks; both give the same values and the same failures.
+TEST(TableStream, NumberListsReadTheSameInOneChunkOrAcross) {
+    StreamWriter w;
+    w.Int32(3).Int32(-1).Int32(2).Int32(0x7FFFFFFF);
+    w.Int32(2).Int64(-5000000000LL).Int64(7);
+    w.Int32(2).Single(0.5f).Single(-2.0f);
+    w.Int32(-4).Int32(0);                // a negative and an empty count
+    w.Int32(1000).Int32(1);              // a count far beyond the bytes behind it
+    const Bytes bytes = w.Take();
+    for (std::size_t chunk : {std::size_t{0}, std::size_t{1}, std::size_t{6}}) {
+        SCOPED_TRACE("chunk " + std::to_string(chunk));
+        auto s = Over({bytes}, chunk);
+        EXPECT_EQ(s->ReadNumberList<std::int32_t>(), (std::vector<std::int32_t>{-1, 2, 0x7FFFFFFF}));
+        EXPECT_EQ(s->ReadNumberList<std::int64_t>(), (std::vector<std::int64_t>{-5000000000LL, 7}));
+        EXPECT_EQ(s->ReadNumberList<float>(), (std::vector<float>{0.5f, -2.0f}));
+        EXPECT_TRUE(s->ReadNumberList<std::int32_t>().empty());
+        EXPECT_TRUE(s->ReadNumberList<std::int32_t>().empty());
+        EXPECT_THROW(s->ReadNumberList<std::int32_t>(), Config::EndOfStreamError);
+    }
+}
+
 TEST(TableStream, MapsFillAKeyedListInStreamOrder) {
     StreamWriter w;
     w.Int32(2).Int32(3).String("c").Int32(1).String("a");
