@@ -14,8 +14,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -58,6 +58,65 @@ private:
     std::unique_ptr<List> list_;  // Absent until the first load.
 };
 
+// Rows made in blocks that never move, so a row's address holds for the
+// life of the store. A block's size comes from the row count the load
+// announced (capped, since the count is outside input) or else grows from a
+// few rows; large rows thus share one allocation instead of one each.
+template <class Row>
+class RowBlocks {
+public:
+    static constexpr std::size_t kMaxBlockBytes = 1u << 20;  // Largest block made at once.
+    static constexpr std::size_t kMaxBlockRows = std::max<std::size_t>(1, kMaxBlockBytes / sizeof(Row));
+
+    RowBlocks() = default;
+    RowBlocks(const RowBlocks&) = delete;
+    RowBlocks& operator=(const RowBlocks&) = delete;
+    ~RowBlocks() { clear(); }
+
+    // The next block holds at least n rows (within the cap), when one is needed.
+    void Expect(std::size_t n) {
+        const std::size_t left = blocks_.empty() ? 0 : blocks_.back().capacity - blocks_.back().used;
+        if (n > left) next_ = std::min(n - left, kMaxBlockRows);
+    }
+    Row* emplace_back() {
+        if (blocks_.empty() || blocks_.back().used == blocks_.back().capacity) Grow();
+        Block& b = blocks_.back();
+        Row* row = ::new (static_cast<void*>(b.rows + b.used)) Row();
+        ++b.used;
+        return row;
+    }
+    void clear() {
+        for (Block& b : blocks_) {
+            std::destroy_n(b.rows, b.used);
+            std::allocator<Row>().deallocate(b.rows, b.capacity);
+        }
+        blocks_.clear();
+        next_ = 0;
+    }
+
+private:
+    struct Block {
+        Row* rows;             // Room for capacity rows.
+        std::size_t capacity;  // Rows the block holds.
+        std::size_t used;      // Rows made so far, from the front.
+    };
+    void Grow() {
+        std::size_t n = next_;
+        if (n == 0) n = blocks_.empty() ? 8 : std::min(blocks_.back().capacity * 2, kMaxBlockRows);
+        next_ = 0;
+        Row* rows = std::allocator<Row>().allocate(n);
+        try {
+            blocks_.push_back(Block{rows, n, 0});
+        } catch (...) {
+            std::allocator<Row>().deallocate(rows, n);
+            throw;
+        }
+    }
+
+    std::vector<Block> blocks_;  // In the order they were made.
+    std::size_t next_ = 0;       // Rows of the next block, when announced.
+};
+
 template <class Row, class Key>
 class TableStore {
 public:
@@ -75,9 +134,10 @@ public:
     void Reserve(std::size_t n) {
         all_.Reserve(n);
         rows_.reserve(n);
+        kept_.Expect(n);
     }
     // A new empty row for the current load to read into; it stays where it is.
-    Row* Emplace() { return &kept_.emplace_back(); }
+    Row* Emplace() { return kept_.emplace_back(); }
     void Add(const Key& key, Row* row) {
         all_.Add(StoredKey(key), row);
         rows_.push_back(row);
@@ -105,7 +165,7 @@ private:
     RowIndex<StoredKey, Row> all_;  // The last load's rows by key.
     std::vector<Row*> rows_;        // The same rows, in stream order.
     NamedRows named_;               // Bound by name; kept across loads.
-    std::deque<Row> kept_;          // Every row of every load since the last reset.
+    RowBlocks<Row> kept_;           // Every row of every load since the last reset.
 };
 
 // Reads a table's row count and calls readRow that many times (none for a
