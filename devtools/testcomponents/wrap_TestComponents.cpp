@@ -14,6 +14,8 @@
 #include "devtools/testcomponents/harness/DataHolders.h"
 #include "devtools/testcomponents/harness/SuperTest.h"
 #include "devtools/testcomponents/harness/TestGridScript.h"
+#include "devtools/testcomponents/harness/TestLoadLevel.h"
+#include "devtools/testcomponents/harness/TestManifest.h"
 #include "devtools/testcomponents/harness/TestTerrain.h"
 #include "devtools/testcomponents/harness/TestUIScene.h"
 #include "devtools/testcomponents/harness/testButton.h"
@@ -39,6 +41,8 @@ void RegisterTestComponentTypes() {
         engine::ComponentTypes::Register<MeshItems>("MeshItems");
         engine::ComponentTypes::Register<TestTerrain>("TestTerrain");
         engine::ComponentTypes::Register<TestUIScene>("TestUIScene");
+        engine::ComponentTypes::Register<TestLoadLevel>("TestLoadLevel");
+        engine::ComponentTypes::Register<Assets::Script::Test::TestManifest>("Assets.Script.Test.TestManifest");
         engine::ComponentTypes::Register<AnimatorTest>("AnimatorTest");
         engine::ComponentTypes::Register<TestAnimator>("TestAnimator");
         engine::ComponentTypes::Register<testanimation>("testanimation");

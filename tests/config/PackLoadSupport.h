@@ -2,6 +2,8 @@
 // Loading a synthesised pack in the tests: through the dispatcher, or through
 // the tables of the models themselves, each returning the problems it added.
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <map>
 #include <string>
@@ -61,6 +63,23 @@ inline void ResetEverything() {
     Config::ResetAllTables();
     for (const auto& t : Config::Fixtures::PatternModels().tables)
         t.reset();
+}
+
+// The rows of T print as the synthesiser wrote them.
+template <class T>
+void ExpectRowTexts(const Config::Fixtures::SynthPack& pack) {
+    const Config::Fixtures::SynthTable& t = pack.At(T::kTableName);
+    ASSERT_EQ(T::All().size(), t.rows.size()) << T::kTableName;
+    for (std::size_t i = 0; i < t.rows.size(); ++i)
+        EXPECT_EQ(T::All()[i]->ToString(), Config::Fixtures::SynthPack::RowText(t, t.rows[i]))
+            << T::kTableName << " row " << i;
+}
+
+// Every named row of T is bound after the load.
+template <class T>
+void ExpectEveryNamedRowBound() {
+    for (std::size_t i = 0; i < T::kNamedRowCount; ++i)
+        EXPECT_NE(T::NamedRow(i), nullptr) << T::kTableName << " " << T::NamedRowNames()[i];
 }
 
 }  // namespace tabletest

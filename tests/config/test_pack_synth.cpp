@@ -84,20 +84,8 @@ protected:
     void TearDown() override { ResetEverything(); }
 };
 
-// The rows of T print as the synthesiser wrote them.
-template <class T>
-void ExpectRowTexts(const SynthPack& pack) {
-    const SynthTable& t = pack.At(T::kTableName);
-    ASSERT_EQ(T::All().size(), t.rows.size()) << T::kTableName;
-    for (std::size_t i = 0; i < t.rows.size(); ++i)
-        EXPECT_EQ(T::All()[i]->ToString(), SynthPack::RowText(t, t.rows[i])) << T::kTableName << " row " << i;
-}
-
-template <class T>
-void ExpectEveryNamedRowBound() {
-    for (std::size_t i = 0; i < T::kNamedRowCount; ++i)
-        EXPECT_NE(T::NamedRow(i), nullptr) << T::kTableName << " " << T::NamedRowNames()[i];
-}
+using tabletest::ExpectEveryNamedRowBound;
+using tabletest::ExpectRowTexts;
 
 // No slot of a list reference is empty.
 template <class Rows>

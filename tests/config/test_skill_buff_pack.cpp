@@ -78,19 +78,8 @@ protected:
     engine::LogCapture log;  // keeps the misspelt kinds' notes out of the output
 };
 
-template <class T>
-void ExpectRowTexts(const SynthPack& pack) {
-    const SynthTable& t = pack.At(T::kTableName);
-    ASSERT_EQ(T::All().size(), t.rows.size()) << T::kTableName;
-    for (std::size_t i = 0; i < t.rows.size(); ++i)
-        EXPECT_EQ(T::All()[i]->ToString(), SynthPack::RowText(t, t.rows[i])) << T::kTableName << " row " << i;
-}
-
-template <class T>
-void ExpectEveryNamedRowBound() {
-    for (std::size_t i = 0; i < T::kNamedRowCount; ++i)
-        EXPECT_NE(T::NamedRow(i), nullptr) << T::kTableName << " " << T::NamedRowNames()[i];
-}
+using tabletest::ExpectEveryNamedRowBound;
+using tabletest::ExpectRowTexts;
 
 template <class Family>
 std::set<std::string> AllKinds() {

@@ -14,6 +14,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "tools/world/common/BakeError.h"
+#include "tools/world/common/ColliderBounds.h"
 #include "tools/world/common/CloseSpaceRemover.h"
 #include "tools/world/common/Stopwatch.h"
 #include "tools/world/common/Text.h"
@@ -109,14 +110,7 @@ void DynamicCreator::statistics(DebugWriter& writer, const CubeGrid<DynamicCube>
 DynamicCollider DynamicCreator::Create(GameObject* object, float step) {
     const std::string& name = object->name();
     if (!(std::isfinite(step) && step > 0)) throw BakeError(name + ": Step = " + Number(step));
-    const std::vector<engine::Collider*> colliders = object->GetComponentsInChildren<engine::Collider>(false);
-    engine::Bounds bounds(Vec3(0.0f), Vec3(0.0f));
-    for (std::size_t k = 0; k < colliders.size(); ++k) {
-        if (k == 0)
-            bounds = colliders[k]->bounds();
-        else
-            bounds.Encapsulate(colliders[k]->bounds());
-    }
+    const engine::Bounds bounds = EnabledCollidersBounds(object);
     const Vec3 mn = bounds.min(), mx = bounds.max();
     const Vec3 L = object->transform()->localPosition();
     const int i0 = CellIndex(mn.x - L.x, step, name), i1 = CellIndex(mx.x - L.x, step, name) + 1;

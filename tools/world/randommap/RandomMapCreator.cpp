@@ -19,6 +19,7 @@
 #include "grid/model/CoordinateUtils.h"
 #include "grid/model/GridCoords.h"
 #include "tools/world/common/BakeError.h"
+#include "tools/world/common/ColliderBounds.h"
 #include "tools/world/common/CloseSpaceRemover.h"
 #include "tools/world/common/ProjectFolder.h"
 #include "tools/world/common/Stopwatch.h"
@@ -157,14 +158,7 @@ void RandomMapCreator::statistics(DebugWriter& writer, const std::string& name,
 DynamicCollider RandomMapCreator::Create(GameObject* piece, float step) {
     const std::string& name = piece->name();
     if (!(std::isfinite(step) && step > 0)) throw BakeError(name + ": Step = " + Number(step));
-    const std::vector<engine::Collider*> colliders = piece->GetComponentsInChildren<engine::Collider>(false);
-    engine::Bounds bounds(Vec3(0.0f), Vec3(0.0f));
-    for (std::size_t k = 0; k < colliders.size(); ++k) {
-        if (k == 0)
-            bounds = colliders[k]->bounds();
-        else
-            bounds.Encapsulate(colliders[k]->bounds());
-    }
+    const engine::Bounds bounds = EnabledCollidersBounds(piece);
     const Vec3 mn = bounds.min(), mx = bounds.max();
     const Vec3 L = piece->transform()->localPosition();
     const int x0 = CellIndex(mn.x - L.x, step, name), x1 = CellIndex(mx.x - L.x, step, name) + 1;

@@ -207,6 +207,17 @@ constexpr const char* kComponentTypes =
     "RandomMapCreator_JointSetting";
 
 // A component, with its object reference left as text for a second pass.
+// A shape baker's optional "CreateConfig": its cell size and walkable angle.
+void ReadCreateConfig(const Reader& r, const json& v, const std::string& path, float& step, float& walkableAngle) {
+    if (!v.contains("CreateConfig")) return;
+    const std::string cpath = Reader::Key(path, "CreateConfig");
+    const json& cfg = r.Object(v.at("CreateConfig"), cpath, {"Step", "WalkableAngle"});
+    if (cfg.contains("Step")) step = r.Float(cfg.at("Step"), Reader::Key(cpath, "Step"));
+    if (cfg.contains("WalkableAngle"))
+        walkableAngle = r.Float(cfg.at("WalkableAngle"), Reader::Key(cpath, "WalkableAngle"));
+    if (!(step > 0)) r.Fail(Reader::Key(cpath, "Step"), "the cell size must be above 0");
+}
+
 ComponentDesc ReadComponent(const Reader& r, const json& v, const std::string& path, std::string& terrainId) {
     r.Expect(v, json::value_t::object, "an object", path);
     if (!v.contains("type")) r.Fail(path, "missing \"type\" (" + std::string(kComponentTypes) + ")");
@@ -216,14 +227,7 @@ ComponentDesc ReadComponent(const Reader& r, const json& v, const std::string& p
         DynamicCreatorDesc d;
         if (v.contains("ShowColliderName"))
             d.ShowColliderName = r.Text(v.at("ShowColliderName"), Reader::Key(path, "ShowColliderName"));
-        if (v.contains("CreateConfig")) {
-            const std::string cpath = Reader::Key(path, "CreateConfig");
-            const json& cfg = r.Object(v.at("CreateConfig"), cpath, {"Step", "WalkableAngle"});
-            if (cfg.contains("Step")) d.Step = r.Float(cfg.at("Step"), Reader::Key(cpath, "Step"));
-            if (cfg.contains("WalkableAngle"))
-                d.WalkableAngle = r.Float(cfg.at("WalkableAngle"), Reader::Key(cpath, "WalkableAngle"));
-            if (!(d.Step > 0)) r.Fail(Reader::Key(cpath, "Step"), "the cell size must be above 0");
-        }
+        ReadCreateConfig(r, v, path, d.Step, d.WalkableAngle);
         return d;
     }
     if (type == "DynamicCreator_StepSetting") {
@@ -238,14 +242,7 @@ ComponentDesc ReadComponent(const Reader& r, const json& v, const std::string& p
         RandomMapCreatorDesc d;
         if (v.contains("AutoAlignJointPoint"))
             d.AutoAlignJointPoint = r.Bool(v.at("AutoAlignJointPoint"), Reader::Key(path, "AutoAlignJointPoint"));
-        if (v.contains("CreateConfig")) {
-            const std::string cpath = Reader::Key(path, "CreateConfig");
-            const json& cfg = r.Object(v.at("CreateConfig"), cpath, {"Step", "WalkableAngle"});
-            if (cfg.contains("Step")) d.Step = r.Float(cfg.at("Step"), Reader::Key(cpath, "Step"));
-            if (cfg.contains("WalkableAngle"))
-                d.WalkableAngle = r.Float(cfg.at("WalkableAngle"), Reader::Key(cpath, "WalkableAngle"));
-            if (!(d.Step > 0)) r.Fail(Reader::Key(cpath, "Step"), "the cell size must be above 0");
-        }
+        ReadCreateConfig(r, v, path, d.Step, d.WalkableAngle);
         return d;
     }
     if (type == "RandomMapCreator_JointSetting") {
