@@ -24,6 +24,7 @@
 #include "engine/log/Log.h"
 #include "engine/ui/events/InputSimulator.h"
 #include "tools/uisim/PagerScenes.h"
+#include "tools/uisim/CliText.h"
 
 namespace uisim {
 
@@ -40,18 +41,9 @@ int PagesUsage() {
     return 2;
 }
 
-std::optional<float> Number(std::string_view text, float lo, float hi) {
-    float v = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, v);
-    if (ec != std::errc() || ptr != end || !std::isfinite(v) || v < lo || v > hi) return std::nullopt;
-    return v;
-}
+using uisim::Number;
 
-std::string Hnp(float v) {
-    std::string s = fmt::format("{:.4f}", v);
-    return s == "-0.0000" ? "0.0000" : s;
-}
+std::string Hnp(float v) { return uisim::Fixed(v, 4); }
 
 std::string NameOf(const engine::Transform* t) {
     return t ? "\"" + t->name() + "\"" : "none";

@@ -24,6 +24,7 @@
 #include "tools/uisim/PagesDemo.h"
 #include "tools/uisim/RichTextSim.h"
 #include "tools/uisim/TableScene.h"
+#include "tools/uisim/CliText.h"
 
 namespace {
 
@@ -37,18 +38,9 @@ int Usage() {
     return 2;
 }
 
-std::optional<float> Number(std::string_view text, float lo, float hi) {
-    float v = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, v);
-    if (ec != std::errc() || ptr != end || !std::isfinite(v) || v < lo || v > hi) return std::nullopt;
-    return v;
-}
+using uisim::Number;
 
-std::string Num(float v) {
-    std::string s = fmt::format("{:.2f}", v);
-    return s == "-0.00" ? "0.00" : s;
-}
+std::string Num(float v) { return uisim::Fixed(v, 2); }
 
 }  // namespace
 
