@@ -1,10 +1,8 @@
 #include "engine/lua/TypeDescriptor.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
 #include <mutex>
 
+#include "engine/core/TypeName.h"
 #include "engine/text/NumberText.h"
 
 namespace engine::lua {
@@ -63,23 +61,7 @@ const TypeDescriptor* FindDescriptor(const TypeInfo* type) {
 
 namespace detail {
 
-std::string DemangledName(const std::type_info& type) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> raw(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                               std::free);
-    const std::string name = status == 0 && raw ? raw.get() : type.name();
-    std::string out;
-    out.reserve(name.size());
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':') {
-            out += '.';
-            ++i;
-        } else {
-            out += name[i];
-        }
-    }
-    return out;
-}
+std::string DemangledName(const std::type_info& type) { return DottedTypeName(type); }
 
 std::string ShortName(const std::string& fullName) {
     int depth = 0;

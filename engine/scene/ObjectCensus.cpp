@@ -1,11 +1,8 @@
 #include "engine/scene/ObjectCensus.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
 #include <typeinfo>
 
+#include "engine/core/TypeName.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -20,24 +17,6 @@ ObjectCensus::SizeEstimator& Estimator() {
 }
 
 constexpr std::int64_t kBaseObjectBytes = 64;
-
-std::string Demangled(const std::type_info& type) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> raw(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                               std::free);
-    std::string name = status == 0 && raw ? raw.get() : type.name();
-    std::string out;
-    out.reserve(name.size());
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':') {
-            out += '.';
-            ++i;
-        } else {
-            out += name[i];
-        }
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -61,7 +40,7 @@ std::vector<Object*> ObjectCensus::FindAllObjects() {
 }
 
 std::string ObjectCensus::TypeName(const Object& object) {
-    return Demangled(typeid(object));
+    return DottedTypeName(typeid(object));
 }
 
 std::string ObjectCensus::Text(const Object& object) {
