@@ -2,9 +2,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/log/Log.h"
-#include "engine/scene/Component.h"
-#include "engine/scene/GameObject.h"
-#include "engine/scene/World.h"
+#include "engine/scene/DrawerPass.h"
 
 namespace engine {
 
@@ -81,18 +79,7 @@ void Gizmos::Clear() {
 void World::DrawGizmos() {
     if (!Application::isEditor) return;
     Gizmos::Clear();
-    std::vector<Ref<Component>> drawers;
-    VisitObjects(
-        [&](GameObject* go) {
-            for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
-                Component* c = go->GetComponentAt(i);
-                if (!dynamic_cast<GizmoDrawer*>(c)) continue;
-                if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->enabled()) continue;
-                drawers.emplace_back(c);
-            }
-            return true;
-        },
-        false);
+    const std::vector<Ref<Component>> drawers = CollectDrawers<GizmoDrawer>(*this);
     for (auto& ref : drawers) {
         Component* c = ref.Get();
         if (!c) continue;

@@ -5,26 +5,13 @@
 
 #include "engine/gui/GUI.h"
 #include "engine/log/Log.h"
-#include "engine/scene/Component.h"
-#include "engine/scene/GameObject.h"
-#include "engine/scene/World.h"
+#include "engine/scene/DrawerPass.h"
 
 namespace engine {
 
 void RunGuiPass(World& world) {
     GUI::Clear();
-    std::vector<Ref<Component>> drawers;
-    world.VisitObjects(
-        [&](GameObject* go) {
-            for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
-                Component* c = go->GetComponentAt(i);
-                if (!dynamic_cast<GuiDrawer*>(c)) continue;
-                if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->enabled()) continue;
-                drawers.emplace_back(c);
-            }
-            return true;
-        },
-        false);
+    const std::vector<Ref<Component>> drawers = CollectDrawers<GuiDrawer>(world);
     // A drawer may destroy or disable others; the handles tell.
     for (auto& ref : drawers) {
         Component* c = ref.Get();
