@@ -65,12 +65,9 @@ LuaRef LuaModule::GetModule(std::string_view name) {
     return result;
 }
 
-LuaRef LuaModule::Call(const LuaRef& function, const std::vector<LuaRef>* args) {
-    engine::lua::ScriptRuntime* rt = API::ScriptRuntime;
-    if (!rt || !function) return {};
-    lua_State* L = rt->State();
-    const int top = lua_gettop(L);
-    rt->PushErrorHandler(L);
+namespace {
+// Pushes the function and its arguments; returns the argument count.
+int PushCall(lua_State* L, const LuaRef& function, const std::vector<LuaRef>* args) {
     function.Push(L);
     int n = 0;
     if (args)
@@ -78,6 +75,17 @@ LuaRef LuaModule::Call(const LuaRef& function, const std::vector<LuaRef>* args) 
             a.Push(L);
             ++n;
         }
+    return n;
+}
+}  // namespace
+
+LuaRef LuaModule::Call(const LuaRef& function, const std::vector<LuaRef>* args) {
+    engine::lua::ScriptRuntime* rt = API::ScriptRuntime;
+    if (!rt || !function) return {};
+    lua_State* L = rt->State();
+    const int top = lua_gettop(L);
+    rt->PushErrorHandler(L);
+    const int n = PushCall(L, function, args);
     LuaRef result;
     // The error handler logs the message with its traceback.
     if (rt->Watch().PCall(L, n, 1, top + 1) == 0) result = LuaRef(rt->Core(), L, -1);
@@ -90,13 +98,7 @@ LuaRef LuaModule::CallRaising(const LuaRef& function, const std::vector<LuaRef>*
     if (!rt || !function) return {};
     lua_State* L = rt->State();
     const int top = lua_gettop(L);
-    function.Push(L);
-    int n = 0;
-    if (args)
-        for (const LuaRef& a : *args) {
-            a.Push(L);
-            ++n;
-        }
+    const int n = PushCall(L, function, args);
     if (rt->Watch().PCall(L, n, 1, 0) != 0) {
         std::string message = lua_isstring(L, -1)
                                   ? std::string(lua_tostring(L, -1))
