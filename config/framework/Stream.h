@@ -187,6 +187,8 @@ public:
         if (count <= 0) return out;
         const auto n = static_cast<std::size_t>(count);
         if (_byter->Buffered() / sizeof(T) >= n) {
+            // The stream is little-endian: a straight copy holds only on such hosts.
+            static_assert(std::endian::native == std::endian::little);
             out.resize(n);
             _byter->TakeBuffered(out.data(), n * sizeof(T));
             return out;
