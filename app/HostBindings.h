@@ -1,7 +1,7 @@
 #pragma once
-// The host's own bind list for the scripts: every subsystem's registrations
-// that exist so far, in the order of building. The engine list comes first
-// (the runtime registers it itself).
+// The host's bind list for the scripts after the two engine lists (which the
+// runtime registers itself): the host's own third list, then the script
+// interface registry.
 
 #include "engine/lua/Registration.h"
 

@@ -13,7 +13,8 @@
 
 #include <fmt/format.h>
 
-#include "app/HostBindings.h"
+#include "scriptapi/BindCustom.h"
+#include "scriptapi/HostTypes.h"
 #include "app/Options.h"
 #include "boot/startup/Boot.h"
 #include "boot/startup/FirstScene.h"
@@ -113,7 +114,10 @@ int main(int argc, char** argv) {
         engine::Settings::Set("boot.luaFolderInEditor", std::filesystem::absolute(opt.luaDir, ec).string());
     }
     if (!opt.entry.empty()) engine::Settings::Set("boot.entry", opt.entry);
-    Boot::ScriptBindLists = {&engine::lua::GetEngineBindList, &app::HostBindList};
+    // The four lists of the start-up, in order: the engine's, the engine's UI
+    // list, the host's own third list and the script interface registry.
+    Boot::ScriptBindLists = {&engine::lua::GetEngineBindList, &engine::lua::GetEngineUIBindList,
+                             &scriptapi::GetHostTypesBindList, &BindCustom::GetBindList};
 
     int code = Run(opt);
     Boot::Reset();

@@ -1,6 +1,7 @@
 #include "boot/wrap_Boot.h"
 
 #include "boot/startup/ClientLogger.h"
+#include "boot/startup/SurviveSceneLoad.h"
 #include "boot/screens/CoverLoading.h"
 #include "boot/scripts/LuaBehaviour.h"
 #include "boot/resources/Res.h"
@@ -76,6 +77,8 @@ void SetModuleTable(LuaModule& m, LuaRef t) {
     m.table = std::move(t);
 }
 
+}  // namespace
+
 void BindLuaBehaviour(lua_State* L) {
     RegisterLuaBehaviourType();
     Class<LuaBehaviour, engine::GameBehaviour>(L, "LuaBehaviour")
@@ -101,6 +104,8 @@ void BindLuaModule(lua_State* L) {
         .finish();
 }
 
+namespace {
+
 std::string GetTips(int key) {
     return Utils::ResTipsString::GetTips(key);
 }
@@ -109,13 +114,18 @@ std::string NetworkTips() {
 }
 void SetLanguage(const std::string&) {}
 
+}  // namespace
+
 void BindTips(lua_State* L) {
     Class<Utils::ResTipsString>(L, "Utils.ResTipsString")
+        .ctor<Args<>>()
         .staticMethod<&GetTips>("GetTips")
         .staticMethod<&NetworkTips>("GetNetworkErrorCommonTips")
         .staticMethod<&SetLanguage>("SetLanguage")
         .finish();
 }
+
+namespace {
 
 using ResUpdater::Res;
 using ResInfoMap = boot::OrderedMap<Aio::ResInfoData>;
@@ -197,16 +207,23 @@ float OpProgress(engine::SceneLoadOperation& op) {
     return op.progress;
 }
 
-void BindAssets(lua_State* L) {
+}  // namespace
+
+void BindTextAsset(lua_State* L) {
     Class<engine::TextAsset>(L, "TextAsset")
         .property<&AssetName>("name")
         .property<&AssetText>("text")
         .finish();
+}
+
+void BindAsyncOperation(lua_State* L) {
     Class<engine::SceneLoadOperation>(L, "AsyncOperation")
         .property<&OpDone>("isDone")
         .property<&OpProgress>("progress")
         .finish();
 }
+
+namespace {
 
 void AddLoadingRes(const std::string& key) {
     Res::AddLoadingRes(key);
@@ -354,6 +371,8 @@ void SetInfoPriority(Aio::ResInfoData& r, std::int32_t v) {
     r.priority = v;
 }
 
+}  // namespace
+
 void BindResCollections(lua_State* L) {
     Class<Aio::ResInfoData>(L, "Aio.ResInfoData")
         .record()
@@ -386,7 +405,6 @@ void BindResCollections(lua_State* L) {
 
 void BindRes(lua_State* L) {
     engine::lua::NameCallback<AssetLoadDone>("ResUpdater.Res.AssetLoadDone");
-    BindResCollections(L);
     Class<Res>(L, "ResUpdater.Res")
         // Ids and versions
         .staticMethod<&Res::GetBundleVersion>("GetBundleVersion")
@@ -475,12 +493,16 @@ void BindRes(lua_State* L) {
         .finish();
 }
 
+namespace {
+
 void NewLog(const std::string& name) {
     Utils::ClientLogger::newlog(name);
 }
 void AppendKV(const std::string& k, const std::string& v) {
     Utils::ClientLogger::appendKV(k, v);
 }
+
+}  // namespace
 
 void BindClientLogger(lua_State* L) {
     using Utils::ClientLogger;
@@ -504,6 +526,8 @@ void BindClientLogger(lua_State* L) {
         .finish();
 }
 
+namespace {
+
 std::string CoverLayerName() {
     return CoverLoading::curLayerName;
 }
@@ -516,6 +540,8 @@ int CoverLayerOrder() {
 void SetCoverLayerOrder(int order) {
     CoverLoading::curLayerOrder = order;
 }
+
+}  // namespace
 
 void BindCoverLoading(lua_State* L) {
     Class<CoverLoading, engine::GameBehaviour>(L, "CoverLoading")
@@ -530,15 +556,25 @@ void BindCoverLoading(lua_State* L) {
 void BindLoadAppUtils(lua_State* L) {
     Utils::RegisterLoadAppType();
     Class<Utils::LoadAppUtils>(L, "Utils.LoadAppUtils")
+        .ctor<Args<>>()
         .staticMethod<&Utils::LoadAppUtils::BegionLoadApp>("BegionLoadApp")
         .finish();
 }
 
-}  // namespace
+void BindSurviveSceneLoad(lua_State* L) {
+    RegisterSurviveSceneLoadType();
+    // Declared on the engine's component base: the marker is a component of
+    // its own to the scripts, whatever it shares with KeepOnSceneLoad.
+    Class<SurviveSceneLoad, engine::GameBehaviour>(L, "SurviveSceneLoad")
+        .component()
+        .method<&SurviveSceneLoad::Awake>("Awake")
+        .finish();
+}
 
 engine::lua::BindList GetBootBindList() {
-    return {&BindAssets,       &BindLuaBehaviour, &BindLuaModule,    &BindTips,
-            &BindRes,          &BindClientLogger, &BindCoverLoading, &BindLoadAppUtils};
+    return {&BindTextAsset,    &BindAsyncOperation, &BindLuaBehaviour,   &BindLuaModule,
+            &BindTips,         &BindResCollections, &BindRes,            &BindClientLogger,
+            &BindCoverLoading, &BindLoadAppUtils,   &BindSurviveSceneLoad};
 }
 
 }  // namespace boot

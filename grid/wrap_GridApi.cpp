@@ -141,11 +141,17 @@ void SetTypeCount(AStarPathfinding::Pathfinding& p, int value) {
     p.TypeCount(value);
 }
 
+}  // namespace
+
 // The world and its path finder as scripts hold them: the facade's parts,
 // passed back to its constructor.
-void BindWorldParts(lua_State* L) {
+void BindGridScene(lua_State* L) {
     using namespace engine::lua;
     Class<GridScene>(L, "Brisel.GridScene").finish();
+}
+
+void BindPathfinding(lua_State* L) {
+    using namespace engine::lua;
     Class<AStarPathfinding::Pathfinding>(L, "AStarPathfinding.Pathfinding")
         .factory<&NewPathfinding>()
         .property<&GetSettingArg, &SetSettingArg>("SettingArg")
@@ -154,7 +160,7 @@ void BindWorldParts(lua_State* L) {
         .finish();
 }
 
-void BindPathRecords(lua_State* L) {
+void BindPathRequest(lua_State* L) {
     using namespace engine::lua;
     using namespace AStarPathfinding;
     Class<PathRequest>(L, "AStarPathfinding.PathRequest")
@@ -164,6 +170,11 @@ void BindPathRecords(lua_State* L) {
         .field<&PathRequest::PathEnd>("PathEnd")
         .field<&PathRequest::CanJump>("CanJump")
         .finish();
+}
+
+void BindPathResult(lua_State* L) {
+    using namespace engine::lua;
+    using namespace AStarPathfinding;
     Class<PathResult>(L, "AStarPathfinding.PathResult")
         .record()
         .ctor<Args<>, Args<std::vector<Vec3>, bool, bool>>()
@@ -171,6 +182,11 @@ void BindPathRecords(lua_State* L) {
         .field<&PathResult::jumpAtEnd>("jumpAtEnd")
         .field<&PathResult::success>("success")
         .finish();
+}
+
+void BindPathfindingSettingArg(lua_State* L) {
+    using namespace engine::lua;
+    using namespace AStarPathfinding;
     Class<PathfindingSettingArg>(L, "AStarPathfinding.PathfindingSettingArg")
         .record()
         .ctor<Args<>>()
@@ -227,10 +243,9 @@ void BindGridApi(lua_State* L) {
         .finish();
 }
 
-}  // namespace
-
 engine::lua::BindList GetGridApiBindList() {
-    return {&BindWorldParts, &BindPathRecords, &BindGridApi};
+    return {&BindGridScene,   &BindPathfinding,           &BindPathRequest,
+            &BindPathResult, &BindPathfindingSettingArg, &BindGridApi};
 }
 
 }  // namespace Brisel

@@ -6,6 +6,14 @@
 
 namespace Brisel {
 
+void BindGridScene(lua_State* L);              // "Brisel.GridScene"
+void BindPathfinding(lua_State* L);            // "AStarPathfinding.Pathfinding"
+void BindPathRequest(lua_State* L);            // "AStarPathfinding.PathRequest"
+void BindPathResult(lua_State* L);             // "AStarPathfinding.PathResult"
+void BindPathfindingSettingArg(lua_State* L);  // "AStarPathfinding.PathfindingSettingArg"
+void BindGridApi(lua_State* L);                // "Brisel.GridApi"
+
+// All of the above, in that order.
 engine::lua::BindList GetGridApiBindList();
 
 }  // namespace Brisel

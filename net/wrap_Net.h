@@ -11,10 +11,11 @@
 namespace Aio {
 
 void BindOctets(lua_State* L);
+void BindProtocolStruct(lua_State* L);  // the received frame record
 void BindOctetsStream(lua_State* L);
 void BindLinkHelper(lua_State* L);
 
-// The three registrations above, in this order.
+// The four registrations above, in this order.
 engine::lua::BindList GetNetBindList();
 
 // A byte array as scripts pass it; null where the script passed nil.

@@ -136,7 +136,7 @@ engine::Object* LoadAssetAtPath(const std::string& path) {
 
 void BindHelper(lua_State* L) {
     using P = PlatformHelper;
-    engine::lua::Class<P>(L, "Platform.PlatformHelper")
+    engine::lua::Class<P, engine::GameBehaviour>(L, "Platform.PlatformHelper")
         .component()
         .staticField<&P::BUNDLE_RES_VERSION>("BUNDLE_RES_VERSION")
         .staticField<&P::PATCH_RES_VERSION>("PATCH_RES_VERSION")
@@ -321,7 +321,7 @@ void BindRealtimeVoice(lua_State* L) {
 
 void BindApplicationTrigger(lua_State* L) {
     engine::lua::NameCallback<engine::lua::Action<engine::ScreenOrientation>>("Action<ScreenOrientation>");
-    engine::lua::Class<ApplicationTrigger>(L, "ApplicationTrigger")
+    engine::lua::Class<ApplicationTrigger, engine::GameBehaviour>(L, "ApplicationTrigger")
         .component()
         .slot<&ApplicationTrigger::onApplicationPause>("onApplicationPause")
         .slot<&ApplicationTrigger::onScreenOrientationChange>("onScreenOrientationChange")
@@ -331,7 +331,7 @@ void BindApplicationTrigger(lua_State* L) {
 }
 
 void BindNotchScreenAdapt(lua_State* L) {
-    engine::lua::Class<NotchScreenAdapt>(L, "NotchScreenAdapt")
+    engine::lua::Class<NotchScreenAdapt, engine::GameBehaviour>(L, "NotchScreenAdapt")
         .component()
         .property<&GetScreenSide, &SetScreenSide>("screenSide")
         .finish();

@@ -205,9 +205,11 @@ engine::lua::BindList GetPresentationBindList() {
             BindBloom,
             BindDravik_Blur,
             BindDravik_Bloom,
+            BindWaterMode,
             BindWater,
             BindBeHitScript,
             BindDravik_ScreenGray,
             BindWeatherSystem,
+            BindDayTimeType,
             BindLuaPut};
 }

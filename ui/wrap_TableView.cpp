@@ -6,19 +6,22 @@
 
 namespace Brisel {
 
+// The row range visibleRowRange hands out (a copy).
+void BindRange(lua_State* L) {
+    using namespace engine::lua;
+    Class<Range>(L, "Brisel.Range")
+        .record()
+        .readonlyField<&Range::from>("from")
+        .readonlyField<&Range::count>("count")
+        .finish();
+}
+
 void BindTableView(lua_State* L) {
     using namespace engine::lua;
     NameCallback<TableView::ItemRenderer>("Brisel.TableView.ItemRenderer");
     NameCallback<TableView::ItemCleaner>("Brisel.TableView.ItemCleaner");
     NameCallback<TableView::ItemCalculator>("Brisel.TableView.ItemCalculator");
     engine::ComponentTypes::Register<TableView>("Brisel.TableView");
-
-    // The row range visibleRowRange hands out (a copy).
-    Class<Range>(L, "Brisel.Range")
-        .record()
-        .readonlyField<&Range::from>("from")
-        .readonlyField<&Range::count>("count")
-        .finish();
     Class<TableView, engine::UIBehaviour>(L, "Brisel.TableView")
         .field<&TableView::m_cellPrototype>("m_cellPrototype")
         .field<&TableView::m_itemCountPerCell>("m_itemCountPerCell")

@@ -5,6 +5,7 @@
 
 namespace Brisel {
 
-void BindTableView(lua_State* L);
+void BindRange(lua_State* L);      // "Brisel.Range"
+void BindTableView(lua_State* L);  // "Brisel.TableView"
 
 }  // namespace Brisel

@@ -39,6 +39,7 @@ engine::lua::BindList GetUIBindList() {
         &BindTextBgSizeFitter,
         &BindTextNumberIncrement,
         &BindUIAnimationHelper,
+        &BindRange,
         &BindTableView,
         &BindEffectNameForUI,
         &BindMultiJoin,

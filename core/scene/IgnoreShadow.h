@@ -2,9 +2,9 @@
 // Marker: an object carrying it stays off the shadow layer when the shadow
 // layers are assigned (Utils::TransformUtils::SetLayerExceptIgnoreShadow).
 
-#include "engine/scene/Component.h"
+#include "engine/scene/GameBehaviour.h"
 
-class IgnoreShadow : public engine::Component {
+class IgnoreShadow : public engine::GameBehaviour {
 public:
     IgnoreShadow() = default;
     IgnoreShadow(const IgnoreShadow&) = default;

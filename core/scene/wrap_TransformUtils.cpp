@@ -138,7 +138,7 @@ void BindTransformUtils(lua_State* L) {
 
 void BindIgnoreShadow(lua_State* L) {
     RegisterIgnoreShadowType();
-    engine::lua::Class<IgnoreShadow, engine::Component>(L, "IgnoreShadow").finish();
+    engine::lua::Class<IgnoreShadow, engine::GameBehaviour>(L, "IgnoreShadow").finish();
 }
 
 }  // namespace Utils

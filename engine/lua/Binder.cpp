@@ -303,7 +303,7 @@ void AddAccessor(BindState& bs, std::size_t entry, const char* name, lua_CFuncti
         lua_pushcclosure(L, getter, withValue ? 3 : 2);
         lua_rawset(L, -3);
         lua_pop(L, 1);
-        e.members.push_back({name, isStatic, withValue ? 'c' : 'g'});
+        e.members.push_back({name, isStatic, withValue ? 'c' : 'g', withValue ? 'c' : '\0'});
     }
     if (setter != nullptr) {
         GetRef(L, isStatic ? e.ssettersRef : e.settersRef);
@@ -330,6 +330,7 @@ void FinishType(BindState& bs, std::size_t entry, lua_CFunction ctor, const Type
     int parentMeta = parent ? parent->metaRef : LUA_NOREF;
     EntryRecord& e = bs.entries[entry];
     e.type = type;
+    e.hasCtor = ctor != nullptr;
     e.base = base;
     e.parent = parent ? parent->type : nullptr;
     const_cast<TypeInfo*>(type)->name = e.name;
@@ -436,7 +437,7 @@ void AddConst(BindState& bs, std::size_t entry, const char* name, lua_Integer va
     lua_pushinteger(bs.L, value);
     lua_setfield(bs.L, -2, name);
     lua_pop(bs.L, 1);
-    e.members.push_back({name, true, 'c'});
+    e.members.push_back({name, true, 'c', 'c'});
 }
 
 void CloseEnum(BindState&, std::size_t) {}

@@ -61,6 +61,7 @@ struct MemberRecord {
     std::string name;  // Script name.
     bool isStatic;     // Class table (true) or instance table.
     char kind;         // 'm' operation, 'g' getter, 's' setter, 'c' constant.
+    char origin = 0;   // Accessors: 'f' field (callback slots too), 'p' property, 'c' constant.
 };
 
 // One registration, kept for the self-check and for base linking.
@@ -71,6 +72,7 @@ struct EntryRecord {
     const TypeInfo* type = nullptr;    // Host type (class entries).
     const TypeInfo* base = nullptr;    // Base passed to the registration.
     const TypeInfo* parent = nullptr;  // Registered ancestor actually linked.
+    bool hasCtor = false;              // Calling the class table constructs.
     std::vector<MemberRecord> members;
     int classRef = LUA_NOREF;  // Class (or enumeration) table.
     int metaRef = LUA_NOREF;   // Instance metatable.
@@ -97,6 +99,7 @@ struct BindState {
     int vectorMeta[6] = {LUA_NOREF, LUA_NOREF, LUA_NOREF, LUA_NOREF, LUA_NOREF, LUA_NOREF};
     std::unordered_map<const TypeInfo*, std::size_t> byType;  // Registered class entries by host type.
     std::vector<EntryRecord> entries;                         // Every registration in order.
+    std::vector<std::string> failures;  // "registration i failed: ..." for each registration that threw.
     std::unordered_map<const void*, std::weak_ptr<CallbackHolderBase>> holders;  // Script function -> holder.
 
     const EntryRecord* Find(const TypeInfo* type) const;

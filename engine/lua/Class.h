@@ -473,12 +473,14 @@ public:
         lua_CFunction set = nullptr;
         if constexpr (!std::is_const_v<D>) set = &detail::FieldSet<M>;
         AddAccessor(bs_, entry_, name, &detail::FieldGet<M>, set, false);
+        Mark(name, 'f');
         Describe<T>().template field<M>(name);
         return *this;
     }
     template <auto M>
     Class& readonlyField(const char* name) {
         AddAccessor(bs_, entry_, name, &detail::FieldGet<M>, nullptr, false);
+        Mark(name, 'f');
         Describe<T>().template field<M>(name);
         return *this;
     }
@@ -486,6 +488,7 @@ public:
     template <auto Get, auto Set = nullptr>
     Class& property(const char* name) {
         AddAccessor(bs_, entry_, name, Getter<Get, 1, true>(), Setter<Set, 1, true>(), false);
+        Mark(name, 'p');
         if constexpr (!std::is_same_v<decltype(Get), std::nullptr_t>)
             Describe<T>().template property<Get>(name);
         return *this;
@@ -493,6 +496,7 @@ public:
     template <auto Get, auto Set = nullptr>
     Class& staticProperty(const char* name) {
         AddAccessor(bs_, entry_, name, Getter<Get, 2>(), Setter<Set, 2>(), true);
+        Mark(name, 'p');
         if constexpr (!std::is_same_v<decltype(Get), std::nullptr_t>)
             Describe<T>().template staticProperty<Get>(name);
         return *this;
@@ -503,6 +507,7 @@ public:
         lua_CFunction set = nullptr;
         if constexpr (!std::is_const_v<D>) set = &detail::StaticVarSet<V>;
         AddAccessor(bs_, entry_, name, &detail::StaticVarGet<V>, set, true);
+        Mark(name, 'f');
         Describe<T>().template staticField<V>(name);
         return *this;
     }
@@ -517,11 +522,13 @@ public:
     template <auto M>
     Class& slot(const char* name) {
         AddAccessor(bs_, entry_, name, nullptr, &detail::SlotSet<M>, false);
+        Mark(name, 'f');
         return *this;
     }
     template <auto V>
     Class& staticSlot(const char* name) {
         AddAccessor(bs_, entry_, name, nullptr, &detail::StaticSlotSet<V>, true);
+        Mark(name, 'f');
         return *this;
     }
 
@@ -546,6 +553,14 @@ public:
     }
 
 private:
+    // Tells the self-check whether the accessor just added is a field or a
+    // property (its getter and setter records).
+    void Mark(const char* name, char origin) {
+        auto& members = bs_.entries[entry_].members;
+        for (auto it = members.rbegin(); it != members.rend() && it->name == name && it->kind != 'm'; ++it)
+            it->origin = origin;
+    }
+
     template <auto G, int B, bool SelfFirst = false>
     static lua_CFunction Getter() {
         if constexpr (std::is_same_v<decltype(G), std::nullptr_t>) {

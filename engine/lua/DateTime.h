@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "engine/lua/LuaApi.h"
+
 namespace engine::lua {
 
 struct DateTime {
@@ -44,5 +46,10 @@ struct DateTime {
     static bool IsLeapYear(int year);
     static int DaysInMonth(int year, int month);
 };
+
+// Registers the record as "DateTime" (EngineBindings.cpp). Not part of the
+// engine lists: it takes its place in the script interface registry; the
+// loose-file runner registers it itself.
+void BindDateTime(lua_State* L);
 
 }  // namespace engine::lua

@@ -12,6 +12,7 @@
 #include "engine/lua/TweenBindings.h"
 #include "engine/lua/UIBindings.h"
 #include "engine/math/AnimationCurve.h"
+#include "engine/resources/Asset.h"
 
 namespace engine::lua {
 
@@ -23,6 +24,11 @@ struct DebugLog {
     static void Warning(const std::string& text) { Log::Warning(text); }
     static void Error(const std::string& text) { Log::Error(text); }
 };
+
+// The root of the engine's data assets, so asset classes link to it.
+void BindAssetRoot(lua_State* L) {
+    Class<Asset, Object>(L, "Asset").finish();
+}
 
 void BindDebug(lua_State* L) {
     NameSharedCallbacks();
@@ -60,6 +66,8 @@ void BindPreferences(lua_State* L) {
         .finish();
 }
 
+}  // namespace
+
 void BindDateTime(lua_State* L) {
     Class<DateTime>(L, "DateTime")
         .record()
@@ -91,6 +99,8 @@ void BindDateTime(lua_State* L) {
         .finish();
 }
 
+namespace {
+
 // Key-framed curves: scripts build them from keys (or take them from the
 // host) and hand them to the host operations that sample them.
 void BindAnimationCurve(lua_State* L) {
@@ -118,9 +128,12 @@ void BindAnimationCurve(lua_State* L) {
 }  // namespace
 
 BindList GetEngineBindList() {
-    return {&BindSceneTypes,     &BindUITypes,          &BindDebug,       &BindPreferences, &BindDateTime,
-            &BindAnimationCurve, &BindWaitInstructions, &BindRenderTypes, &BindGuiTypes,
-            &BindTweenTypes};
+    return {&BindSceneTypes,       &BindAssetRoot,   &BindDebug,    &BindPreferences, &BindAnimationCurve,
+            &BindWaitInstructions, &BindRenderTypes, &BindGuiTypes, &BindTweenTypes};
+}
+
+BindList GetEngineUIBindList() {
+    return {&BindUIBehaviour, &BindTextAnchor, &BindUITypes, &BindEventDataTypes};
 }
 
 }  // namespace engine::lua

@@ -5,7 +5,7 @@
 
 namespace engine::lua {
 
-void BindGuiTypes(lua_State* L) {
+void BindTextAnchor(lua_State* L) {
     Enum(L, "TextAnchor")
         .value("UpperLeft", TextAnchor::UpperLeft)
         .value("UpperCenter", TextAnchor::UpperCenter)
@@ -17,6 +17,9 @@ void BindGuiTypes(lua_State* L) {
         .value("LowerCenter", TextAnchor::LowerCenter)
         .value("LowerRight", TextAnchor::LowerRight)
         .finish();
+}
+
+void BindGuiTypes(lua_State* L) {
     // A style is a reference object: scripts hold the component's own style
     // and change it in place; GUIStyle(other) copies one.
     Class<GUIStyle>(L, "GUIStyle")

@@ -6,6 +6,8 @@
 
 namespace engine::lua {
 
+// Text alignment, shared by UI texts and GUI styles (engine UI list).
+void BindTextAnchor(lua_State* L);
 void BindGuiTypes(lua_State* L);
 
 }  // namespace engine::lua

@@ -5,6 +5,7 @@
 
 #include "engine/io/SafePath.h"
 #include "engine/log/Log.h"
+#include "engine/lua/DateTime.h"
 #include "engine/lua/EngineBindings.h"
 #include "engine/lua/Errors.h"
 #include "engine/scene/World.h"
@@ -78,6 +79,8 @@ void LooseFileRunner::Update() {
 LooseScriptGame::LooseScriptGame(World& world, std::filesystem::path dir)
     : world_(world), runner_(runtime_, std::move(dir)) {
     RegisterNow(runtime_.State(), GetEngineBindList());
+    RegisterNow(runtime_.State(), GetEngineUIBindList());
+    BindDateTime(runtime_.State());  // the registry's, which loose games run without
     world_.SetScriptTickHook([this](float dt) { runtime_.Tick(dt); });
 }
 

@@ -42,7 +42,10 @@ bool RegistrationTask::Step() {
         try {
             ops_[i](L_);
         } catch (const std::exception& e) {
-            Log::Error(std::string("registration ") + std::to_string(i) + " failed: " + e.what());
+            // Start-up goes on without that type; the self-check reports it.
+            std::string text = std::string("registration ") + std::to_string(i) + " failed: " + e.what();
+            Log::Error(text);
+            BindStateOf(L_).failures.push_back(std::move(text));
         }
         int v = 2 + static_cast<int>(std::floor(20.0 * static_cast<double>(i) / static_cast<double>(n)));
         if (v > lastReported_ && hooks_.clock() - start_ > nextMark_) {
@@ -59,6 +62,76 @@ bool RegistrationTask::Step() {
     return true;
 }
 
+const char* KindName(EntryKind kind) {
+    switch (kind) {
+        case EntryKind::Component:
+            return "component";
+        case EntryKind::PlainCtor:
+            return "class";
+        case EntryKind::PlainNoCtor:
+            return "class, no constructor";
+        case EntryKind::Record:
+            return "record";
+        case EntryKind::Asset:
+            return "engine object";
+        case EntryKind::Enumeration:
+            return "enumeration";
+    }
+    return "?";
+}
+
+std::vector<EntryStats> RegistryStats(lua_State* L) {
+    BindState& bs = BindStateOf(L);
+    std::vector<EntryStats> out;
+    out.reserve(bs.entries.size());
+    for (std::size_t i = 0; i < bs.entries.size(); ++i) {
+        const EntryRecord& e = bs.entries[i];
+        EntryStats s;
+        s.index = i;
+        s.name = e.name;
+        s.hidden = e.hidden;
+        if (e.isEnum)
+            s.kind = EntryKind::Enumeration;
+        else if (e.type != nullptr && e.type->isComponent)
+            s.kind = EntryKind::Component;
+        else if (e.type != nullptr && e.type->isRecord)
+            s.kind = EntryKind::Record;
+        else if (e.type != nullptr && e.type->isEngineObject)
+            s.kind = EntryKind::Asset;
+        else
+            s.kind = e.hasCtor ? EntryKind::PlainCtor : EntryKind::PlainNoCtor;
+        if (e.parent != nullptr)
+            if (const EntryRecord* p = bs.Find(e.parent)) s.parent = p->name;
+        // An accessor is one (name, placement) however many of getter and
+        // setter it has.
+        std::set<std::pair<std::string, bool>> accessors;
+        for (const MemberRecord& m : e.members) {
+            if (m.kind == 'm') {
+                ++s.operations;
+                continue;
+            }
+            if (e.isEnum) {
+                ++s.constants;
+                continue;
+            }
+            if (!accessors.insert({m.name, m.isStatic}).second) continue;
+            switch (m.origin) {
+                case 'c':
+                    ++s.constants;
+                    break;
+                case 'p':
+                    ++s.properties;
+                    break;
+                default:
+                    ++s.fields;
+                    break;
+            }
+        }
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
 void RegisterNow(lua_State* L, const BindList& list) {
     for (const BindFn& op : list)
         if (op) op(L);
@@ -68,6 +141,7 @@ SelfCheckReport CheckRegistry(lua_State* L) {
     BindState& bs = BindStateOf(L);
     SelfCheckReport report;
     report.entries = bs.entries.size();
+    report.problems = bs.failures;
     std::set<std::string> names;
     std::set<const TypeInfo*> seen;
     const int top = lua_gettop(L);

@@ -54,6 +54,29 @@ private:
 // RegistrationTask).
 void RegisterNow(lua_State* L, const BindList& list);
 
+// The kind of a registry entry as the scripts meet it.
+enum class EntryKind {
+    Component,    // a scene-object script: no constructor
+    PlainCtor,    // a plain class with a constructor
+    PlainNoCtor,  // a plain class without one
+    Record,       // a value type
+    Asset,        // an engine object that is not a component (data assets)
+    Enumeration,  // a table of integer constants
+};
+const char* KindName(EntryKind kind);
+
+// What one registration shows: its kind, the base it linked to and its member
+// counts (an accessor is one name with a getter, a setter or both).
+struct EntryStats {
+    std::size_t index = 0;   // Position among every registration of the state.
+    std::string name;        // Script type name.
+    bool hidden = false;     // Not reachable from the globals.
+    EntryKind kind = EntryKind::PlainCtor;
+    std::string parent;      // Script name of the registered ancestor linked, or empty.
+    std::size_t operations = 0, fields = 0, properties = 0, constants = 0;
+    std::size_t Accessors() const { return fields + properties + constants; }
+};
+
 struct SelfCheckReport {
     std::size_t entries = 0;            // Registrations made.
     std::size_t classes = 0;            // Class entries among them.
@@ -63,7 +86,10 @@ struct SelfCheckReport {
 };
 
 // Names unique; bases registered before derived types; every entry reachable
-// from the globals by its name and every member present in its table.
+// from the globals by its name and every member present in its table; no
+// registration of a RegistrationTask failed.
 SelfCheckReport CheckRegistry(lua_State* L);
+// Kind, linked base and member counts of every registration, in order.
+std::vector<EntryStats> RegistryStats(lua_State* L);
 
 }  // namespace engine::lua

@@ -43,6 +43,9 @@ void BindRenderTypes(lua_State* L) {
         .property<&Texture::height>("height")
         .finish();
     Class<Texture2D, Texture>(L, "Texture2D").finish();
+}
+
+void BindEventDataTypes(lua_State* L) {
     // Event records as UI handlers and the event forwarders pass them on.
     Class<BaseEventData>(L, "BaseEventData")
         .ctor<Args<>>()

@@ -8,5 +8,7 @@
 namespace engine::lua {
 
 void BindRenderTypes(lua_State* L);
+// The UI event records and their events (engine UI list).
+void BindEventDataTypes(lua_State* L);
 
 }  // namespace engine::lua

@@ -62,6 +62,10 @@ struct Clocks {
 
 }  // namespace
 
+void BindUIBehaviour(lua_State* L) {
+    Class<UIBehaviour, GameBehaviour>(L, "UIBehaviour").method<&UIBehaviour::IsActive>("IsActive").finish();
+}
+
 void BindSceneTypes(lua_State* L) {
     Class<Object>(L, "Object")
         .property<&ObjectOps::GetName, &ObjectOps::SetName>("name")
@@ -117,7 +121,6 @@ void BindSceneTypes(lua_State* L) {
         .property<&Behaviour::isActiveAndEnabled>("isActiveAndEnabled")
         .finish();
     Class<GameBehaviour, Behaviour>(L, "GameBehaviour").finish();
-    Class<UIBehaviour, GameBehaviour>(L, "UIBehaviour").method<&UIBehaviour::IsActive>("IsActive").finish();
     Class<Time>(L, "Time")
         .staticProperty<&Clocks::time>("time")
         .staticProperty<&Clocks::deltaTime>("deltaTime")

@@ -7,5 +7,7 @@
 namespace engine::lua {
 
 void BindSceneTypes(lua_State* L);
+// The UI component base (first of the engine UI list).
+void BindUIBehaviour(lua_State* L);
 
 }  // namespace engine::lua

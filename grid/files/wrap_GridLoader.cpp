@@ -39,6 +39,8 @@ void LoadFileForScripts(engine::GameBehaviour* behaviour, GridLoaderArg arg, Gri
     GridLoader::LoadFile(behaviour, std::move(arg), std::move(call));
 }
 
+}  // namespace
+
 void BindPrivateColliderSetting(lua_State* L) {
     using namespace engine::lua;
     Class<PrivateColliderSetting>(L, "Brisel.PrivateColliderSetting")
@@ -68,6 +70,7 @@ void BindGridLoader(lua_State* L) {
     using namespace engine::lua;
     NameCallback<GridLoaderCallback>("Brisel.GridLoader.GridLoaderCallback");
     Class<GridLoader>(L, "Brisel.GridLoader")
+        .ctor<Args<>>()
         .staticField<&GridLoader::gridApi>("gridApi")
         .staticMethod<&LoadFileForScripts>("LoadFile")
         .staticMethod<&GridLoader::UnloadGrid>("UnloadGrid")
@@ -76,8 +79,6 @@ void BindGridLoader(lua_State* L) {
         .staticMethod<&LoadPrivateColliderForScripts>("LoadPrivateCollider")
         .finish();
 }
-
-}  // namespace
 
 engine::lua::BindList GetGridBindList() {
     return {&BindPrivateColliderSetting, &BindGridLoaderArg, &BindGridLoader};

@@ -5,6 +5,11 @@
 
 namespace Brisel {
 
+void BindPrivateColliderSetting(lua_State* L);  // "Brisel.PrivateColliderSetting"
+void BindGridLoaderArg(lua_State* L);           // "Brisel.GridLoaderArg"
+void BindGridLoader(lua_State* L);              // "Brisel.GridLoader"
+
+// All of the above, in that order.
 engine::lua::BindList GetGridBindList();
 
 }  // namespace Brisel

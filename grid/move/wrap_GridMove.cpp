@@ -7,9 +7,7 @@
 
 namespace Brisel {
 
-namespace {
-
-void BindResults(lua_State* L) {
+void BindEMoveResult(lua_State* L) {
     using namespace engine::lua;
     Enum(L, "Brisel.EMoveResult")
         .value("PASS", EMoveResult::PASS)
@@ -19,6 +17,10 @@ void BindResults(lua_State* L) {
         .value("INVALID", EMoveResult::INVALID)
         .value("STUCK", EMoveResult::STUCK)
         .finish();
+}
+
+void BindECurveResult(lua_State* L) {
+    using namespace engine::lua;
     Enum(L, "Brisel.ECurveResult")
         .value("PASS", ECurveResult::PASS)
         .value("BLOCK", ECurveResult::BLOCK)
@@ -51,10 +53,8 @@ void BindJumpJoinpoint(lua_State* L) {
         .finish();
 }
 
-}  // namespace
-
 engine::lua::BindList GetGridMoveBindList() {
-    return {&BindResults, &BindArrangeSetting, &BindJumpJoinpoint};
+    return {&BindEMoveResult, &BindECurveResult, &BindArrangeSetting, &BindJumpJoinpoint};
 }
 
 }  // namespace Brisel

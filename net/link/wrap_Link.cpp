@@ -48,18 +48,26 @@ std::string EndPointText(const IPEndPoint& e) {
     return e.ToString();
 }
 
-void BindAddresses(lua_State* L) {
+}  // namespace
+
+void BindAddressFamily(lua_State* L) {
     Enum(L, "AddressFamily")
         .value("Unknown", AddressFamily::Unknown)
         .value("InterNetwork", AddressFamily::InterNetwork)
         .value("InterNetworkV6", AddressFamily::InterNetworkV6)
         .finish();
+}
+
+void BindIPAddress(lua_State* L) {
     Class<IPAddress>(L, "IPAddress")
         .record()
         .staticMethod<&ParseAddress>("Parse")
         .method<&AddressText>("ToString")
         .property<&FamilyOf>("AddressFamily")
         .finish();
+}
+
+void BindIPEndPoint(lua_State* L) {
     Class<IPEndPoint>(L, "IPEndPoint")
         .record()
         .field<&IPEndPoint::Address>("Address")
@@ -67,6 +75,8 @@ void BindAddresses(lua_State* L) {
         .method<&EndPointText>("ToString")
         .finish();
 }
+
+namespace {
 
 // ---- Aio.Link --------------------------------------------------------------
 
@@ -113,20 +123,28 @@ void ProcessOf(Link& link, double maxMilliseconds) {
     link.Process(static_cast<long long>(maxMilliseconds));
 }
 
-void BindLink(lua_State* L) {
-    engine::lua::NameCallback<ConnectedHandlerFn>("Aio.Link.ConnectedHandler");
-    engine::lua::NameCallback<NetExceptionHandlerFn>("Aio.Link.NetExceptionHandler");
-    engine::lua::NameCallback<RecvProtocolHandlerFn>("Aio.Link.RecvProtocolHandler");
+}  // namespace
+
+void BindConnectState(lua_State* L) {
     Enum(L, "Aio.ConnectState")
         .value("Unconnected", ConnectState::Unconnected)
         .value("Connecting", ConnectState::Connecting)
         .value("Connected", ConnectState::Connected)
         .finish();
+}
+
+void BindNetMode(lua_State* L) {
     Enum(L, "Aio.NetMode")
         .value("ProcessAll", NetMode::ProcessAll)
         .value("ProcessOnly", NetMode::ProcessOnly)
         .value("ProcessPause", NetMode::ProcessPause)
         .finish();
+}
+
+void BindLink(lua_State* L) {
+    engine::lua::NameCallback<ConnectedHandlerFn>("Aio.Link.ConnectedHandler");
+    engine::lua::NameCallback<NetExceptionHandlerFn>("Aio.Link.NetExceptionHandler");
+    engine::lua::NameCallback<RecvProtocolHandlerFn>("Aio.Link.RecvProtocolHandler");
     engine::lua::DeclareBase<Link, IKeyedLink>();
     Class<Link>(L, "Aio.Link")
         .ctor<Args<std::string, int, int, int, int>, Args<IPAddress, int, int, int, int>>()
@@ -158,6 +176,8 @@ void BindLink(lua_State* L) {
         .finish();
 }
 
+namespace {
+
 // ---- Aio.Logger ------------------------------------------------------------
 
 void SetLoggerOnError(Logger& logger, LoggerErrorFn fn) {
@@ -183,6 +203,8 @@ IPEndPoint LoggerRemoteEp(Logger& logger) {
     return logger.RemoteEp();
 }
 
+}  // namespace
+
 void BindLogger(lua_State* L) {
     engine::lua::NameCallback<LoggerErrorFn>("Aio.Logger.OnError");
     Class<Logger>(L, "Aio.Logger")
@@ -198,6 +220,8 @@ void BindLogger(lua_State* L) {
         .constant("RetryCapacity", Logger::RetryCapacity)
         .finish();
 }
+
+namespace {
 
 // ---- Utils.PingHelp, Utils.EnginePing --------------------------------------
 
@@ -219,14 +243,20 @@ void CreatePing3(const std::string& host, int timeout, PingCallbackFn fn) {
     Utils::EnginePing::CreatePing(host, timeout, Wrap(std::move(fn)));
 }
 
-void BindProbes(lua_State* L) {
+}  // namespace
+
+void BindPingHelp(lua_State* L) {
     Class<Utils::PingHelp>(L, "Utils.PingHelp")
+        .ctor<Args<>>()
         .constant("SOCKET_ERROR", Utils::PingHelp::SOCKET_ERROR)
         .constant("ICMP_ECHO", Utils::PingHelp::ICMP_ECHO)
         .staticMethod<&Utils::PingHelp::Ping>("Ping")
         .staticMethod<&Utils::PingHelp::PingHost>("PingHost")
         .staticOverloads<&HostAddress1, &HostAddress2>("GetHostAddress")
         .finish();
+}
+
+void BindEnginePing(lua_State* L) {
     Class<Utils::EnginePing, engine::GameBehaviour>(L, "Utils.EnginePing")
         .component()
         .staticOverloads<&CreatePing2, &CreatePing3>("CreatePing")
@@ -234,10 +264,8 @@ void BindProbes(lua_State* L) {
         .finish();
 }
 
-}  // namespace
-
 engine::lua::BindList GetLinkBindList() {
-    return {&BindAddresses, &BindLink, &BindLogger, &BindProbes};
+    return {&BindIPEndPoint, &BindConnectState, &BindNetMode, &BindLink, &BindLogger, &BindPingHelp, &BindEnginePing};
 }
 
 }  // namespace Aio

@@ -126,7 +126,7 @@ void BindOctets(lua_State* L) {
 }
 
 engine::lua::BindList GetNetBindList() {
-    return {&BindOctets, &BindOctetsStream, &BindLinkHelper};
+    return {&BindOctets, &BindProtocolStruct, &BindOctetsStream, &BindLinkHelper};
 }
 
 }  // namespace Aio

@@ -46,7 +46,7 @@ std::shared_ptr<Octets> UnmarshalOctets(OctetsStream& s) {
 
 }  // namespace
 
-void BindOctetsStream(lua_State* L) {
+void BindProtocolStruct(lua_State* L) {
     using namespace engine::lua;
     // One received frame, as the link's FetchOne hands it out.
     Class<ProtocolStruct>(L, "Aio.ProtocolStruct")
@@ -54,6 +54,10 @@ void BindOctetsStream(lua_State* L) {
         .field<&ProtocolStruct::Type>("Type")
         .field<&ProtocolStruct::Data>("Data")
         .finish();
+}
+
+void BindOctetsStream(lua_State* L) {
+    using namespace engine::lua;
     Class<OctetsStream>(L, "Aio.OctetsStream")
         .factory<&New, &NewSized, &NewOver>()
         .property<&GetData, &SetData>("Data")

@@ -92,6 +92,10 @@ void BindWeatherSystem(lua_State* L) {
         .method<&W::GetCurrentDayTimeMinute>("GetCurrentDayTimeMinute")
         .method<&W::GetCurrentDayTimeSeconds>("GetCurrentDayTimeSeconds")
         .finish();
+}
+
+void BindDayTimeType(lua_State* L) {
+    using W = WeatherSystem;
     engine::lua::Enum(L, "WeatherSystem.DAYTIMETYPE")
         .value("DAYTIME_NONE", W::DAYTIME_NONE)
         .value("DAYTIME_MORNING", W::DAYTIME_MORNING)

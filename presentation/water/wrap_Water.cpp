@@ -2,11 +2,14 @@
 #include "presentation/water/Water.h"
 #include "presentation/wrap_Presentation.h"
 
-void BindWater(lua_State* L) {
+void BindWaterMode(lua_State* L) {
     engine::lua::Enum(L, "Water.WaterMode")
         .value("Simple", Water::Simple)
         .value("Reflective", Water::Reflective)
         .finish();
+}
+
+void BindWater(lua_State* L) {
     engine::lua::Class<Water, engine::GameBehaviour>(L, "Water")
         .component()
         .field<&Water::m_WaterMode>("m_WaterMode")

@@ -33,6 +33,7 @@ protected:
         Reset();
         API::ScriptRuntime = &rt;
         engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
+        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
         engine::lua::RegisterNow(rt.State(), app::HostBindList());
         world.SetScriptTickHook([this](float dt) { rt.Tick(dt); });
     }

@@ -13,6 +13,7 @@ TEST(HostBindings, RegistryIsSoundAndHoldsTheWidgets) {
     engine::World world;
     engine::lua::ScriptRuntime rt;
     engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
+    engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
     engine::lua::RegisterNow(rt.State(), app::HostBindList());
     auto report = engine::lua::CheckRegistry(rt.State());
     for (const auto& p : report.problems)

@@ -442,6 +442,7 @@ TEST_F(Background, ScriptsDriveTheDownload) {
     ASSERT_NO_FATAL_FAILURE(StartAfterHotUpdate());
     engine::lua::ScriptRuntime rt;
     engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
+    engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
     engine::lua::RegisterNow(rt.State(), boot::GetBootBindList());
     auto eval = [&](const std::string& code) {
         EXPECT_TRUE(rt.RunChunk("__r = tostring(" + code + ")", "=test"));

@@ -316,6 +316,7 @@ TEST_F(Loading, CoverBlocksInputByDefaultAndLeavesWhenDisabled) {
 TEST_F(Loading, ScriptsSetTheCoverAndCallIt) {
     engine::lua::ScriptRuntime rt;
     engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
+    engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
     engine::lua::RegisterNow(rt.State(), boot::GetBootBindList());
     testsupport::ScriptProbe lua(rt);
     boot::RegisterStartupComponentTypes();

@@ -32,6 +32,7 @@ protected:
         LuaModule::ClearTables();
         API::ScriptRuntime = &rt;
         engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
+        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
         engine::lua::RegisterNow(rt.State(), boot::GetBootBindList());
         boot::InstallZLoader(rt);
         world.SetScriptTickHook([this](float dt) { rt.Tick(dt); });

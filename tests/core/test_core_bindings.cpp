@@ -35,6 +35,7 @@ protected:
         Utils::DrawCurveUtils::DrawPointType = Kind::None;
         lua_State* L = rt.State();
         engine::lua::RegisterNow(L, engine::lua::GetEngineBindList());
+        engine::lua::RegisterNow(L, engine::lua::GetEngineUIBindList());
         engine::lua::RegisterNow(
             L, {&Utils::BindIgnoreShadow, &Utils::BindTransformUtils, &Utils::BindDrawCurveUtils,
                 &Utils::BindDrawPointType, &Utils::BindEngineUtils, &Utils::BindPlayableHelper,
@@ -185,6 +186,7 @@ TEST_F(CoreBindingsTest, CollectionAndTotalsReachTheScriptHeap) {
     {
         engine::lua::ScriptRuntime other;
         engine::lua::RegisterNow(other.State(), engine::lua::GetEngineBindList());
+        engine::lua::RegisterNow(other.State(), engine::lua::GetEngineUIBindList());
         engine::lua::RegisterNow(other.State(), {&Utils::BindEngineUtils});
         EXPECT_GT(engine::ProcessMemory::ScriptHeapBytes(), 0);
     }

@@ -9,6 +9,7 @@
 #include "core/log/GameLogSwitches.h"
 #include "core/wrap_Core.h"
 #include "engine/log/Log.h"
+#include "engine/lua/DateTime.h"
 #include "engine/lua/EngineBindings.h"
 #include "engine/lua/Registration.h"
 #include "engine/lua/ScriptRuntime.h"
@@ -22,6 +23,8 @@ class CoreScriptTest : public ::testing::Test {
 protected:
     CoreScriptTest() {
         engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
+        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
+        engine::lua::BindDateTime(rt.State());  // what the file and time helpers hand out
         engine::lua::RegisterNow(
             rt.State(), {BindFileUtils, BindFileAttr, BindDeviceClassify, BindAESUtil, BindGameLogger,
                          BindMemoryHolder, BindStringUtils, BindTimeUtils});

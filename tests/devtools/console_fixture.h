@@ -102,6 +102,7 @@ protected:
         engine::Settings::Clear();
         engine::Settings::Set(ADebugger::kEnabledKey, true);
         engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
+        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
         engine::lua::RegisterNow(rt.State(), devtools::GetDevtoolsBindList());
         API::ScriptRuntime = &rt;
         object = world.CreateGameObject("console");

@@ -50,6 +50,7 @@ TEST(DebugFlags, ScriptsReadAndWriteTheSwitchesAsClassProperties) {
     engine::lua::ScriptRuntime rt;
     testsupport::ScriptProbe lua{rt};
     engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
+    engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
     engine::lua::RegisterNow(rt.State(), devtools::GetDevtoolsBindList());
     EXPECT_EQ(lua.Eval("type(Utils.DebugFlagUtils())"), "userdata");
     ASSERT_TRUE(lua.Run(R"(

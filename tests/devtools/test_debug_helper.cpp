@@ -266,6 +266,7 @@ class DebugHelperScripts : public ::testing::Test {
 protected:
     DebugHelperScripts() {
         engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
+        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
         engine::lua::RegisterNow(rt.State(), devtools::GetDevtoolsBindList());
     }
     engine::World world;

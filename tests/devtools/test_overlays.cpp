@@ -262,6 +262,7 @@ TEST(DebugLineScripts, ScriptsFeedPointsAndReadAndReplaceTheList) {
     engine::lua::ScriptRuntime rt;
     testsupport::ScriptProbe lua{rt};
     engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
+    engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
     engine::lua::RegisterNow(rt.State(), devtools::GetDevtoolsBindList());
     ASSERT_TRUE(lua.Run(R"(
         line = GameObject("path"):AddComponent("DebugLine")

@@ -27,6 +27,7 @@ class DevtoolsScripts : public ::testing::Test {
 protected:
     DevtoolsScripts() {
         engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
+        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
         engine::lua::RegisterNow(rt.State(), boot::GetBootBindList());
         engine::lua::RegisterNow(rt.State(), devtools::GetDevtoolsBindList());
         // Stubs of the game modules the default prefix names; "test.test"

@@ -181,6 +181,7 @@ class PropertyConsoleScripts : public ::testing::Test {
 protected:
     PropertyConsoleScripts() {
         engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
+        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
         engine::lua::RegisterNow(rt.State(), devtools::GetDevtoolsBindList());
     }
     engine::World world;

@@ -210,6 +210,7 @@ TEST_F(CensusTest, ScriptsDumpTheCensusAsOneInformationMessage) {
     engine::lua::ScriptRuntime rt;
     testsupport::ScriptProbe lua{rt};
     engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
+    engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
     engine::lua::RegisterNow(rt.State(), devtools::GetDevtoolsBindList());
     engine::LogCapture log;
     ASSERT_TRUE(lua.Run("ResUpdater.ResDumper.Dump() d = ResUpdater.ResDumper()"));

@@ -154,6 +154,7 @@ TEST(SectorMeshComponent, ScriptsReadAndWriteTheFiveParameters) {
     engine::lua::ScriptRuntime rt;
     testsupport::ScriptProbe lua{rt};
     engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
+    engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
     engine::lua::RegisterNow(rt.State(), devtools::GetDevtoolsBindList());
     ASSERT_TRUE(lua.Run(R"(
         m = GameObject("sector"):AddComponent("TestMesh")
@@ -185,6 +186,7 @@ TEST(BenchmarkScripts, FieldsReadAndWriteAndTheOperationsDoNothing) {
     engine::lua::ScriptRuntime rt;
     testsupport::ScriptProbe lua{rt};
     engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
+    engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
     engine::lua::RegisterNow(rt.State(), devtools::GetDevtoolsBindList());
     ASSERT_TRUE(lua.Run(R"(
         b = GameObject("bench"):AddComponent("Benchmark")

@@ -26,6 +26,7 @@ protected:
     SceneTest() {
         engine::ComponentTypes::Register<Spinner>("Spinner");
         engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
+        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
         engine::lua::Class<Spinner, engine::GameBehaviour>(rt.State(), "Sample.Spinner")
             .field<&Spinner::speed>("speed")
             .readonlyField<&Spinner::turns>("turns")

@@ -17,7 +17,10 @@ namespace {
 
 class UIScriptTest : public LuaTest {
 protected:
-    UIScriptTest() { engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList()); }
+    UIScriptTest() {
+        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
+        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
+    }
     engine::World world;
 };
 

@@ -51,6 +51,9 @@ protected:
             .finish();
         for (auto& op : engine::lua::GetEngineBindList())
             op(rt.State());
+        for (auto& op : engine::lua::GetEngineUIBindList())
+            op(rt.State());
+        engine::lua::BindDateTime(rt.State());
     }
 };
 }  // namespace

@@ -28,6 +28,7 @@ protected:
     GridScriptTest() {
         engine::ComponentTypes::Register<LoaderHost>("GridLoaderHost");
         engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
+        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
         engine::lua::RegisterNow(rt.State(), GetGridBindList());
         engine::lua::Class<LoaderHost, engine::GameBehaviour>(rt.State(), "GridTest.LoaderHost").finish();
         world.SetScriptTickHook([this](float dt) { rt.Tick(dt); });

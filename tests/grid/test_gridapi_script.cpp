@@ -38,6 +38,7 @@ class GridApiScriptTest : public ::testing::Test {
 protected:
     GridApiScriptTest() {
         engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
+        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
         engine::lua::RegisterNow(rt.State(), Brisel::GetGridBindList());
         engine::lua::RegisterNow(rt.State(), Brisel::GetGridMoveBindList());
         engine::lua::RegisterNow(rt.State(), Brisel::GetGridApiBindList());

@@ -15,6 +15,7 @@ class MoveScriptTest : public ::testing::Test {
 protected:
     MoveScriptTest() {
         engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
+        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
         engine::lua::RegisterNow(rt.State(), Brisel::GetGridMoveBindList());
     }
     std::string Eval(const std::string& expr) { return lua.Eval(expr); }

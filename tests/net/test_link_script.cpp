@@ -29,7 +29,9 @@ class LinkScript : public ::testing::Test {
 protected:
     LinkScript() {
         engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
+        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
         engine::lua::RegisterNow(rt.State(), Aio::GetNetBindList());
+        engine::lua::RegisterNow(rt.State(), {&Aio::BindAddressFamily, &Aio::BindIPAddress});
         engine::lua::RegisterNow(rt.State(), Aio::GetLinkBindList());
     }
     ~LinkScript() override { Aio::NameResolver::SetResolver({}); }

@@ -5,6 +5,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/lua/Class.h"
+#include "engine/lua/DateTime.h"
 #include "engine/lua/EngineBindings.h"
 #include "engine/lua/ScriptRuntime.h"
 #include "net/link/LinkHelper.h"
@@ -17,6 +18,8 @@ class NetScripts : public ::testing::Test {
 protected:
     NetScripts() {
         engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
+        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
+        engine::lua::BindDateTime(rt.State());  // the link helper's dates
         engine::lua::RegisterNow(rt.State(), Aio::GetNetBindList());
     }
     ~NetScripts() override { Aio::LinkHelper::linkPort = 10016; }

@@ -19,6 +19,7 @@ protected:
     void SetUp() override {
         DesktopTest::SetUp();
         engine::lua::RegisterNow(runtime.State(), engine::lua::GetEngineBindList());
+        engine::lua::RegisterNow(runtime.State(), engine::lua::GetEngineUIBindList());
         BindPlatform(runtime.State());
         MakeDesktop();
         win->callback = nullptr;  // the script sets its own

@@ -22,6 +22,7 @@ protected:
     void SetUp() override {
         PlatformTest::SetUp();
         engine::lua::RegisterNow(runtime.State(), engine::lua::GetEngineBindList());
+        engine::lua::RegisterNow(runtime.State(), engine::lua::GetEngineUIBindList());
         BindPlatform(runtime.State());
         facade = MakePlatform<AndroidHelper>();
         facade->callback = nullptr;  // the script sets its own

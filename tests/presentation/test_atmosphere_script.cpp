@@ -20,6 +20,7 @@ protected:
     AtmosphereScripts() {
         engine::Shader::ResetGlobals();
         engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
+        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
         engine::lua::RegisterNow(rt.State(), app::HostBindList());
     }
     ~AtmosphereScripts() override { engine::Shader::ResetGlobals(); }

@@ -179,6 +179,7 @@ class LuaPutScripts : public CutsceneConditions {
 protected:
     LuaPutScripts() {
         engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
+        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
         engine::lua::RegisterNow(rt.State(), app::HostBindList());
     }
     engine::lua::ScriptRuntime rt;

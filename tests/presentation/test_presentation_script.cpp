@@ -30,6 +30,7 @@ class PresentationScripts : public ::testing::Test {
 protected:
     PresentationScripts() {
         engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
+        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
         engine::lua::RegisterNow(rt.State(), app::HostBindList());
         engine::Input::Reset();
     }

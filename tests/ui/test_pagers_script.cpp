@@ -21,6 +21,7 @@ class PagersScriptTest : public ::testing::Test {
 protected:
     PagersScriptTest() {
         engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
+        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
         engine::lua::RegisterNow(rt.State(), Brisel::GetUIBindList());
     }
     void Run(const std::string& code) { ASSERT_TRUE(lua.Run(code)); }

@@ -19,6 +19,7 @@ class TableScriptTest : public ::testing::Test {
 protected:
     TableScriptTest() {
         engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
+        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
         engine::lua::RegisterNow(rt.State(), Brisel::GetUIBindList());
         table.Start(false, false);
     }

@@ -31,6 +31,7 @@ protected:
     TextScriptTest() {
         RichTextProcess::ClearRegistry();
         engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
+        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
         engine::lua::RegisterNow(rt.State(), Brisel::GetUIBindList());
     }
     ~TextScriptTest() override { RichTextProcess::ClearRegistry(); }

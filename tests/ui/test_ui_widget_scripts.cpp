@@ -24,6 +24,7 @@ class WidgetScriptTest : public ::testing::Test {
 protected:
     WidgetScriptTest() {
         engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
+        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
         engine::lua::RegisterNow(rt.State(), Brisel::GetUIBindList());
     }
     ~WidgetScriptTest() override {
