@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <set>
 
 #include "engine/log/Log.h"
@@ -37,6 +38,7 @@ bool RegistrationTask::Step() {
         start_ = hooks_.clock();
     }
     const std::size_t n = ops_.size();
+    ++frames_;
     while (next_ < n) {
         const std::size_t i = next_++;
         try {
@@ -56,6 +58,11 @@ bool RegistrationTask::Step() {
         }
     }
     report(20);
+    // One line per start-up, for the loading time's share of the registry.
+    char line[160];
+    std::snprintf(line, sizeof line, "script registration: %zu operations in %.1f ms over %d frame(s)", n,
+                  (hooks_.clock() - start_) * 1000.0, frames_);
+    Log::Info(line);
     if (hooks_.openLibraries) hooks_.openLibraries();
     done_ = true;
     if (hooks_.complete) hooks_.complete();

@@ -45,6 +45,7 @@ private:
     bool started_ = false;
     bool done_ = false;
     std::size_t next_ = 0;
+    int frames_ = 0;  // Steps that ran registrations.
     int lastReported_ = 0;
     double start_ = 0;
     double nextMark_ = 1;
