@@ -289,7 +289,7 @@ TEST_F(NetworkScriptTest, PingRepliesTellWhatTheEngineFound) {
 TEST_F(NetworkScriptTest, PingOfLoopbackOverIcmpAnswersWherePermitted) {
     ProberReset reset;
     Utils::InstallIcmpPingProber();
-    Run("r = Ping():Send('127.0.0.1', 2000)");
+    Run("r = Ping():Send('127.0.0.1', 1000)");
     if (IcmpPermitted()) {
         EXPECT_EQ(Eval("r.Status"), "0");
         EXPECT_EQ(Eval("r.RoundtripTime >= 0 and r.Address:ToString()"), "127.0.0.1");
