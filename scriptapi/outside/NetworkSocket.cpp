@@ -38,7 +38,7 @@ std::string Peer(const IPAddress& address, int port) {
 int WaitFor(int fd, short events, Clock::time_point deadline, const std::atomic<bool>* cancel) {
     for (;;) {
         if (cancel != nullptr && *cancel) return 0;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) return 0;
         pollfd p{fd, events, 0};
         const int step = static_cast<int>(std::min<long long>(left, cancel != nullptr ? kPollStepMs : left));

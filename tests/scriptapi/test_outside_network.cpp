@@ -386,3 +386,28 @@ TEST_F(NetworkScriptTest, ClosingDuringAConnectDiscardsItsResult) {
     EXPECT_FALSE(result.load());
     Aio::NameResolver::SetResolver({});
 }
+
+TEST_F(NetworkScriptTest, AConnectThatGetsNoAnswerTimesOut) {
+    // A listener that never accepts and whose queue is full drops further
+    // connection requests, so those connects hear nothing back.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    socklen_t n = sizeof a;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &n);
+    const std::string port = std::to_string(ntohs(a.sin_port));
+    Run("fill = {} for i = 1, 3 do fill[i] = Socket(2, 1, 6) fill[i].SendTimeout = 150 "
+        "pcall(function() fill[i]:Connect('127.0.0.1', " + port + ") end) end");
+    const auto at = Clock::now();
+    Run("late = Socket(2, 1, 6) late.SendTimeout = 150");
+    const std::string error = ErrorOf("late:Connect('127.0.0.1', " + port + ")");
+    const auto took = Clock::now() - at;
+    EXPECT_EQ(error, "Socket.Connect: connecting to 127.0.0.1:" + port + " timed out after 150 ms");
+    EXPECT_GE(took, std::chrono::milliseconds(150));
+    EXPECT_LT(took, std::chrono::milliseconds(1500));
+    Run("late:Close() for i = 1, 3 do fill[i]:Close() end");
+    ::close(listener);
+}
