@@ -4,10 +4,13 @@
 // and "CutsceneTrigger" (starts a player when its collider is entered). The
 // second is the engine's cutscene itself, "Cutscene", which the story clips
 // run on.
-#include "engine/render/Camera.h"
+#include <stdexcept>
+#include <string>
+
 #include "engine/cutscene/Cutscene.h"
 #include "engine/cutscene/CutscenePlayer.h"
 #include "engine/lua/Class.h"
+#include "engine/render/Camera.h"
 #include "scriptapi/outside/OutsideTypes.h"
 #include "scriptapi/outside/SequencerSlot.h"
 
@@ -70,6 +73,17 @@ int CutsceneState(Cutscene* c) { return static_cast<int>(c->state()); }
 bool TimingPrepared(Cutscene* c) { return c->timingPrepared(); }
 int GroupCount(Cutscene* c) { return static_cast<int>(c->groups().size()); }
 
+// Scripts cast a cutscene's roles by group name before playing it.
+engine::CutsceneGroup& GroupNamed(Cutscene* c, const std::string& name) {
+    for (const auto& g : c->groups())
+        if (g->name == name) return *g;
+    throw std::invalid_argument("the cutscene has no group '" + name + "'");
+}
+engine::GameObject* GetActor(Cutscene* c, const std::string& group) { return GroupNamed(c, group).actor.Get(); }
+void SetActor(Cutscene* c, const std::string& group, engine::GameObject* actor) {
+    GroupNamed(c, group).actor = actor;
+}
+
 }  // namespace
 
 engine::lua::BindList FirstSequencerBindList() { return {BindCutscenePlayer, BindCutsceneTrigger}; }
@@ -95,6 +109,8 @@ void BindSecondSequencerCutscene(lua_State* L) {
         .method<&C::Sample>("Sample")
         .method<&C::Resample>("Resample")
         .method<&C::PrepareTiming>("PrepareTiming")
+        .method<&GetActor>("GetActor")
+        .method<&SetActor>("SetActor")
         .finish();
 }
 

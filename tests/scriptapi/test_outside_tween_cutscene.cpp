@@ -128,6 +128,11 @@ TEST_F(OutsideTweenCutsceneTest, AScriptPlaysAndPausesATweenComponentAddedByName
     EXPECT_NEAR(std::stod(Eval("go.transform.position.x")), 1.0, 0.05);  // from the first start again
     Run("anim:DOComplete()");
     EXPECT_EQ(Eval("go.transform.position.x .. ',' .. done"), "10,2");
+    Run("anim:DORestart()");
+    Frames(0.1f);
+    Run("anim:DOKill()");  // stays where it is, without completing
+    EXPECT_NEAR(std::stod(Eval("go.transform.position.x")), 1.0, 0.05);
+    EXPECT_EQ(Eval("done .. ',' .. tostring(anim.isActive)"), "2,false");
 }
 
 TEST_F(OutsideTweenCutsceneTest, TweenComponentSlotsTakeTheLibrarysCallbackType) {
@@ -219,6 +224,11 @@ TEST_F(OutsideTweenCutsceneTest, AScriptPlaysSkipsAndStopsACutsceneAndReadsItsPl
     EXPECT_EQ(Eval("cs.playhead .. ',' .. cs.state"), "0.25,2");
     Run("cs:Stop()");
     EXPECT_EQ(Eval("cs.playhead .. ',' .. cs.state .. ',' .. tostring(cs.timingPrepared)"), "0,0,false");
+
+    // Roles are cast by group name.
+    Run("hero = GameObject('hero'); cs:SetActor('hero', hero)");
+    EXPECT_EQ(Eval("rawequal(cs:GetActor('hero'), hero)"), "true");
+    EXPECT_NE(lua.ErrorOf("cs:GetActor('villain')").find("the cutscene has no group 'villain'"), std::string::npos);
 
     // Sections set from a script.
     Run("cs.sectionStarts = {2.5}; cs:Play(); cs:SkipCurrentSection()");
