@@ -2,7 +2,9 @@
 // The tween-animation component: tweens of its own object set up in the
 // scene (kind, end value, duration, ease, loops and an optional string id),
 // created when the component starts and targeted at the component, so they
-// can be played, paused and found again through it.
+// can be played, paused, restarted and found again through it. The tweens
+// report their moments through the component's callbacks, and a restart
+// replays from the start values they first read.
 
 #include <array>
 #include <optional>
@@ -40,6 +42,12 @@ public:
 
     std::vector<Setup> animations;  // Set in the scene, in order.
     bool autoPlay = true;           // Tweens play as soon as they are created.
+
+    TweenAnimation() = default;
+    // A copy (a cloned object) makes tweens of its own when it starts, from
+    // its own object's values.
+    TweenAnimation(const TweenAnimation& other)
+        : GameBehaviour(other), animations(other.animations), autoPlay(other.autoPlay), callbacks_(other.callbacks_) {}
 
     void Start() override { CreateTweens(); }
     void OnDestroy() override { TweenManager::Default().Kill(this); }

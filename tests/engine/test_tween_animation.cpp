@@ -106,3 +106,17 @@ TEST_F(TweenAnimationTest, ReplacedSetupsTakeOverAtOnceOnceTheTweensExist) {
     EXPECT_NEAR(X(), 4.0f, 1e-4f);
     EXPECT_NEAR(go->transform()->position().y, 1.0f, 1e-4f);
 }
+
+TEST_F(TweenAnimationTest, AClonedObjectTweensFromItsOwnStart) {
+    go->transform()->SetPosition({2, 0, 0});
+    anim->CreateTweens();
+    Step(0.5f);
+    GameObject* copy = world.Instantiate(go);
+    copy->transform()->SetPosition({-10, 0, 0});
+    auto* copied = copy->GetComponent<TweenAnimation>();
+    ASSERT_NE(copied, nullptr);
+    copied->CreateTweens();
+    ASSERT_EQ(copied->GetTweens().size(), 1u);
+    Step(0.5f);
+    EXPECT_NEAR(copy->transform()->position().x, 0.0f, 1e-4f);  // -10 towards 10, halfway
+}
