@@ -7,6 +7,7 @@
 // own; the real-time client hands out its engine only through the facade.
 
 #include <memory>
+#include <string>
 
 #include "engine/lua/Class.h"
 #include "platform/voice/MessageVoice.h"
@@ -209,7 +210,7 @@ void BindVoiceMessageNotice(lua_State* L) {
     using N = VoiceMessageNotice;
     Class<N>(L, "VoiceMessage.Notice")
         .record()
-        .ctor<Args<>>()
+        .ctor<Args<>, Args<int, int, std::string, int, std::string, std::string>>()  // kind, code, room, member, filePath, text
         .field<&N::kind>("kind")
         .field<&N::code>("code")
         .field<&N::room>("room")

@@ -122,6 +122,8 @@ TEST_F(VoiceScriptTest, RecordsAndTheMessageEngineAreMadeFromScripts) {
     EXPECT_EQ(Eval("stats.users .. ',' .. stats.totalCpu"), "3,12.5");
     EXPECT_EQ(Eval("volume.uid .. ',' .. volume.volume"), "7,200");
     EXPECT_EQ(Eval("notice:ToString()"), "4 25  0 /v.dat fid-1");
+    EXPECT_EQ(Eval("VoiceMessage.Notice(0, 7, 'room-a', 11, '', ''):ToString()"), "0 7 room-a 11  ");
+    EXPECT_NE(lua.ErrorOf("VoiceMessage.Notice(0, 7)").find("New object failed."), std::string::npos);
     // A 16-bit field refuses what does not fit.
     EXPECT_NE(lua.ErrorOf("stats.sentKbps = 70000").find("range"), std::string::npos);
 
