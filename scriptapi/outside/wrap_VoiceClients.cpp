@@ -7,6 +7,7 @@
 // own; the real-time client hands out its engine only through the facade.
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "engine/lua/Class.h"
@@ -28,10 +29,14 @@ using Platform::RtcVolumeInfo;
 using Platform::VoiceMessageEngine;
 using Platform::VoiceMessageNotice;
 
-// A message engine from the same source the facade takes its own from.
+// A message engine from the same source the facade takes its own from. A
+// client that gives none is an error here rather than a nil the script
+// would only trip over later.
 std::shared_ptr<VoiceMessageEngine> NewMessageEngine() {
-    if (Platform::MessageVoice::engineProvider) return Platform::MessageVoice::engineProvider();
-    return std::make_shared<Platform::RecordingVoiceMessageEngine>();
+    if (!Platform::MessageVoice::engineProvider) return std::make_shared<Platform::RecordingVoiceMessageEngine>();
+    auto made = Platform::MessageVoice::engineProvider();
+    if (!made) throw std::runtime_error("the voice-message client gives no engine");
+    return made;
 }
 
 void BindMessageEngine(lua_State* L) {

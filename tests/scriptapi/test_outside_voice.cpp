@@ -134,6 +134,10 @@ TEST_F(VoiceScriptTest, RecordsAndTheMessageEngineAreMadeFromScripts) {
     ASSERT_EQ(messageEngines[0]->calls.size(), 1u);
     EXPECT_EQ(messageEngines[0]->calls[0].op, "StartRecording");
     EXPECT_EQ(messageEngines[0]->calls[0].args, std::vector<std::string>{"/tmp/v.dat"});
+
+    // A client that gives no engine says so.
+    MessageVoice::engineProvider = [] { return std::shared_ptr<VoiceMessageEngine>(); };
+    EXPECT_NE(lua.ErrorOf("VoiceMessage.Engine()").find("gives no engine"), std::string::npos);
 }
 
 TEST_F(VoiceScriptTest, CallsThroughTheFacadesReachTheRecordingStandIns) {
