@@ -51,8 +51,11 @@ protected:
             engine::lua::RegisterNow(L, list());
         engine::lua::RegisterNow(L, {Utils::BindTransformUtils});
         table.Start(false, false);
-        // Names resolve to nothing: nothing here leaves the machine.
-        Aio::NameResolver::SetResolver([](const std::string&) { return std::vector<IPAddress>{}; });
+        // Only address literals resolve: nothing here leaves the machine.
+        Aio::NameResolver::SetResolver([](const std::string& name) -> std::vector<IPAddress> {
+            if (auto ip = IPAddress::TryParse(name)) return {*ip};
+            return {};
+        });
     }
     ~CallbackAdapters() override { Aio::NameResolver::SetResolver({}); }
 
@@ -200,4 +203,155 @@ TEST_F(CallbackAdapters, EachCallbackTypeGoesByItsNameAndRefusesTheFunctionsOfOt
                 EXPECT_EQ(lua.ErrorOf(member), "") << member;
         }
     }
+}
+
+// What a widget makes of its callback's first result. Each case hands the
+// widget a fresh function; `logs` is part of the one error line it logs, or
+// empty when nothing is logged.
+struct ResultCase {
+    const char* function;  // Script source of the callback.
+    const char* want;      // What the widget shows.
+    const char* logs;
+};
+
+struct WidgetResults {
+    const char* widget;
+    std::vector<ResultCase> cases;
+};
+
+TEST_F(CallbackAdapters, ResultsReachTheWidgetsByKindAndBadOnesGiveTheDefault) {
+    auto* depth = table.world.CreateGameObject("fade")->AddComponent<DepthZ>();
+    Global("depth", depth);
+    Run("hero = GameObject('hero').transform  tv = GameObject.Find('List'):GetComponent('Brisel.TableView')");
+    // Sets the callback from the script and lets the widget use it.
+    auto measure = [&](const std::string& widget, const std::string& function) -> std::string {
+        if (widget == "Brisel.TableView.ItemCalculator") {
+            Run("tv:SetItemCalculator(" + function + ")  tv:SetItemCount(8)");
+            table.Frame();
+            return std::to_string(static_cast<int>(table.content->rect().height * 10));  // tenths
+        }
+        if (widget == "Pages.HasPage") {
+            uisim::Pager pager = uisim::MakePager();
+            Global("pages", pager.pages);
+            Run("pages.hasPage = " + function + "  pages.showPage = function() end  pages:Init()");
+            return std::string(pager.pages->prevPage() ? "prev" : "-") + "," + (pager.pages->nextPage() ? "next" : "-");
+        }
+        Run("depth._GetTransform = " + function);
+        table.Frame();
+        return depth->Hero ? depth->Hero->gameObject()->name() : "none";
+    };
+    const WidgetResults widgets[] = {
+        {"Brisel.TableView.ItemCalculator",
+         {
+             {"function(i) return 12.5 end", "1000", ""},  // 8 rows of 12.5
+             {"function(i) return i end", "360", ""},      // 1 + 2 + ... + 8
+             {"function(i) return '2.5' end", "200", ""},  // a numeric string is a number
+             {"function(i) return 'wide' end", "0", "returned a wrong value"},
+             {"function(i) return {} end", "0", "returned a wrong value"},
+             {"function(i) end", "0", ""},
+             {"function(i) error('no extent') end", "0", "no extent"},
+         }},
+        {"Pages.HasPage",
+         {
+             {"function(n) return true end", "prev,next", ""},
+             {"function(n) return n > 0 end", "-,next", ""},
+             {"function(n) return 'yes' end", "-,-", "boolean expected, got string"},
+             {"function(n) return 1 end", "-,-", "boolean expected, got number"},
+             {"function(n) end", "-,-", ""},
+             {"function(n) error('no pages') end", "-,-", "no pages"},
+         }},
+        {"DepthZ.GetTransform",
+         {
+             {"function() return hero end", "hero", ""},
+             {"function() return nil end", "none", ""},
+             {"function() end", "none", ""},
+             {"function() return hero.gameObject end", "none", "Transform expected, got GameObject"},
+             {"function() return 5 end", "none", "returned a wrong value"},
+             {"function() error('no hero') end", "none", "no hero"},
+         }},
+    };
+    for (const WidgetResults& w : widgets) {
+        for (const ResultCase& c : w.cases) {
+            SCOPED_TRACE(std::string(w.widget) + ": " + c.function);
+            // Between the cases the widget holds the last case's function: a
+            // fresh answer must replace it.
+            depth->Hero.Reset();
+            const auto before = Heights();
+            engine::LogCapture log;
+            EXPECT_EQ(measure(w.widget, c.function), c.want);
+            EXPECT_EQ(Heights(), before);
+            const std::vector<std::string> errors = log.Texts(engine::LogType::Error);
+            if (*c.logs == '\0') {
+                EXPECT_TRUE(errors.empty()) << errors.front();
+                continue;
+            }
+            ASSERT_FALSE(errors.empty());
+            EXPECT_NE(errors.front().find(c.logs), std::string::npos) << errors.front();
+            if (std::string(c.function).find("error(") != std::string::npos) {
+                EXPECT_NE(errors.front().find("stack traceback"), std::string::npos) << errors.front();
+            }
+        }
+    }
+}
+
+TEST_F(CallbackAdapters, OneFunctionOnTwoLinksIsOneHostCallbackOfOneType) {
+    testsupport::FakeGameServer::Options options;
+    options.steps = {testsupport::FakeGameServer::Close()};
+    testsupport::FakeGameServer server(options);
+    Run("port = " + std::to_string(server.Port()) + R"(
+        connected = 0
+        function onConnected() connected = connected + 1 end
+        first, second = Aio.Link('127.0.0.1', port, 0, 0, 8192), Aio.Link('127.0.0.1', port, 0, 0, 8192)
+        first.OnConnected = onConnected
+        second.OnConnected = onConnected
+        first:Connect()
+        second:Connect()
+    )");
+    // One holder for the function, of the link's type, whose one target
+    // both links hold.
+    lua_State* L = rt.State();
+    lua_getglobal(L, "onConnected");
+    const auto holder = rt.Bind().holders.at(lua_topointer(L, -1)).lock();
+    lua_pop(L, 1);
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->callbackType->name, "Aio.Link.ConnectedHandler");
+    EXPECT_EQ(holder.use_count(), 3);  // ours and the two links'
+    ASSERT_TRUE(PumpUntil("first:Process(100) second:Process(100)", "connected", "2"));
+
+    Run("anim = GameObject('anim'):AddComponent('AnimateImage')");
+    EXPECT_EQ(lua.ErrorOf("anim.playedTimeHasFinish = onConnected"),
+              "the function is bound to callback type Aio.Link.ConnectedHandler and cannot serve "
+              "AnimateImage.PlayedTimeHasFinish");
+    Run("first:Close() second:Close()");
+}
+
+TEST_F(CallbackAdapters, ARaisingExceptionHandlerIsLoggedWithItsTracebackAndTheLinkGoesOn) {
+    testsupport::FakeGameServer::Options options;
+    options.steps = {testsupport::FakeGameServer::Close()};  // every connection is dropped at once
+    testsupport::FakeGameServer server(options);
+    engine::LogCapture log;
+    Run("port = " + std::to_string(server.Port()) + R"(
+        link = Aio.Link('127.0.0.1', port, 0, 0, 8192)
+        connected, raised = 0, 0
+        link.OnConnected = function() connected = connected + 1 end
+        link.OnNetException = function(message, detail)
+            raised = raised + 1
+            error('handler gave up on ' .. detail)
+        end
+        link:Connect()
+    )");
+    const auto before = Heights();
+    ASSERT_TRUE(PumpUntil("link:Process(100)", "raised", "1"));
+    EXPECT_EQ(Heights(), before);
+    EXPECT_EQ(Eval("connected"), "1");
+    EXPECT_EQ(Eval("link.ConnectState"), "0");
+    const std::vector<std::string> errors = log.Texts(engine::LogType::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("handler gave up on "), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("stack traceback"), std::string::npos) << errors[0];
+    // The link still works: it connects again and reports the next drop.
+    Run("link:Connect()");
+    ASSERT_TRUE(PumpUntil("link:Process(100)", "raised", "2"));
+    EXPECT_EQ(Eval("connected"), "2");
+    EXPECT_EQ(log.Texts(engine::LogType::Error).size(), 2u);
 }
