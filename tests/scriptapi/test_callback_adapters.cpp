@@ -355,3 +355,65 @@ TEST_F(CallbackAdapters, ARaisingExceptionHandlerIsLoggedWithItsTracebackAndTheL
     EXPECT_EQ(Eval("connected"), "2");
     EXPECT_EQ(log.Texts(engine::LogType::Error).size(), 2u);
 }
+
+TEST_F(CallbackAdapters, OneFunctionServesAMoveAndAPrivateColliderLoad) {
+    testsupport::TempDir dir;
+    const std::string assets = engine::Application::streamingAssetsPath;
+    engine::Application::streamingAssetsPath = dir.path().string();
+    Brisel::GridLoader::privateColliderMap.reset();
+    auto shape = Brisel::ColliderFile::Shape::Make(1, 1, 0.5f, 0, 0, 0);
+    shape.Column(0, 0).push_back({1, 0});
+    const auto zip = engine::Zip::Write({{"gate", Brisel::ColliderFile::Write(shape), true}});
+    dir.Write("private.colliders", std::string_view(reinterpret_cast<const char*>(zip.data()), zip.size()));
+
+    Run(R"(
+        calls, arguments = 0, 0
+        local function done(...) calls = calls + 1  arguments = arguments + select('#', ...) end
+        mover = GameObject('mover').transform
+        Utils.TransformUtils.DOMove(mover, Vector3(1, 0, 0), 0.1, done)
+        local setting = Brisel.PrivateColliderSetting()
+        setting.colliderFileName = 'private.colliders'
+        setting.requiredColliderNames = {'gate'}
+        Brisel.GridLoader.LoadPrivateCollider(GameObject('host'):AddComponent('DepthZ'), setting, done)
+    )");
+    const auto before = Heights();
+    for (int i = 0; i < 100 && Eval("calls") != "2"; ++i)
+        table.Frame();
+    EXPECT_EQ(Eval("calls .. ' ' .. arguments"), "2 0");
+    EXPECT_EQ(Eval("mover.position.x"), "1");
+    EXPECT_TRUE(Brisel::GridLoader::GetDynamicCollider("gate"));
+    EXPECT_EQ(Heights(), before);
+    Brisel::GridLoader::privateColliderMap.reset();
+    engine::Application::streamingAssetsPath = assets;
+}
+
+// A callback fired on a worker thread: the adapter refuses it and leaves the
+// script untouched; back on the main thread the same function runs.
+TEST_F(CallbackAdapters, AnotherThreadNeverRunsTheScriptFunction) {
+    uisim::Pager pager = uisim::MakePager();
+    Global("pages", pager.pages);
+    auto* depth = table.world.CreateGameObject("fade")->AddComponent<DepthZ>();
+    Global("depth", depth);
+    Run(R"(
+        calls = 0
+        pages.hasPage = function(n) calls = calls + 1  return true end
+        depth._GetTransform = function() calls = calls + 1  return depth.transform end
+    )");
+    engine::LogCapture log;
+    const auto before = Heights();
+    bool present = true;
+    engine::Transform* answer = depth->transform();
+    std::thread worker([&] {
+        present = pager.pages->hasPage(1);
+        answer = depth->_GetTransform();
+    });
+    worker.join();
+    EXPECT_FALSE(present);
+    EXPECT_EQ(answer, nullptr);
+    EXPECT_EQ(Heights(), before);
+    EXPECT_EQ(Eval("calls"), "0");
+    EXPECT_EQ(log.Texts(engine::LogType::Error),
+              std::vector<std::string>(2, "Can't call lua function in bg thread"));
+    EXPECT_TRUE(pager.pages->hasPage(1));
+    EXPECT_EQ(Eval("calls"), "1");
+}
