@@ -180,6 +180,9 @@ TEST_F(CallbackAdapters, EachCallbackTypeGoesByItsNameAndRefusesTheFunctionsOfOt
     Global("scrollPage", snap.snap);
     Run(kWidgets);
     Run("textEvents = GameObject('text'):AddComponent('TextEventTrigger')");
+    const engine::lua::SelfCheckReport report = engine::lua::CheckRegistry(rt.State());
+    for (const std::string& problem : report.problems)
+        ADD_FAILURE() << problem;
     const auto& types = CallbackTypes();
     for (std::size_t i = 0; i < types.size(); ++i) {
         const CallbackType& type = types[i];
