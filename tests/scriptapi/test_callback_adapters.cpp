@@ -183,9 +183,7 @@ TEST_F(CallbackAdapters, EachCallbackTypeGoesByItsNameAndRefusesTheFunctionsOfOt
     const engine::lua::SelfCheckReport report = engine::lua::CheckRegistry(rt.State());
     for (const std::string& problem : report.problems)
         ADD_FAILURE() << problem;
-    const auto& types = CallbackTypes();
-    for (std::size_t i = 0; i < types.size(); ++i) {
-        const CallbackType& type = types[i];
+    for (const CallbackType& type : CallbackTypes()) {
         // The probe: a slot of an own type that no row but its own takes.
         const bool isProbe = std::string(type.name) == "AnimateImage.PlayedTimeHasFinish";
         const char* probe = isProbe ? "drag.onChangePageStart = f" : "anim.playedTimeHasFinish = f";
@@ -196,8 +194,7 @@ TEST_F(CallbackAdapters, EachCallbackTypeGoesByItsNameAndRefusesTheFunctionsOfOt
             SCOPED_TRACE(member);
             Run(std::string("f = function() end\n") + probe);
             const std::string error = lua.ErrorOf(member);
-            EXPECT_NE(error.find(want), std::string::npos) << error;
-            EXPECT_EQ(error.find(want + "<"), std::string::npos) << error;  // not a longer name
+            EXPECT_TRUE(error.ends_with(want)) << error;
         }
         // A shape is one type: one function serves all its members.
         if (type.shared) {
