@@ -212,7 +212,8 @@ void Boot::InitScriptRuntime() {
             if (g_runtime) g_runtime->Tick(dt);
         });
     std::vector<engine::lua::BindListSource> lists = ScriptBindLists;
-    if (lists.empty()) lists = {&engine::lua::GetEngineBindList, &engine::lua::GetEngineUIBindList, &boot::GetBootBindList};
+    if (lists.empty())
+        lists = {&engine::lua::GetEngineBindList, &engine::lua::GetEngineUIBindList, &boot::GetBootBindList};
     engine::Ref<Boot> self(this);
     engine::lua::RegistrationTask::Hooks hooks;
     hooks.progress = [self](int percent) {

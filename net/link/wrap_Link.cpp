@@ -265,7 +265,8 @@ void BindEnginePing(lua_State* L) {
 }
 
 engine::lua::BindList GetLinkBindList() {
-    return {&BindIPEndPoint, &BindConnectState, &BindNetMode, &BindLink, &BindLogger, &BindPingHelp, &BindEnginePing};
+    return {&BindIPEndPoint, &BindConnectState, &BindNetMode,   &BindLink,
+            &BindLogger,     &BindPingHelp,     &BindEnginePing};
 }
 
 }  // namespace Aio
