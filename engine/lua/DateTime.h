@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct lua_State;
+
 namespace engine::lua {
 
 struct DateTime {
@@ -44,5 +46,8 @@ struct DateTime {
     static bool IsLeapYear(int year);
     static int DaysInMonth(int year, int month);
 };
+
+// Registers the record for scripts.
+void BindDateTime(lua_State* L);
 
 }  // namespace engine::lua
