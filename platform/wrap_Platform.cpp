@@ -7,6 +7,7 @@
 #include "engine/lua/Callback.h"
 #include "engine/lua/Class.h"
 #include "engine/lua/Registration.h"
+#include "engine/lua/SharedCallbacks.h"
 #include "platform/android/AndroidHelper.h"
 #include "platform/device/ApplicationTrigger.h"
 #include "platform/facade/EditorHelper.h"
@@ -25,9 +26,11 @@ namespace Platform {
 namespace {
 
 using engine::lua::Delegate;
-using ScriptCallbackFn = Delegate<struct PlatformCallbackTag, void(const std::string&, const std::string&)>;
+// The relays are the class library's plain two-argument callbacks (two
+// strings; a string and the values), shared with every member of a shape.
+using ScriptCallbackFn = engine::lua::Action<const std::string&, const std::string&>;
 using ResultCallBackFn = Delegate<struct ResultCallBackTag, void(const Json&)>;
-using VoiceCallbackFn = Delegate<struct VoiceCallbackTag, void(const std::string&, const Json&)>;
+using VoiceCallbackFn = engine::lua::Action<const std::string&, const Json&>;
 
 PlatformHelper::ResultCallBack ToHost(const ResultCallBackFn& fn) {
     if (!fn) return {};
@@ -250,6 +253,7 @@ void BindPlatformHelper(lua_State* L) {
     // Scripts add the switcher and the trigger components by type name.
     RegisterComponentTypes();
     engine::lua::NameCallback<ResultCallBackFn>("Platform.PlatformHelper.ResultCallBack");
+    engine::lua::NameCallback<ScriptCallbackFn>("Action<string, string>");
     BindHelper(L);
 }
 
@@ -280,6 +284,7 @@ void BindIOSHelper(lua_State* L) {
 }
 
 void BindMessageVoice(lua_State* L) {
+    engine::lua::NameCallback<VoiceCallbackFn>("Action<string, Json>");
     engine::lua::Class<MessageVoice>(L, "Platform.MessageVoice")
         .staticMethod<&GetMessageVoice>("getMessageVoiceEngine")
         .staticProperty<&MessageVoiceInstance>("instance")

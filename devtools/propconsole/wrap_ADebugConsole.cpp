@@ -12,7 +12,7 @@ void RegisterADebugConsoleType() {
     static std::once_flag once;
     std::call_once(once, [] {
         engine::ComponentTypes::Register<ADebugConsole>("ADebugger.ADebugConsole");
-        engine::lua::NameCallback<PropertyGetter>("PropertyGetter");
+        engine::lua::NameCallback<PropertyGetter>("ADebugger.ADebugConsole.PropertyGetter");
     });
 }
 

@@ -6,6 +6,7 @@
 // by kind, stack reset. Errors are logged by the handler and never raised
 // into the host; failures give the default result.
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -76,7 +77,9 @@ public:
             if (rc == 0) {
                 if constexpr (std::is_arithmetic_v<R> && !std::is_same_v<R, bool>) {
                     lua_Number n = lua_tonumber(L, top + 1);  // the common case: one API call
-                    result = n != 0 ? static_cast<R>(n) : ReadResult(L, top + 1);
+                    // A number the result type cannot hold (or NaN) goes the long
+                    // way, which logs it, instead of being cast out of range.
+                    result = n != 0 && Fits(n) ? static_cast<R>(n) : ReadResult(L, top + 1);
                 } else {
                     result = ReadResult(L, top + 1);
                 }
@@ -89,6 +92,21 @@ public:
 private:
     static R Default() {
         if constexpr (!std::is_void_v<R>) return R{};
+    }
+
+    // Whether a number converts to an integer result type unchanged but for
+    // truncation (false for NaN). Any number converts to a float result.
+    static bool Fits(lua_Number n) {
+        using D = std::remove_cvref_t<R>;
+        if constexpr (std::is_integral_v<D>) {
+            // Exclusive bounds one past each end; as doubles they are exact
+            // powers of two for 64-bit types.
+            constexpr lua_Number lo = static_cast<lua_Number>(std::numeric_limits<D>::min()) - 1;
+            constexpr lua_Number hi = static_cast<lua_Number>(std::numeric_limits<D>::max()) + 1;
+            return n > lo && n < hi;
+        } else {
+            return true;
+        }
     }
 
     template <class A, class V>

@@ -262,6 +262,13 @@ void Tween::Rewind() {
     }
 }
 
+void Tween::Restart() {
+    if (TweenCore* c = Core()) {
+        c->Restart();
+        c->SetPaused(false);
+    }
+}
+
 void Tween::Kill(bool complete) {
     const auto state = state_.lock();
     if (!state) return;

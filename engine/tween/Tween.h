@@ -162,6 +162,8 @@ public:
     void Play();
     // Back to the start value and paused; runs onRewind.
     void Rewind();
+    // Back to the start of the first cycle and playing (no onRewind).
+    void Restart();
     // Removes the tween. With complete = true it is first set to its end
     // state and its completion callback runs.
     void Kill(bool complete = false);

@@ -49,23 +49,9 @@ std::string EndPointText(const IPEndPoint& e) {
 }
 
 void BindAddresses(lua_State* L) {
-    Enum(L, "AddressFamily")
-        .value("Unknown", AddressFamily::Unknown)
-        .value("InterNetwork", AddressFamily::InterNetwork)
-        .value("InterNetworkV6", AddressFamily::InterNetworkV6)
-        .finish();
-    Class<IPAddress>(L, "IPAddress")
-        .record()
-        .staticMethod<&ParseAddress>("Parse")
-        .method<&AddressText>("ToString")
-        .property<&FamilyOf>("AddressFamily")
-        .finish();
-    Class<IPEndPoint>(L, "IPEndPoint")
-        .record()
-        .field<&IPEndPoint::Address>("Address")
-        .field<&IPEndPoint::Port>("Port")
-        .method<&EndPointText>("ToString")
-        .finish();
+    BindAddressFamily(L);
+    BindIPAddress(L);
+    BindIPEndPoint(L);
 }
 
 // ---- Aio.Link --------------------------------------------------------------
@@ -235,6 +221,32 @@ void BindProbes(lua_State* L) {
 }
 
 }  // namespace
+
+void BindAddressFamily(lua_State* L) {
+    Enum(L, "AddressFamily")
+        .value("Unknown", AddressFamily::Unknown)
+        .value("InterNetwork", AddressFamily::InterNetwork)
+        .value("InterNetworkV6", AddressFamily::InterNetworkV6)
+        .finish();
+}
+
+void BindIPAddress(lua_State* L) {
+    Class<IPAddress>(L, "IPAddress")
+        .record()
+        .staticMethod<&ParseAddress>("Parse")
+        .method<&AddressText>("ToString")
+        .property<&FamilyOf>("AddressFamily")
+        .finish();
+}
+
+void BindIPEndPoint(lua_State* L) {
+    Class<IPEndPoint>(L, "IPEndPoint")
+        .record()
+        .field<&IPEndPoint::Address>("Address")
+        .field<&IPEndPoint::Port>("Port")
+        .method<&EndPointText>("ToString")
+        .finish();
+}
 
 engine::lua::BindList GetLinkBindList() {
     return {&BindAddresses, &BindLink, &BindLogger, &BindProbes};

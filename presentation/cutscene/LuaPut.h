@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/lua/Delegate.h"
+#include "engine/lua/SharedCallbacks.h"
 #include "engine/scene/GameObject.h"
 
 enum class LuaCondition : int {
@@ -23,7 +23,7 @@ enum class LuaCondition : int {
 
 class LuaPut {
 public:
-    using ActSetWeatherHandler = engine::lua::Delegate<struct LuaPutActSetWeatherTag, void(int)>;
+    using ActSetWeatherHandler = engine::lua::Action<int>;  // the plain one-integer shape, shared
     static constexpr int kReplaceCount = 10;
 
     static LuaPut* instance;  // The single object, once made.

@@ -15,7 +15,6 @@ void SetReplaceStr(LuaPut* p, std::vector<std::string> v) {
 }  // namespace
 
 void BindLuaPut(lua_State* L) {
-    engine::lua::NameCallback<LuaPut::ActSetWeatherHandler>("LuaPut.ActSetWeather");
     engine::lua::Class<LuaPut>(L, "LuaPut")
         .staticProperty<&GetInstanceOf, &SetInstanceOf>("instance")
         .field<&LuaPut::isBoy>("isBoy")
