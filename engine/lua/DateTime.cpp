@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/lua/Class.h"
+
 namespace engine::lua {
 
 namespace {
@@ -148,6 +150,38 @@ DateTime DateTime::AddMilliseconds(double ms) const {
 
 double DateTime::SecondsSince(const DateTime& other) const {
     return static_cast<double>(ticks - other.ticks) / kTicksPerSecond;
+}
+
+// The script side: a record under "DateTime".
+void BindDateTime(lua_State* L) {
+    Class<DateTime>(L, "DateTime")
+        .record()
+        .ctor<Args<>, Args<int, int, int>, Args<int, int, int, int, int, int>,
+              Args<int, int, int, int, int, int, int>>()
+        .staticProperty<&DateTime::Now>("Now")
+        .staticProperty<&DateTime::UtcNow>("UtcNow")
+        .staticMethod<&DateTime::FromUnixSeconds>("FromUnixSeconds")
+        .staticMethod<&DateTime::IsLeapYear>("IsLeapYear")
+        .staticMethod<&DateTime::DaysInMonth>("DaysInMonth")
+        .property<&DateTime::Year>("Year")
+        .property<&DateTime::Month>("Month")
+        .property<&DateTime::Day>("Day")
+        .property<&DateTime::Hour>("Hour")
+        .property<&DateTime::Minute>("Minute")
+        .property<&DateTime::Second>("Second")
+        .property<&DateTime::Millisecond>("Millisecond")
+        .property<&DateTime::DayOfWeek>("DayOfWeek")
+        .property<&DateTime::DayOfYear>("DayOfYear")
+        .property<&DateTime::Ticks>("Ticks")
+        .field<&DateTime::kind>("Kind")
+        .method<&DateTime::ToUnixSeconds>("ToUnixSeconds")
+        .method<&DateTime::AddSeconds>("AddSeconds")
+        .method<&DateTime::AddMilliseconds>("AddMilliseconds")
+        .method<&DateTime::AddMinutes>("AddMinutes")
+        .method<&DateTime::AddHours>("AddHours")
+        .method<&DateTime::AddDays>("AddDays")
+        .method<&DateTime::SecondsSince>("SecondsSince")
+        .finish();
 }
 
 }  // namespace engine::lua

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/lua/LuaApi.h"
+struct lua_State;
 
 namespace engine::lua {
 
@@ -47,9 +47,9 @@ struct DateTime {
     static int DaysInMonth(int year, int month);
 };
 
-// Registers the record as "DateTime" (EngineBindings.cpp). Not part of the
-// engine lists: it takes its place in the script interface registry; the
-// loose-file runner registers it itself.
+// Registers the record as "DateTime". Not part of the engine lists: it takes
+// its place in the script interface registry; the loose-file runner
+// registers it itself.
 void BindDateTime(lua_State* L);
 
 }  // namespace engine::lua

@@ -66,41 +66,6 @@ void BindPreferences(lua_State* L) {
         .finish();
 }
 
-}  // namespace
-
-void BindDateTime(lua_State* L) {
-    Class<DateTime>(L, "DateTime")
-        .record()
-        .ctor<Args<>, Args<int, int, int>, Args<int, int, int, int, int, int>,
-              Args<int, int, int, int, int, int, int>>()
-        .staticProperty<&DateTime::Now>("Now")
-        .staticProperty<&DateTime::UtcNow>("UtcNow")
-        .staticMethod<&DateTime::FromUnixSeconds>("FromUnixSeconds")
-        .staticMethod<&DateTime::IsLeapYear>("IsLeapYear")
-        .staticMethod<&DateTime::DaysInMonth>("DaysInMonth")
-        .property<&DateTime::Year>("Year")
-        .property<&DateTime::Month>("Month")
-        .property<&DateTime::Day>("Day")
-        .property<&DateTime::Hour>("Hour")
-        .property<&DateTime::Minute>("Minute")
-        .property<&DateTime::Second>("Second")
-        .property<&DateTime::Millisecond>("Millisecond")
-        .property<&DateTime::DayOfWeek>("DayOfWeek")
-        .property<&DateTime::DayOfYear>("DayOfYear")
-        .property<&DateTime::Ticks>("Ticks")
-        .field<&DateTime::kind>("Kind")
-        .method<&DateTime::ToUnixSeconds>("ToUnixSeconds")
-        .method<&DateTime::AddSeconds>("AddSeconds")
-        .method<&DateTime::AddMilliseconds>("AddMilliseconds")
-        .method<&DateTime::AddMinutes>("AddMinutes")
-        .method<&DateTime::AddHours>("AddHours")
-        .method<&DateTime::AddDays>("AddDays")
-        .method<&DateTime::SecondsSince>("SecondsSince")
-        .finish();
-}
-
-namespace {
-
 // Key-framed curves: scripts build them from keys (or take them from the
 // host) and hand them to the host operations that sample them.
 void BindAnimationCurve(lua_State* L) {

@@ -4,6 +4,8 @@
 #include "engine/lua/UIEventClass.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/events/GraphicRaycaster.h"
 #include "engine/ui/events/PointerEvents.h"
 
 namespace engine::lua {
@@ -59,6 +61,21 @@ void BindEventDataTypes(lua_State* L) {
         .field<&PointerEventData::pointerId>("pointerId")
         .field<&PointerEventData::clickCount>("clickCount")
         .field<&PointerEventData::dragging>("dragging")
+        .finish();
+    // What the UI raycast finds, and the raycaster itself, as the class
+    // library's lists of them hand them to scripts.
+    Class<RaycastResult>(L, "RaycastResult")
+        .record()
+        .ctor<Args<>>()
+        .field<&RaycastResult::gameObject>("gameObject")
+        .field<&RaycastResult::screenPosition>("screenPosition")
+        .field<&RaycastResult::depth>("depth")
+        .field<&RaycastResult::sortingOrder>("sortingOrder")
+        .field<&RaycastResult::sortingLayer>("sortingLayer")
+        .property<&RaycastResult::isValid>("isValid")
+        .finish();
+    Class<GraphicRaycaster, UIBehaviour>(L, "GraphicRaycaster")
+        .property<&GraphicRaycaster::eventCamera>("eventCamera")
         .finish();
     NameCallback<Action<PointerEventData*>>("Action<PointerEventData>");
     NameCallback<Action<BaseEventData*>>("Action<BaseEventData>");

@@ -17,7 +17,6 @@
 // a shape first used outside the engine layer, with NameCallback beside the
 // registration that introduces it.
 
-#include "engine/lua/Callback.h"
 #include "engine/lua/Delegate.h"
 
 namespace engine::lua {
@@ -31,6 +30,14 @@ template <class... A>
 using Action = Delegate<ActionTag<A...>, void(A...)>;
 template <class R, class... A>
 using Func = Delegate<FuncTag<R, A...>, R(A...)>;
+
+}  // namespace engine::lua
+
+// After the shapes: Callback.h brings in the class builder, whose lists
+// take comparisons and predicates of these shapes.
+#include "engine/lua/Callback.h"
+
+namespace engine::lua {
 
 // Gives the common shapes their script-facing names ("Action", "Action<bool>",
 // ...). Called by the engine bind list; safe to call more than once.

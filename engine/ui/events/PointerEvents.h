@@ -29,6 +29,7 @@ struct RaycastResult {
     int sortingLayer = 0;        // Drawing position of that canvas's sorting layer.
     Ref<Camera> eventCamera;     // Camera of that canvas's events; null for an overlay.
     bool isValid() const { return static_cast<bool>(gameObject); }
+    friend bool operator==(const RaycastResult&, const RaycastResult&) = default;
 };
 
 struct PointerEventData : BaseEventData {
