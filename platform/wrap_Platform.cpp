@@ -5,6 +5,7 @@
 #include "platform/wrap_Platform.h"
 
 #include "engine/lua/Callback.h"
+#include "engine/lua/FunctionSlot.h"
 #include "engine/lua/Class.h"
 #include "engine/lua/Registration.h"
 #include "engine/lua/SharedCallbacks.h"
@@ -37,20 +38,16 @@ PlatformHelper::ResultCallBack ToHost(const ResultCallBackFn& fn) {
     return [fn](const Json& params) { fn(params); };
 }
 
-void SetHelperCallback(PlatformHelper& self, ScriptCallbackFn fn) {
-    if (!fn) {
-        self.callback = nullptr;
-        return;
-    }
-    self.callback = [fn](const std::string& func, const std::string& param) { fn(func, param); };
+// The facades keep plain functions; the script delegate lives inside them,
+// so the slots take nil, a function and the "+=" and removal forms.
+void SetHelperCallback(PlatformHelper& self, lua_State* L) {
+    engine::lua::AssignFunctionSlot<
+        engine::lua::DelegateCall<ScriptCallbackFn, const std::string&, const std::string&>>(self.callback, L);
 }
 
-void SetVoiceCallback(MessageVoice& self, VoiceCallbackFn fn) {
-    if (!fn) {
-        self.callback = nullptr;
-        return;
-    }
-    self.callback = [fn](const std::string& name, const Json& values) { fn(name, values); };
+void SetVoiceCallback(MessageVoice& self, lua_State* L) {
+    engine::lua::AssignFunctionSlot<engine::lua::DelegateCall<VoiceCallbackFn, const std::string&, const Json&>>(
+        self.callback, L);
 }
 
 void CSCall(const std::string& funcName, Json params, ResultCallBackFn cb) {

@@ -4,6 +4,7 @@
 // as a stream of their own (sharing the payload), so a script may keep it.
 
 #include "engine/lua/Class.h"
+#include "engine/lua/FunctionSlot.h"
 #include "engine/lua/SharedCallbacks.h"
 #include "net/address/EnginePing.h"
 #include "net/link/Errors.h"
@@ -80,28 +81,28 @@ namespace {
 
 // ---- Aio.Link --------------------------------------------------------------
 
-void SetOnConnected(Link& link, ConnectedHandlerFn fn) {
-    if (fn.Empty()) {
-        link.OnConnected = nullptr;
-    } else {
-        link.OnConnected = [fn] { fn(); };
-    }
+// The link's handlers are plain functions: each keeps its script delegate
+// inside, so the slots take nil, a function and the "+=" and removal forms.
+using engine::lua::AssignFunctionSlot;
+using engine::lua::DelegateCall;
+
+// Frames reach scripts as a copy of their payload stream.
+struct RecvProtocolCall {
+    RecvProtocolHandlerFn delegate;  // The script's callbacks.
+    void operator()(int type, OctetsStream& s) const { delegate(type, std::make_shared<OctetsStream>(s)); }
+};
+
+void SetOnConnected(Link& link, lua_State* L) {
+    AssignFunctionSlot<DelegateCall<ConnectedHandlerFn>>(link.OnConnected, L);
 }
-void SetOnNetException(Link& link, NetExceptionHandlerFn fn) {
-    if (fn.Empty()) {
-        link.OnNetException = nullptr;
-    } else {
-        link.OnNetException = [fn](const std::string& m, const std::string& d) { fn(m, d); };
-    }
+void SetOnNetException(Link& link, lua_State* L) {
+    AssignFunctionSlot<DelegateCall<NetExceptionHandlerFn, const std::string&, const std::string&>>(
+        link.OnNetException, L);
 }
-void SetOnRecvProtocol(Link& link, RecvProtocolHandlerFn fn) {
-    if (fn.Empty()) {
-        link.OnRecvProtocol = nullptr;
-    } else {
-        link.OnRecvProtocol = [fn](int type, OctetsStream& s) {
-            fn(type, std::make_shared<OctetsStream>(s));
-        };
-    }
+void SetOnRecvProtocol(Link& link, lua_State* L) {
+    RecvProtocolHandler fn = link.OnRecvProtocol.Function();
+    AssignFunctionSlot<RecvProtocolCall>(fn, L);
+    link.OnRecvProtocol = std::move(fn);
 }
 int ConnectStateOf(const Link& link) {
     return static_cast<int>(link.GetConnectState());
@@ -180,12 +181,13 @@ namespace {
 
 // ---- Aio.Logger ------------------------------------------------------------
 
-void SetLoggerOnError(Logger& logger, LoggerErrorFn fn) {
-    if (fn.Empty()) {
-        logger.OnError = nullptr;
-    } else {
-        logger.OnError = [fn](const std::string& m, const std::optional<std::string>& e) { fn(m, e); };
-    }
+// The error text is optional on the host side and nil to scripts when absent.
+struct LoggerErrorCall {
+    LoggerErrorFn delegate;  // The script's callbacks.
+    void operator()(const std::string& m, const std::optional<std::string>& e) const { delegate(m, e); }
+};
+void SetLoggerOnError(Logger& logger, lua_State* L) {
+    AssignFunctionSlot<LoggerErrorCall>(logger.OnError, L);
 }
 bool LoggerEnabled(const Logger& logger) {
     return logger.Enable();

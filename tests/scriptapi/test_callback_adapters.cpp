@@ -325,6 +325,49 @@ TEST_F(CallbackAdapters, OneFunctionOnTwoLinksIsOneHostCallbackOfOneType) {
     Run("first:Close() second:Close()");
 }
 
+TEST_F(CallbackAdapters, TheLinkSlotsTakeTheAddAndRemoveForms) {
+    testsupport::FakeGameServer::Options options;
+    options.steps = {testsupport::FakeGameServer::Close()};
+    testsupport::FakeGameServer server(options);
+    Run("port = " + std::to_string(server.Port()) + R"(
+        calls = ''
+        function a() calls = calls .. 'a' end
+        function b() calls = calls .. 'b' end
+        link = Aio.Link('127.0.0.1', port, 0, 0, 8192)
+        link.OnConnected = {'+=', a}
+        link.OnConnected = {'+=', a}
+        link.OnConnected = {'+=', b}
+        link.OnConnected = {'-=', a}
+        link:Connect()
+    )");
+    // Added twice and removed once: the function stays once, before the other.
+    ASSERT_TRUE(PumpUntil("link:Process(100)", "calls", "ab"));
+    Run("link:Close()");
+    // A plain assignment replaces every earlier target; nil clears the slot.
+    Run(R"(
+        calls = ''
+        link = Aio.Link('127.0.0.1', port, 0, 0, 8192)
+        link.OnConnected = {'+=', a}
+        link.OnConnected = b
+        link:Connect()
+    )");
+    ASSERT_TRUE(PumpUntil("link:Process(100)", "calls", "b"));
+    Run(R"(
+        link:Close()
+        calls = ''
+        link = Aio.Link('127.0.0.1', port, 0, 0, 8192)
+        link.OnConnected = a
+        link.OnConnected = nil
+        connected = false
+        link.OnNetException = {'+=', function() connected = true end}
+        link:Connect()
+    )");
+    ASSERT_TRUE(PumpUntil("link:Process(100)", "connected", "true"));
+    EXPECT_EQ(Eval("calls"), "");
+    EXPECT_NE(lua.ErrorOf("link.OnConnected = {'+=', 1}"), "");
+    Run("link:Close()");
+}
+
 TEST_F(CallbackAdapters, ARaisingExceptionHandlerIsLoggedWithItsTracebackAndTheLinkGoesOn) {
     testsupport::FakeGameServer::Options options;
     options.steps = {testsupport::FakeGameServer::Close()};  // every connection is dropped at once
