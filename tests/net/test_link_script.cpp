@@ -38,15 +38,8 @@ protected:
 
     void Run(const std::string& code) { ASSERT_TRUE(lua.Run(code)); }
     std::string Eval(const std::string& expr) { return lua.Eval(expr); }
-    // Runs `step` until `expr` evaluates to `want`, bounded.
     bool PumpUntil(const std::string& step, const std::string& expr, const std::string& want) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (Eval(expr) != want) {
-            if (std::chrono::steady_clock::now() > until) return false;
-            Run(step);
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
-        }
-        return true;
+        return lua.PumpUntil(step, expr, want);
     }
 
     engine::World world;

@@ -69,15 +69,8 @@ protected:
     }
     // The heights of the main stack and of the stack callbacks run on.
     std::pair<int, int> Heights() { return {lua_gettop(rt.State()), lua_gettop(rt.Bind().callbackThread)}; }
-    // Runs `step` until `expr` reads `want`, for at most five seconds.
     bool PumpUntil(const std::string& step, const std::string& expr, const std::string& want) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (Eval(expr) != want) {
-            if (std::chrono::steady_clock::now() > until) return false;
-            Run(step);
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
-        }
-        return true;
+        return lua.PumpUntil(step, expr, want);
     }
 
     uitest::TableFixture table;  // holds the world; before the runtime, which goes first

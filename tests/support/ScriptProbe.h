@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "engine/log/Log.h"
 #include "engine/lua/ScriptRuntime.h"
@@ -31,6 +33,16 @@ public:
         EXPECT_TRUE(
             Run("local ok, err = pcall(function() " + code + " end)\n__result = ok and '' or tostring(err)"));
         return Result();
+    }
+    // Runs `step` until `expr` reads `want`, for at most five seconds.
+    bool PumpUntil(const std::string& step, const std::string& expr, const std::string& want) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (Eval(expr) != want) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            if (!Run(step)) return false;
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+        return true;
     }
     // The global __result as text ("" when it is not a string or number).
     std::string Result() {
