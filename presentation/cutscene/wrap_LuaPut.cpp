@@ -1,3 +1,4 @@
+#include <memory>
 #include <vector>
 
 #include "engine/lua/Class.h"
@@ -5,8 +6,17 @@
 #include "presentation/wrap_Presentation.h"
 
 namespace {
+// A script-made object put in as the single object must outlive the script's
+// own references to it, so its owner is held here while it is the instance.
+std::shared_ptr<LuaPut>& ScriptInstance() {
+    static std::shared_ptr<LuaPut> held;
+    return held;
+}
 LuaPut* GetInstanceOf() { return LuaPut::instance; }
-void SetInstanceOf(LuaPut* p) { LuaPut::instance = p; }
+void SetInstanceOf(std::shared_ptr<LuaPut> p) {
+    LuaPut::instance = p.get();
+    ScriptInstance() = std::move(p);
+}
 std::vector<std::string> GetReplaceStr(LuaPut* p) { return {p->replaceStr.begin(), p->replaceStr.end()}; }
 // A script array sets the texts in order; missing ones become unset.
 void SetReplaceStr(LuaPut* p, std::vector<std::string> v) {
@@ -16,6 +26,7 @@ void SetReplaceStr(LuaPut* p, std::vector<std::string> v) {
 
 void BindLuaPut(lua_State* L) {
     engine::lua::Class<LuaPut>(L, "LuaPut")
+        .ctor<engine::lua::Args<>>()
         .staticProperty<&GetInstanceOf, &SetInstanceOf>("instance")
         .field<&LuaPut::isBoy>("isBoy")
         .field<&LuaPut::career>("career")

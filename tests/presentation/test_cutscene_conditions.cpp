@@ -230,4 +230,31 @@ TEST_F(LuaPutScripts, TheCutsceneFollowsWhatTheScriptsFilledIn) {
     EXPECT_EQ(authored, g->actor.Get());
 }
 
+TEST_F(LuaPutScripts, AScriptMadeObjectStartsWithTheDefaultsAndLivesOnAsTheInstance) {
+    ASSERT_TRUE(lua.Run(R"(
+        local p = LuaPut()
+        made = {}
+        for _, k in ipairs({"isBoy", "career", "HeroName", "isRole1Boy", "isRole2Boy", "volume"}) do
+            made[k] = tostring(p[k])
+        end
+        p.career = 4
+        p.isBoy = false
+        LuaPut.instance = p
+        same = rawequal(LuaPut.GetInstance(), p)
+    )"));
+    const struct {
+        const char* field;
+        const char* value;
+    } defaults[] = {{"isBoy", "true"},      {"career", "1"},       {"HeroName", "我"},
+                    {"isRole1Boy", "true"}, {"isRole2Boy", "false"}, {"volume", "0.80000001192093"}};
+    for (const auto& d : defaults)
+        EXPECT_EQ(d.value, lua.Eval(std::string("made.") + d.field)) << d.field;
+    EXPECT_EQ("true", lua.Eval("tostring(same)"));
+    // The script keeps no reference of its own: the conditions still read the object it put in.
+    ASSERT_TRUE(lua.Run("same = nil; collectgarbage(); collectgarbage()"));
+    EXPECT_TRUE(put().Check(static_cast<int>(C::isSsGirl)));
+    EXPECT_FALSE(put().Check(static_cast<int>(C::isSsBoy)));
+    EXPECT_EQ("4", lua.Eval("tostring(LuaPut.instance.career)"));
+}
+
 }  // namespace
