@@ -3,14 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "app/HostBindings.h"
 #include "engine/lua/EngineBindings.h"
 #include "engine/lua/ScriptRuntime.h"
+#include "engine/render/Material.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Shader.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "presentation/atmosphere/WeatherSystem.h"
 #include "tests/support/ScriptProbe.h"
 
 namespace {
@@ -123,6 +127,42 @@ TEST_F(AtmosphereScripts, WaterAndSceneSetUpMembers) {
     EXPECT_EQ("1", Eval("quality"));
     EXPECT_EQ("1", Eval("children"));
     EXPECT_EQ("true", Eval("hasProbe"));
+}
+
+TEST_F(AtmosphereScripts, TheBlendCurveAndMaterialGroupsAreTheScriptsToSet) {
+    // At the start of a phase the fraction passed is 0: only the curve moves the colour blend.
+    const struct {
+        const char* curve;
+        float grey;
+    } cases[] = {{"nil", 0.0f}, {"AnimationCurve.Constant(0, 100, 50)", 0.5f},
+                 {"AnimationCurve.Linear(0, 100, 100, 100)", 1.0f}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(lua.Run(std::string(R"(
+            local ws = GameObject("weather"):AddComponent("WeatherSystem")
+            ws.m_FogMorningColor = Color(0, 0, 0, 1)
+            ws.m_FogNoonColor = Color(1, 1, 1, 1)
+            local curve = )") + c.curve + R"(
+            if curve then ws.m_MaterialCurve = curve end
+            ws:SetPhase(1)
+        )")) << c.curve;
+        EXPECT_NEAR(c.grey, engine::RenderSettings::fogColor.r, 1e-5f) << c.curve;
+    }
+
+    // A script hands one day cycle's material groups to another, which then colours them.
+    auto* source = engine::GameObject::Create("source")->AddComponent<WeatherSystem>();
+    auto wall = std::make_shared<engine::Material>("wall");
+    source->m_MaterialList.MasterList = {ListContainer{{wall}}};
+    ASSERT_TRUE(lua.Run(R"(
+        local source = GameObject.Find("source"):GetComponent("WeatherSystem")
+        local ws = GameObject("copy"):AddComponent("WeatherSystem")
+        ws.m_MaterialList = source.m_MaterialList
+        ws.m_MorningColor = {Color(0.25, 0.25, 0.25, 1)}
+        ws.m_NoonColor = {Color(0.25, 0.25, 0.25, 1)}
+        ws:SetPhase(1)
+        carried = ws.m_FogColorCurve:Evaluate(40) .. " " .. ws.m_EmbientColorCurve:Evaluate(70)
+    )"));
+    EXPECT_NEAR(0.25f, wall->color().r, 1e-5f);
+    EXPECT_EQ("40 70", Eval("carried"));
 }
 
 }  // namespace
