@@ -78,7 +78,7 @@ const Position kPositions[BindCustom::kEntryCount] = {
     {"ResUpdater.Res", 'N'}, {"ResUpdater.ResDumper", 'P'},
     {nullptr, 'C'}, {nullptr, 'E', 34},  // 170, 171: the tween component and its ease
     {nullptr, 'X'},                      // 172: the list of UI raycasters
-    {"LuaPut", 'N'},
+    {"LuaPut", 'P'},
     {nullptr, 'C'},                                  // 174: the second cutscene sequencer
     {nullptr, 'X'}, {nullptr, 'X'}, {nullptr, 'E'},  // 175 to 177: lightmaps, reachability
     {"Quenta_Shadow", 'C'}, {"Bloom", 'C'}, {"Dravik_Blur", 'C'}, {"Dravik_Bloom", 'C'}, {"Water", 'C'},

@@ -35,9 +35,9 @@ TEST_F(StartedRegistry, SelfCheckPassesOverTheWholeStartUpRegistry) {
     const scriptapi::RegistryTotals& t = report.own;
     EXPECT_EQ(t.components, 82u);  // Utils.GameLogger stays a static class
     EXPECT_EQ(t.plainWithCtor + t.plainWithoutCtor, 38u);
-    // LuaPut keeps no constructor: its one instance is held by a plain
-    // pointer, which a script-made object could leave dangling.
-    EXPECT_EQ(t.plainWithCtor, 30u);
+    // LuaPut has one: a script-made object put in as its instance is held
+    // by the registration while it is the instance.
+    EXPECT_EQ(t.plainWithCtor, 31u);
     EXPECT_EQ(t.records, 7u);
     EXPECT_EQ(t.assets, 1u);
     EXPECT_EQ(t.enumerations, 4u);
