@@ -548,6 +548,9 @@ void BindCoverLoading(lua_State* L) {
         .staticMethod<&CoverLoading::OnLoadingCallBack>("OnLoadingCallBack")
         .staticProperty<&CoverLayerName, &SetCoverLayerName>("curLayerName")
         .staticProperty<&CoverLayerOrder, &SetCoverLayerOrder>("curLayerOrder")
+        .method<&CoverLoading::OnLoading>("OnLoading")
+        .method<&CoverLoading::OnLoadingStart>("OnLoadingStart")
+        .method<&CoverLoading::OnLoadingEnd>("OnLoadingEnd")
         .finish();
 }
 
