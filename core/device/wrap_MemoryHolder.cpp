@@ -6,6 +6,7 @@ void BindMemoryHolder(lua_State* L) {
     using namespace engine::lua;
     Class<Utils::MemoryHolder>(L, "Utils.MemoryHolder")
         .ctor<Args<>>()
+        .staticField<&Utils::MemoryHolder::arr>("arr")
         .staticMethod<&Utils::MemoryHolder::CreateIntArray>("CreateIntArray")
         .finish();
 }

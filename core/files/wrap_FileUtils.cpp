@@ -144,6 +144,10 @@ StringList ToList(std::vector<std::string> items) {
 StringList FileList() {
     return ToList(FileUtils::FileList);
 }
+// Assigning replaces the last listing (nil leaves it empty).
+void SetFileList(engine::lua::List<std::string>* list) {
+    FileUtils::FileList = list ? list->items : std::vector<std::string>{};
+}
 StringList GetFileNameByDir(const std::string& path) {
     return ToList(FileUtils::GetFileNameByDir(path));
 }
@@ -167,7 +171,7 @@ void BindFileUtils(lua_State* L) {
     using namespace engine::lua;
     Class<FileUtils>(L, "FileUtils")
         .ctor<Args<>>()
-        .staticProperty<&FileList>("FileList")
+        .staticProperty<&FileList, &SetFileList>("FileList")
         .staticMethod<&FileUtils::Exist>("Exist")
         .staticMethod<&FileUtils::Delete>("Delete")
         .staticMethod<&FileUtils::deleteFiles>("deleteFiles")

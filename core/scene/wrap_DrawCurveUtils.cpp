@@ -2,8 +2,25 @@
 
 #include "core/scene/DrawCurveUtils.h"
 #include "engine/lua/Class.h"
+#include "engine/lua/Containers.h"
+#include "engine/scene/GameObject.h"
 
 namespace Utils {
+
+namespace {
+
+using MarkerList = engine::lua::List<engine::Ref<engine::GameObject>>;
+
+// The scripts get a copy in their list shape; assigning one replaces the
+// markers that the next Clear destroys (none for nil).
+std::shared_ptr<MarkerList> GetMarkers() {
+    return std::make_shared<MarkerList>(MarkerList{DrawCurveUtils::GameObjectList});
+}
+void SetMarkers(MarkerList* list) {
+    DrawCurveUtils::GameObjectList = list ? list->items : std::vector<engine::Ref<engine::GameObject>>{};
+}
+
+}  // namespace
 
 void BindDrawCurveUtils(lua_State* L) {
     using namespace engine::lua;
@@ -13,6 +30,7 @@ void BindDrawCurveUtils(lua_State* L) {
     Class<DC>(L, "Utils.DrawCurveUtils")
         .ctor<Args<>>()
         .staticField<&DC::DrawPointType>("DrawPointType")
+        .staticProperty<&GetMarkers, &SetMarkers>("GameObjectList")
         .staticMethod<&DC::IsEnabled>("IsEnabled")
         .staticOverloads<select<void(Kind, const std::string&, const engine::Vec3&)>(&DC::Add),
                          select<void(Kind, const std::string&, const engine::Vec3&, const engine::Color&)>(

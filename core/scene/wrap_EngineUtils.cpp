@@ -50,6 +50,7 @@ void BindEngineUtils(lua_State* L) {
     InstallScriptHeap(L);
     Class<EU>(L, "Utils.EngineUtils")
         .ctor<Args<>>()
+        .staticField<&EU::texture2D>("texture2D")
         .staticMethod<&EU::RuntimeGc>("RuntimeGc")
         .staticMethod<&EU::RuntimeGc0>("RuntimeGc0")
         .staticMethod<&EU::GetTotalMemory>("GetTotalMemory")

@@ -1,5 +1,7 @@
 #include "net/address/EnginePing.h"
 
+#include <cstdint>
+
 #include "engine/app/Application.h"
 #include "engine/log/Log.h"
 #include "net/address/NameResolver.h"
@@ -43,8 +45,9 @@ void EnginePing::Start() {
 
 engine::Task EnginePing::Poll() {
     ping_ = std::make_unique<engine::Ping>(s_ip);
-    const int giveUpAt = 10 * s_timeout + 2;
-    for (int waits = 0;;) {
+    // Counted in 64 bits: a time-out near the integer limit must not wrap.
+    const std::int64_t giveUpAt = 10 * static_cast<std::int64_t>(s_timeout) + 2;
+    for (std::int64_t waits = 0;;) {
         if (ping_->isDone()) {
             Report(ping_->time());
             Destroy(gameObject());

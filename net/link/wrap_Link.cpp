@@ -3,9 +3,15 @@
 // into the classes' own callback members; a received frame reaches scripts
 // as a stream of their own (sharing the payload), so a script may keep it.
 
+#include <limits>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+
 #include "engine/lua/Class.h"
 #include "engine/lua/FunctionSlot.h"
 #include "engine/lua/SharedCallbacks.h"
+#include "engine/scene/ComponentTypes.h"
 #include "net/address/EnginePing.h"
 #include "net/link/Errors.h"
 #include "net/address/IPAddress.h"
@@ -241,8 +247,36 @@ Utils::EnginePing::Callback Wrap(PingCallbackFn fn) {
 void CreatePing2(const std::string& host, PingCallbackFn fn) {
     Utils::EnginePing::CreatePing(host, Wrap(std::move(fn)));
 }
+// The probe gives up after 10 polls a second plus two; a script time-out so
+// large that this count overflows is refused.
+int CheckedTimeout(int seconds) {
+    if (seconds > (std::numeric_limits<int>::max() - 2) / 10)
+        throw std::invalid_argument("ping time-out " + std::to_string(seconds) + " s is too large");
+    return seconds;
+}
 void CreatePing3(const std::string& host, int timeout, PingCallbackFn fn) {
-    Utils::EnginePing::CreatePing(host, timeout, Wrap(std::move(fn)));
+    Utils::EnginePing::CreatePing(host, CheckedTimeout(timeout), Wrap(std::move(fn)));
+}
+int PingTimeoutOf(const Utils::EnginePing& ping) {
+    return ping.s_timeout;
+}
+void SetPingTimeout(Utils::EnginePing& ping, int seconds) {
+    ping.s_timeout = CheckedTimeout(seconds);
+}
+
+// The slot keeps the script delegate inside the component's callback.
+void SetPingCallback(Utils::EnginePing& ping, lua_State* L) {
+    AssignFunctionSlot<DelegateCall<PingCallbackFn, int>>(ping.s_callback, L);
+}
+
+// An echo request never exceeds the largest IP datagram; a bigger size from
+// a script is refused before anything is allocated.
+constexpr int kMaxIcmpPacket = 65535;
+Bytes PacketBuffer(int packetSize) {
+    if (packetSize > kMaxIcmpPacket)
+        throw std::invalid_argument("packet size " + std::to_string(packetSize) + " above " +
+                                    std::to_string(kMaxIcmpPacket));
+    return Utils::PingHelp::GeneratePacketBuffer(packetSize);
 }
 
 }  // namespace
@@ -255,14 +289,22 @@ void BindPingHelp(lua_State* L) {
         .staticMethod<&Utils::PingHelp::Ping>("Ping")
         .staticMethod<&Utils::PingHelp::PingHost>("PingHost")
         .staticOverloads<&HostAddress1, &HostAddress2>("GetHostAddress")
+        .staticMethod<&PacketBuffer>("GeneratePacketBuffer")
+        .staticMethod<&Utils::PingHelp::checksum>("checksum")
         .finish();
 }
 
 void BindEnginePing(lua_State* L) {
+    // By this name the scripts add and find the component on scene objects.
+    static std::once_flag once;
+    std::call_once(once, [] { engine::ComponentTypes::Register<Utils::EnginePing>("Utils.EnginePing"); });
     Class<Utils::EnginePing, engine::GameBehaviour>(L, "Utils.EnginePing")
         .component()
         .staticOverloads<&CreatePing2, &CreatePing3>("CreatePing")
         .staticField<&Utils::EnginePing::s_default_timeout>("s_default_timeout")
+        .field<&Utils::EnginePing::s_ip>("s_ip")
+        .property<nullptr, &SetPingCallback>("s_callback")
+        .property<&PingTimeoutOf, &SetPingTimeout>("s_timeout")
         .finish();
 }
 

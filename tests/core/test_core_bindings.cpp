@@ -17,7 +17,9 @@
 #include "engine/lua/EngineBindings.h"
 #include "engine/lua/Registration.h"
 #include "engine/lua/ScriptRuntime.h"
+#include "engine/render/Lightmap.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/tween/TweenManager.h"
@@ -145,6 +147,48 @@ TEST_F(CoreBindingsTest, MarkerAddFormsAreChosenByCount) {
         "0))");
     ASSERT_EQ(1u, list.size());
     EXPECT_EQ("Cube_only", list[0]->name());
+}
+
+TEST_F(CoreBindingsTest, MarkerListAndRememberedLightmapAreReachableFromScripts) {
+    Utils::DrawCurveUtils::SetEnabled(Kind::PathFinding);
+    auto day = std::make_shared<engine::Texture2D>("day");
+    engine::LightmapSettings::SetLightmaps({engine::LightmapData{day, nullptr, nullptr}});
+    Run(R"(
+        local DC = Utils.DrawCurveUtils
+        local EU = Utils.EngineUtils
+        DC.Add(DC.EDrawPointType.PathFinding, 'a', Vector3(0, 0, 0))
+        listed = DC.GameObjectList
+        first = listed:getItem(0).name
+        mine = GameObject('mine')
+        local markers = DC.GameObjectList
+        markers:Add(mine)
+        DC.GameObjectList = markers          -- the next Clear destroys it too
+        DC.Clear(DC.EDrawPointType.PathFinding)
+        before = EU.texture2D
+        EU.DisableLightmap()
+        remembered = EU.texture2D
+        EU.texture2D = nil
+    )");
+    const std::pair<const char*, const char*> cases[] = {
+        {"listed.Count", "1"},
+        {"first", "Cube_a"},
+        {"listed:getItem(0)", "nil"},  // the copy's markers were destroyed with the rest
+        {"Utils.EngineUtils.IsObjectAlive(mine)", "false"},
+        {"Utils.DrawCurveUtils.GameObjectList.Count", "0"},
+        {"before", "nil"},
+        {"remembered.name", "day"},
+    };
+    for (auto [expr, expected] : cases)
+        EXPECT_EQ(Eval(expr), expected) << expr;
+    EXPECT_EQ(nullptr, engine::GameObject::Find("mine"));
+    EXPECT_EQ(nullptr, Utils::EngineUtils::texture2D);
+
+    // A texture handed back by a script is the one the switch restores.
+    Run("Utils.EngineUtils.texture2D = remembered Utils.EngineUtils.EnableLightmap()");
+    ASSERT_EQ(1u, engine::LightmapSettings::lightmaps().size());
+    EXPECT_EQ(day, engine::LightmapSettings::lightmaps()[0].lightmapColor);
+    Utils::EngineUtils::texture2D.reset();
+    engine::LightmapSettings::lightmaps().clear();
 }
 
 TEST_F(CoreBindingsTest, LivenessCallbacksReceiversAndText) {

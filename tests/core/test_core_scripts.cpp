@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "core/device/DeviceClassify.h"
+#include "core/device/MemoryHolder.h"
+#include "core/files/FileUtils.h"
 #include "core/log/GameLogSwitches.h"
 #include "core/wrap_Core.h"
 #include "engine/log/Log.h"
@@ -212,4 +214,34 @@ TEST_F(CoreScriptTest, FileHelpersFromScripts) {
         EXPECT_NE(ErrorOf(code).find(text), std::string::npos) << code << ": " << ErrorOf(code);
     EXPECT_FALSE(fs::exists(dir / "x.dat"));
     EXPECT_TRUE(fs::exists(dir / "sub/b.bin"));
+}
+
+TEST_F(CoreScriptTest, HeldArrayAndFileListAreReadAndReplacedFromScripts) {
+    Run(R"(
+        Utils.MemoryHolder.CreateIntArray(16)
+        held = Utils.MemoryHolder.arr
+        Utils.MemoryHolder.arr = {4, 5, 6}
+        FileUtils.FileList = nil
+        emptied = FileUtils.FileList.Count
+        local names = FileUtils.FileList
+        names:Add('a.txt')
+        FileUtils.FileList = names
+    )");
+    const std::pair<const char*, const char*> cases[] = {
+        {"held.Length", "16"},
+        {"held:getItem(15)", "0"},
+        {"Utils.MemoryHolder.arr.Length", "3"},
+        {"Utils.MemoryHolder.arr:getItem(2)", "6"},
+        {"emptied", "0"},
+        {"FileUtils.FileList:getItem(0)", "a.txt"},
+    };
+    for (auto [expr, expected] : cases)
+        EXPECT_EQ(Eval(expr), expected) << expr;
+    EXPECT_EQ(Utils::MemoryHolder::arr, (std::vector<int>{4, 5, 6}));
+    EXPECT_EQ(FileUtils::FileList, std::vector<std::string>{"a.txt"});
+
+    // Dropping the held block from a script leaves nothing held.
+    Run("Utils.MemoryHolder.CreateIntArray(0) FileUtils.FileList = nil");
+    EXPECT_TRUE(Utils::MemoryHolder::arr.empty());
+    EXPECT_TRUE(FileUtils::FileList.empty());
 }

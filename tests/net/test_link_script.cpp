@@ -15,8 +15,10 @@
 #include "engine/lua/EngineBindings.h"
 #include "engine/lua/Registration.h"
 #include "engine/lua/ScriptRuntime.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "net/link/LinkBindings.h"
+#include "net/address/EnginePing.h"
 #include "net/address/NameResolver.h"
 #include "net/octets/OctetsStream.h"
 #include "net/wrap_Net.h"
@@ -188,6 +190,49 @@ TEST_F(LinkScript, AddressesAndProbes) {
     EXPECT_EQ(Eval("Utils.PingHelp.Ping('nowhere')"), "false");
     EXPECT_EQ(Eval("Utils.PingHelp.ICMP_ECHO"), "8");
     EXPECT_EQ(Eval("#codes .. ' ' .. codes[1] .. ' ' .. codes[2]"), "2 -3 -3");
+}
+
+TEST_F(LinkScript, ProbePacketAndPingComponentFieldsFromScripts) {
+    Run(R"(
+        packet = Utils.PingHelp.GeneratePacketBuffer(32)
+        headerless = Utils.PingHelp.GeneratePacketBuffer(4)
+        ping = GameObject('probe'):AddComponent('Utils.EnginePing')
+        ping.s_ip = '10.0.0.1'
+        ping.s_timeout = 3
+        codes = {}
+        ping.s_callback = function(c) codes[#codes + 1] = c end
+    )");
+    const std::pair<const char*, const char*> cases[] = {
+        {"packet.Length", "32"},
+        {"packet:getItem(0)", "8"},   // echo request
+        {"packet:getItem(4)", "45"},  // identifier, low byte first
+        {"packet:getItem(8)", "35"},  // '#' payload
+        {"headerless.Length", "0"},
+        {"Utils.PingHelp.checksum({}, 0)", "65535"},
+        {"Utils.PingHelp.checksum({1, 2}, 1)", "65534"},
+        {"Utils.PingHelp.checksum({1, 2}, 9)", "65532"},  // never reads past the words given
+        {"ping.s_ip", "10.0.0.1"},
+        {"ping.s_timeout", "3"},
+    };
+    for (auto [expr, expected] : cases)
+        EXPECT_EQ(Eval(expr), expected) << expr;
+    const std::pair<const char*, const char*> refused[] = {
+        {"Utils.PingHelp.GeneratePacketBuffer(70000)", "above 65535"},
+        {"ping.s_timeout = 2147483647", "too large"},
+        {"Utils.EnginePing.CreatePing('10.0.0.1', 214748365, function() end)", "too large"},
+    };
+    for (auto [code, text] : refused)
+        EXPECT_NE(lua.ErrorOf(code).find(text), std::string::npos) << code << ": " << lua.ErrorOf(code);
+
+    auto* ping = engine::GameObject::Find("probe")->GetComponent<Utils::EnginePing>();
+    ASSERT_NE(ping, nullptr);
+    EXPECT_EQ(ping->s_ip, "10.0.0.1");
+    EXPECT_EQ(ping->s_timeout, 3);
+    ASSERT_TRUE(ping->s_callback);
+    ping->s_callback(7);
+    EXPECT_EQ(Eval("#codes .. ' ' .. codes[1]"), "1 7");
+    Run("ping.s_callback = nil");
+    EXPECT_FALSE(ping->s_callback);
 }
 
 TEST_F(LinkScript, LoggerFromScripts) {
