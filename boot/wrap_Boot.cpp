@@ -279,6 +279,29 @@ ResInfoMap* LocalNewResInfos() {
 ResInfoMap* ResInfoList() {
     return &Res::resInfoList;
 }
+// Assigning copies the script's collection into the registry's own, so the
+// getters keep handing out the one the host reads. Only the local resource
+// info has an unloaded state; the others are never absent.
+template <typename T>
+const T& Required(const T* value, const char* what) {
+    if (!value) throw engine::lua::ScriptError(std::string(what) + " cannot be set to nil");
+    return *value;
+}
+void SetPersistenceResList(const std::set<std::string>* value) {
+    Res::persistenceResList = Required(value, "persistenceResList");
+}
+void SetStreamingAssetsList(const engine::lua::List<std::string>* value) {
+    Res::streamingAssetsList = Required(value, "streamingAssetsList");
+}
+void SetLocalNewResInfos(const ResInfoMap* value) {
+    if (value)
+        Res::localNewResInfos = *value;
+    else
+        Res::localNewResInfos.reset();
+}
+void SetResInfoList(const ResInfoMap* value) {
+    Res::resInfoList = Required(value, "resInfoList");
+}
 
 // A record of the local resource info is one line of "|"-separated fields.
 void CheckRecordField(const char* what, const std::string& text) {
@@ -479,12 +502,12 @@ void BindRes(lua_State* L) {
         .staticField<&Res::oldSmallSize>("oldSmallSize")
         .staticField<&Res::IS_TasknNotesFile>("IS_TasknNotesFile")
         .staticField<&Res::useStreamVersion>("useStreamVersion")
-        .staticProperty<&PersistenceResList>("persistenceResList")
-        .staticProperty<&LocalNewResInfos>("localNewResInfos")
-        .staticProperty<&StreamingAssetsList>("streamingAssetsList")
+        .staticProperty<&PersistenceResList, &SetPersistenceResList>("persistenceResList")
+        .staticProperty<&LocalNewResInfos, &SetLocalNewResInfos>("localNewResInfos")
+        .staticProperty<&StreamingAssetsList, &SetStreamingAssetsList>("streamingAssetsList")
         .staticField<&Res::isReader>("isReader")
         .staticField<&Res::curLevel>("curLevel")
-        .staticProperty<&ResInfoList>("resInfoList")
+        .staticProperty<&ResInfoList, &SetResInfoList>("resInfoList")
         .staticField<&Res::useAssetBundleInEditor>("useAssetBundleInEditor")
         .staticField<&Res::recordSmallResInfo>("recordSmallResInfo")
         .staticField<&Res::MyBehaviour>("MyBehaviour")
@@ -548,6 +571,9 @@ void BindCoverLoading(lua_State* L) {
         .staticMethod<&CoverLoading::OnLoadingCallBack>("OnLoadingCallBack")
         .staticProperty<&CoverLayerName, &SetCoverLayerName>("curLayerName")
         .staticProperty<&CoverLayerOrder, &SetCoverLayerOrder>("curLayerOrder")
+        .method<&CoverLoading::OnLoading>("OnLoading")
+        .method<&CoverLoading::OnLoadingStart>("OnLoadingStart")
+        .method<&CoverLoading::OnLoadingEnd>("OnLoadingEnd")
         .finish();
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/lua/Class.h"
 #include "grid/path/AStar.h"
+#include "grid/path/PathWorker.h"
 #include "grid/GridApi.h"
 #include "grid/model/GridScene.h"
 
@@ -201,12 +202,23 @@ void BindPathfindingSettingArg(lua_State* L) {
         .finish();
 }
 
+namespace {
+
+// The background worker of an asynchronous world; nil in a synchronous one,
+// so a script can tell the two apart.
+AStarPathfinding::AsyncPathfinding* AsyncWorker(GridApi& api) {
+    return api.ayncPathfinding.get();
+}
+
+}  // namespace
+
 void BindGridApi(lua_State* L) {
     using namespace engine::lua;
     Class<GridApi>(L, "Brisel.GridApi")
         .factory<&NewGridApi>()
         .readonlyField<&GridApi::scene>("scene")
         .readonlyField<&GridApi::pathfinding>("pathfinding")
+        .property<&AsyncWorker>("ayncPathfinding")
         .method<&GridApi::Dispose>("Dispose")
         .method<&GridApi::GetLerpY>("GetLerpY")
         .method<&GridApi::GetUnderfootingY>("GetUnderfootingY")

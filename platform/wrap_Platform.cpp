@@ -65,6 +65,9 @@ void RecordEvent(PlatformHelper& self, const std::string& evt, TextMap table) {
 PlatformHelper* GetHelper() {
     return PlatformHelper::GetHelper();
 }
+void AndroidRecordEvent(AndroidHelper& self, const std::string& evt, TextMap table) {
+    self.RecordEvent(evt, table);
+}
 bool GetDebug(PlatformHelper& self) {
     return self.debug;
 }
@@ -117,6 +120,9 @@ RealtimeVoice* RealtimeVoiceInstance() {
 }
 bool MessageVoiceDebug() {
     return MessageVoice::isDebug;
+}
+void MessageVoiceSetDebug(bool v) {
+    MessageVoice::isDebug = v;
 }
 bool RealtimeVoiceDebug() {
     return RealtimeVoice::isDebug;
@@ -255,6 +261,9 @@ void BindPlatformHelper(lua_State* L) {
 }
 
 void BindAndroidHelper(lua_State* L) {
+    using A = AndroidHelper;
+    // The back-end shows its own overrides beside the base's operations, so a
+    // script that lists the back-end's members sees what it serves itself.
     engine::lua::Class<AndroidHelper, PlatformHelper>(L, "Platform.AndroidHelper")
         .component()
         .constant("PLATFORM_CLASS", std::string(AndroidHelper::PLATFORM_CLASS))
@@ -262,6 +271,69 @@ void BindAndroidHelper(lua_State* L) {
         .staticMethod<&AndroidHelper::JavaMethodCall>("JavaMethodCall")
         .staticMethod<&AndroidHelper::doSdk>("doSdk")
         .staticMethod<&AndroidHelper::onFuncCall>("onFuncCall")
+        .method<&A::GetPlatformVersion>("GetPlatformVersion")
+        .method<&A::CallPlatformInterface>("CallPlatformInterface")
+        .method<&A::CallPlatformInterfaceWithReturnValue>("CallPlatformInterfaceWithReturnValue")
+        .method<&A::SdkLogin>("SdkLogin")
+        .method<&A::SdkIsHasLogin>("SdkIsHasLogin")
+        .method<&A::SdkLogout>("SdkLogout")
+        .method<&A::SdkRoleCreate>("SdkRoleCreate")
+        .method<&A::SdkRoleLogin>("SdkRoleLogin")
+        .method<&A::SdkRoleLevelUp>("SdkRoleLevelUp")
+        .method<&A::PickImage>("PickImage")
+        .method<&A::CosUpload>("CosUpload")
+        .method<&A::SetGameInfoWithRoleId>("SetGameInfoWithRoleId")
+        .method<&AndroidRecordEvent>("RecordEvent")
+        .method<&A::OpenUrl>("OpenUrl")
+        .method<&A::IsFromGameCenter>("IsFromGameCenter")
+        .method<&A::LaunchGameCenter>("LaunchGameCenter")
+        .method<&A::GetSafeArea>("GetSafeArea")
+        .method<&A::GetSafeAreaX>("GetSafeAreaX")
+        .method<&A::GetSafeAreaY>("GetSafeAreaY")
+        .method<&A::CopyToPasteboard>("CopyToPasteboard")
+        .method<&A::GetBrightness>("GetBrightness")
+        .method<&A::GetManualScreenBrightness>("GetManualScreenBrightness")
+        .method<&A::GetAutoScreenBrightness>("GetAutoScreenBrightness")
+        .method<&A::GetAutoScreenBrightnessOrg>("GetAutoScreenBrightnessOrg")
+        .method<&A::SetBrightness>("SetBrightness")
+        .method<&A::UpdateBrightness>("UpdateBrightness")
+        .method<&A::IsAutoBrightness>("IsAutoBrightness")
+        .method<&A::GetMediaID>("GetMediaID")
+        .method<&A::SeeQRCode>("SeeQRCode")
+        .method<&A::GetDeviceToken>("GetDeviceToken")
+        .method<&A::SetCrashReportVersionInfo>("SetCrashReportVersionInfo")
+        .method<&A::SetCrashReportUid>("SetCrashReportUid")
+        .method<&A::DoPay>("DoPay")
+        .method<&A::GetPhoneTail>("GetPhoneTail")
+        .method<&A::GetPhoneBrand>("GetPhoneBrand")
+        .method<&A::BindOrChangeBindPhone>("BindOrChangeBindPhone")
+        .method<&A::VerifyPhoneState>("VerifyPhoneState")
+        .method<&A::GetDefaultTimeZone>("GetDefaultTimeZone")
+        .method<&A::GetTimeZoneOffset>("GetTimeZoneOffset")
+        .method<&A::GetTimeZoneRawOffset>("GetTimeZoneRawOffset")
+        .method<&A::IsDaylightTime>("IsDaylightTime")
+        .method<&A::StartRecordScreen>("StartRecordScreen")
+        .method<&A::StopRecordScreen>("StopRecordScreen")
+        .method<&A::CancelRecordScreen>("CancelRecordScreen")
+        .method<&A::IsSystemSupportScreenRecord>("IsSystemSupportScreenRecord")
+        .method<&A::IsScreenRecording>("IsScreenRecording")
+        .method<&A::AddAFEvent>("AddAFEvent")
+        .method<&A::SetAvatarUrl>("SetAvatarUrl")
+        .method<&A::ShowSprite>("ShowSprite")
+        .method<&A::HideSprite>("HideSprite")
+        .method<&A::CloseSprite>("CloseSprite")
+        .method<&A::SetWeiXinKey>("SetWeiXinKey")
+        .method<&A::SaveImageToGallery>("SaveImageToGallery")
+        .method<&A::ShareWeChat>("ShareWeChat")
+        .method<&A::ShareWeChatWeb>("ShareWeChatWeb")
+        .method<&A::ShareMoments>("ShareMoments")
+        .method<&A::ShareMomentsWeb>("ShareMomentsWeb")
+        .method<&A::ShareWeiBo>("ShareWeiBo")
+        .method<&A::ShareWeiBoWeb>("ShareWeiBoWeb")
+        .method<&A::ShareContent>("ShareContent")
+        .method<&A::ShareWebContent>("ShareWebContent")
+        .method<&A::OnBackPressed>("OnBackPressed")
+        .method<&A::CheckPermissions>("CheckPermissions")
         .finish();
 }
 
@@ -285,7 +357,7 @@ void BindMessageVoice(lua_State* L) {
     engine::lua::Class<MessageVoice>(L, "Platform.MessageVoice")
         .staticMethod<&GetMessageVoice>("getMessageVoiceEngine")
         .staticProperty<&MessageVoiceInstance>("instance")
-        .staticProperty<&MessageVoiceDebug>("isDebug")
+        .staticProperty<&MessageVoiceDebug, &MessageVoiceSetDebug>("isDebug")
         .staticMethod<&MessageVoice::setDebug>("setDebug")
         .field<&MessageVoice::mVoiceEngine>("mVoiceEngine")
         .property<nullptr, &SetVoiceCallback>("callback")

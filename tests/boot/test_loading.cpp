@@ -333,6 +333,41 @@ TEST_F(Loading, ScriptsSetTheCoverAndCallIt) {
     EXPECT_EQ(canvas->sortingOrder, 0);
 }
 
+TEST_F(Loading, ScriptsDriveOneCoverOnItsOwn) {
+    engine::lua::ScriptRuntime rt;
+    engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
+    engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
+    engine::lua::RegisterNow(rt.State(), boot::GetBootBindList());
+    testsupport::ScriptProbe lua(rt);
+    boot::RegisterStartupComponentTypes();
+    auto* a = GameObject::Create("coverA");
+    auto* canvasA = a->AddComponent<engine::Canvas>();
+    a->AddComponent("CoverLoading");
+    auto* b = GameObject::Create("coverB");
+    auto* canvasB = b->AddComponent<engine::Canvas>();
+    b->AddComponent("CoverLoading");
+    ASSERT_TRUE(lua.Run("coverA = GameObject.Find('coverA'):GetComponent('CoverLoading')"));
+
+    struct Step {
+        const char* lua;  // A call on the first cover only.
+        int orderA;       // Sorting order of each canvas afterwards.
+        int orderB;
+    } steps[] = {
+        {"coverA:OnLoadingStart()", 3000, 0},
+        {"coverA:OnLoadingStart()", 3000, 0},  // already on: the saved state stays
+        {"coverA:OnLoadingEnd()", 0, 0},
+        {"coverA:OnLoadingEnd()", 0, 0},  // already off
+        {"coverA:OnLoading(false)", 3000, 0},
+        {"coverA:OnLoading(true)", 0, 0},
+    };
+    for (const auto& step : steps) {
+        ASSERT_TRUE(lua.Run(step.lua)) << step.lua;
+        EXPECT_EQ(canvasA->sortingOrder, step.orderA) << step.lua;
+        EXPECT_EQ(canvasB->sortingOrder, step.orderB) << step.lua;
+    }
+    EXPECT_FALSE(canvasA->overrideSorting);
+}
+
 // ---- Logo ----
 
 TEST_F(Loading, LogoShowsOneSecondAfterItsScreenStarts) {

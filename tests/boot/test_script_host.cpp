@@ -306,6 +306,40 @@ TEST_F(ScriptRegistry, ScriptsReachTheRegistryAndItsLoads) {
     engine::Settings::Clear();
 }
 
+TEST_F(ScriptRegistry, ScriptsAssignTheRegistryCollections) {
+    using ResUpdater::Res;
+    Res::Reset();
+    Res::persistenceResList = {"a.bundle"};
+    Res::localNewResInfos.emplace();
+    Res::localNewResInfos->Set("a.bundle", Aio::ResInfoData("a.bundle", 1, 10, "0f", 0));
+    // A copy lands in the registry's own collection: the notes now hold the
+    // local record, and changing one afterwards leaves the other alone.
+    Run(R"(
+      local R = ResUpdater.Res
+      R.resInfoList = R.localNewResInfos
+      R.persistenceResList = R.persistenceResList
+      R.localNewResInfos:Remove('a.bundle')
+    )");
+    ASSERT_NE(Res::resInfoList.Find("a.bundle"), nullptr);
+    EXPECT_EQ(Res::resInfoList.Find("a.bundle")->md5, "0f");
+    EXPECT_EQ(Res::localNewResInfos->size(), 0u);
+    EXPECT_TRUE(Res::persistenceResList.contains("a.bundle"));
+
+    // Only the local resource info has an unloaded state; the others refuse
+    // nil and stay as they were.
+    Run("ResUpdater.Res.localNewResInfos = nil");
+    EXPECT_FALSE(Res::localNewResInfos.has_value());
+    EXPECT_EQ(Eval("ResUpdater.Res.localNewResInfos"), "nil");
+    for (const char* name : {"persistenceResList", "streamingAssetsList", "resInfoList"}) {
+        const std::string message =
+            Eval(std::string("select(2, pcall(function() ResUpdater.Res.") + name + " = nil end))");
+        EXPECT_NE(message.find(std::string(name) + " cannot be set to nil"), std::string::npos) << message;
+    }
+    EXPECT_TRUE(Res::persistenceResList.contains("a.bundle"));
+    EXPECT_EQ(Res::resInfoList.size(), 1u);
+    Res::Reset();
+}
+
 }  // namespace
 
 namespace {

@@ -187,3 +187,20 @@ TEST_F(GridApiScriptTest, ScriptsBuildAFacadeFromAWorldAndAFreePathFinder) {
         EXPECT_NE(err.find(want), std::string::npos) << code << " -> " << err;
     }
 }
+
+// The background worker shows only on an asynchronous world, read-only, and
+// goes with the world.
+TEST_F(GridApiScriptTest, TheWorkerTellsAnAsynchronousWorldApart) {
+    struct Case {
+        bool async;        // Kind of world handed to the script.
+        const char* want;  // Whether the script sees a worker, before and after Dispose.
+    } cases[] = {{true, "true false"}, {false, "false false"}};
+    for (const auto& c : cases) {
+        Give(MakeApi(c.async));
+        EXPECT_EQ(Eval("tostring(grid.ayncPathfinding ~= nil) .. ' ' .. "
+                       "tostring((function() grid:Dispose() return grid.ayncPathfinding ~= nil end)())"),
+                  c.want)
+            << c.async;
+        EXPECT_NE(lua.ErrorOf("grid.ayncPathfinding = nil").find("has no setter"), std::string::npos);
+    }
+}

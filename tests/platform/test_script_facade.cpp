@@ -98,6 +98,8 @@ TEST_F(ScriptFacadeTest, HostRepliesAndVoiceNotificationsReachScriptFunctions) {
         local voice = Platform.MessageVoice.getMessageVoiceEngine()
         voice.callback = function(name, values) voiceName = name; voiceValues = values end
         assert(voice.mVoiceEngine ~= nil and Platform.MessageVoice.instance == voice)
+        Platform.MessageVoice.isDebug = true
+        assert(Platform.MessageVoice.isDebug == true)
         local rtc = Platform.RealtimeVoice.getRealtimeVoice()
         assert(rtc.mRtcEngine == nil)
         rtc:createEngine()
@@ -112,6 +114,8 @@ TEST_F(ScriptFacadeTest, HostRepliesAndVoiceNotificationsReachScriptFunctions) {
         assert(voiceName == "OnJoinRoomComplete")
         assert(voiceValues[1] == 1 and voiceValues[2] == "room-a" and voiceValues[3] == 11)
     )"));
+    EXPECT_TRUE(MessageVoice::isDebug);
+    MessageVoice::isDebug = false;
     MessageVoice::instance.reset();
     MessageVoice::engineProvider = nullptr;
     RealtimeVoice::instance.reset();
@@ -175,4 +179,45 @@ TEST_F(ScriptFacadeTest, RegistrationsAreSound) {
         local ok = pcall(function() return Platform.MessageVoice() end)
         assert(not ok)
     )"));
+}
+
+TEST_F(ScriptFacadeTest, TheAndroidBackEndShowsItsOwnOverrides) {
+    // Its own operations: the three shell statics and every override.
+    std::size_t ownOperations = 0;
+    for (const auto& entry : engine::lua::RegistryStats(runtime.State()))
+        if (entry.name == "Platform.AndroidHelper") ownOperations = entry.operations;
+    EXPECT_EQ(ownOperations, 3u + 63u);
+
+    shell->Answer("GetTimeZoneOffset", "-12345678");
+    shell->Answer("IsScreenRecording", "1");
+    shell->Answer("getPhoneTail", "0042");
+    struct Case {
+        const char* lua;    // A call on the back-end and what it must give.
+        const char* name;   // The shell call it makes.
+        const char* json;   // Its argument text.
+    } cases[] = {
+        {"assert(helper:GetTimeZoneOffset('Asia/X') == -12345)", "GetTimeZoneOffset", "Asia/X"},
+        {"assert(helper:IsScreenRecording() == true)", "IsScreenRecording", ""},
+        {"assert(helper:GetPhoneTail() == '0042')", "getPhoneTail", ""},
+        {"helper:StopRecordScreen(true)", "StopRecordScreen", "1"},
+        {"helper:SetAvatarUrl('qq', 'http://a/b')", "SetAvatarUrl", R"({"Type":"qq","Address":"http://a/b"})"},
+        {"helper:RecordEvent('login', {server = 's1'})", "recordEvent", R"({"event":"login","server":"s1"})"},
+    };
+    for (const auto& c : cases) {
+        shell->ClearCalls();
+        ASSERT_TRUE(Run(std::string("local helper = Platform.PlatformHelper.GetHelper() ") + c.lua)) << c.lua;
+        ASSERT_EQ(shell->calls().size(), 1u) << c.lua;
+        EXPECT_EQ(shell->calls()[0].name(), c.name) << c.lua;
+        EXPECT_EQ(shell->calls()[0].json(), c.json) << c.lua;
+    }
+    // An override that sends nothing for an empty payment, and one that is
+    // overridden to do nothing at all.
+    shell->ClearCalls();
+    ASSERT_TRUE(Run(R"(
+        local helper = Platform.PlatformHelper.GetHelper()
+        helper:DoPay("")
+        helper:SetGameInfoWithRoleId("r", "n", "s", "sn")
+        assert(helper:GetMediaID() == 2)
+    )"));
+    EXPECT_TRUE(shell->calls().empty());
 }
