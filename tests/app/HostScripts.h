@@ -17,7 +17,6 @@
 #include "boot/update/ResTipsString.h"
 #include "engine/app/Application.h"
 #include "engine/app/Settings.h"
-#include "engine/lua/EngineBindings.h"
 #include "engine/lua/Registration.h"
 #include "engine/lua/ScriptRuntime.h"
 #include "engine/net/UrlFetch.h"
@@ -32,8 +31,7 @@ protected:
     HostScripts() : probe(rt) {
         Reset();
         API::ScriptRuntime = &rt;
-        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
-        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
+        testsupport::RegisterEngineLists(rt.State());
         engine::lua::RegisterNow(rt.State(), app::HostBindList());
         world.SetScriptTickHook([this](float dt) { rt.Tick(dt); });
     }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "app/HostBindings.h"
-#include "engine/lua/EngineBindings.h"
 #include "engine/lua/ScriptRuntime.h"
 #include "engine/scene/World.h"
 #include "tests/support/ScriptProbe.h"
@@ -12,8 +11,7 @@
 TEST(HostBindings, RegistryIsSoundAndHoldsTheWidgets) {
     engine::World world;
     engine::lua::ScriptRuntime rt;
-    engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
-    engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
+    testsupport::RegisterEngineLists(rt.State());
     engine::lua::RegisterNow(rt.State(), app::HostBindList());
     auto report = engine::lua::CheckRegistry(rt.State());
     for (const auto& p : report.problems)

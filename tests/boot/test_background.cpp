@@ -20,7 +20,6 @@
 #include "boot/wrap_Boot.h"
 #include "engine/app/Application.h"
 #include "engine/app/Settings.h"
-#include "engine/lua/EngineBindings.h"
 #include "engine/lua/ScriptRuntime.h"
 #include "engine/net/UrlFetch.h"
 #include "engine/resources/Resources.h"
@@ -30,6 +29,7 @@
 #include "engine/ui/graphics/Text.h"
 #include "platform/facade/PlatformHelper.h"
 #include "tests/support/HttpServer.h"
+#include "tests/support/ScriptProbe.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -441,8 +441,7 @@ TEST_F(Background, ScriptsDriveTheDownload) {
     Serve("ui/self.bundle", "self");
     ASSERT_NO_FATAL_FAILURE(StartAfterHotUpdate());
     engine::lua::ScriptRuntime rt;
-    engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
-    engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
+    testsupport::RegisterEngineLists(rt.State());
     engine::lua::RegisterNow(rt.State(), boot::GetBootBindList());
     auto eval = [&](const std::string& code) {
         EXPECT_TRUE(rt.RunChunk("__r = tostring(" + code + ")", "=test"));

@@ -15,7 +15,6 @@
 #include "engine/app/Application.h"
 #include "engine/app/Gyroscope.h"
 #include "engine/app/Screen.h"
-#include "engine/lua/EngineBindings.h"
 #include "engine/lua/ScriptRuntime.h"
 #include "engine/media/VideoPlayer.h"
 #include "engine/scene/GameObject.h"
@@ -315,8 +314,7 @@ TEST_F(Loading, CoverBlocksInputByDefaultAndLeavesWhenDisabled) {
 
 TEST_F(Loading, ScriptsSetTheCoverAndCallIt) {
     engine::lua::ScriptRuntime rt;
-    engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
-    engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
+    testsupport::RegisterEngineLists(rt.State());
     engine::lua::RegisterNow(rt.State(), boot::GetBootBindList());
     testsupport::ScriptProbe lua(rt);
     boot::RegisterStartupComponentTypes();
@@ -335,8 +333,7 @@ TEST_F(Loading, ScriptsSetTheCoverAndCallIt) {
 
 TEST_F(Loading, ScriptsDriveOneCoverOnItsOwn) {
     engine::lua::ScriptRuntime rt;
-    engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
-    engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
+    testsupport::RegisterEngineLists(rt.State());
     engine::lua::RegisterNow(rt.State(), boot::GetBootBindList());
     testsupport::ScriptProbe lua(rt);
     boot::RegisterStartupComponentTypes();

@@ -13,12 +13,12 @@
 #include "engine/app/Application.h"
 #include "engine/app/Settings.h"
 #include "engine/log/Log.h"
-#include "engine/lua/EngineBindings.h"
 #include "engine/lua/ScriptRuntime.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
 #include "platform/facade/PlatformHelper.h"
+#include "tests/support/ScriptProbe.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -31,8 +31,7 @@ protected:
         LuaModule::ClearStore();
         LuaModule::ClearTables();
         API::ScriptRuntime = &rt;
-        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
-        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
+        testsupport::RegisterEngineLists(rt.State());
         engine::lua::RegisterNow(rt.State(), boot::GetBootBindList());
         boot::InstallZLoader(rt);
         world.SetScriptTickHook([this](float dt) { rt.Tick(dt); });

@@ -14,7 +14,6 @@
 #include "core/scene/wrap_TransformUtils.h"
 #include "engine/app/ProcessMemory.h"
 #include "engine/log/Log.h"
-#include "engine/lua/EngineBindings.h"
 #include "engine/lua/Registration.h"
 #include "engine/lua/ScriptRuntime.h"
 #include "engine/render/Lightmap.h"
@@ -36,8 +35,7 @@ protected:
         Utils::DrawCurveUtils::GameObjectList.clear();
         Utils::DrawCurveUtils::DrawPointType = Kind::None;
         lua_State* L = rt.State();
-        engine::lua::RegisterNow(L, engine::lua::GetEngineBindList());
-        engine::lua::RegisterNow(L, engine::lua::GetEngineUIBindList());
+        testsupport::RegisterEngineLists(L);
         engine::lua::RegisterNow(
             L, {&Utils::BindIgnoreShadow, &Utils::BindTransformUtils, &Utils::BindDrawCurveUtils,
                 &Utils::BindDrawPointType, &Utils::BindEngineUtils, &Utils::BindPlayableHelper,
@@ -229,8 +227,7 @@ TEST_F(CoreBindingsTest, CollectionAndTotalsReachTheScriptHeap) {
     // A closed runtime is never touched: its heap reads empty.
     {
         engine::lua::ScriptRuntime other;
-        engine::lua::RegisterNow(other.State(), engine::lua::GetEngineBindList());
-        engine::lua::RegisterNow(other.State(), engine::lua::GetEngineUIBindList());
+        testsupport::RegisterEngineLists(other.State());
         engine::lua::RegisterNow(other.State(), {&Utils::BindEngineUtils});
         EXPECT_GT(engine::ProcessMemory::ScriptHeapBytes(), 0);
     }

@@ -12,7 +12,6 @@
 #include "core/wrap_Core.h"
 #include "engine/log/Log.h"
 #include "engine/lua/DateTime.h"
-#include "engine/lua/EngineBindings.h"
 #include "engine/lua/Registration.h"
 #include "engine/lua/ScriptRuntime.h"
 #include "tests/support/ScriptProbe.h"
@@ -24,8 +23,7 @@ namespace {
 class CoreScriptTest : public ::testing::Test {
 protected:
     CoreScriptTest() {
-        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
-        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
+        testsupport::RegisterEngineLists(rt.State());
         engine::lua::BindDateTime(rt.State());  // what the file and time helpers hand out
         engine::lua::RegisterNow(
             rt.State(), {BindFileUtils, BindFileAttr, BindDeviceClassify, BindAESUtil, BindGameLogger,

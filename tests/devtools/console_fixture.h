@@ -27,7 +27,6 @@
 #include "engine/core/MainThreadQueue.h"
 #include "engine/log/Log.h"
 #include "engine/lua/Class.h"
-#include "engine/lua/EngineBindings.h"
 #include "engine/lua/Registration.h"
 #include "engine/lua/ScriptRuntime.h"
 #include "engine/scene/GameObject.h"
@@ -101,8 +100,7 @@ protected:
         engine::MainThreadQueue::Instance().Clear();
         engine::Settings::Clear();
         engine::Settings::Set(ADebugger::kEnabledKey, true);
-        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
-        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
+        testsupport::RegisterEngineLists(rt.State());
         engine::lua::RegisterNow(rt.State(), devtools::GetDevtoolsBindList());
         API::ScriptRuntime = &rt;
         object = world.CreateGameObject("console");

@@ -5,7 +5,6 @@
 
 #include "devtools/debugflags/DebugFlag.h"
 #include "devtools/wrap_Devtools.h"
-#include "engine/lua/EngineBindings.h"
 #include "engine/lua/Registration.h"
 #include "engine/lua/ScriptRuntime.h"
 #include "engine/scene/GameObject.h"
@@ -49,8 +48,7 @@ TEST(DebugFlags, ScriptsReadAndWriteTheSwitchesAsClassProperties) {
     engine::World world;
     engine::lua::ScriptRuntime rt;
     testsupport::ScriptProbe lua{rt};
-    engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
-    engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
+    testsupport::RegisterEngineLists(rt.State());
     engine::lua::RegisterNow(rt.State(), devtools::GetDevtoolsBindList());
     EXPECT_EQ(lua.Eval("type(Utils.DebugFlagUtils())"), "userdata");
     ASSERT_TRUE(lua.Run(R"(

@@ -16,7 +16,6 @@
 #include "devtools/wrap_Devtools.h"
 #include "engine/log/Log.h"
 #include "engine/lua/Class.h"
-#include "engine/lua/EngineBindings.h"
 #include "engine/lua/Registration.h"
 #include "engine/lua/ScriptRuntime.h"
 #include "engine/lua/TypeDescriptor.h"
@@ -265,8 +264,7 @@ TEST_F(Formatter, ArrayElementTypesAreFoundByNameAndAnUnknownNameIsLogged) {
 class DebugHelperScripts : public ::testing::Test {
 protected:
     DebugHelperScripts() {
-        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
-        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
+        testsupport::RegisterEngineLists(rt.State());
         engine::lua::RegisterNow(rt.State(), devtools::GetDevtoolsBindList());
     }
     engine::World world;

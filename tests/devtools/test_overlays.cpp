@@ -19,7 +19,6 @@
 #include "engine/gui/GUI.h"
 #include "engine/gui/GuiPass.h"
 #include "engine/log/Log.h"
-#include "engine/lua/EngineBindings.h"
 #include "engine/lua/Registration.h"
 #include "engine/lua/ScriptRuntime.h"
 #include "engine/render/Camera.h"
@@ -261,8 +260,7 @@ TEST(DebugLineScripts, ScriptsFeedPointsAndReadAndReplaceTheList) {
     engine::World world;
     engine::lua::ScriptRuntime rt;
     testsupport::ScriptProbe lua{rt};
-    engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
-    engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
+    testsupport::RegisterEngineLists(rt.State());
     engine::lua::RegisterNow(rt.State(), devtools::GetDevtoolsBindList());
     ASSERT_TRUE(lua.Run(R"(
         line = GameObject("path"):AddComponent("DebugLine")

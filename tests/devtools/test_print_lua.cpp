@@ -13,7 +13,6 @@
 #include "devtools/wrap_Devtools.h"
 #include "engine/app/Settings.h"
 #include "engine/lua/Class.h"
-#include "engine/lua/EngineBindings.h"
 #include "engine/lua/Errors.h"
 #include "engine/lua/Registration.h"
 #include "engine/lua/ScriptRuntime.h"
@@ -26,8 +25,7 @@ namespace {
 class DevtoolsScripts : public ::testing::Test {
 protected:
     DevtoolsScripts() {
-        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
-        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
+        testsupport::RegisterEngineLists(rt.State());
         engine::lua::RegisterNow(rt.State(), boot::GetBootBindList());
         engine::lua::RegisterNow(rt.State(), devtools::GetDevtoolsBindList());
         // Stubs of the game modules the default prefix names; "test.test"

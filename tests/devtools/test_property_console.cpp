@@ -12,7 +12,6 @@
 #include "engine/gui/GUI.h"
 #include "engine/gui/GuiPass.h"
 #include "engine/log/Log.h"
-#include "engine/lua/EngineBindings.h"
 #include "engine/lua/Registration.h"
 #include "engine/lua/ScriptRuntime.h"
 #include "engine/scene/GameObject.h"
@@ -180,8 +179,7 @@ TEST_F(PropertyConsole, TheGuiPassDrawsRedLabelsAndTheLatestBarsOldestFirst) {
 class PropertyConsoleScripts : public ::testing::Test {
 protected:
     PropertyConsoleScripts() {
-        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
-        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
+        testsupport::RegisterEngineLists(rt.State());
         engine::lua::RegisterNow(rt.State(), devtools::GetDevtoolsBindList());
     }
     engine::World world;

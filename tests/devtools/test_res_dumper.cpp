@@ -12,7 +12,6 @@
 #include "devtools/wrap_Devtools.h"
 #include "engine/app/MemoryStats.h"
 #include "engine/log/Log.h"
-#include "engine/lua/EngineBindings.h"
 #include "engine/lua/Registration.h"
 #include "engine/lua/ScriptRuntime.h"
 #include "engine/render/Texture.h"
@@ -209,8 +208,7 @@ TEST_F(CensusTest, ScriptsDumpTheCensusAsOneInformationMessage) {
     engine::World world;
     engine::lua::ScriptRuntime rt;
     testsupport::ScriptProbe lua{rt};
-    engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
-    engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
+    testsupport::RegisterEngineLists(rt.State());
     engine::lua::RegisterNow(rt.State(), devtools::GetDevtoolsBindList());
     engine::LogCapture log;
     ASSERT_TRUE(lua.Run("ResUpdater.ResDumper.Dump() d = ResUpdater.ResDumper()"));

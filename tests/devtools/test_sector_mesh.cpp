@@ -12,7 +12,6 @@
 #include "devtools/wrap_Devtools.h"
 #include "engine/app/Application.h"
 #include "engine/gizmo/Gizmos.h"
-#include "engine/lua/EngineBindings.h"
 #include "engine/lua/Registration.h"
 #include "engine/lua/ScriptRuntime.h"
 #include "engine/render/MeshFilter.h"
@@ -153,8 +152,7 @@ TEST(SectorMeshComponent, ScriptsReadAndWriteTheFiveParameters) {
     engine::World world;
     engine::lua::ScriptRuntime rt;
     testsupport::ScriptProbe lua{rt};
-    engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
-    engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
+    testsupport::RegisterEngineLists(rt.State());
     engine::lua::RegisterNow(rt.State(), devtools::GetDevtoolsBindList());
     ASSERT_TRUE(lua.Run(R"(
         m = GameObject("sector"):AddComponent("TestMesh")
@@ -185,8 +183,7 @@ TEST(BenchmarkScripts, FieldsReadAndWriteAndTheOperationsDoNothing) {
     engine::World world;
     engine::lua::ScriptRuntime rt;
     testsupport::ScriptProbe lua{rt};
-    engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
-    engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
+    testsupport::RegisterEngineLists(rt.State());
     engine::lua::RegisterNow(rt.State(), devtools::GetDevtoolsBindList());
     ASSERT_TRUE(lua.Run(R"(
         b = GameObject("bench"):AddComponent("Benchmark")

@@ -2,11 +2,11 @@
 #include <fstream>
 
 #include "SampleTypes.h"
-#include "engine/lua/EngineBindings.h"
 #include "engine/lua/LooseFileRunner.h"
 #include "engine/scene/ComponentTypes.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "tests/support/ScriptProbe.h"
 
 // Engine objects through scripts: boxes over weak handles, the engine bind
 // list, and the loose-file runner.
@@ -25,8 +25,7 @@ class SceneTest : public LuaTest {
 protected:
     SceneTest() {
         engine::ComponentTypes::Register<Spinner>("Spinner");
-        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
-        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
+        testsupport::RegisterEngineLists(rt.State());
         engine::lua::Class<Spinner, engine::GameBehaviour>(rt.State(), "Sample.Spinner")
             .field<&Spinner::speed>("speed")
             .readonlyField<&Spinner::turns>("turns")

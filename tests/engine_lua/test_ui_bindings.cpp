@@ -3,7 +3,6 @@
 // scroll view.
 
 #include "SampleTypes.h"
-#include "engine/lua/EngineBindings.h"
 #include "engine/lua/Registration.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -12,14 +11,14 @@
 #include "engine/ui/controls/ScrollRect.h"
 #include "engine/ui/controls/Toggle.h"
 #include "engine/ui/graphics/Text.h"
+#include "tests/support/ScriptProbe.h"
 
 namespace {
 
 class UIScriptTest : public LuaTest {
 protected:
     UIScriptTest() {
-        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
-        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
+        testsupport::RegisterEngineLists(rt.State());
     }
     engine::World world;
 };

@@ -2,8 +2,8 @@
 #include "engine/app/Application.h"
 #include "engine/app/Preferences.h"
 #include "engine/lua/DateTime.h"
-#include "engine/lua/EngineBindings.h"
 #include "engine/lua/Variant.h"
+#include "tests/support/ScriptProbe.h"
 
 // The generic object conversion and the engine's value types.
 
@@ -49,10 +49,7 @@ protected:
             .staticMethod<&Probe::Describe>("Describe")
             .staticMethod<&Probe::Echo>("Echo")
             .finish();
-        for (auto& op : engine::lua::GetEngineBindList())
-            op(rt.State());
-        for (auto& op : engine::lua::GetEngineUIBindList())
-            op(rt.State());
+        testsupport::RegisterEngineLists(rt.State());
         engine::lua::BindDateTime(rt.State());
     }
 };

@@ -9,7 +9,6 @@
 
 #include "GridFixtures.h"
 #include "engine/lua/Class.h"
-#include "engine/lua/EngineBindings.h"
 #include "engine/lua/ScriptRuntime.h"
 #include "engine/scene/ComponentTypes.h"
 #include "engine/scene/GameObject.h"
@@ -27,8 +26,7 @@ class GridScriptTest : public ::testing::Test {
 protected:
     GridScriptTest() {
         engine::ComponentTypes::Register<LoaderHost>("GridLoaderHost");
-        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
-        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
+        testsupport::RegisterEngineLists(rt.State());
         engine::lua::RegisterNow(rt.State(), GetGridBindList());
         engine::lua::Class<LoaderHost, engine::GameBehaviour>(rt.State(), "GridTest.LoaderHost").finish();
         world.SetScriptTickHook([this](float dt) { rt.Tick(dt); });

@@ -7,7 +7,6 @@
 
 #include "engine/log/Log.h"
 #include "engine/lua/Class.h"
-#include "engine/lua/EngineBindings.h"
 #include "engine/lua/ScriptRuntime.h"
 #include "grid/GridApi.h"
 #include "grid/model/GridScene.h"
@@ -37,8 +36,7 @@ std::shared_ptr<Brisel::GridApi> MakeApi(bool async) {
 class GridApiScriptTest : public ::testing::Test {
 protected:
     GridApiScriptTest() {
-        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
-        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
+        testsupport::RegisterEngineLists(rt.State());
         engine::lua::RegisterNow(rt.State(), Brisel::GetGridBindList());
         engine::lua::RegisterNow(rt.State(), Brisel::GetGridMoveBindList());
         engine::lua::RegisterNow(rt.State(), Brisel::GetGridApiBindList());

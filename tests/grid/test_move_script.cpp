@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/log/Log.h"
-#include "engine/lua/EngineBindings.h"
 #include "engine/lua/ScriptRuntime.h"
 #include "grid/move/wrap_GridMove.h"
 #include "tests/support/ScriptProbe.h"
@@ -14,8 +13,7 @@ namespace {
 class MoveScriptTest : public ::testing::Test {
 protected:
     MoveScriptTest() {
-        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
-        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
+        testsupport::RegisterEngineLists(rt.State());
         engine::lua::RegisterNow(rt.State(), Brisel::GetGridMoveBindList());
     }
     std::string Eval(const std::string& expr) { return lua.Eval(expr); }

@@ -12,7 +12,6 @@
 
 #include "engine/log/Log.h"
 #include "engine/lua/Class.h"
-#include "engine/lua/EngineBindings.h"
 #include "engine/lua/Registration.h"
 #include "engine/lua/ScriptRuntime.h"
 #include "engine/scene/GameObject.h"
@@ -30,8 +29,7 @@ namespace {
 class LinkScript : public ::testing::Test {
 protected:
     LinkScript() {
-        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
-        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
+        testsupport::RegisterEngineLists(rt.State());
         engine::lua::RegisterNow(rt.State(), Aio::GetNetBindList());
         engine::lua::RegisterNow(rt.State(), {&Aio::BindAddressFamily, &Aio::BindIPAddress});
         engine::lua::RegisterNow(rt.State(), Aio::GetLinkBindList());

@@ -6,7 +6,6 @@
 #include "engine/log/Log.h"
 #include "engine/lua/Class.h"
 #include "engine/lua/DateTime.h"
-#include "engine/lua/EngineBindings.h"
 #include "engine/lua/ScriptRuntime.h"
 #include "net/link/LinkHelper.h"
 #include "net/wrap_Net.h"
@@ -17,8 +16,7 @@ namespace {
 class NetScripts : public ::testing::Test {
 protected:
     NetScripts() {
-        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
-        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
+        testsupport::RegisterEngineLists(rt.State());
         engine::lua::BindDateTime(rt.State());  // the link helper's dates
         engine::lua::RegisterNow(rt.State(), Aio::GetNetBindList());
     }

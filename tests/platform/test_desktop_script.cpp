@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "DesktopFixture.h"
-#include "engine/lua/EngineBindings.h"
 #include "engine/lua/Registration.h"
 #include "engine/lua/ScriptRuntime.h"
 #include "platform/wrap_Platform.h"
+#include "tests/support/ScriptProbe.h"
 
 using namespace Platform;
 
@@ -18,8 +18,7 @@ class DesktopScriptTest : public DesktopTest {
 protected:
     void SetUp() override {
         DesktopTest::SetUp();
-        engine::lua::RegisterNow(runtime.State(), engine::lua::GetEngineBindList());
-        engine::lua::RegisterNow(runtime.State(), engine::lua::GetEngineUIBindList());
+        testsupport::RegisterEngineLists(runtime.State());
         BindPlatform(runtime.State());
         MakeDesktop();
         win->callback = nullptr;  // the script sets its own

@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "PlatformFixture.h"
-#include "engine/lua/EngineBindings.h"
 #include "engine/lua/Registration.h"
 #include "engine/lua/ScriptRuntime.h"
 #include "platform/android/AndroidHelper.h"
 #include "platform/voice/MessageVoice.h"
 #include "platform/voice/RealtimeVoice.h"
 #include "platform/wrap_Platform.h"
+#include "tests/support/ScriptProbe.h"
 
 using namespace Platform;
 
@@ -21,8 +21,7 @@ class ScriptFacadeTest : public PlatformTest {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
-        engine::lua::RegisterNow(runtime.State(), engine::lua::GetEngineBindList());
-        engine::lua::RegisterNow(runtime.State(), engine::lua::GetEngineUIBindList());
+        testsupport::RegisterEngineLists(runtime.State());
         BindPlatform(runtime.State());
         facade = MakePlatform<AndroidHelper>();
         facade->callback = nullptr;  // the script sets its own

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "app/HostBindings.h"
-#include "engine/lua/EngineBindings.h"
 #include "engine/lua/ScriptRuntime.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderSettings.h"
@@ -23,8 +22,7 @@ class AtmosphereScripts : public ::testing::Test {
 protected:
     AtmosphereScripts() {
         engine::Shader::ResetGlobals();
-        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
-        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
+        testsupport::RegisterEngineLists(rt.State());
         engine::lua::RegisterNow(rt.State(), app::HostBindList());
     }
     ~AtmosphereScripts() override { engine::Shader::ResetGlobals(); }

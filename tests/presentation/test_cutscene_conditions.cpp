@@ -10,7 +10,6 @@
 #include "app/HostBindings.h"
 #include "engine/cutscene/Cutscene.h"
 #include "engine/log/Log.h"
-#include "engine/lua/EngineBindings.h"
 #include "engine/lua/ScriptRuntime.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
@@ -178,8 +177,7 @@ TEST_F(CutsceneConditions, SwapDecisions) {
 class LuaPutScripts : public CutsceneConditions {
 protected:
     LuaPutScripts() {
-        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
-        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
+        testsupport::RegisterEngineLists(rt.State());
         engine::lua::RegisterNow(rt.State(), app::HostBindList());
     }
     engine::lua::ScriptRuntime rt;

@@ -12,7 +12,6 @@
 #include "app/HostBindings.h"
 #include "engine/app/Input.h"
 #include "engine/lua/Class.h"
-#include "engine/lua/EngineBindings.h"
 #include "engine/lua/ScriptRuntime.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -29,8 +28,7 @@ struct Host : engine::GameBehaviour {};
 class PresentationScripts : public ::testing::Test {
 protected:
     PresentationScripts() {
-        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
-        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
+        testsupport::RegisterEngineLists(rt.State());
         engine::lua::RegisterNow(rt.State(), app::HostBindList());
         engine::Input::Reset();
     }

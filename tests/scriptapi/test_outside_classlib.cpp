@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/lua/DateTime.h"
-#include "engine/lua/EngineBindings.h"
 #include "engine/lua/Registration.h"
 #include "engine/lua/ScriptRuntime.h"
 #include "engine/render/Lightmap.h"
@@ -24,26 +23,11 @@
 
 namespace {
 
-// The engine list without the types that the registry registers itself
-// (date-times move to their registry place), then the engine UI list (rect
-// transforms, raycasters' bases).
-engine::lua::BindList EngineListForRegistry() {
-    engine::lua::BindList out;
-    for (auto& fn : engine::lua::GetEngineBindList()) {
-        auto* plain = fn.target<void (*)(lua_State*)>();
-        if (plain != nullptr && *plain == &engine::lua::BindDateTime) continue;
-        out.push_back(fn);
-    }
-    for (auto& fn : engine::lua::GetEngineUIBindList())
-        out.push_back(fn);
-    return out;
-}
-
 class ClassLibraryTest : public ::testing::Test {
 protected:
     ClassLibraryTest() {
         lua_State* L = rt.State();
-        engine::lua::RegisterNow(L, EngineListForRegistry());
+        testsupport::RegisterEngineLists(L);
         engine::lua::RegisterNow(L, scriptapi::ClassLibraryBindList());
         engine::lua::RegisterNow(L, {&scriptapi::BindIOSGeneration, &scriptapi::BindRaycasterList});
         engine::lua::RegisterNow(L, scriptapi::EngineExtrasBindList());

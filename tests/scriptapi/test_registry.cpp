@@ -10,6 +10,7 @@
 #include "engine/lua/Class.h"
 #include "scriptapi/RegistryCheck.h"
 #include "tests/scriptapi/RegistryFixture.h"
+#include "tests/support/ScriptProbe.h"
 
 namespace {
 
@@ -82,8 +83,7 @@ TEST(RegistrationFailures, AreLoggedStartUpGoesOnAndTheSelfCheckFails) {
 TEST(RegistryCheck, FindsAnEntryOutOfPlace) {
     // The registry with two own entries swapped fails on both positions.
     engine::lua::ScriptRuntime rt;
-    engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
-    engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
+    testsupport::RegisterEngineLists(rt.State());
     engine::lua::RegisterNow(rt.State(), scriptapi::GetHostTypesBindList());
     engine::lua::BindList list = BindCustom::GetBindList();
     std::swap(list[2], list[3]);  // LODGroupClassify and Benchmark

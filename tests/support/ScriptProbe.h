@@ -9,9 +9,18 @@
 #include <thread>
 
 #include "engine/log/Log.h"
+#include "engine/lua/EngineBindings.h"
+#include "engine/lua/Registration.h"
 #include "engine/lua/ScriptRuntime.h"
 
 namespace testsupport {
+
+// Registers the engine's two lists (its types, then its UI types), as every
+// start-up does before the host's own.
+inline void RegisterEngineLists(lua_State* L) {
+    engine::lua::RegisterNow(L, engine::lua::GetEngineBindList());
+    engine::lua::RegisterNow(L, engine::lua::GetEngineUIBindList());
+}
 
 class ScriptProbe {
 public:

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/lua/EngineBindings.h"
 #include "engine/lua/Registration.h"
 #include "engine/lua/ScriptRuntime.h"
 #include "engine/ui/events/InputSimulator.h"
@@ -20,8 +19,7 @@ namespace {
 class PagersScriptTest : public ::testing::Test {
 protected:
     PagersScriptTest() {
-        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
-        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
+        testsupport::RegisterEngineLists(rt.State());
         engine::lua::RegisterNow(rt.State(), Brisel::GetUIBindList());
     }
     void Run(const std::string& code) { ASSERT_TRUE(lua.Run(code)); }

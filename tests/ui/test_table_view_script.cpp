@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/lua/EngineBindings.h"
 #include "engine/lua/Registration.h"
 #include "engine/lua/ScriptRuntime.h"
 #include "tests/support/ScriptProbe.h"
@@ -18,8 +17,7 @@ namespace {
 class TableScriptTest : public ::testing::Test {
 protected:
     TableScriptTest() {
-        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
-        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
+        testsupport::RegisterEngineLists(rt.State());
         engine::lua::RegisterNow(rt.State(), Brisel::GetUIBindList());
         table.Start(false, false);
     }

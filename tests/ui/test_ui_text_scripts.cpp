@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/lua/EngineBindings.h"
 #include "engine/lua/Registration.h"
 #include "engine/lua/ScriptRuntime.h"
 #include "engine/resources/Prefabs.h"
@@ -30,8 +29,7 @@ class TextScriptTest : public ::testing::Test {
 protected:
     TextScriptTest() {
         RichTextProcess::ClearRegistry();
-        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
-        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
+        testsupport::RegisterEngineLists(rt.State());
         engine::lua::RegisterNow(rt.State(), Brisel::GetUIBindList());
     }
     ~TextScriptTest() override { RichTextProcess::ClearRegistry(); }

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/lua/EngineBindings.h"
 #include "engine/lua/Registration.h"
 #include "engine/lua/ScriptRuntime.h"
 #include "engine/tween/TweenManager.h"
@@ -23,8 +22,7 @@ namespace {
 class WidgetScriptTest : public ::testing::Test {
 protected:
     WidgetScriptTest() {
-        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineBindList());
-        engine::lua::RegisterNow(rt.State(), engine::lua::GetEngineUIBindList());
+        testsupport::RegisterEngineLists(rt.State());
         engine::lua::RegisterNow(rt.State(), Brisel::GetUIBindList());
     }
     ~WidgetScriptTest() override {
