@@ -159,10 +159,6 @@ RegistryCheckReport CheckBindCustom(lua_State* L) {
             report.problems.push_back("entry " + std::to_string(i + 1) + " is " + got.name + ", not " + want.name);
             continue;
         }
-        if (!own && got.name.rfind("Placeholder.", 0) == 0) {
-            report.pending.push_back(Where(i, got));
-            continue;
-        }
         const EntryKind kind = KindOf(want.kind);
         const bool kindOk = want.kind == 'X' ? got.kind != EntryKind::Enumeration : got.kind == kind;
         if (!kindOk)
@@ -236,8 +232,6 @@ std::string FormatRegistryReport(const RegistryCheckReport& report) {
     out << "own members: " << t.operations << " operations (697 expected), " << t.Accessors()
         << " accessors (498): " << t.fields << " fields (452), " << t.properties << " properties (40), "
         << t.constants << " constants (6)\n";
-    for (const std::string& p : report.pending)
-        out << "stand-in still in place: " << p << "\n";
     for (const std::string& p : report.problems)
         out << "problem: " << p << "\n";
     return out.str();

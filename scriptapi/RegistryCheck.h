@@ -23,7 +23,6 @@ struct RegistryTotals {
 struct RegistryCheckReport {
     std::vector<engine::lua::EntryStats> positions;  // The 185 entries in registry order.
     std::vector<std::string> problems;               // Empty when the registry is sound.
-    std::vector<std::string> pending;                // Outside positions still holding stand-in placeholders.
     RegistryTotals own;                              // Over the 132 own entries.
     bool Ok() const { return problems.empty(); }
 };
