@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,5 +62,20 @@ constexpr int kMainland = Cube::MASK_MAINLAND;
 constexpr int Terrain(int t) {
     return t << 4;
 }
+
+// A baker with no scene, holding a grid set by hand; it saves as
+// "blockcfg/<saveName>".
+struct HandGrid {
+    engine::World world;
+    GridEditor::GridCreator* creator = world.CreateGameObject("baker")->AddComponent<GridEditor::GridCreator>();
+
+    HandGrid(int x, int z, const std::string& saveName) {
+        creator->CubeArrayMap = std::make_unique<GridEditor::GridCreator::Grid>(x, z);
+        creator->CreateResult.GridCountX = static_cast<std::uint16_t>(x);
+        creator->CreateResult.GridCountZ = static_cast<std::uint16_t>(z);
+        creator->SavePath = "Assets/StreamingAssets/blockcfg/" + saveName;
+    }
+    std::vector<Cube>& Column(int x, int z) { return creator->CubeArrayMap->at(x, z); }
+};
 
 }  // namespace worldtest

@@ -27,17 +27,9 @@ using GridEditor::GridCreator;
 
 namespace {
 
-struct HandGrid {
-    engine::World world;
-    GridCreator* creator = world.CreateGameObject("baker")->AddComponent<GridCreator>();
-
-    HandGrid(int x, int z) {
-        creator->CubeArrayMap = std::make_unique<GridCreator::Grid>(x, z);
-        creator->CreateResult.GridCountX = static_cast<std::uint16_t>(x);
-        creator->CreateResult.GridCountZ = static_cast<std::uint16_t>(z);
-        creator->SavePath = "Assets/StreamingAssets/blockcfg/current";
-    }
-    std::vector<Cube>& Column(int x, int z) { return creator->CubeArrayMap->at(x, z); }
+// The panel's grids save as "blockcfg/current".
+struct PanelGrid : HandGrid {
+    PanelGrid(int x, int z) : HandGrid(x, z, "current") {}
 };
 
 Cube InRegion(float top, int region, int terrain = 0) {
@@ -55,7 +47,7 @@ void Click(engine::World& world, float x, float y) {
 }  // namespace
 
 TEST(BakerStatistics, EmptyGridCountsNothingButItsColumns) {
-    HandGrid g(3, 2);
+    PanelGrid g(3, 2);
     const auto s = GridCreator::statistics(g.creator->CubeArrayMap.get());
     EXPECT_EQ(s.AllCubeCount, 0);
     EXPECT_EQ(s.RegionCount, 0);
@@ -68,7 +60,7 @@ TEST(BakerStatistics, EmptyGridCountsNothingButItsColumns) {
 }
 
 TEST(BakerStatistics, RegionsBelowFiveCubesAreSmall) {
-    HandGrid g(9, 1);
+    PanelGrid g(9, 1);
     for (int x = 0; x < 4; ++x)
         g.Column(x, 0) = {InRegion(1, 2)};
     for (int x = 4; x < 9; ++x)
@@ -92,7 +84,7 @@ TEST(BakerStatistics, TotalAboveThirtyMegabytesIsShownRed) {
         const char* colour;
     };
     for (const Case c : {Case{30.0f, "#FFFF00"}, Case{30.01f, "#FF4040"}}) {
-        HandGrid g(0, 0);
+        PanelGrid g(0, 0);
         g.creator->MemoryUsage.MemoryTotal = c.total;
         g.creator->MemoryUsage.MemoryCube = 1.5f;
         engine::LogCapture log;
@@ -112,7 +104,7 @@ TEST(BakerStatistics, TotalAboveThirtyMegabytesIsShownRed) {
 
 TEST(BakerReport, CoversBlockFilesOnlyAndReadsTheCurrentSceneBack) {
     ProjectDir project;
-    HandGrid a(2, 1), b(1, 1), current(1, 1);
+    PanelGrid a(2, 1), b(1, 1), current(1, 1);
     a.Column(0, 0) = {InRegion(2, 1)};
     a.creator->SavePath = "Assets/StreamingAssets/blockcfg/alpha";
     a.creator->SaveGrid();
@@ -125,7 +117,7 @@ TEST(BakerReport, CoversBlockFilesOnlyAndReadsTheCurrentSceneBack) {
     project.Write("Assets/StreamingAssets/blockcfg/alpha.meta", "not a block file");
     project.Write("Assets/StreamingAssets/blockcfg/broken", "not a zip");
 
-    HandGrid tool(1, 1);
+    PanelGrid tool(1, 1);
     engine::LogCapture log;
     tool.creator->StatisticsAllScene();
     const std::string report = project.Read(std::string(GridCreator::kReportFile));
@@ -149,10 +141,10 @@ TEST(BakerReport, CoversBlockFilesOnlyAndReadsTheCurrentSceneBack) {
 
 TEST(BakerReport, AMissingBlockFolderRaisesAfterTheCurrentSceneIsReadBack) {
     ProjectDir project;
-    HandGrid current(1, 1);
+    PanelGrid current(1, 1);
     current.Column(0, 0) = {InRegion(4, 1)};
     current.creator->SaveGrid();
-    HandGrid tool(2, 2);
+    PanelGrid tool(2, 2);
     tool.creator->BlockCfgPath = "Assets/nowhere/";
     EXPECT_ANY_THROW(tool.creator->StatisticsAllScene());
     EXPECT_EQ(tool.creator->CreateResult.GridCountX, 1);
@@ -187,7 +179,7 @@ TEST(BakerDebugLog, LinesCarryTheLocalTimeWithMilliseconds) {
 }
 
 TEST(BakerViews, FilterByRegionAndTerrainWithThePaletteByRegionModTen) {
-    HandGrid g(2, 1);
+    PanelGrid g(2, 1);
     g.creator->CreateConfig.Step = 1.0f;
     g.creator->CreateConfig.StartX = 10.0f;
     g.Column(0, 0) = {InRegion(2, 0, Cube::TERRAIN_TYPE_WATER), InRegion(5, 3)};
@@ -229,7 +221,7 @@ TEST(BakerViews, FilterByRegionAndTerrainWithThePaletteByRegionModTen) {
 }
 
 TEST(BakerPicker, APickBeforeAnyBakeSamplesFrom655DownToMinusTwo) {
-    HandGrid g(1, 1);
+    PanelGrid g(1, 1);
     float highest = -1e9f, lowest = 1e9f;
     GridCreator::BoxQueryObserver = [&](const engine::Vec3& c, const engine::Vec3& h) {
         highest = std::max(highest, c.y + h.y);
@@ -276,7 +268,7 @@ TEST(BakerGuide, TextPagesAreReadAsGbkAndTheButtonCyclesThePages) {
     project.Write(folder + "user_guide_1.txt.meta", "meta");
     project.Write(folder + "user_guide_2.png", "png");
     project.Write(folder + "readme.txt", "not a page");
-    HandGrid g(0, 0);
+    PanelGrid g(0, 0);
     auto pass = [&](bool click) {
         if (click) engine::GUI::InjectClick(engine::Vec2(100, 330));  // button 5
         engine::RunGuiPass(g.world);
@@ -296,7 +288,7 @@ TEST(BakerGuide, APageThatCannotBeReadRaisesNamingIt) {
     ProjectDir project;
     const std::string page = std::string(GridCreator::kUserGuideFolder) + "user_guide_1.txt";
     project.Write(page, "text");
-    HandGrid g(0, 0);
+    PanelGrid g(0, 0);
     g.creator->PrepareUserGuide();
     std::filesystem::remove(project.Path(page));
     try {
@@ -332,11 +324,11 @@ TEST(BakerPicker, ALeftClickThroughTheMainCameraSamplesTheCellUnderIt) {
 
 TEST(BakerReport, AReportThatCannotBeWrittenRaisesAfterTheCurrentSceneIsReadBack) {
     ProjectDir project;
-    HandGrid current(1, 1);
+    PanelGrid current(1, 1);
     current.Column(0, 0) = {InRegion(4, 1)};
     current.creator->SaveGrid();
     std::filesystem::create_directories(project.Path(std::string(GridCreator::kReportFile)) / "in the way");
-    HandGrid tool(2, 2);
+    PanelGrid tool(2, 2);
     engine::LogCapture log;
     EXPECT_THROW(tool.creator->StatisticsAllScene(), engine::FileWriteError);
     EXPECT_FALSE(log.Contains("已统计完成"));

@@ -30,18 +30,9 @@ std::string Hex(const std::vector<std::uint8_t>& bytes) {
     return s;
 }
 
-// A baker with no scene, holding a grid set by hand.
-struct HandGrid {
-    engine::World world;
-    GridCreator* creator = world.CreateGameObject("baker")->AddComponent<GridCreator>();
-
-    HandGrid(int x, int z) {
-        creator->CubeArrayMap = std::make_unique<GridCreator::Grid>(x, z);
-        creator->CreateResult.GridCountX = static_cast<std::uint16_t>(x);
-        creator->CreateResult.GridCountZ = static_cast<std::uint16_t>(z);
-        creator->SavePath = "Assets/StreamingAssets/blockcfg/scene";
-    }
-    std::vector<Cube>& Column(int x, int z) { return creator->CubeArrayMap->at(x, z); }
+// A hand-set grid saving as "blockcfg/scene", with its block file payload.
+struct SceneGrid : HandGrid {
+    SceneGrid(int x, int z) : HandGrid(x, z, "scene") {}
     std::vector<std::uint8_t> Payload() const {
         const auto zip = GridCreator::BuildBlockFile(*creator->CubeArrayMap, creator->CreateConfig,
                                                      creator->CreateResult, "scene");
@@ -56,7 +47,7 @@ std::vector<std::uint8_t> Zip(const std::string& name, std::vector<std::uint8_t>
 }  // namespace
 
 TEST(BlockFile, TwoByOneGridByteForByte) {
-    HandGrid g(2, 1);
+    SceneGrid g(2, 1);
     g.creator->CreateConfig.StartX = 1.5f;
     g.creator->CreateConfig.StartZ = -2.0f;
     g.creator->CreateConfig.Step = 0.5f;
@@ -74,13 +65,13 @@ TEST(BlockFile, TwoByOneGridByteForByte) {
 }
 
 TEST(BlockFile, EmptyGridIsTheHeaderAloneAndAnEmptyColumnOneByte) {
-    EXPECT_EQ(HandGrid(0, 0).Payload().size(), 22u);
-    EXPECT_EQ(HandGrid(3, 2).Payload().size(), 22u + 6u);
+    EXPECT_EQ(SceneGrid(0, 0).Payload().size(), 22u);
+    EXPECT_EQ(SceneGrid(3, 2).Payload().size(), 22u + 6u);
 }
 
 TEST(BlockFile, SaveAndReadBackGiveTheSameGrid) {
     ProjectDir project;
-    HandGrid g(2, 2);
+    SceneGrid g(2, 2);
     g.creator->CreateConfig.Step = 0.25f;
     Cube a(5.678f, 1.2f);
     a.RegionID = 7;
@@ -88,7 +79,7 @@ TEST(BlockFile, SaveAndReadBackGiveTheSameGrid) {
     g.Column(1, 0) = {Cube::CreateMainLand(0.0f), a};
     g.creator->SaveGrid();
 
-    HandGrid back(1, 1);
+    SceneGrid back(1, 1);
     back.creator->CreateConfig.WalkableAngle = 40;
     back.creator->ReadGrid();
     EXPECT_EQ(back.creator->CreateResult.GridCountX, 2);
@@ -103,7 +94,7 @@ TEST(BlockFile, SaveAndReadBackGiveTheSameGrid) {
 }
 
 TEST(BlockFile, VersionSevenReadsLikeVersionTwo) {
-    HandGrid g(1, 1);
+    SceneGrid g(1, 1);
     g.Column(0, 0) = {Cube(2.0f, 1.0f)};
     std::vector<std::uint8_t> payload = g.Payload();
     const auto two = GridCreator::ParseBlockFile(Zip("scene", payload), "scene", "scene");
@@ -114,7 +105,7 @@ TEST(BlockFile, VersionSevenReadsLikeVersionTwo) {
 
 TEST(BlockFile, TooTallColumnIsRefusedBeforeTheFileIsTouched) {
     ProjectDir project;
-    HandGrid g(1, 1);
+    SceneGrid g(1, 1);
     project.Write(g.creator->SavePath, "old file");
     g.Column(0, 0).assign(256, Cube(1.0f, 0.5f));
     try {
@@ -129,7 +120,7 @@ TEST(BlockFile, TooTallColumnIsRefusedBeforeTheFileIsTouched) {
 // Every unreadable file is an error naming it, and the grid, the settings
 // and the counts stay as they were.
 TEST(BlockFile, UnreadableFilesLeaveTheGridAsItWas) {
-    HandGrid good(1, 1);
+    SceneGrid good(1, 1);
     good.Column(0, 0) = {Cube(2.0f, 1.0f)};
     std::vector<std::uint8_t> payload = good.Payload();
     std::vector<std::uint8_t> truncated(payload.begin(), payload.end() - 3);
@@ -154,7 +145,7 @@ TEST(BlockFile, UnreadableFilesLeaveTheGridAsItWas) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ProjectDir project;
-        HandGrid g(1, 1);
+        SceneGrid g(1, 1);
         g.creator->CreateConfig.Step = 0.75f;
         g.Column(0, 0) = {Cube(9.0f, 8.0f)};
         if (c.file) project.Write(g.creator->SavePath, std::string(c.file->begin(), c.file->end()));
@@ -176,7 +167,7 @@ TEST(BlockFile, UnreadableFilesLeaveTheGridAsItWas) {
 }
 
 TEST(BlockFile, HistogramOfTheLowestTops) {
-    HandGrid g(3, 1);
+    SceneGrid g(3, 1);
     g.Column(0, 0) = {Cube(1.0f, 0.0f), Cube(5.0f, 4.0f)};
     g.Column(1, 0) = {Cube::CreateMainLand(1.0f)};
     g.Column(2, 0) = {Cube(2.5f, 2.0f)};
@@ -222,7 +213,7 @@ TEST(BlockFile, BakedSceneLoadsThroughTheStaticMapLoader) {
 
 TEST(BlockFile, APathLeavingTheProjectFolderIsRefused) {
     ProjectDir project;
-    HandGrid g(1, 1);
+    SceneGrid g(1, 1);
     g.creator->SavePath = "Assets/StreamingAssets/blockcfg/../../../outside";
     EXPECT_THROW(g.creator->SaveGrid(), engine::UnsafePathError);
     EXPECT_THROW(g.creator->ReadGrid(), engine::UnsafePathError);
