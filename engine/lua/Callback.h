@@ -6,7 +6,6 @@
 // by kind, stack reset. Errors are logged by the handler and never raised
 // into the host; failures give the default result.
 
-#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -94,19 +93,14 @@ private:
         if constexpr (!std::is_void_v<R>) return R{};
     }
 
-    // Whether a number converts to an integer result type unchanged but for
+    // Whether a number converts to the result type unchanged but for
     // truncation (false for NaN). Any number converts to a float result.
     static bool Fits(lua_Number n) {
         using D = std::remove_cvref_t<R>;
-        if constexpr (std::is_integral_v<D>) {
-            // Exclusive bounds one past each end; as doubles they are exact
-            // powers of two for 64-bit types.
-            constexpr lua_Number lo = static_cast<lua_Number>(std::numeric_limits<D>::min()) - 1;
-            constexpr lua_Number hi = static_cast<lua_Number>(std::numeric_limits<D>::max()) + 1;
-            return n > lo && n < hi;
-        } else {
+        if constexpr (std::is_integral_v<D>)
+            return FitsInteger<D>(n);
+        else
             return true;
-        }
     }
 
     template <class A, class V>

@@ -93,6 +93,18 @@ struct Value<bool> {
     static void Push(BindState&, lua_State* L, bool v) { lua_pushboolean(L, v ? 1 : 0); }
 };
 
+// Whether a number, truncated toward zero, fits the integer type T (false
+// for NaN). Limits as doubles: the upper bound of 64-bit types rounds up, so
+// it is compared with <.
+template <class T>
+bool FitsInteger(lua_Number n) {
+    static_assert(std::is_integral_v<T>);
+    const lua_Number t = std::trunc(n);
+    constexpr lua_Number lo = static_cast<lua_Number>(std::numeric_limits<T>::min());
+    constexpr lua_Number hi = static_cast<lua_Number>(std::numeric_limits<T>::max());
+    return t >= lo && (sizeof(T) >= 8 ? t < hi : t <= hi);
+}
+
 // ---- numbers: integers truncate toward zero and must fit their width.
 template <class T>
 struct Value<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
@@ -104,13 +116,8 @@ struct Value<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, b
         lua_Number n = lua_tonumber(L, idx);
         if (n == 0 && !lua_isnumber(L, idx)) throw ArgError(idx, "number", GotAt(L, idx));
         if constexpr (std::is_integral_v<T>) {
-            lua_Number t = std::trunc(n);
-            // Limits as doubles: the upper bound of 64-bit types rounds up, so compare with <.
-            constexpr lua_Number lo = static_cast<lua_Number>(std::numeric_limits<T>::min());
-            constexpr lua_Number hi = static_cast<lua_Number>(std::numeric_limits<T>::max());
-            if (!(t >= lo && (sizeof(T) >= 8 ? t < hi : t <= hi)))
-                throw ArgError(idx, "number in the range of its integer type", std::to_string(n));
-            return static_cast<T>(t);
+            if (!FitsInteger<T>(n)) throw ArgError(idx, "number in the range of its integer type", std::to_string(n));
+            return static_cast<T>(std::trunc(n));
         } else {
             return static_cast<T>(n);
         }
