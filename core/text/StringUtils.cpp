@@ -1,5 +1,7 @@
 #include "core/text/StringUtils.h"
 
+#include "engine/text/NumberText.h"
+
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -124,29 +126,9 @@ std::string GroupThousands(const std::string& fixed) {
 }
 
 // Fixed-point text rounded half away from zero on the value's exact decimal
-// expansion (every double has one of at most 1074 fraction digits), so 2.25
-// gives "2.3" while 2.675, really 2.67499..., gives "2.67".
+// expansion, so 2.25 gives "2.3" while 2.675, really 2.67499..., gives "2.67".
 std::string FixedAwayFromZero(double value, int precision) {
-    std::string digits = fmt::format("{:.1074f}", std::fabs(value));
-    const std::size_t point = digits.find('.');
-    const bool up = digits[point + 1 + precision] >= '5';
-    digits.resize(precision == 0 ? point : point + 1 + precision);
-    if (up) {
-        std::size_t k = digits.size();
-        while (k > 0) {
-            --k;
-            if (digits[k] == '.') continue;
-            if (digits[k] < '9') {
-                ++digits[k];
-                break;
-            }
-            digits[k] = '0';
-            if (k == 0) digits.insert(0, 1, '1');
-        }
-    }
-    // A value that rounds to zero shows no sign.
-    const bool zero = digits.find_first_not_of("0.") == std::string::npos;
-    return (value < 0 && !zero) ? "-" + digits : digits;
+    return engine::FixedText(value, precision);
 }
 
 std::string FormatNumber(const FormatArg& arg, std::string_view format) {
