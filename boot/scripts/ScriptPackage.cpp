@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/app/SettingTable.h"
 #include "engine/app/Settings.h"
 #include "engine/io/SafePath.h"
 #include "engine/text/Ascii.h"
@@ -109,7 +110,7 @@ void PutInt32(std::vector<std::uint8_t>& out, std::int32_t value) {
 
 std::string EncryptSeedProblem() {
     Key key{};
-    const std::string text = engine::Settings::GetString(kEncryptSeedSetting, kDefaultEncryptSeed);
+    const std::string text = engine::GetSetting<"boot.encryptSeed">();
     if (ParseKey(text, key)) return {};
     return fmt::format("setting {} is not 16 hexadecimal digits (it has {} characters)", kEncryptSeedSetting,
                        text.size());
@@ -117,13 +118,13 @@ std::string EncryptSeedProblem() {
 
 Key EncryptSeed() {
     Key key{};
-    const std::string text = engine::Settings::GetString(kEncryptSeedSetting, kDefaultEncryptSeed);
+    const std::string text = engine::GetSetting<"boot.encryptSeed">();
     if (!ParseKey(text, key)) throw KeySettingError(EncryptSeedProblem());
     return key;
 }
 
 std::int64_t MaxModuleSize() {
-    std::int64_t cap = engine::Settings::GetInt(kMaxModuleSizeSetting, kDefaultMaxModuleSize);
+    std::int64_t cap = engine::GetSetting<"boot.maxModuleBytes">();
     return cap > 0 && cap <= INT32_MAX ? cap : kDefaultMaxModuleSize;
 }
 

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 
+#include "engine/app/SettingTable.h"
+
 namespace ADebugger {
 
 inline constexpr const char* kEnabledKey = "devtools.console.enabled";           // bool, false by default
@@ -15,9 +17,12 @@ inline constexpr const char* kMaxOutputKey = "devtools.console.maxOutputBytes"; 
 inline constexpr const char* kMaxClientsKey = "devtools.console.maxClients";     // open connections
 
 struct ConsoleLimits {
-    std::size_t maxLineBytes = 1u << 20;    // A client whose pending line grows past this is closed.
-    std::size_t maxOutputBytes = 8u << 20;  // A client whose unsent output would pass this is closed.
-    int maxClients = 8;                     // Connections beyond this are closed at once.
+    // A client whose pending line grows past this is closed.
+    std::size_t maxLineBytes = engine::SettingDefault<"devtools.console.maxLineBytes">();
+    // A client whose unsent output would pass this is closed.
+    std::size_t maxOutputBytes = engine::SettingDefault<"devtools.console.maxOutputBytes">();
+    // Connections beyond this are closed at once.
+    int maxClients = engine::SettingDefault<"devtools.console.maxClients">();
 
     // The limits from the settings; a value below 1 is reported and the
     // default kept.

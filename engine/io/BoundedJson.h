@@ -11,9 +11,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/app/SettingTable.h"
+
 namespace engine {
 
-constexpr int kDefaultJsonMaxDepth = 256;
+constexpr int kDefaultJsonMaxDepth = SettingDefault<"json.maxDepth">();
 
 // Nested deeper than the bound; the message says how deep the bound is.
 class JsonDepthError : public std::runtime_error {

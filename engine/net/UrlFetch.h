@@ -31,6 +31,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/app/SettingTable.h"
+
 namespace engine {
 
 class UrlFetch;
@@ -39,8 +41,8 @@ using FormFields = std::vector<std::pair<std::string, std::string>>;
 
 class UrlFetch {
 public:
-    static constexpr std::uint64_t kDefaultMaxBodyBytes = 256ull << 20;
-    static constexpr std::uint64_t kDefaultMaxManifestBytes = 1ull << 20;
+    static constexpr std::uint64_t kDefaultMaxBodyBytes = SettingDefault<"fetch.maxBodyBytes">();
+    static constexpr std::uint64_t kDefaultMaxManifestBytes = SettingDefault<"fetch.maxManifestBytes">();
 
     // maxBodyBytes 0: the setting "fetch.maxBodyBytes".
     static UrlFetchHandle Get(std::string url, std::uint64_t maxBodyBytes = 0);

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/app/SettingTable.h"
 #include "net/link/ConcurrentQueue.h"
 #include "net/address/IPAddress.h"
 #include "net/link/LinkHelper.h"
@@ -84,8 +85,8 @@ public:
     static constexpr int InputSize = 8192;             // most bytes one Process receives
     static constexpr int ReserveInputBufSize = 16384;  // input buffer compacts back to this
     static constexpr int ReserveOutputBufSize = 8192;  // output buffer compacts back to this
-    static constexpr int DefaultMaxFrameLength = 64 << 20;
-    static constexpr std::int64_t DefaultMaxPendingBytes = 64 << 20;
+    static constexpr int DefaultMaxFrameLength = engine::SettingDefault<"net.maxFrameLength">();
+    static constexpr std::int64_t DefaultMaxPendingBytes = engine::SettingDefault<"net.maxPendingBytes">();
 
     Link(std::string host, int port, int receiveBufferSize, int sendBufferSize, int outputBufferSize);
     Link(const IPAddress& address, int port, int receiveBufferSize, int sendBufferSize, int outputBufferSize);

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "engine/app/SettingTable.h"
 #include "engine/app/Settings.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
@@ -141,7 +142,7 @@ void RichText::OnTextChanged() {
     if (RectTransform* rt = rectTransform())
         rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, preferredHeight());
 
-    const std::int64_t cap = std::max<std::int64_t>(0, Settings::GetInt(kMaxEmoticonsSetting, kDefaultMaxEmoticons));
+    const std::int64_t cap = std::max<std::int64_t>(0, engine::GetSetting<"ui.richTextMaxEmoticons">());
     std::vector<QuadMarkup> quads;
     FindQuads(textU16(), quads);
     for (const QuadMarkup& q : quads) {

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/app/SettingTable.h"
 #include "engine/lua/SharedCallbacks.h"
 #include "engine/math/Bounds.h"
 #include "engine/ui/events/PointerEvents.h"
@@ -51,7 +52,7 @@ struct QuadMarkup {
 class RichText : public engine::Text, public engine::PointerClickHandler {
 public:
     static constexpr std::string_view kMaxEmoticonsSetting = "ui.richTextMaxEmoticons";
-    static constexpr int kDefaultMaxEmoticons = 64;
+    static constexpr int kDefaultMaxEmoticons = engine::SettingDefault<"ui.richTextMaxEmoticons">();
 
     RichText() = default;
     RichText(const RichText& other);
