@@ -210,6 +210,7 @@ std::optional<std::string> Stream::ReadCfg() {
     ++_currentIndex;
     if (_currentIndex >= _byterList.size()) return std::nullopt;
     _byter = _byterList[_currentIndex].get();
+    if (OnNextSegment) OnNextSegment(*this);
     table_.clear();  // a failure here belongs to no table yet
     std::string name = _byter->ReadString();
     table_ = name;

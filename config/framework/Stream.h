@@ -18,6 +18,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -219,6 +220,8 @@ public:
     std::size_t segmentCount() const { return _byterList.size(); }
     std::size_t currentIndex() const { return _currentIndex; }
     const SegmentReader& current() const { return *_byter; }
+    // Told each time reading passes on to the next segment (a tool's progress).
+    std::function<void(const Stream&)> OnNextSegment;
     const std::string& currentTable() const { return table_; }  // The last name ReadCfg returned.
 
 private:

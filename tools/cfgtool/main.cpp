@@ -36,6 +36,7 @@
 #include "config/framework/PackEntries.h"
 #include "config/framework/Stream.h"
 #include "engine/io/ZipArchive.h"
+#include "engine/log/Progress.h"
 
 namespace {
 
@@ -93,7 +94,13 @@ void PrintSegment(const Segment& s) {
 }
 
 void Dump(const fs::path& dir) {
-    Config::CSVLoader::Processor = &EffectorCfg::CSVProcessor::Process;
+    // A large pack takes a while: say how many segments are read.
+    Config::CSVLoader::Processor = [](Config::Stream& stream) {
+        engine::Progress progress("cfgtool: reading segments", stream.segmentCount());
+        stream.OnNextSegment = [&progress](const Config::Stream& s) { progress.Update(s.currentIndex()); };
+        EffectorCfg::CSVProcessor::Process(stream);
+        stream.OnNextSegment = nullptr;
+    };
     Config::CSVLoader::LoadPackByDirectory(dir);
     const Config::LoadErrors& problems = EffectorCfg::CSVProcessor::Errors;
     std::size_t loaded = 0;
