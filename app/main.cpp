@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "app/RunSetup.h"
 #include "scriptapi/BindCustom.h"
 #include "scriptapi/HostTypes.h"
 #include "app/Options.h"
@@ -47,10 +48,17 @@ int FailUsage(const std::string& message) {
     return 2;
 }
 
-// A failure of the run itself, or of a setting's value.
-int Fail(const std::string& message) {
+// A setting's value the run cannot use: a usage error without the pointer
+// to the help.
+int FailSetting(const std::string& message) {
     std::fprintf(stderr, "brisel: %s\n", message.c_str());
     return 2;
+}
+
+// A failure of the run itself: the start-up or the entry module.
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "brisel: %s\n", message.c_str());
+    return 1;
 }
 
 // Frames per second of a real-time run: the target frame rate when one is set.
@@ -94,8 +102,13 @@ int main(int argc, char** argv) {
     }
     // The package key is read only once the first package loads; a
     // malformed one is refused now rather than replaced by the built-in key.
-    if (const std::string problem = ScriptPackage::EncryptSeedProblem(); !problem.empty()) return Fail(problem);
-    engine::Log::SetFile(std::filesystem::path(opt.persistentDataPath) / "brisel.log");
+    if (const std::string problem = ScriptPackage::EncryptSeedProblem(); !problem.empty())
+        return FailSetting(problem);
+    app::ApplyLogLevel(std::nullopt);
+    // Each run starts its own log and keeps the last run's as brisel.log.1.
+    engine::Log::SetFile(std::filesystem::path(opt.persistentDataPath) / "brisel.log",
+                         engine::Log::FileStart::Rotate);
+    app::WarnUnknownSettings(opt.overrides);
 
     // Script output (print) shares the terminal with the log: keep the order.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -153,7 +166,7 @@ int Run(const app::Options& opt) {
             entry && entry->gameObject()->activeInHierarchy() &&
             (!entry->luaModule || entry->luaModule->table.IsNil())) {
             world.ApplicationQuit();
-            return Fail("cannot run the entry module '" + entry->luaFileName + "'");
+            return Fail(app::EntryFailureText(*entry));
         }
     }
     // The quit handlers run normally; another signal stops them too.
