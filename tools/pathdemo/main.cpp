@@ -1,6 +1,7 @@
 // pathdemo FILE sx sz gx gz
 //
-// Loads the uncompressed block file FILE as the scene "pathdemo", places a
+// Loads the block file FILE (zipped, as the world tools write it, or raw)
+// as the scene "pathdemo", places a
 // PathfindingManager, a target at (gx, gz) and a PathfindingUnit at
 // (sx, sz), and ticks the world at 30 frames a second. Prints one line
 // "frame x y z" per frame while the unit moves, then "finished FRAME" once
@@ -9,17 +10,24 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <stdexcept>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include "devtools/testcomponents/pathfinding/BlockFileForm.h"
 #include "devtools/testcomponents/pathfinding/PathfindingManager.h"
 #include "devtools/testcomponents/pathfinding/PathfindingUnit.h"
 #include "devtools/testcomponents/pathfinding/PathDemoSetting.h"
 #include "engine/app/Application.h"
+#include "engine/io/AtomicFile.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -50,6 +58,20 @@ struct StagedFile {
     }
 };
 
+// The file's bytes, at most as many as the manager reads.
+std::vector<std::uint8_t> ReadBlockFile(const char* path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) throw std::runtime_error(std::string(path) + ": cannot be opened: " + std::strerror(errno));
+    const std::streamoff size = in.tellg();
+    if (size < 0 || static_cast<std::size_t>(size) > PathfindingManager::kMaxBlockFileBytes)
+        throw std::runtime_error(std::string(path) + ": too large for a block file or unreadable");
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
+        throw std::runtime_error(std::string(path) + ": cannot be read");
+    return bytes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,12 +84,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pathdemo: coordinates must be finite numbers\n");
         return 2;
     }
-    std::error_code ec;
+    std::vector<std::uint8_t> raw;
+    try {
+        raw = AStarPathfinding::RawBlockData(ReadBlockFile(argv[1]), argv[1]);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "pathdemo: %s\n", e.what());
+        return 1;
+    }
     StagedFile staged;
-    staged.root = fs::temp_directory_path(ec) / ("pathdemo." + std::to_string(::getpid()));
-    fs::create_directories(staged.root / "blockcfg", ec);
-    if (ec || !fs::copy_file(argv[1], staged.root / "blockcfg" / "pathdemo", fs::copy_options::overwrite_existing, ec)) {
-        std::fprintf(stderr, "pathdemo: cannot read %s: %s\n", argv[1], ec.message().c_str());
+    try {
+        staged.root = fs::temp_directory_path() / ("pathdemo." + std::to_string(::getpid()));
+        fs::create_directories(staged.root / "blockcfg");
+        engine::WriteFileAtomic(staged.root / "blockcfg" / "pathdemo", raw);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "pathdemo: cannot stage the block data: %s\n", e.what());
         return 1;
     }
     engine::Application::streamingAssetsPath = staged.root.string();
