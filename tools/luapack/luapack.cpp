@@ -23,6 +23,7 @@
 #include "engine/app/Settings.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/log/Log.h"
+#include "engine/lua/LuaApi.h"
 
 namespace fs = std::filesystem;
 
@@ -64,6 +65,26 @@ int Help() {
     return 0;
 }
 
+// The first source that does not compile, as the compiler says it
+// ("dir/ui/panel.lua:3: '=' expected near 'x'"); empty when all do.
+std::string CompileProblem(const std::vector<ScriptPackage::Source>& sources,
+                           const std::map<std::string, fs::path>& files) {
+    lua_State* L = luaL_newstate();
+    if (!L) return "cannot create a Lua state to check the sources";
+    std::string problem;
+    for (const ScriptPackage::Source& s : sources) {
+        const std::string chunk = "@" + files.at(s.name).string();
+        if (luaL_loadbuffer(L, s.text.data(), s.text.size(), chunk.c_str()) != 0) {
+            const char* message = lua_tostring(L, -1);
+            problem = message ? message : files.at(s.name).string() + ": does not compile";
+            break;
+        }
+        lua_pop(L, 1);
+    }
+    lua_close(L);
+    return problem;
+}
+
 bool ReadFile(const fs::path& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -78,6 +99,7 @@ bool ReadFile(const fs::path& path, std::string& out) {
 int main(int argc, char** argv) {
     engine::Log::SetStderr(true);
     std::vector<std::string> positional;
+    const bool check = true;
     try {
         for (int i = 1; i < argc; ++i) {
             std::string arg = argv[i];
@@ -129,6 +151,9 @@ int main(int argc, char** argv) {
                          ec.message().c_str());
             return 1;
         }
+        if (files.empty())
+            std::fprintf(stderr, "luapack: warning: %s holds no .lua file; the package is empty\n",
+                         root.string().c_str());
     } else {
         for (std::size_t i = 1; i < positional.size(); ++i) {
             fs::path file = positional[i];
@@ -149,6 +174,12 @@ int main(int argc, char** argv) {
         }
         sources.push_back(std::move(s));
     }
+    // A package whose module does not compile would only fail in the host.
+    if (check)
+        if (const std::string problem = CompileProblem(sources, files); !problem.empty()) {
+            std::fprintf(stderr, "luapack: %s (nothing written)\n", problem.c_str());
+            return 1;
+        }
     try {
         engine::WriteFileAtomic(positional[0], ScriptPackage::Write(sources));
     } catch (const std::exception& e) {
