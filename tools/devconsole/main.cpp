@@ -16,6 +16,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "devtools/console/ConsoleText.h"
@@ -37,7 +38,9 @@ const char* kUsage =
     "Sends each LINE to the remote script console (after \"auth T\" when a token is given),\n"
     "then \"quit\", and prints the replies. --token-file reads the token from the file's\n"
     "first line, which keeps it out of the process list. Exit code 0 when the console\n"
-    "answered \"bye\".\n";
+    "answered \"bye\" and no line failed; 1 when a reply is a failure text (CompileError,\n"
+    "ScriptError, FormatError, Not implemented, Not authorized) or an error with a\n"
+    "traceback came back while a line ran, or the console could not be reached.\n";
 
 int Usage(const std::string& problem) {
     std::fprintf(stderr, "devconsole: %s\n%s", problem.c_str(), kUsage);
@@ -138,6 +141,34 @@ bool SendAll(int fd, const std::string& bytes) {
     return true;
 }
 
+// Whether the replies say a line failed: a failure text (a chunk that did
+// not compile, undecodable Base64, a refused or unknown command), or an
+// error with a traceback forwarded from the log while a line ran (between
+// its echo and the next one).
+class FailureWatch {
+public:
+    void See(std::string_view text) {
+        if (text.starts_with("DoLua ") || text.starts_with("DoBase64Lua ")) {
+            running_ = true;
+            return;
+        }
+        if (text == "bye\r\n") {
+            running_ = false;
+            return;
+        }
+        for (std::string_view kind : {"CompileError: ", "ScriptError: ", "FormatError: ", "Not implemented ",
+                                      "Not authorized"})
+            if (text.starts_with(kind)) failed_ = true;
+        if (running_ && (text.starts_with("Error: ") || text.find("stack traceback:") != std::string_view::npos))
+            failed_ = true;
+    }
+    bool failed() const { return failed_; }
+
+private:
+    bool running_ = false;  // Between the echo of a run command and the next reply of ours.
+    bool failed_ = false;
+};
+
 // The reply as a terminal shows it: CR LF line ends become LF.
 void Print(const std::string& text) {
     std::string out;
@@ -178,6 +209,7 @@ int main(int argc, char** argv) {
     }
 
     ADebugger::FrameReader reader;
+    FailureWatch failures;
     bool bye = false;
     const auto deadline =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.timeout));
@@ -221,9 +253,14 @@ int main(int argc, char** argv) {
         }
         while (std::optional<std::string> text = reader.Next()) {
             if (*text == "bye\r\n") bye = true;
+            failures.See(*text);
             Print(*text);
         }
     }
     ::close(fd);
+    if (code == 0 && failures.failed()) {
+        std::fputs("devconsole: the console reported a failure\n", stderr);
+        code = 1;
+    }
     return code;
 }
