@@ -7,8 +7,10 @@
 -- It shows that the packages are all there (one module from each), then
 -- connects to the game server named by the start-up settings
 -- (Aio.LinkHelper.linkIp / linkPort), answers the key exchange, sends one
--- protocol, checks the echo and says how it went. Then it quits the
--- application, unless the remote script console runs: with
+-- protocol, checks the echo and says how it went. When the exchange
+-- succeeded it quits the application (exit code 0); after a failure the
+-- host's frame limit ends the run. It stays when the remote script console
+-- runs: with
 -- --set devtools.console.enabled=true it starts ADebugger.ADebugServer on
 -- port 10080 and the run goes on (until the host's frame limit) so that
 --   devconsole 127.0.0.1 10080 'dolua print(1)'
@@ -55,8 +57,8 @@ local function finish(outcome, ok)
     say("%s", outcome)
     say("game server exchange %s", ok and "succeeded" or "failed")
     if link then link:Close() end
-    -- The console stays for its clients; otherwise the run is done.
-    if not console then Application.Quit() end
+    -- The console stays for its clients; otherwise a good exchange ends the run.
+    if ok and not console then Application.Quit() end
 end
 
 local function countPackages()
