@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -63,6 +64,7 @@ Sink& TheSink() {
 // Lines written on other threads that wait in the main-thread queue.
 std::atomic<std::size_t> g_handedOver{0};
 std::atomic<std::thread::id> g_mainThread{std::this_thread::get_id()};
+std::atomic<Verbosity> g_verbosity{Verbosity::Normal};
 
 struct HandOverSlot {
     HandOverSlot() = default;
@@ -151,6 +153,17 @@ std::string UtcStamp() {
                        utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, ms);
 }
 
+// The command line's word (-q, -v) beats the level setting; quiet never
+// shows more than the level would.
+LogLevel EffectiveLevel(LogLevel level) {
+    switch (g_verbosity.load(std::memory_order_relaxed)) {
+        case Verbosity::Quiet: return std::min(level, LogLevel::Warning);
+        case Verbosity::Verbose: return LogLevel::Debug;
+        case Verbosity::Normal: break;
+    }
+    return level;
+}
+
 void ClearProgressLine(Sink& sink) {
     if (!sink.progressOpen) return;
     std::fputs("\r\x1b[K", stderr);
@@ -200,7 +213,7 @@ void WriteLine(LogType type, bool debug, std::string_view text, std::string_view
     {
         std::lock_guard lock(sink.mutex);
         const char* name = debug ? "DEBUG" : LogTypeName(type);
-        const bool shown = LevelOf(type, debug) <= sink.level;
+        const bool shown = LevelOf(type, debug) <= EffectiveLevel(sink.level);
         if (sink.toStderr && shown) {
             ClearProgressLine(sink);
             if (!sink.markup) sink.markup = MarkupWanted();
@@ -314,6 +327,14 @@ void Log::WriteProgressLine(std::string_view text, bool inPlace, bool done) {
 void Log::SetStderr(bool enabled) {
     std::lock_guard lock(TheSink().mutex);
     TheSink().toStderr = enabled;
+}
+
+void Log::SetVerbosity(Verbosity verbosity) {
+    g_verbosity.store(verbosity, std::memory_order_relaxed);
+}
+
+Verbosity Log::GetVerbosity() {
+    return g_verbosity.load(std::memory_order_relaxed);
 }
 
 bool Log::StderrEnabled() {

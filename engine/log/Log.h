@@ -24,6 +24,11 @@ namespace engine {
 
 enum class LogType { Log, Warning, Error, Exception };
 
+// How much a program was asked to say, from its command line (-q, -v):
+// Quiet keeps warnings and errors and drops progress, Verbose adds debug
+// lines. The log's stderr and file filter and the progress lines read it.
+enum class Verbosity { Quiet, Normal, Verbose };
+
 const char* LogTypeName(LogType type);
 
 // What stderr and the file show: lines of this severity and the more severe.
@@ -63,7 +68,8 @@ public:
     static bool SetFile(const std::filesystem::path& path, FileStart start = FileStart::Append);
     static void SetStderr(bool enabled);
     static bool StderrEnabled();
-    // Default Info.
+    // Default Info. The verbosity of the command line (SetVerbosity) takes
+    // precedence: Verbose shows debug lines, Quiet at most warnings.
     static void SetLevel(LogLevel level);
     static LogLevel Level();
     // Markup rendering on stderr: on by default when stderr is a terminal
@@ -75,6 +81,10 @@ public:
     // it is an ordinary line. `done` ends an in-place line with a line feed.
     static void WriteProgressLine(std::string_view text, bool inPlace, bool done);
     static bool StderrIsTerminal();
+
+    // Normal until a program's command line says otherwise.
+    static void SetVerbosity(Verbosity verbosity);
+    static Verbosity GetVerbosity();
 
     // Listeners run on the writing thread, after the line is written and
     // outside the log's lock, so a listener may log again.

@@ -45,7 +45,7 @@ void Progress::SetEnabled(bool enabled) {
 }
 
 bool Progress::Enabled() {
-    return g_enabled.load();
+    return g_enabled.load() && Log::GetVerbosity() != Verbosity::Quiet;
 }
 
 std::string Progress::Line(std::string_view label, std::uint64_t done, std::uint64_t total, Unit unit,

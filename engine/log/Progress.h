@@ -40,7 +40,8 @@ public:
     // nothing at all for work that ended within the first second).
     void Finish();
 
-    // Every reporter of the process: off with --quiet.
+    // Every reporter of the process; off also while the log's verbosity is
+    // Quiet (-q).
     static void SetEnabled(bool enabled);
     static bool Enabled();
 

@@ -118,6 +118,28 @@ run out code --data "$here/sample" --persistent "$tmp/p5" --lua-dir "$here/sampl
 grep -q "setting log.level = 'loud' is not error, warning, info or debug; using info" <<<"$out" ||
     fail log-level-bad "no warning" "$out"
 
+# -q: warnings and errors only; -v: debug lines too.
+run out code --data "$here/sample" --persistent "$tmp/p6" --lua-dir "$here/sample/lua" --frames 10 --fps 30 \
+    --set boot.cdnHots=x -q
+if [ "$code" -ne 0 ] || grep -q "^INFO: " <<<"$out" || ! grep -q "^WARNING: unknown setting" <<<"$out"; then
+    fail quiet "exit $code; INFO lines: $(grep -c '^INFO: ' <<<"$out")" "$out"
+else
+    echo "ok   quiet"
+fi
+run out code --data "$here/sample" --persistent "$tmp/p6" --lua-dir "$here/sample/lua" --frames 10 --fps 30 -v
+grep -q "^DEBUG: DefaultShell call " <<<"$out" || fail verbose "no DEBUG line" "$out"
+
+# --list-settings: the table on stdout, one key a line with its default.
+list="$("$brisel" --list-settings 2>/dev/null)"
+code=$?
+if [ "$code" -ne 0 ] || ! grep -q "^KEY " <<<"$list" ||
+    ! grep -qE "^boot.cdnHost +https://cdn.brisel.invalid +base URL" <<<"$list" ||
+    ! grep -qE "^log.level +info +" <<<"$list"; then
+    fail list-settings "exit $code" "$list"
+else
+    echo "ok   list-settings ($(($(wc -l <<<"$list") - 1)) settings)"
+fi
+
 # brisel.log: UTC stamps, a new file each run, the last run kept as brisel.log.1.
 log="$tmp/p5/brisel.log"
 if ! grep -qE '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}Z INFO: ' "$log"; then

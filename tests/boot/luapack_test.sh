@@ -48,6 +48,9 @@ code=0
 [ "$code" -eq 1 ]
 grep -q "^luapack: $dir/bad/ui/panel.lua:3: '}' expected (to close '{' at line 1) near 'y' (nothing written)$" "$dir/err"
 [ "$(cat "$dir/bad.z")" = "older package" ]
+# --no-check writes it all the same.
+"$luapack" --no-check "$dir/bad.z" "$dir/bad" | grep -q "2 modules"
+grep -q "ui.panel" "$dir/bad.z"
 # An empty folder makes an empty package, with a warning.
 mkdir -p "$dir/empty"
 "$luapack" "$dir/empty.z" "$dir/empty" >/dev/null 2>"$dir/err"

@@ -10,11 +10,7 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-#include <charconv>
-#include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -27,6 +23,7 @@
 #include "devtools/testcomponents/pathfinding/PathfindingUnit.h"
 #include "devtools/testcomponents/pathfinding/PathDemoSetting.h"
 #include "engine/app/Application.h"
+#include "engine/cli/CommandLine.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
@@ -42,12 +39,6 @@ namespace {
 constexpr int kMaxFrames = 30 * 120;  // Two minutes of demo time.
 constexpr float kFrame = 1.0f / 30.0f;
 
-bool ParseFloat(const char* s, float& out) {
-    const std::string text(s);
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), out);
-    return r.ec == std::errc() && r.ptr == text.data() + text.size() && std::isfinite(out);
-}
-
 // The manager reads "<streaming assets>/blockcfg/<scene>": a private folder
 // holds a copy of the file under that name for the run.
 struct StagedFile {
@@ -59,46 +50,48 @@ struct StagedFile {
 };
 
 // The file's bytes, at most as many as the manager reads.
-std::vector<std::uint8_t> ReadBlockFile(const char* path) {
+std::vector<std::uint8_t> ReadBlockFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) throw std::runtime_error(std::string(path) + ": cannot be opened: " + std::strerror(errno));
+    if (!in) throw cli::FileError(path, "cannot be opened");
     const std::streamoff size = in.tellg();
     if (size < 0 || static_cast<std::size_t>(size) > PathfindingManager::kMaxBlockFileBytes)
-        throw std::runtime_error(std::string(path) + ": too large for a block file or unreadable");
+        throw cli::FileError(path, "is too large for a block file");
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
-        throw std::runtime_error(std::string(path) + ": cannot be read");
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) throw cli::FileError(path, "cannot be read");
     return bytes;
 }
 
-}  // namespace
+cli::Program CommandLine() {
+    cli::Program p("pathdemo", "FILE sx sz gx gz",
+                   "Runs the path-finding demo components headless on the block file FILE,\n"
+                   "zipped as the world tools write it or raw: a unit at (sx, sz) walks to a\n"
+                   "target at (gx, gz) at 30 frames a second. Prints \"FRAME x y z\" per frame\n"
+                   "while the unit moves, then \"finished FRAME\" once it has crossed its finish\n"
+                   "line.");
+    p.Operands(5, 5);
+    p.Example("pathdemo map.block 1.5 1.5 18.5 18.5");
+    p.ExitCodes("0 finished, 1 no path, a file that cannot be used or is no block file, or\n"
+                "a walk that does not finish within two minutes of frames, 2 bad usage.");
+    return p;
+}
 
-int main(int argc, char** argv) {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: pathdemo FILE sx sz gx gz\n");
-        return 2;
-    }
-    float sx = 0, sz = 0, gx = 0, gz = 0;
-    if (!ParseFloat(argv[2], sx) || !ParseFloat(argv[3], sz) || !ParseFloat(argv[4], gx) || !ParseFloat(argv[5], gz)) {
-        std::fprintf(stderr, "pathdemo: coordinates must be finite numbers\n");
-        return 2;
-    }
-    std::vector<std::uint8_t> raw;
-    try {
-        raw = AStarPathfinding::RawBlockData(ReadBlockFile(argv[1]), argv[1]);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "pathdemo: %s\n", e.what());
-        return 1;
-    }
+int Walk(const cli::Args& args) {
+    const float sx = static_cast<float>(args.NumberAt(1, "sx"));
+    const float sz = static_cast<float>(args.NumberAt(2, "sz"));
+    const float gx = static_cast<float>(args.NumberAt(3, "gx"));
+    const float gz = static_cast<float>(args.NumberAt(4, "gz"));
+    const std::string& file = args.operands()[0];
+    cli::RequireFile(file);
+    // The manager reads the raw form: a zipped file gives its entry.
+    const std::vector<std::uint8_t> raw = AStarPathfinding::RawBlockData(ReadBlockFile(file), file);
     StagedFile staged;
     try {
         staged.root = fs::temp_directory_path() / ("pathdemo." + std::to_string(::getpid()));
         fs::create_directories(staged.root / "blockcfg");
         engine::WriteFileAtomic(staged.root / "blockcfg" / "pathdemo", raw);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "pathdemo: cannot stage the block data: %s\n", e.what());
-        return 1;
+        throw std::runtime_error(std::string("cannot stage the block data: ") + e.what());
     }
     engine::Application::streamingAssetsPath = staged.root.string();
 
@@ -145,4 +138,10 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "pathdemo: the unit did not finish within %d frames\n", kMaxFrames);
     return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return CommandLine().Run(argc, argv, Walk);
 }
