@@ -20,6 +20,7 @@
 #include "boot/startup/FirstScene.h"
 #include "boot/scripts/LuaBehaviour.h"
 #include "boot/scripts/ScriptPackage.h"
+#include "devtools/console/ConsoleSettings.h"
 #include "engine/app/Application.h"
 #include "engine/app/Settings.h"
 #include "engine/log/Log.h"
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
         for (const std::string& assignment : opt.overrides)
             engine::Settings::ApplyOverride(assignment);
         boot::CheckStartupSettings();
+        ADebugger::CheckConsoleSettings();
     } catch (const std::exception& e) {
         return FailUsage(e.what());
     }
