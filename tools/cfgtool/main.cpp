@@ -16,7 +16,8 @@
 //
 // fixture writes the synthesised valid pack of every table of the schema
 // (config/fixtures/PackSynth.h) into DIR, which dump loads with no load
-// problem.
+// problem. The pack replaces DIR whole (written beside it, then swapped
+// in); a DIR holding anything but pack files is refused.
 
 #include <cstdio>
 #include <exception>
@@ -117,7 +118,7 @@ void Dump(const fs::path& dir) {
 
 void Fixture(const fs::path& dir) {
     const auto pack = Config::Fixtures::SynthPack::Make({&Config::Fixtures::TableModels()});
-    pack.Pack().WriteTo(dir);
+    pack.Pack().ReplaceFolder(dir);
     std::size_t rows = 0;
     for (const auto& t : pack.tables)
         rows += t.rows.size();
