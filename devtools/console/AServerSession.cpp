@@ -127,6 +127,7 @@ void AServerSession::RunLine() {
     const std::string line = DecodeLine(valid.subspan(consumed_, lineEnd_ - consumed_));
     consumed_ = lineEnd_ + 1;
     lineReady_ = false;
+    lastReceiveAt_ = Clock::now();  // a client whose lines still wait is not idle
     const SessionPtr self = shared_from_this();
     server->ClientRecvLine(self, line);
     if (!IsOpen() || FindLine() || !IsOpen()) return;

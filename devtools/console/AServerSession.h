@@ -94,7 +94,7 @@ private:
     std::size_t lineEnd_ = 0;          // The waiting line's LF, while lineReady_.
     bool lineReady_ = false;           // A complete line waits for RunLine.
     Clock::time_point adoptedAt_;      // When the connection was adopted.
-    Clock::time_point lastReceiveAt_;  // When bytes last arrived (or adoption).
+    Clock::time_point lastReceiveAt_;  // When bytes arrived or a line ran last (or adoption).
 };
 
 }  // namespace ADebugger
