@@ -114,16 +114,14 @@ void AServer::CloseExpired() {
     using namespace std::chrono;
     const auto now = steady_clock::now();
     const auto seconds = [](double s) { return duration_cast<steady_clock::duration>(duration<double>(s)); };
-    const auto authLimit = seconds(limits_.authSeconds);
     const auto idleLimit = seconds(limits_.idleSeconds);
-    const auto trialLimit = seconds(kTrialSeconds);
     const std::vector<SessionPtr> sessions = clients_;
     for (const SessionPtr& s : sessions) {
         if (!s->IsOpen()) continue;
         std::string why;
-        if (!s->authorized && now - s->adoptedAt() > (s->onTrial ? std::min(authLimit, trialLimit) : authLimit))
-            why = fmt::format("it did not authenticate within {} s",
-                              s->onTrial ? std::min(limits_.authSeconds, kTrialSeconds) : limits_.authSeconds);
+        const double authIn = s->onTrial ? std::min(limits_.authSeconds, kTrialSeconds) : limits_.authSeconds;
+        if (!s->authorized && now - s->adoptedAt() > seconds(authIn))
+            why = fmt::format("it did not authenticate within {} s", authIn);
         else if (now - s->lastReceiveAt() > idleLimit)
             why = fmt::format("it sent nothing for {} s", limits_.idleSeconds);
         if (why.empty()) continue;

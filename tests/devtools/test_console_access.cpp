@@ -190,11 +190,13 @@ TEST_F(ConsoleTest, AClientThatSendsNothingForTheIdleLimitIsClosed) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!quiet->eof && std::chrono::steady_clock::now() < until) {
         busy->Send("luaprefix\n");
-        for (int i = 0; i < 50; ++i) {
+        for (int i = 0; i < 10; ++i) {
             Tick();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         quiet->Pump();
+        busy->Pump();
+        busy->Forget();
     }
     EXPECT_TRUE(quiet->eof);
     EXPECT_TRUE(log.Contains("console: closed connection 1: it sent nothing for 0.4 s"));
