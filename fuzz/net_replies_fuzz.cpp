@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 1: {  // a socket address from the resolver
             sockaddr_storage ss{};
             const auto bytes = in.Bytes(sizeof ss);
-            std::memcpy(&ss, bytes.data(), bytes.size());
+            if (!bytes.empty()) std::memcpy(&ss, bytes.data(), bytes.size());
             const std::uint8_t family = in.Byte() % 3;
             ss.ss_family = family == 0 ? AF_INET : family == 1 ? AF_INET6 : AF_UNIX;
             const std::optional<IPAddress> address = IPAddress::FromSockaddr(ss);
