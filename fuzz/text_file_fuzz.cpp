@@ -17,13 +17,23 @@
 
 namespace {
 
-const std::string& TextFile() {
-    static const std::string path = [] {
+// The file each input is written to, removed when the process ends.
+struct Scratch {
+    std::string path;
+    Scratch() {
         const std::filesystem::path base =
             std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-        return (base / ("brisel-text-file-" + std::to_string(::getpid()) + ".txt")).string();
-    }();
-    return path;
+        path = (base / ("brisel-text-file-" + std::to_string(::getpid()) + ".txt")).string();
+    }
+    ~Scratch() {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+    }
+};
+
+const std::string& TextFile() {
+    static const Scratch scratch;
+    return scratch.path;
 }
 
 std::string Read(const std::string& bytes) {

@@ -25,16 +25,26 @@ namespace {
 
 // A project folder of its own, where both lists resolve (they lie outside
 // the project, beside it); in memory where the machine has /dev/shm.
-const std::filesystem::path& Project() {
-    static const std::filesystem::path project = [] {
+// Removed with everything in it when the process ends.
+struct Scratch {
+    std::filesystem::path root, project;
+    Scratch() {
         const std::filesystem::path base =
             std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-        const std::filesystem::path root = base / ("brisel-world-lists-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(root / "a" / "b" / "project");
-        return root / "a" / "b" / "project";
-    }();
-    GridEditor::ProjectFolder::Set(project);
-    return project;
+        root = base / ("brisel-world-lists-" + std::to_string(::getpid()));
+        project = root / "a" / "b" / "project";
+        std::filesystem::create_directories(project);
+    }
+    ~Scratch() {
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+};
+
+const std::filesystem::path& Project() {
+    static const Scratch scratch;
+    GridEditor::ProjectFolder::Set(scratch.project);
+    return scratch.project;
 }
 
 void Put(const std::string& path, const std::string& bytes) {
