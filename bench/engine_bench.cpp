@@ -1,9 +1,11 @@
-// Engine frame-driver and transform costs.
+// Engine frame-driver, transform and file-replacement costs.
 //
 // Dispatch: 10 000 components' Update through World::Tick against a plain
 // loop of virtual calls over the same components; the ratio is printed at
 // the end. Transforms: world-position reads at the bottom of a 10-deep
-// hierarchy, with the cache warm and after a change at the root.
+// hierarchy, with the cache warm and after a change at the root. Files: an
+// atomic write of 4 KiB into a folder of 0 and 2000 other files, against
+// the search for left-over temporaries that every write makes first.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +16,10 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+#include <fstream>
+
+#include "engine/io/AtomicFile.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 
@@ -90,6 +96,37 @@ void BM_WorldPositionAfterRootChange(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WorldPositionAfterRootChange);
+
+// A folder of `others` files beside the one written.
+struct WriteFolder {
+    std::filesystem::path dir;
+    explicit WriteFolder(int others) {
+        dir = std::filesystem::temp_directory_path() /
+              ("brisel-bench-write-" + std::to_string(::getpid()) + "-" + std::to_string(others));
+        std::filesystem::create_directories(dir);
+        for (int i = 0; i < others; ++i)
+            std::ofstream(dir / ("other-" + std::to_string(i)));
+    }
+    ~WriteFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+void BM_WriteFileAtomic(benchmark::State& state) {
+    WriteFolder folder(static_cast<int>(state.range(0)));
+    const std::string bytes(4096, 'x');
+    for (auto _ : state)
+        WriteFileAtomic(folder.dir / "prefs.json", bytes);
+}
+BENCHMARK(BM_WriteFileAtomic)->Arg(0)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+void BM_LeftoverSearch(benchmark::State& state) {
+    WriteFolder folder(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        RemoveLeftoverTemporaries(folder.dir / "prefs.json");
+}
+BENCHMARK(BM_LeftoverSearch)->Arg(0)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 // Console output plus the per-iteration times, for the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -119,11 +119,16 @@ inline constexpr SettingRow kSettingTable[] = {
     IntRow("ui.dragThreshold", 10, "how far a press moves before it becomes a drag, pixels, 0 to 10000"),
     IntRow("ui.richTextMaxEmoticons", 64, "most emoticons one chat text makes"),
     // Remote script console.
+    NumberRow("devtools.console.authSeconds", 10.0, "a console client that has not sent its token by then is closed, seconds"),
     BoolRow("devtools.console.enabled", false, "the remote script console (ADebugger.ADebugServer) may start"),
+    NumberRow("devtools.console.idleSeconds", 600.0, "a console client that sent nothing for this long is closed, seconds"),
     IntRow("devtools.console.maxClients", 8, "most console connections open at once"),
     IntRow("devtools.console.maxLineBytes", 1 * kMiB, "longest pending line of a console client, bytes"),
+    IntRow("devtools.console.maxLinesPerFrame", 64, "console command lines run per frame, over all clients"),
+    NumberRow("devtools.console.maxMillisPerFrame", 4.0, "time for console command lines per frame, over all clients, ms"),
     IntRow("devtools.console.maxOutputBytes", 8 * kMiB, "unsent output a console client may hold, bytes"),
     TextRow("devtools.console.token", "", "clients send \"auth TOKEN\" first; needed to listen on all interfaces").ShownAs("none"),
+    TextRow("devtools.console.tokenFile", "", "file whose first line is the console token, readable by its owner only").ShownAs("none"),
     // Platform stand-ins.
     TextRow("platform.RTC_APPID", "", "application id of the real-time voice client"),
     TextRow("platform.VOICE_APPID", "", "application id of the voice-message client"),
