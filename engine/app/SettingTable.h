@@ -128,7 +128,7 @@ inline constexpr SettingRow kSettingTable[] = {
     NumberRow("devtools.console.maxMillisPerFrame", 4.0, "time for console command lines per frame, over all clients, ms"),
     IntRow("devtools.console.maxOutputBytes", 8 * kMiB, "unsent output a console client may hold, bytes"),
     TextRow("devtools.console.token", "", "clients send \"auth TOKEN\" first; needed to listen on all interfaces").ShownAs("none"),
-    TextRow("devtools.console.tokenFile", "", "file whose first line is the console token, readable by its owner only").ShownAs("none"),
+    TextRow("devtools.console.tokenFile", "", "file whose first line is the console token, only its owner may read it; not with token").ShownAs("none"),
     // Platform stand-ins.
     TextRow("platform.RTC_APPID", "", "application id of the real-time voice client"),
     TextRow("platform.VOICE_APPID", "", "application id of the voice-message client"),
