@@ -11,23 +11,17 @@
 #include "engine/app/Settings.h"
 #include "engine/io/SafePath.h"
 #include "engine/text/Ascii.h"
+#include "engine/text/Escapes.h"
 
 namespace ScriptPackage {
 
 namespace {
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 bool ParseKey(std::string_view text, Key& key) {
     if (text.size() != 16) return false;
     for (std::size_t i = 0; i < 8; ++i) {
-        int hi = HexDigit(text[2 * i]);
-        int lo = HexDigit(text[2 * i + 1]);
+        int hi = engine::HexDigitValue(text[2 * i]);
+        int lo = engine::HexDigitValue(text[2 * i + 1]);
         if (hi < 0 || lo < 0) return false;
         key[i] = static_cast<std::uint8_t>(hi * 16 + lo);
     }

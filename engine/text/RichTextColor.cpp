@@ -2,16 +2,11 @@
 
 #include <utility>
 
+#include "engine/text/Escapes.h"
+
 namespace engine {
 
 namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 std::string_view Unquoted(std::string_view v) {
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
@@ -27,7 +22,7 @@ std::optional<Color32> ParseRichTextColor(std::string_view v) {
         if (v.size() != 7 && v.size() != 9) return std::nullopt;
         std::uint8_t ch[4] = {0, 0, 0, 255};
         for (std::size_t k = 0; k + 1 < v.size(); k += 2) {
-            const int hi = HexDigit(v[k + 1]), lo = k + 2 < v.size() ? HexDigit(v[k + 2]) : -1;
+            const int hi = HexDigitValue(v[k + 1]), lo = k + 2 < v.size() ? HexDigitValue(v[k + 2]) : -1;
             if (hi < 0 || lo < 0) return std::nullopt;
             ch[k / 2] = static_cast<std::uint8_t>(hi * 16 + lo);
         }
