@@ -27,6 +27,7 @@
 #include "tools/effects/actions/AudioAction.h"
 #include "tools/effects/codec/Attrs.h"
 #include "tools/effects/settings/SelectWeapon.h"
+#include "tools/effects/tree/EffectFileReader.h"
 #include "tools/effects/tree/PauseHelper.h"
 
 namespace {
@@ -458,6 +459,40 @@ TEST_F(EffectTreeTest, ReadingStopsAtTheFirstFailureAndKeepsWhatWasMade) {
         }
         EXPECT_EQ(Actions().size(), c.made) << c.body;
     }
+}
+
+TEST_F(EffectTreeTest, OpeningAFileNeedsAnEffectRootWithAnIdAndATopNode) {
+    attackerTemplate = Template("Assets/Models/Hero.prefab", "hero");
+    const struct {
+        const char* text;
+        const char* message;
+    } bad[] = {
+        {"<Effect effectId='1'/>", "t.xml: not an effect file (the root element is <Effect>)"},
+        {"<!-- nothing -->", "t.xml: not an effect file (the root element is missing)"},
+        {"<EffectBuff effectBuffTemplateName='x'><EffectBuffTemplate time='0' duration='1'/></EffectBuff>",
+         "the attribute \"effectId\" is missing t.xml(<EffectBuff"},
+        {"<EffectBuff effectId='1'><!-- c --></EffectBuff>", "t.xml: the effect has no top node"},
+        {"<EffectBuff effectId='1'><EffectBuffTemplate time='0'/></EffectBuff>",
+         "t.xml: the attribute \"duration\" is missing (<EffectBuffTemplate"},
+        {"<EffectBuff effectId='1'", "t.xml: "},
+    };
+    for (const auto& c : bad) {
+        try {
+            ReadEffectText(c.text, "t.xml", attackerTemplate);
+            ADD_FAILURE() << c.text;
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+    // The top node is the root's first element; the name may be absent.
+    group = ReadEffectText("<EffectBuff effectId='5'><?pi x?><!-- c --><EffectBuffTemplate time='0' duration='1'>"
+                           "<CanAct time='0.5'/></EffectBuffTemplate></EffectBuff>",
+                           "t.xml", attackerTemplate);
+    EXPECT_EQ(group->effectId, 5);
+    EXPECT_EQ(group->effectBuffTemplateName, "");
+    auto* canAct = group->gameObject()->GetComponentInChildren<PlayCanAct>();
+    ASSERT_NE(canAct, nullptr);
+    EXPECT_FLOAT_EQ(canAct->Firetime(), 0.5f);  // the switch after reading gave it its time
 }
 
 TEST_F(EffectTreeTest, ATreeOfTooManyNodesIsRefusedBeforeAnythingIsMade) {
