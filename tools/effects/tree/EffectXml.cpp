@@ -1,5 +1,6 @@
 // Writing and reading the elements of effect nodes.
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -106,6 +107,7 @@ void EffectorAction::ParseXML(pugi::xml_node element) {
     if (!nodeKind().isTag()) {
         fire = attrs.GetFloat("time") + parentFire;
         duration = attrs.GetFloat("duration");
+        if (!std::isfinite(fire)) attrs.Fail("time", "puts the node beyond the timeline's range");
     }
     SetFiretime(fire);
     SetDuration(duration);
@@ -118,6 +120,7 @@ void EffectorEvent::ParseXML(pugi::xml_node element) {
     Attrs attrs(element, "");
     EffectorAction* p = parent.Get();
     detail.originalFiretime = attrs.GetFloat("time") + (p ? p->detail.originalFiretime : 0.0f);
+    if (!std::isfinite(detail.originalFiretime)) attrs.Fail("time", "puts the node beyond the timeline's range");
     Unmarshal(attrs);
 }
 
