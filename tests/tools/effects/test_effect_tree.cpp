@@ -449,6 +449,8 @@ TEST_F(EffectTreeTest, ReadingStopsAtTheFirstFailureAndKeepsWhatWasMade) {
         {"<EffectBuffTemplate time='0' duration='1'><Anim time='0' duration='1' animtype='jump'/></EffectBuffTemplate>",
          "the attribute \"animtype\" is not an animation type: \"jump\"", 2},
         {"<CanAct time='0'/>", "Effector.PlayCanAct: an event cannot be the top node", 0},
+        {"<EffectBuffTemplate time='3e38' duration='1'><Anim time='3e38' duration='1'/></EffectBuffTemplate>",
+         "the attribute \"time\" puts the node beyond the timeline's range", 2},
     };
     for (const auto& c : cases) {
         try {
