@@ -11,32 +11,16 @@
 // refuses to save, or a missing effect directory exits with 1.
 
 #include <cstdio>
-#include <exception>
-#include <filesystem>
+#include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "engine/app/Application.h"
+#include "engine/cli/CommandLine.h"
 #include "engine/log/Log.h"
 #include "engine/scene/World.h"
 #include "tools/effects/settings/Settings.h"
 #include "tools/effects/tree/EffectFileReader.h"
 
 namespace {
-
-constexpr const char* kUsage =
-    "usage: effecttool [--project DIR] roundtrip FILE\n"
-    "       effecttool --help | --version\n"
-    "  DIR is the editor's working folder (default: the current folder); effect\n"
-    "  files are saved in DIR/../effectconfig.\n"
-    "  roundtrip reads the effect file FILE into a new effect and saves it again\n"
-    "  as DIR/../effectconfig/{id}_{name}.xml, printing \"FILE -> SAVED\".\n";
-
-int UsageError(const std::string& message) {
-    std::fprintf(stderr, "effecttool: %s\n%s", message.c_str(), kUsage);
-    return 2;
-}
 
 int Roundtrip(const std::string& file) {
     engine::World world;
@@ -46,54 +30,41 @@ int Roundtrip(const std::string& file) {
     Effector::EffectorTrackGroup* group = Effector::ReadEffectFile(file, attacker);
     if (!group->SaveEffect()) {
         std::fprintf(stderr, "effecttool: %s: the effect was not saved\n", file.c_str());
-        return 1;
+        return cli::kExitFailure;
     }
     std::printf("%s -> %s\n", file.c_str(), group->EffectFilePath().c_str());
-    return 0;
+    return cli::kExitOk;
+}
+
+cli::Program CommandLine() {
+    cli::Program p("effecttool", "", "Runs the skill-effect tool headless on a project folder.");
+    p.Option("--project", "DIR",
+             "the editor's working folder: effect files are saved in\nDIR/../effectconfig, its assets sit in\n"
+             "DIR/assets/tools/effecteditor",
+             "the current folder");
+    p.AddCommand("roundtrip", "FILE",
+                 "reads the effect file FILE into a new effect (on a stand-in attacker)\n"
+                 "and saves it again as the tool does, as DIR/../effectconfig/{id}_{name}.xml;\n"
+                 "prints \"FILE -> SAVED\"")
+        .Operands(1, 1)
+        .Example("effecttool roundtrip 1001_fire.xml --project proj");
+    p.Describe("The tool's log lines (kept asset paths, time reports, refusals) go to stderr.");
+    p.ExitCodes("0 saved, 1 a file that cannot be read, an effect the tool refuses to save\n"
+                "or a missing effect directory, 2 bad usage.");
+    return p;
+}
+
+int Run(const cli::Args& args) {
+    if (const std::optional<std::string> project = args.Value("--project")) {
+        cli::RequireFolder(*project);
+        Effector::Settings::projectDir = *project;
+    }
+    engine::Log::SetStderr(true);
+    const std::string& file = args.operands()[0];
+    cli::RequireFile(file);
+    return Roundtrip(file);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    std::vector<std::string_view> words;
-    std::string project;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (arg == "--version") {
-            std::printf("effecttool %s\n", engine::Application::version.c_str());
-            return 0;
-        }
-        if (arg == "--project") {
-            if (i + 1 >= argc) return UsageError("'--project' needs a folder");
-            project = argv[++i];
-        } else if (arg.starts_with("-") && arg != "-") {
-            return UsageError("unknown option '" + std::string(arg) + "'");
-        } else {
-            words.push_back(arg);
-        }
-    }
-    if (words.empty()) return UsageError("a command is needed");
-    if (words[0] != "roundtrip") return UsageError("unknown command '" + std::string(words[0]) + "'");
-    if (words.size() != 2) return UsageError("'roundtrip' takes one FILE");
-
-    if (!project.empty()) {
-        std::error_code ec;
-        if (!std::filesystem::is_directory(project, ec)) {
-            std::fprintf(stderr, "effecttool: %s: not a folder\n", project.c_str());
-            return 1;
-        }
-        Effector::Settings::projectDir = project;
-    }
-    engine::Log::SetStderr(true);
-    const std::string file(words[1]);
-    try {
-        return Roundtrip(file);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "effecttool: %s\n", e.what());
-        return 1;
-    }
-}
+int main(int argc, char** argv) { return CommandLine().Run(argc, argv, Run); }

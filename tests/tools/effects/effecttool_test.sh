@@ -32,7 +32,7 @@ passed=$((passed + 1))
 
 status=0
 err="$("$tool" --project "$root/project" roundtrip "$root/none.xml" 2>&1 >/dev/null)" || status=$?
-[ "$status" -eq 1 ] && [ "$err" = "effecttool: $root/none.xml: cannot open the file" ] || fail "a missing file gave $status '$err'"
+[ "$status" -eq 1 ] && [ "$err" = "effecttool: $root/none.xml: does not exist" ] || fail "a missing file gave $status '$err'"
 passed=$((passed + 1))
 
 mkdir -p "$root/lonely/project"
@@ -45,7 +45,7 @@ passed=$((passed + 1))
 
 "$tool" --help | grep -q "^usage: effecttool" || fail "--help"
 "$tool" -h >/dev/null || fail "-h"
-"$tool" --version | grep -q "^effecttool " || fail "--version"
+"$tool" --version | grep -q "^effecttool [0-9.]* (commit " || fail "--version"
 for args in "" "roundtrip" "play x.xml" "--bogus roundtrip x.xml" "roundtrip a.xml b.xml" "--project"; do
     status=0
     # shellcheck disable=SC2086
@@ -54,11 +54,15 @@ for args in "" "roundtrip" "play x.xml" "--bogus roundtrip x.xml" "roundtrip a.x
     case "$args" in
     play*) grep -qF "unknown command 'play'" <<<"$err" || fail "'$args' said '$err'" ;;
     --bogus*) grep -qF "unknown option '--bogus'" <<<"$err" || fail "'$args' said '$err'" ;;
+    --project) grep -qF -- "--project needs a value" <<<"$err" || fail "'$args' said '$err'" ;;
     esac
 done
 status=0
-"$tool" --project "$root/nowhere" roundtrip x.xml >/dev/null 2>&1 || status=$?
-[ "$status" -eq 1 ] || fail "a missing project folder gave $status"
+err="$("$tool" --project "$root/nowhere" roundtrip x.xml 2>&1 >/dev/null)" || status=$?
+[ "$status" -eq 1 ] && [ "$err" = "effecttool: $root/nowhere: does not exist" ] || fail "a missing project folder gave $status '$err'"
+status=0
+err="$("$tool" roundtrip "$root" 2>&1 >/dev/null)" || status=$?
+[ "$status" -eq 1 ] && [ "$err" = "effecttool: $root: is a folder" ] || fail "a folder as FILE gave $status '$err'"
 passed=$((passed + 1))
 
 echo "effecttool: $passed checks passed"
