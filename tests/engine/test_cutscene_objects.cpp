@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/cutscene/Cutscene.h"
@@ -83,11 +84,7 @@ protected:
         if constexpr (std::is_base_of_v<engine::TimelineAction, T>) item->SetDuration(duration);
         return item;
     }
-    std::vector<std::string> Take() {
-        auto out = trace;
-        trace.clear();
-        return out;
-    }
+    std::vector<std::string> Take() { return std::exchange(trace, {}); }
 
     engine::World world;
     std::vector<std::string> trace;

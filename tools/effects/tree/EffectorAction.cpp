@@ -70,30 +70,30 @@ EffectorTrackGroup* EffectorAction::trackGroup() const {
     return t ? dynamic_cast<EffectorTrackGroup*>(t->trackGroup()) : nullptr;
 }
 
-std::vector<EffectorAction*> EffectorAction::ActionChildren() const {
-    engine::Cutscene* c = cutscene();
+namespace {
+// The active nodes of type T of the node's cutscene whose parent is `node`,
+// from the save's index when one is in effect.
+template <class T>
+std::vector<T*> ChildrenOf(const EffectorAction& node, std::vector<T*> ChildIndexScope::Children::*list) {
+    engine::Cutscene* c = node.cutsceneOf();
     if (!c) return {};
     if (const ChildIndexScope* index = ChildIndexScope::For(c)) {
-        const ChildIndexScope::Children* children = index->Of(this);
-        return children ? children->actions : std::vector<EffectorAction*>{};
+        const ChildIndexScope::Children* children = index->Of(&node);
+        return children ? children->*list : std::vector<T*>{};
     }
-    std::vector<EffectorAction*> out;
-    for (EffectorAction* a : c->gameObject()->GetComponentsInChildren<EffectorAction>(false))
-        if (a->parent.Get() == this) out.push_back(a);
+    std::vector<T*> out;
+    for (T* child : c->gameObject()->GetComponentsInChildren<T>(false))
+        if (child->parent.Get() == &node) out.push_back(child);
     return out;
+}
+}  // namespace
+
+std::vector<EffectorAction*> EffectorAction::ActionChildren() const {
+    return ChildrenOf<EffectorAction>(*this, &ChildIndexScope::Children::actions);
 }
 
 std::vector<EffectorEvent*> EffectorAction::EventChildren() const {
-    engine::Cutscene* c = cutscene();
-    if (!c) return {};
-    if (const ChildIndexScope* index = ChildIndexScope::For(c)) {
-        const ChildIndexScope::Children* children = index->Of(this);
-        return children ? children->events : std::vector<EffectorEvent*>{};
-    }
-    std::vector<EffectorEvent*> out;
-    for (EffectorEvent* e : c->gameObject()->GetComponentsInChildren<EffectorEvent>(false))
-        if (e->parent.Get() == this) out.push_back(e);
-    return out;
+    return ChildrenOf<EffectorEvent>(*this, &ChildIndexScope::Children::events);
 }
 
 namespace {
