@@ -29,7 +29,7 @@ struct ObjectItem {
 std::vector<ObjectItem> ObjectItems(const Cutscene& cutscene) {
     std::vector<ObjectItem> out;
     Transform* root = cutscene.transform();
-    if (!root) return out;
+    if (!root || TrackGroup::LiveCount() == 0) return out;
     for (Transform* g : root->children()) {
         if (!g->gameObject()->activeInHierarchy() || g->gameObject()->IsBeingDestroyed()) continue;
         TrackGroup* group = g->gameObject()->GetComponent<TrackGroup>();

@@ -27,6 +27,7 @@
 // track group has at most one); a group without an actor calls nothing.
 // The optimisation flags are kept for the editor only.
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/scene/GameBehaviour.h"
@@ -39,12 +40,23 @@ class TimelineTrack;
 
 class TrackGroup : public GameBehaviour {
 public:
+    TrackGroup() { ++live_; }
+    TrackGroup(const TrackGroup& other) : GameBehaviour(other), optimizable(other.optimizable) { ++live_; }
+    ~TrackGroup() override { --live_; }
+
     bool optimizable = true;  // Whether the editor may cache the group (recorded only).
+
+    // Track groups that exist (main thread): while there are none, a
+    // cutscene's moves skip looking for them.
+    static std::size_t LiveCount() { return live_; }
 
     // The actors the group's items act on, in order.
     virtual std::vector<Transform*> Actors() const { return {}; }
     // The cutscene of the object above, or null.
     Cutscene* cutscene() const;
+
+private:
+    static inline std::size_t live_ = 0;  // Track groups made and not yet freed.
 };
 
 // A track group acting on one actor.
