@@ -1,0 +1,118 @@
+// Any bytes as an effect record file: the reader builds a record tree or
+// raises one of its errors, the visitor sees the records in reading order,
+// and what the tree writes reads again; a second write is the same as the
+// first after one more round.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "engine/log/Log.h"
+#include "engine/xml/Xml.h"
+#include "fuzz/FuzzInput.h"
+#include "tools/effects/codec/Attrs.h"
+#include "tools/effects/data/Records.h"
+
+namespace {
+
+using namespace Effector::Data;
+
+// Keeps the records in the order they are visited.
+class Order : public Visitor {
+public:
+    std::vector<const Action*> seen;
+
+    void visit(Anim& r) override { Seen(r); }
+    void visit(Audio& r) override { Seen(r); }
+    void visit(AudioRate& r) override { Seen(r); }
+    void visit(CAnim& r) override { Seen(r); }
+    void visit(CEffect& r) override { Seen(r); }
+    void visit(CameraRoundShake& r) override { Seen(r); }
+    void visit(CameraShake& r) override { Seen(r); }
+    void visit(CanAct& r) override { Seen(r); }
+    void visit(CanMove& r) override { Seen(r); }
+    void visit(ChangePriority& r) override { Seen(r); }
+    void visit(Effect& r) override { Seen(r); }
+    void visit(Hit& r) override { Seen(r); }
+    void visit(HitHint& r) override { Seen(r); }
+    void visit(Locomotion& r) override { Seen(r); }
+    void visit(Missile& r) override { Seen(r); }
+    void visit(Sfx& r) override { Seen(r); }
+    void visit(SfxBind& r) override { Seen(r); }
+    void visit(hitzone& r) override { Seen(r); }
+    void visit(zone& r) override { Seen(r); }
+
+private:
+    void Seen(const Action& r) {
+        fuzz::Require(r.children.empty());  // visited before its children are read
+        seen.push_back(&r);
+    }
+};
+
+void PreOrder(const Action& record, std::vector<const Action*>& out) {
+    out.push_back(&record);
+    for (const auto& child : record.children)
+        PreOrder(*child, out);
+}
+
+std::string Written(const Action& record) {
+    pugi::xml_document doc;
+    record.ToXML(doc);
+    return engine::XmlText(doc);
+}
+
+// Reads what the model itself wrote: that must never fail.
+std::shared_ptr<Action> ReadOwn(const std::string& text) {
+    pugi::xml_document doc;
+    try {
+        engine::ParseXml(doc, text, "written.xml");
+        std::shared_ptr<Action> record = Action::FromXML(doc.document_element(), "written.xml", nullptr);
+        fuzz::Require(record != nullptr);
+        return record;
+    } catch (const std::exception&) {
+        fuzz::Require(false);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    engine::Log::SetStderr(false);  // reports of bad values are expected here
+    Effect::All.clear();
+    CEffect::All.clear();
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    pugi::xml_document doc;
+    Order order;
+    std::shared_ptr<Action> root;
+    try {
+        engine::ParseXml(doc, text, "fuzz.xml");
+        root = Action::FromXML(doc.document_element(), "fuzz.xml", &order);
+    } catch (const engine::XmlError&) {
+        return 0;
+    } catch (const Effector::AttrFormatError&) {
+        return 0;
+    } catch (const RecordReadError&) {
+        return 0;
+    }
+    if (!root) {
+        fuzz::Require(order.seen.empty());
+        return 0;
+    }
+    std::vector<const Action*> tree;
+    PreOrder(*root, tree);
+    fuzz::Require(tree == order.seen);
+
+    const std::string first = Written(*root);
+    const std::string second = Written(*ReadOwn(first));
+    const std::string third = Written(*ReadOwn(second));
+    fuzz::Require(second == third);
+    Effect::All.clear();
+    CEffect::All.clear();
+    return 0;
+}
