@@ -1,7 +1,6 @@
 // Writing and reading the elements of effect nodes.
 
 #include <cmath>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,7 +8,6 @@
 #include "engine/text/NumberText.h"
 #include "tools/effects/codec/Attrs.h"
 #include "tools/effects/settings/Settings.h"
-#include "tools/effects/tree/ChildIndex.h"
 #include "tools/effects/tree/EffectorAction.h"
 #include "tools/effects/tree/ItemFactory.h"
 
@@ -66,10 +64,6 @@ engine::TimelineItem* Create(EffectorAction* parent, EffectorTrackGroup* group, 
 }  // namespace
 
 pugi::xml_node EffectorAction::ToXML(pugi::xml_node into) {
-    // The whole tree below is written from one look at the cutscene.
-    std::optional<ChildIndexScope> index;
-    if (!ChildIndexScope::For(cutscene())) index.emplace(cutscene());
-
     detail.originalFiretime = Firetime();
     detail.originalDuration = Duration();
     const NodeKind& kind = nodeKind();

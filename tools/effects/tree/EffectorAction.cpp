@@ -7,7 +7,6 @@
 #include "engine/cutscene/Cutscene.h"
 #include "engine/scene/Transform.h"
 #include "tools/effects/settings/Settings.h"
-#include "tools/effects/tree/ChildIndex.h"
 #include "tools/effects/tree/EffectorTrackGroup.h"
 #include "tools/effects/tree/PauseHelper.h"
 
@@ -15,35 +14,6 @@ namespace Effector {
 
 const std::vector<std::string> EffectorAction::objList = {"Sfx", "SfxBind", "Missile"};
 const std::vector<std::string> EffectorAction::tagNodeList = {"Target", "Modifier"};
-
-// ---- the child index of a save
-
-namespace {
-const ChildIndexScope* g_scope = nullptr;  // Innermost index in effect (main thread only).
-}
-
-ChildIndexScope::ChildIndexScope(engine::Cutscene* cutscene) : cutscene_(cutscene), outer_(g_scope) {
-    if (cutscene) {
-        for (EffectorAction* a : cutscene->gameObject()->GetComponentsInChildren<EffectorAction>(false))
-            if (EffectorAction* p = a->parent.Get()) byParent_[p].actions.push_back(a);
-        for (EffectorEvent* e : cutscene->gameObject()->GetComponentsInChildren<EffectorEvent>(false))
-            if (EffectorAction* p = e->parent.Get()) byParent_[p].events.push_back(e);
-    }
-    g_scope = this;
-}
-
-ChildIndexScope::~ChildIndexScope() { g_scope = outer_; }
-
-const ChildIndexScope* ChildIndexScope::For(const engine::Cutscene* cutscene) {
-    for (const ChildIndexScope* s = g_scope; s; s = s->outer_)
-        if (s->cutscene_ == cutscene) return s;
-    return nullptr;
-}
-
-const ChildIndexScope::Children* ChildIndexScope::Of(const EffectorAction* node) const {
-    auto it = byParent_.find(node);
-    return it == byParent_.end() ? nullptr : &it->second;
-}
 
 // ---- the sequencer's calls
 
@@ -71,30 +41,20 @@ EffectorTrackGroup* EffectorAction::trackGroup() const {
 }
 
 namespace {
-// The active nodes of type T of the node's cutscene whose parent is `node`,
-// from the save's index when one is in effect.
+// The listed children that still exist, are active and have this parent.
 template <class T>
-std::vector<T*> ChildrenOf(const EffectorAction& node, std::vector<T*> ChildIndexScope::Children::*list) {
-    engine::Cutscene* c = node.cutsceneOf();
-    if (!c) return {};
-    if (const ChildIndexScope* index = ChildIndexScope::For(c)) {
-        const ChildIndexScope::Children* children = index->Of(&node);
-        return children ? children->*list : std::vector<T*>{};
-    }
+std::vector<T*> Present(const EffectorAction& node, const std::vector<engine::Ref<T>>& listed) {
     std::vector<T*> out;
-    for (T* child : c->gameObject()->GetComponentsInChildren<T>(false))
-        if (child->parent.Get() == &node) out.push_back(child);
+    for (const engine::Ref<T>& ref : listed)
+        if (T* child = ref.Get(); child && child->gameObject()->activeInHierarchy() && child->parent.Get() == &node)
+            out.push_back(child);
     return out;
 }
 }  // namespace
 
-std::vector<EffectorAction*> EffectorAction::ActionChildren() const {
-    return ChildrenOf<EffectorAction>(*this, &ChildIndexScope::Children::actions);
-}
+std::vector<EffectorAction*> EffectorAction::ActionChildren() const { return Present(*this, childActions_); }
 
-std::vector<EffectorEvent*> EffectorAction::EventChildren() const {
-    return ChildrenOf<EffectorEvent>(*this, &ChildIndexScope::Children::events);
-}
+std::vector<EffectorEvent*> EffectorAction::EventChildren() const { return Present(*this, childEvents_); }
 
 namespace {
 // Nodes on the parent chain starting at `p`.

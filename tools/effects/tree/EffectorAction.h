@@ -53,7 +53,10 @@ public:
 
     // ---- The tree
     // Active actions and events of the node's cutscene whose parent is this
-    // node, in hierarchy order.
+    // node, in hierarchy order. Nodes are made below their parent by
+    // ItemFactory, which lists them with it (their tracks follow in the
+    // group in the same order), so this looks at the node's own children
+    // only, not at the whole cutscene.
     std::vector<EffectorAction*> ActionChildren() const;
     std::vector<EffectorEvent*> EventChildren() const;
     // Number of ancestors: 0 for the top node.
@@ -104,6 +107,11 @@ public:
     const NodeKind& nodeKind() const;
     // Its object name and class: "anim (Effector.PlayAnim)".
     std::string ToString() const;
+
+private:
+    friend class ItemFactory;
+    std::vector<engine::Ref<EffectorAction>> childActions_;  // Actions made below this node, in order.
+    std::vector<engine::Ref<EffectorEvent>> childEvents_;    // Events made below this node, in order.
 };
 
 class EffectorEvent : public engine::ActorEvent {

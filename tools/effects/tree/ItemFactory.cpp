@@ -74,6 +74,7 @@ EffectorAction* ItemFactory::CreateAction(EffectorAction* parent, const NodeKind
     track->ordinal = ordinal;
     EffectorAction* node = createAction(track, kind, kind.lowerKind());
     node->parent = parent;
+    if (parent) parent->childActions_.emplace_back(node);
     node->SetFiretime(fire);
     node->detail.originalFiretime = fire;
     return node;
@@ -88,6 +89,7 @@ EffectorEvent* ItemFactory::CreateEvent(EffectorAction* parent, const NodeKind& 
     track->ordinal = parent->NextChildOrdinal();
     EffectorEvent* event = createEvent(track, kind, kind.lowerKind());
     event->parent = parent;
+    parent->childEvents_.emplace_back(event);
     event->SetFiretime(parent->Firetime());
     event->detail.originalFiretime = parent->Firetime();
     return event;
