@@ -23,32 +23,11 @@ namespace {
 using namespace Effector::Data;
 
 // Keeps the records in the order they are visited.
-class Order : public Visitor {
+class Order : public AnyKindVisitor {
 public:
     std::vector<const Action*> seen;
 
-    void visit(Anim& r) override { Seen(r); }
-    void visit(Audio& r) override { Seen(r); }
-    void visit(AudioRate& r) override { Seen(r); }
-    void visit(CAnim& r) override { Seen(r); }
-    void visit(CEffect& r) override { Seen(r); }
-    void visit(CameraRoundShake& r) override { Seen(r); }
-    void visit(CameraShake& r) override { Seen(r); }
-    void visit(CanAct& r) override { Seen(r); }
-    void visit(CanMove& r) override { Seen(r); }
-    void visit(ChangePriority& r) override { Seen(r); }
-    void visit(Effect& r) override { Seen(r); }
-    void visit(Hit& r) override { Seen(r); }
-    void visit(HitHint& r) override { Seen(r); }
-    void visit(Locomotion& r) override { Seen(r); }
-    void visit(Missile& r) override { Seen(r); }
-    void visit(Sfx& r) override { Seen(r); }
-    void visit(SfxBind& r) override { Seen(r); }
-    void visit(hitzone& r) override { Seen(r); }
-    void visit(zone& r) override { Seen(r); }
-
-private:
-    void Seen(const Action& r) {
+    void visitRecord(Action& r) override {
         fuzz::Require(r.children.empty());  // visited before its children are read
         seen.push_back(&r);
     }

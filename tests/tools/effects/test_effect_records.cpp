@@ -54,7 +54,7 @@ constexpr const char* kEveryKind = R"(<Effect effectBuffTemplateId="1001" effect
 </Effect>)";
 
 // Records each visit: the kind, and what the record held at that moment.
-class Recorder : public Visitor {
+class Recorder : public AnyKindVisitor {
 public:
     struct Visit {
         std::string kind;
@@ -63,34 +63,13 @@ public:
     };
     std::vector<Visit> visits;
 
-    void visit(Anim& r) override { Seen(r); }
-    void visit(Audio& r) override { Seen(r); }
-    void visit(AudioRate& r) override { Seen(r); }
-    void visit(CAnim& r) override { Seen(r); }
-    void visit(CEffect& r) override { Seen(r); }
-    void visit(CameraRoundShake& r) override { Seen(r); }
-    void visit(CameraShake& r) override { Seen(r); }
-    void visit(CanAct& r) override { Seen(r); }
-    void visit(CanMove& r) override { Seen(r); }
-    void visit(ChangePriority& r) override { Seen(r); }
-    void visit(Effect& r) override { Seen(r); }
-    void visit(Hit& r) override { Seen(r); }
-    void visit(HitHint& r) override { Seen(r); }
-    void visit(Locomotion& r) override { Seen(r); }
-    void visit(Missile& r) override { Seen(r); }
-    void visit(Sfx& r) override { Seen(r); }
-    void visit(SfxBind& r) override { Seen(r); }
-    void visit(hitzone& r) override { Seen(r); }
-    void visit(zone& r) override { Seen(r); }
+    void visitRecord(Action& r) override { visits.push_back({std::string(r.kind()), r.time, r.children.size()}); }
 
     std::vector<std::string> Kinds() const {
         std::vector<std::string> out;
         for (const Visit& v : visits) out.push_back(v.kind);
         return out;
     }
-
-private:
-    void Seen(Action& r) { visits.push_back({std::string(r.kind()), r.time, r.children.size()}); }
 };
 
 class RecordTest : public ::testing::Test {
@@ -397,12 +376,26 @@ TEST_F(RecordTest, OnlyTheNineteenKindsNameARecord) {
     const std::vector<std::string> names = {"Anim", "Audio", "AudioRate", "CAnim", "CEffect", "CameraRoundShake",
                                             "CameraShake", "CanAct", "CanMove", "ChangePriority", "Effect", "Hit",
                                             "HitHint", "Locomotion", "Missile", "Sfx", "SfxBind", "hitzone", "zone"};
+    // Each record calls its own kind's operation, the kinds derived from
+    // Sfx too.
+    struct Which : AnyKindVisitor {
+        std::string called;
+        void visitRecord(Action& r) override { called = r.kind(); }
+        void visit(Sfx&) override { called = "visit(Sfx)"; }
+        void visit(Missile&) override { called = "visit(Missile)"; }
+        void visit(SfxBind&) override { called = "visit(SfxBind)"; }
+    };
     ASSERT_EQ(RecordKinds().size(), names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
         EXPECT_EQ(RecordKinds()[i].name, names[i]);
         const RecordKind* kind = FindRecordKind("Effector.Data." + names[i]);
         ASSERT_NE(kind, nullptr) << names[i];
-        EXPECT_EQ(kind->make()->kind(), names[i]);
+        std::shared_ptr<Action> record = kind->make();
+        EXPECT_EQ(record->kind(), names[i]);
+        Which which;
+        record->accept(which);
+        const bool sfxFamily = names[i] == "Sfx" || names[i] == "Missile" || names[i] == "SfxBind";
+        EXPECT_EQ(which.called, sfxFamily ? "visit(" + names[i] + ")" : names[i]);
     }
     for (const char* name : {"Zone", "HitZone", "anim", "Action", "Visitor", "HitZoneType", "Kind", "Anim "})
         EXPECT_EQ(FindRecordKind(std::string("Effector.Data.") + name), nullptr) << name;

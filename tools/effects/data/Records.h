@@ -384,6 +384,33 @@ public:
     virtual void visit(zone& record) = 0;
 };
 
+// A visitor that treats every kind alike, for walks that only need the
+// record as an Action (checks over whole trees).
+class AnyKindVisitor : public Visitor {
+public:
+    virtual void visitRecord(Action& record) = 0;
+
+    void visit(Anim& record) override { visitRecord(record); }
+    void visit(Audio& record) override { visitRecord(record); }
+    void visit(AudioRate& record) override { visitRecord(record); }
+    void visit(CAnim& record) override { visitRecord(record); }
+    void visit(CEffect& record) override { visitRecord(record); }
+    void visit(CameraRoundShake& record) override { visitRecord(record); }
+    void visit(CameraShake& record) override { visitRecord(record); }
+    void visit(CanAct& record) override { visitRecord(record); }
+    void visit(CanMove& record) override { visitRecord(record); }
+    void visit(ChangePriority& record) override { visitRecord(record); }
+    void visit(Effect& record) override { visitRecord(record); }
+    void visit(Hit& record) override { visitRecord(record); }
+    void visit(HitHint& record) override { visitRecord(record); }
+    void visit(Locomotion& record) override { visitRecord(record); }
+    void visit(Missile& record) override { visitRecord(record); }
+    void visit(Sfx& record) override { visitRecord(record); }
+    void visit(SfxBind& record) override { visitRecord(record); }
+    void visit(hitzone& record) override { visitRecord(record); }
+    void visit(zone& record) override { visitRecord(record); }
+};
+
 template <class Self, class Base>
 void Kind<Self, Base>::accept(Visitor& visitor) {
     visitor.visit(static_cast<Self&>(*this));
