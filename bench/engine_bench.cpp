@@ -15,15 +15,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
-#include <filesystem>
-#include <fstream>
-
-#include "engine/io/AtomicFile.h"
 #include "engine/cutscene/Cutscene.h"
+#include "engine/io/AtomicFile.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
