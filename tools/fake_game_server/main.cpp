@@ -5,6 +5,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -23,6 +24,10 @@ const char* const kHelp =
     "  --port N          port to listen on (default 0: an ephemeral port)\n"
     "  --mode MODE       echo          echo every frame back (default)\n"
     "                    keyexchange   key exchange first, then echo\n"
+    "                    flood         key exchange first, then type-7 frames of --frame-bytes\n"
+    "                                  zeros (after a 4-byte sequence number) as fast as the\n"
+    "                                  client takes them, until a limit stops the server\n"
+    "  --frame-bytes N   payload size of the flood's frames (default 1048576)\n"
     "  --close-after N   close the connection after echoing N frames\n"
     "  --token TEXT      key-exchange token (default \"token\")\n"
     "  --user NAME       user name the client presents in the exchange (default \"user\")\n"
@@ -51,6 +56,7 @@ int main(int argc, char** argv) {
     options.timeLimitMs = 60000;
     std::string mode = "echo";
     long long closeAfter = -1;
+    long long frameBytes = 1 << 20;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -64,7 +70,7 @@ int main(int argc, char** argv) {
         const std::string_view value = argv[++i];
         long long n = 0;
         const bool numeric = ToInt(value, n);
-        if (arg == "--mode" && (value == "echo" || value == "keyexchange")) {
+        if (arg == "--mode" && (value == "echo" || value == "keyexchange" || value == "flood")) {
             mode = value;
         } else if (arg == "--token") {
             options.token = value;
@@ -76,6 +82,8 @@ int main(int argc, char** argv) {
             closeAfter = n;
         } else if (arg == "--time-limit" && numeric && n > 0 && n <= 86400) {
             options.timeLimitMs = static_cast<int>(n * 1000);
+        } else if (arg == "--frame-bytes" && numeric && n >= 0 && n <= (64 << 20)) {
+            frameBytes = n;
         } else if (arg == "--frame-limit" && numeric && n > 0) {
             options.frameLimit = n;
         } else {
@@ -86,7 +94,10 @@ int main(int argc, char** argv) {
     }
     using Server = testsupport::FakeGameServer;
     options.steps.clear();
-    if (mode == "keyexchange") options.steps.push_back(Server::KeyExchange());
+    if (mode != "echo") options.steps.push_back(Server::KeyExchange());
+    if (mode == "flood")
+        options.steps.push_back(Server::Flood(std::numeric_limits<int>::max(), 7,
+                                              Aio::Bytes(static_cast<std::size_t>(frameBytes), 0)));
     options.steps.push_back(Server::Echo(static_cast<int>(closeAfter)));
     if (closeAfter >= 0) options.steps.push_back(Server::Close());
     try {
