@@ -294,7 +294,8 @@ struct UrlFetch::Impl {
         std::optional<std::uint64_t> declared = r.total_;
         curl_off_t length = -1;
         if (!declared &&
-            curl_easy_getinfo(static_cast<CURL*>(r.easy_), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
+            curl_easy_getinfo(static_cast<CURL*>(r.easy_), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) ==
+                CURLE_OK &&
             length >= 0)
             declared = static_cast<std::uint64_t>(length);
         const double limit = TimeLimit(r.timeLimit_, r.lowSpeed_, declared);

@@ -134,7 +134,7 @@ private:
     void* easy_ = nullptr;                                      // The libcurl easy handle while in flight.
     std::chrono::steady_clock::time_point started_;             // When the transfer started.
     double timeLimit_ = 0;                                      // Seconds without a declared size; 0: none.
-    std::int64_t lowSpeed_ = 0;                                 // Floor the declared size is timed at; 0: none.
+    std::int64_t lowSpeed_ = 0;  // Floor the declared size is timed at; 0: none.
     std::string postBody_;                                      // Kept alive for libcurl.
     char errorBuffer_[256] = {};                                // libcurl's detailed error text.
 };

@@ -409,7 +409,9 @@ bool Link::HeldBack() {
     const std::int64_t pending = PendingByteCount();
     const bool framesWait = PendingProtocolCount() > 0;
     std::int64_t delivered = DeliveredByteCount();
-    auto full = [&] { return (framesWait && pending + delivered >= MaxPendingBytes) || delivered >= MaxPendingBytes; };
+    auto full = [&] {
+        return (framesWait && pending + delivered >= MaxPendingBytes) || delivered >= MaxPendingBytes;
+    };
     if (!full()) return false;
     if (delivered > 0 && delivered != _deliveredAtCollect && CollectDelivered) {
         auto collect = CollectDelivered;  // it may run code that replaces it
@@ -490,7 +492,8 @@ void Link::CountIfKept(const std::shared_ptr<Octets>& data, long ours) const noe
     if (!data || data.use_count() <= ours) return;
     KeptPayload* payload = std::get_deleter<KeptPayload>(data);
     if (payload == nullptr || payload->counted != 0) return;
-    payload->counted = static_cast<std::int64_t>(data->Capacity()) + static_cast<std::int64_t>(sizeof(Octets));
+    payload->counted =
+        static_cast<std::int64_t>(data->Capacity()) + static_cast<std::int64_t>(sizeof(Octets));
     _delivered->fetch_add(payload->counted, std::memory_order_relaxed);
 }
 

@@ -180,8 +180,8 @@ private:
     void CutFrames();
     void CompactInput();
     void DispatchStep(long long maxMilliseconds);
-    bool HeldBack();                // reading must wait (MaxPendingBytes)
-    bool HasDispatchableFrame();    // a frame the current mode would hand out waits
+    bool HeldBack();              // reading must wait (MaxPendingBytes)
+    bool HasDispatchableFrame();  // a frame the current mode would hand out waits
 
     std::optional<IPAddress> _hostAddress;  // Address given at construction.
     std::shared_ptr<Connection> _socket;    // Current socket, or none.

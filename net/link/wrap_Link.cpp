@@ -15,12 +15,12 @@
 #include "engine/lua/SharedCallbacks.h"
 #include "engine/scene/ComponentTypes.h"
 #include "net/address/EnginePing.h"
-#include "net/link/Errors.h"
 #include "net/address/IPAddress.h"
+#include "net/address/PingHelp.h"
+#include "net/link/Errors.h"
 #include "net/link/Link.h"
 #include "net/link/LinkBindings.h"
 #include "net/link/Logger.h"
-#include "net/address/PingHelp.h"
 
 namespace Aio {
 
@@ -140,7 +140,7 @@ private:
 
 // Frames reach scripts as a copy of their payload stream.
 struct RecvProtocolCall {
-    RecvProtocolHandlerFn delegate;         // The script's callbacks.
+    RecvProtocolHandlerFn delegate;          // The script's callbacks.
     std::shared_ptr<ScriptHeapDebt> heap{};  // Set by the slot setter.
     void operator()(int type, OctetsStream& s) const {
         // Read first: the callback may close the link, which lets go of `s`'s buffer.

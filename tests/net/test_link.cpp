@@ -579,7 +579,8 @@ TEST(Link, KeptPayloadsHoldReadingBackUntilTheyAreLetGo) {
         kept.clear();
     };
     link->Connect();
-    ASSERT_TRUE(Pump(*link, [&] { return order.size() == kFrames; }, 10000));
+    ASSERT_TRUE(Pump(
+        *link, [&] { return order.size() == kFrames; }, 10000));
     EXPECT_GE(asked, 2);
     // The bound, plus what one receive can add before reading stops.
     EXPECT_LE(mostHeld, kBound + 2 * Link::InputSize + 4096);
@@ -597,16 +598,20 @@ TEST(Link, KeptPayloadsHoldReadingBackUntilTheyAreLetGo) {
         kept.push_back(s);
     };
     held->Connect();
-    Pump(*held, [] { return false; }, 300);
+    Pump(
+        *held, [] { return false; }, 300);
     EXPECT_GT(got, 0);
     EXPECT_LT(got, kFrames / 2);
     EXPECT_EQ(held->GetConnectState(), ConnectState::Connected);
     kept.clear();
     EXPECT_EQ(held->DeliveredByteCount(), 0);
-    ASSERT_TRUE(Pump(*held, [&] {
-        if (kept.size() > 4) kept.clear();
-        return got == kFrames;
-    }, 10000));
+    ASSERT_TRUE(Pump(
+        *held,
+        [&] {
+            if (kept.size() > 4) kept.clear();
+            return got == kFrames;
+        },
+        10000));
 }
 
 TEST(Link, WritingToAClosedPeerClosesWithoutASignal) {
@@ -696,26 +701,33 @@ TEST(Link, FramesBeforeABadHeaderAreDispatchedBeforeTheClose) {
     };
     const Case cases[] = {
         {"negative type", {0xE0, 0x80, 0x00, 0x00, 0x00, 0x01}, "Frame type -2147483648 is negative"},
-        {"length past the guard", {0x01, 0x83, 0xE9}, "Frame length 1001 is outside 0..MaxFrameLength (1000)"},
+        {"length past the guard",
+         {0x01, 0x83, 0xE9},
+         "Frame length 1001 is outside 0..MaxFrameLength (1000)"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         // Two good frames and the bad header in one piece; the bad frame's
         // payload byte follows, and nothing after the header is read.
-        Server server(Script({Server::SendRaw(Join({Frame(1, Text("one")), Frame(2, Text("two")), k.header, {0x41}})),
-                              Server::StopReading()}));
+        Server server(
+            Script({Server::SendRaw(Join({Frame(1, Text("one")), Frame(2, Text("two")), k.header, {0x41}})),
+                    Server::StopReading()}));
         auto link = MakeLink(server.Port());
         link->MaxFrameLength = 1000;
         std::vector<std::string> seen;
-        link->OnNetException = [&](const std::string& m, const std::string& d) { seen.push_back(d + ": " + m); };
+        link->OnNetException = [&](const std::string& m, const std::string& d) {
+            seen.push_back(d + ": " + m);
+        };
         link->OnRecvProtocol = [&](int type, Aio::OctetsStream& s) {
-            seen.push_back(std::to_string(type) + ":" + std::string(s.Data()->Valid().begin(), s.Data()->Valid().end()));
+            seen.push_back(std::to_string(type) + ":" +
+                           std::string(s.Data()->Valid().begin(), s.Data()->Valid().end()));
             std::this_thread::sleep_for(std::chrono::milliseconds(3));  // past the budget: one frame a call
         };
         link->Connect();
         ASSERT_TRUE(Pump(
             *link, [&] { return link->GetConnectState() == ConnectState::Unconnected; }, 5000, 1));
-        EXPECT_EQ(seen, (std::vector<std::string>{"1:one", "2:two", std::string("ExceptionOnUpdate: ") + k.message}));
+        EXPECT_EQ(seen, (std::vector<std::string>{"1:one", "2:two",
+                                                  std::string("ExceptionOnUpdate: ") + k.message}));
     }
 }
 

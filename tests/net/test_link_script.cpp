@@ -18,10 +18,10 @@
 #include "engine/lua/ScriptRuntime.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "net/link/Link.h"
-#include "net/link/LinkBindings.h"
 #include "net/address/EnginePing.h"
 #include "net/address/NameResolver.h"
+#include "net/link/Link.h"
+#include "net/link/LinkBindings.h"
 #include "net/octets/OctetsStream.h"
 #include "net/wrap_Net.h"
 #include "tests/support/FakeGameServer.h"
@@ -173,7 +173,8 @@ TEST_F(LinkScript, StreamsTheScriptsDropAreCollectedAndKeptOnesHoldTheLinkBack) 
         Server::Options options;
         options.steps = {Server::Flood(100, 7, Aio::Bytes(256 << 10, 0))};
         Server server(options);
-        Run("port = " + std::to_string(server.Port()) + open + "link.OnRecvProtocol = function(t, s) seq[#seq + 1] = 0 end");
+        Run("port = " + std::to_string(server.Port()) + open +
+            "link.OnRecvProtocol = function(t, s) seq[#seq + 1] = 0 end");
         Aio::Link* link = linkOf();
         ASSERT_NE(link, nullptr);
         std::int64_t most = 0;

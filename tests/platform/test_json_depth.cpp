@@ -67,8 +67,8 @@ TEST(JsonDepthTest, TheDeepestValueTheBoundAdmitsIsSafeEverywhereItGoes) {
 
         // A preferences file and a setting holding it: each is reported
         // (with the value written out) and left aside.
-        std::ofstream(engine::Preferences::FilePath()) << "{\"deep\": " << std::string(cap - 1, '[')
-                                                       << std::string(cap - 1, ']') << ", \"kept\": 3}";
+        std::ofstream(engine::Preferences::FilePath())
+            << "{\"deep\": " << std::string(cap - 1, '[') << std::string(cap - 1, ']') << ", \"kept\": 3}";
         engine::LogCapture log;
         engine::Preferences::Unload();
         EXPECT_EQ(engine::Preferences::GetInt("kept"), 3);

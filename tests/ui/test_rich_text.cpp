@@ -202,7 +202,8 @@ TEST_F(RichTextTest, EmoticonsPerTextAreCappedAndCodesPastTheCapStayText) {
     const std::u16string quad(kQuad);
     // Past the cap: a code, then a link that must keep its place, then a
     // markup without its ">" (the generator reads it as text already).
-    rich->SetTextU16(quad + quad + u"x" + quad + u"<link id=9>ab</link>" + quad + u"<quad name={aa} size=30 width=1");
+    rich->SetTextU16(quad + quad + u"x" + quad + u"<link id=9>ab</link>" + quad +
+                     u"<quad name={aa} size=30 width=1");
     Settings::Remove(RichText::kMaxEmoticonsSetting);
     const std::u16string shown = quad + quad + u"x{aa}ab{aa}<quad name={aa} size=30 width=1";
     EXPECT_EQ(rich->textU16(), shown);
@@ -223,18 +224,19 @@ TEST_F(RichTextTest, LongTextsAreCutWithoutSplittingACharacterOrATag) {
     };
     const Case cases[] = {
         {u"abcdefghijkl", u"abcdefghij"},
-        {u"abcdefghi\U0001F600x", u"abcdefghi"},        // the pair would be split
-        {u"abc<color=red>xyz</color>", u"abc"},         // inside the opening tag
-        {u"ab<b>cdefghij</b>", u"ab<b>cdefg"},          // the tag is whole
-        {u"abcdefgh</b>", u"abcdefgh"},                 // inside a closing tag
-        {u"abcdefghij", u"abcdefghij"},                 // at the bound: as it is
+        {u"abcdefghi\U0001F600x", u"abcdefghi"},  // the pair would be split
+        {u"abc<color=red>xyz</color>", u"abc"},   // inside the opening tag
+        {u"ab<b>cdefghij</b>", u"ab<b>cdefg"},    // the tag is whole
+        {u"abcdefgh</b>", u"abcdefgh"},           // inside a closing tag
+        {u"abcdefghij", u"abcdefghij"},           // at the bound: as it is
     };
     for (const Case& k : cases) {
         LogCapture log;
         rich->SetTextU16(u"reset");
         rich->SetTextU16(k.in);
         EXPECT_EQ(rich->textU16(), k.out) << engine::Utf16ToUtf8(k.in);
-        EXPECT_EQ(Lines(log, "is cut to"), std::u16string(k.in) == k.out ? 0 : 1) << engine::Utf16ToUtf8(k.in);
+        EXPECT_EQ(Lines(log, "is cut to"), std::u16string(k.in) == k.out ? 0 : 1)
+            << engine::Utf16ToUtf8(k.in);
         rich->SetTextU16(k.in);  // the same text again changes nothing and says nothing
         EXPECT_EQ(Lines(log, "is cut to"), std::u16string(k.in) == k.out ? 0 : 1);
     }

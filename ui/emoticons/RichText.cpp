@@ -223,7 +223,8 @@ void RichText::MakeEmoticons() {
             continue;
         }
         if (!warned)
-            Log::Warning("RichText: more than " + std::to_string(cap) + " emoticons in one text; the rest stay codes");
+            Log::Warning("RichText: more than " + std::to_string(cap) +
+                         " emoticons in one text; the rest stay codes");
         warned = true;
         // Only markup the generator reads as one tag, from "<" to a ">" past
         // the width: then the code holds neither "<" nor ">" and stays text.

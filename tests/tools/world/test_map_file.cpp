@@ -173,8 +173,8 @@ TEST(MapFile, AnElementOfManyAttributesOrTagsIsReadInOnePass) {
     std::string tags;
     for (int i = 0; i < kTags; ++i)
         tags += (i ? "," : "") + std::string("t") + std::to_string(i);
-    const std::string text = "<MapInfo id=\"m0\" width=\"5\" id=\"m1\">" + point + "<Point id=\"m1_t\" tags=\"" +
-                             tags + "\" bad=\"1,2\" /></MapInfo>";
+    const std::string text = "<MapInfo id=\"m0\" width=\"5\" id=\"m1\">" + point +
+                             "<Point id=\"m1_t\" tags=\"" + tags + "\" bad=\"1,2\" /></MapInfo>";
     engine::LogCapture log;
     bool complete = false;
     const std::optional<MapData> map = MapFile::LoadMapXmlText(text, "many.xml", &complete);

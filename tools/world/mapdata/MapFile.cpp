@@ -216,7 +216,8 @@ void MapFile::ParseTagPoints(MapData& map, const TagTable& tags, const std::stri
         group.SetProperty("type", std::string("list"));
         for (const pugi::xml_node& node : nodes) {
             auto at = parsed.find(node.internal_object());
-            if (at == parsed.end()) at = parsed.emplace(node.internal_object(), ParseElement(node, mapName)).first;
+            if (at == parsed.end())
+                at = parsed.emplace(node.internal_object(), ParseElement(node, mapName)).first;
             group.children.push_back(at->second);
         }
         map.points.push_back(std::move(group));

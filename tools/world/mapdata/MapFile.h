@@ -25,7 +25,7 @@ public:
     // The points of each tag, tags in order of first appearance.
     struct TagTable {
         std::vector<std::pair<std::string, std::vector<pugi::xml_node>>> groups;  // Tag and its points.
-        std::unordered_map<std::string, std::size_t> index;                       // Tag -> its place in groups.
+        std::unordered_map<std::string, std::size_t> index;  // Tag -> its place in groups.
     };
 
     static std::string GetMapConfigDirectory();
