@@ -207,44 +207,50 @@ std::size_t Moved(std::size_t u, const std::vector<Replacement>& replaced) {
 
 void RichText::MakeEmoticons() {
     const std::int64_t cap = std::max<std::int64_t>(0, Settings::GetInt(kMaxEmoticonsSetting, kDefaultMaxEmoticons));
-    const std::u16string_view text = textU16();
     std::vector<QuadMarkup> quads;
-    FindQuads(text, quads);
-    std::u16string rewritten;
-    std::vector<Replacement> replaced;
-    std::size_t copied = 0;
-    bool warned = false;
+    FindQuads(textU16(), quads);
+    std::vector<QuadMarkup> past;
     for (const QuadMarkup& q : quads) {
         float size = 0.0f, width = 0.0f;
         if (!ParseDecimal(q.size, size) || !ParseDecimal(q.width, width)) continue;
         if (static_cast<std::int64_t>(animateIndexs.size()) < cap) {
             animateIndexs.push_back(static_cast<int>(4 * q.index + 3));
             if (m_AnimateRender) m_AnimateRender->AddAnimate(std::u16string(q.name), size, width);
-            continue;
+        } else {
+            past.push_back(q);
         }
-        if (!warned)
-            Log::Warning("RichText: more than " + std::to_string(cap) +
-                         " emoticons in one text; the rest stay codes");
-        warned = true;
+    }
+    if (past.empty()) return;
+    Log::Warning("RichText: more than " + std::to_string(cap) + " emoticons in one text; the rest stay codes");
+    std::u16string rewritten;
+    if (CodesForMarkup(textU16(), past, rewritten, HyperlinkDatas)) AssignText(std::move(rewritten));
+}
+
+bool RichText::CodesForMarkup(std::u16string_view text, const std::vector<QuadMarkup>& quads, std::u16string& out,
+                              std::vector<HyperlinkData>& links) {
+    out.clear();
+    std::vector<Replacement> replaced;
+    std::size_t copied = 0;
+    for (const QuadMarkup& q : quads) {
         // Only markup the generator reads as one tag, from "<" to a ">" past
         // the width: then the code holds neither "<" nor ">" and stays text.
         const std::size_t close = TagClose(text, q.index);
-        if (close == std::u16string_view::npos || close < q.end) continue;
-        if (rewritten.empty()) rewritten.reserve(text.size());
-        rewritten.append(text.substr(copied, q.index - copied));
-        rewritten.append(q.name);
+        if (close == std::u16string_view::npos || close < q.end || q.index < copied) continue;
+        if (out.empty()) out.reserve(text.size());
+        out.append(text.substr(copied, q.index - copied));
+        out.append(q.name);
         replaced.push_back({q.index, close + 1, q.name.size()});
         copied = close + 1;
     }
-    if (replaced.empty()) return;
-    rewritten.append(text.substr(copied));
-    for (HyperlinkData& link : HyperlinkDatas) {
+    if (replaced.empty()) return false;
+    out.append(text.substr(copied));
+    for (HyperlinkData& link : links) {
         const std::size_t first = static_cast<std::size_t>(link.start) / 4;
         const std::size_t after = static_cast<std::size_t>(link.end + 1) / 4;
         link.start = static_cast<int>(4 * Moved(first, replaced));
         link.end = static_cast<int>(4 * Moved(after, replaced)) - 1;
     }
-    AssignText(std::move(rewritten));
+    return true;
 }
 
 void RichText::OnPopulateMesh(VertexHelper& vh) {

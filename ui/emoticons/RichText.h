@@ -81,6 +81,12 @@ public:
     // boundary and to before a tag the cut would leave without its ">".
     // False when the text was short enough.
     static bool CutToLength(std::u16string& text, std::size_t maxUnits);
+    // `text` with each of `quads` (image markups found in it, in order)
+    // replaced by its code where the generator reads the markup as one tag;
+    // `links` (records of `text`) move with the text behind. False, and
+    // `out` empty, when none was replaced.
+    static bool CodesForMarkup(std::u16string_view text, const std::vector<QuadMarkup>& quads, std::u16string& out,
+                               std::vector<HyperlinkData>& links);
 
     std::vector<HyperlinkData> HyperlinkDatas;                  // Links of the current text.
     std::vector<int> animateIndexs;                             // Mesh vertex of emoticon k.
@@ -96,8 +102,7 @@ private:
     void OnTextChanged();
     void PrepareRenderer();
     // Makes the emoticons of the text's image markup, up to the cap; past
-    // it each markup is replaced by its code (and the links move with the
-    // text behind it).
+    // it each markup is replaced by its code (CodesForMarkup).
     void MakeEmoticons();
 
     engine::Ref<AnimateImageRender> m_AnimateRender;  // The emoticon renderer.
