@@ -168,21 +168,27 @@ TEST_F(FetchTest, SlowBodyShowsProgressAndCanBeAborted) {
 
 namespace {
 
+// A listening socket on 127.0.0.1 and an ephemeral port, which `port` gets.
+int ListenOnLoopback(int backlog, int& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    EXPECT_EQ(::listen(fd, backlog), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    port = ntohs(addr.sin_port);
+    return fd;
+}
+
 // Answers one request on 127.0.0.1 with a body sent `piece` bytes every
 // `pause`, `total` bytes in all, with or without a declared length. Stops
 // when the client hangs up or the test ends.
 class TrickleServer {
 public:
     TrickleServer(std::size_t total, std::size_t piece, std::chrono::milliseconds pause, bool declared) {
-        listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-        EXPECT_EQ(::listen(listen_, 1), 0);
-        socklen_t len = sizeof addr;
-        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
+        listen_ = ListenOnLoopback(1, port_);
         thread_ = std::thread([=, this] {
             const int fd = ::accept(listen_, nullptr, nullptr);
             if (fd < 0) return;
@@ -454,16 +460,10 @@ TEST_F(FetchTest, AServerThatNeverAnswersOrTricklesFailsByTheLowSpeedLimit) {
     Settings::Set("fetch.lowSpeedSeconds", std::int64_t{1});
     Settings::Set("fetch.lowSpeedBytesPerSecond", std::int64_t{1000});
     // Accepted by the kernel, never answered.
-    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::listen(silent, 4), 0);
-    socklen_t len = sizeof addr;
-    ::getsockname(silent, reinterpret_cast<sockaddr*>(&addr), &len);
+    int port = 0;
+    const int silent = ListenOnLoopback(4, port);
     server.Fault("/data/big.bin", HttpFault::SlowBody(10, 100ms));
-    const std::string urls[] = {"http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/x",
+    const std::string urls[] = {"http://127.0.0.1:" + std::to_string(port) + "/x",
                                 server.Url("/data/big.bin")};
     for (const auto& url : urls) {
         const auto start = std::chrono::steady_clock::now();
