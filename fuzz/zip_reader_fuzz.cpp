@@ -1,7 +1,8 @@
 // The zip layer on archives from memory: the directory, lookup of every
-// entry by its own name (exact and ignoring case), streamed entries and
-// whole reads, under a small inflation cap. A streamed entry that completes
-// must equal the whole read of the same entry.
+// entry by its own name (exact and ignoring case), streamed entries, entries
+// inflated whole at their first read and whole reads, under a small
+// inflation cap. A streamed or whole-inflated entry that completes must
+// equal the whole read of the same entry.
 
 #include <algorithm>
 #include <cstdint>
@@ -32,8 +33,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     complete = true;
                 } catch (const engine::Zip::Error&) {
                 }
+                std::vector<std::uint8_t> inflated;
+                bool inflatedComplete = false;
+                try {
+                    auto stream = archive->OpenEntryWhole(i);
+                    for (auto chunk = stream->NextChunk(); !chunk.empty(); chunk = stream->NextChunk())
+                        inflated.insert(inflated.end(), chunk.begin(), chunk.end());
+                    inflatedComplete = true;
+                } catch (const engine::Zip::Error&) {
+                }
                 const std::vector<std::uint8_t> whole = archive->ReadEntry(i);
                 if (complete && whole != streamed) std::abort();
+                if (inflatedComplete && whole != inflated) std::abort();
             } catch (const engine::Zip::Error&) {
             }
         }
