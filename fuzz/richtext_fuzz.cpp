@@ -17,7 +17,7 @@
 #include "ui/emoticons/RichTextProcess.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size > 16 * 1024) return 0;
+    if (size > (1u << 20)) return 0;  // scripts/fuzz's large-input run goes up to 1 MiB
     engine::Log::SetStderr(false);
     static const bool registered = [] {
         RichTextProcess::AddAnimateData(u"{aa}", u"<quad name={aa} size=30 width=1 />", "emoticons/aa");

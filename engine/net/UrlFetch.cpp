@@ -143,7 +143,7 @@ struct UrlFetch::Impl {
         }
         r.bytes_.insert(r.bytes_.end(), data, data + n);
         r.downloaded_ += n;
-        if (!r.total_) {
+        if (!r.total_ && r.easy_) {
             curl_off_t length = -1;
             if (curl_easy_getinfo(static_cast<CURL*>(r.easy_), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) ==
                     CURLE_OK &&
@@ -245,6 +245,13 @@ struct UrlFetch::Impl {
     void FinishHttp(UrlFetch& r, CURLcode result) {
         long code = 0;
         curl_easy_getinfo(static_cast<CURL*>(r.easy_), CURLINFO_RESPONSE_CODE, &code);
+        Conclude(r, code, result);
+        Release(r);
+        r.finished_ = true;
+    }
+
+    // The result rules of a finished transfer.
+    static void Conclude(UrlFetch& r, long code, CURLcode result) {
         r.responseCode_ = code;
         if (r.overCap_ || result == CURLE_FILESIZE_EXCEEDED) {
             r.error_ = OverCapText(r.maxBody_);
@@ -261,8 +268,6 @@ struct UrlFetch::Impl {
             r.bytes_.clear();
             r.bytes_.shrink_to_fit();
         }
-        Release(r);
-        r.finished_ = true;
     }
 
     void FinishLocal(UrlFetch& r) {
@@ -443,6 +448,32 @@ std::optional<std::vector<std::uint8_t>> UrlFetch::ReadBytesSync(std::string_vie
     }
     if (error) *error = reason;
     return std::nullopt;
+}
+
+UrlFetchHandle UrlFetch::Replay(const std::vector<std::string>& headerLines,
+                               const std::vector<std::string>& bodyChunks, long status, bool transferOk,
+                               std::uint64_t maxBodyBytes) {
+    UrlFetchHandle r(new UrlFetch("http://replay.invalid/", Kind::Http));
+    r->maxBody_ = maxBodyBytes > 0 ? maxBodyBytes : kDefaultMaxBodyBytes;
+    CURLcode result = transferOk ? CURLE_OK : CURLE_RECV_ERROR;
+    for (const std::string& line : headerLines) {
+        std::string copy = line;  // the handlers take writable buffers, as libcurl gives them
+        if (Impl::OnHeader(copy.data(), 1, copy.size(), r.get()) != copy.size()) {
+            result = CURLE_WRITE_ERROR;
+            break;
+        }
+    }
+    for (const std::string& chunk : bodyChunks) {
+        if (result != CURLE_OK && result != CURLE_RECV_ERROR) break;
+        std::string copy = chunk;
+        if (Impl::OnBody(copy.data(), 1, copy.size(), r.get()) != copy.size()) {
+            result = CURLE_WRITE_ERROR;
+            break;
+        }
+    }
+    Impl::Conclude(*r, status, result);
+    r->finished_ = r->done_ = true;
+    return r;
 }
 
 std::string UrlFetch::EncodeForm(const FormFields& fields) {

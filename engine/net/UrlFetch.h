@@ -73,6 +73,16 @@ public:
     // "+"), so "+", "&", "=" and "%" in a value arrive intact.
     static std::string EncodeForm(const FormFields& fields);
 
+    // A response replayed through the same header and body handlers and
+    // result rules as a transfer, without one: each header line as the
+    // transfer hands it over (status lines included), then the body chunks
+    // until the handler refuses one. `status` is the final response code,
+    // `transferOk` whether the transfer itself ended well. For the fuzz
+    // target and tests; the request is done on return.
+    static UrlFetchHandle Replay(const std::vector<std::string>& headerLines,
+                                 const std::vector<std::string>& bodyChunks, long status, bool transferOk,
+                                 std::uint64_t maxBodyBytes);
+
     ~UrlFetch();
     UrlFetch(const UrlFetch&) = delete;
     UrlFetch& operator=(const UrlFetch&) = delete;
