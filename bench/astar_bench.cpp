@@ -23,11 +23,10 @@
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
-
 #include <boost/graph/astar_search.hpp>
 #include <boost/graph/compressed_sparse_row_graph.hpp>
 
+#include "bench/RunTimes.h"
 #include "grid/path/AStar.h"
 #include "grid/model/GridScene.h"
 #include "grid/model/StaticMap.h"
@@ -264,19 +263,6 @@ void BM_BoostAStar(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(expanded), benchmark::Counter::kIsRate);
 }
 
-// Console output plus every repetition's time.
-class PairReporter : public benchmark::ConsoleReporter {
-public:
-    PairReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
-    std::map<std::string, std::vector<double>> seconds;  // By benchmark, in run order.
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                seconds[run.run_name.function_name + "/" + run.run_name.args].push_back(run.GetAdjustedRealTime());
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -296,24 +282,18 @@ int main(int argc, char** argv) {
         }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    PairReporter reporter;
+    benchtimes::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const std::string& args : worlds) {
         const auto slash = args.find('/');
-        const auto kind = static_cast<Kind>(std::stoi(args.substr(0, slash)));
         const std::string named = "kind:" + args.substr(0, slash) + "/n:" + args.substr(slash + 1);
-        const auto& ours = reporter.seconds["BM_FindPath/" + named];
-        const auto& boost = reporter.seconds["BM_BoostAStar/" + named];
-        const std::size_t pairs = std::min(ours.size(), boost.size());
-        if (pairs == 0) continue;
-        std::vector<double> speed;
-        for (std::size_t i = 0; i < pairs; ++i)
-            speed.push_back(boost[i] / ours[i]);
-        std::sort(speed.begin(), speed.end());
+        const auto r = benchtimes::Ratios(reporter.times["BM_BoostAStar/" + named], reporter.times["BM_FindPath/" + named]);
+        if (r.count == 0) continue;
         const int n = std::stoi(args.substr(slash + 1));
         std::printf("A* speed / Boost.Graph, %s world %d x %d, over %zu repetitions: min %.2f, median %.2f "
                     "(target >= %d)\n",
-                    KindName(kind), n, n, pairs, speed.front(), speed[speed.size() / 2], n == 1024 ? 4 : 3);
+                    KindName(static_cast<Kind>(std::stoi(args.substr(0, slash)))), n, n, r.count, r.min, r.median,
+                    n == 1024 ? 4 : 3);
     }
     benchmark::Shutdown();
     return 0;

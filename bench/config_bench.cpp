@@ -38,6 +38,7 @@
 
 #include <unistd.h>
 
+#include "bench/RunTimes.h"
 #include "config/fixtures/PackSynth.h"
 #include "config/fixtures/PackWriter.h"
 #include "config/fixtures/StreamWriter.h"
@@ -353,38 +354,20 @@ BENCHMARK(WholePackInflateOnly)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(WholePackLibdeflate)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(WholePackLoad)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
 
-// Console output plus every repetition's time.
-class PairReporter : public benchmark::ConsoleReporter {
-public:
-    PairReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
-    std::map<std::string, std::vector<double>> seconds;  // By benchmark, in run order.
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
-                seconds[run.benchmark_name()].push_back(run.GetAdjustedRealTime());
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    PairReporter reporter;
+    benchtimes::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* scale : {"1", "16"}) {
-        const auto& load = reporter.seconds[std::string("WholePackLoad/") + scale];
-        const auto& floor = reporter.seconds[std::string("WholePackLibdeflate/") + scale];
-        const std::size_t pairs = std::min(load.size(), floor.size());
-        if (pairs == 0) continue;
-        std::vector<double> speed;
-        for (std::size_t i = 0; i < pairs; ++i)
-            speed.push_back(floor[i] / load[i]);
-        std::sort(speed.begin(), speed.end());
-        std::printf("whole pack load speed / libdeflate, x%s, over %zu repetitions: min %.3f, median %.3f "
-                    "(target >= 0.5)\n",
-                    scale, pairs, speed.front(), speed[speed.size() / 2]);
+        const auto r = benchtimes::Ratios(reporter.times[std::string("WholePackLibdeflate/") + scale],
+                                          reporter.times[std::string("WholePackLoad/") + scale]);
+        if (r.count > 0)
+            std::printf("whole pack load speed / libdeflate, x%s, over %zu repetitions: min %.3f, median %.3f "
+                        "(target >= 0.5)\n",
+                        scale, r.count, r.min, r.median);
     }
     benchmark::Shutdown();
     return 0;

@@ -156,6 +156,15 @@ void PropertyTween<Vec3>::Write(const Vec3& v) {
         t->SetPosition(v);
 }
 
+namespace {
+
+template <class T>
+std::unique_ptr<TweenCore> MakeProperty(TweenProperty property, Object* target, const T& to) {
+    return std::unique_ptr<TweenCore>(new PropertyTween<T>(property, target, nullptr, to, to, true));
+}
+
+}  // namespace
+
 Tween TweenManager::FromTo(float* field, float from, float to, float duration) {
     if (!field) throw std::invalid_argument("a tween of a field needs the field");
     return Add(std::unique_ptr<TweenCore>(
@@ -164,34 +173,25 @@ Tween TweenManager::FromTo(float* field, float from, float to, float duration) {
 }
 
 Tween TweenManager::PositionTo(Transform* target, const Vec3& to, float duration) {
-    return Add(std::unique_ptr<TweenCore>(
-                   new PropertyTween<Vec3>(TweenProperty::Position, target, nullptr, to, to, true)),
-               duration);
+    return Add(MakeProperty(TweenProperty::Position, target, to), duration);
 }
 
 Tween TweenManager::ScaleTo(Transform* target, const Vec3& to, float duration) {
-    return Add(std::unique_ptr<TweenCore>(
-                   new PropertyTween<Vec3>(TweenProperty::LocalScale, target, nullptr, to, to, true)),
-               duration);
+    return Add(MakeProperty(TweenProperty::LocalScale, target, to), duration);
 }
 
 Tween TweenManager::ScaleAxisTo(Transform* target, int axis, float to, float duration) {
     if (axis < 0 || axis > 2) throw std::invalid_argument("a scale axis is 0, 1 or 2");
     const auto property = static_cast<TweenProperty>(static_cast<int>(TweenProperty::LocalScaleX) + axis);
-    return Add(std::unique_ptr<TweenCore>(new PropertyTween<float>(property, target, nullptr, to, to, true)),
-               duration);
+    return Add(MakeProperty(property, target, to), duration);
 }
 
 Tween TweenManager::AlphaTo(Graphic* target, float to, float duration) {
-    return Add(std::unique_ptr<TweenCore>(
-                   new PropertyTween<float>(TweenProperty::Alpha, target, nullptr, to, to, true)),
-               duration);
+    return Add(MakeProperty(TweenProperty::Alpha, target, to), duration);
 }
 
 Tween TweenManager::AnchoredPositionTo(RectTransform* target, const Vec2& to, float duration) {
-    return Add(std::unique_ptr<TweenCore>(
-                   new PropertyTween<Vec2>(TweenProperty::AnchoredPosition, target, nullptr, to, to, true)),
-               duration);
+    return Add(MakeProperty(TweenProperty::AnchoredPosition, target, to), duration);
 }
 
 template class PropertyTween<float>;

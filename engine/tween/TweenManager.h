@@ -59,20 +59,18 @@ inline Quat TweenBlend<Quat>(const Quat& a, const Quat& b, float t) {
     return SlerpUnclamped(a, b, t);
 }
 
-// A tween from a fixed or a captured start value to an end value.
+// A tween between a start and an end value of T: the start is given, or
+// read when the tween starts (ReadsStart) unless it was set explicitly.
 template <class T>
-class ValueTween : public TweenCore {
+class RangeTween : public TweenCore {
 public:
-    ValueTween(std::function<void(T)> setter, std::function<T()> getter, T from, T to)
-        : setter_(std::move(setter)), getter_(std::move(getter)), from_(from), to_(to) {}
-
     const T& from() const { return from_; }
     const T& to() const { return to_; }
 
     void ChangeEnd(const Vec3& end, bool snapStart) override {
         to_ = TweenValueFromVec3<T>(end);
-        if (snapStart && getter_) {
-            from_ = getter_();
+        if (snapStart && ReadsStart()) {
+            from_ = ReadStart();
             fromFixed_ = true;
         }
         Restart();
@@ -84,21 +82,37 @@ public:
     }
 
 protected:
+    RangeTween(T from, T to) : from_(from), to_(to) {}
+    virtual bool ReadsStart() const = 0;
+    virtual T ReadStart() const = 0;
     void Begin() override {
-        if (getter_ && !fromFixed_) from_ = getter_();
+        if (ReadsStart() && !fromFixed_) from_ = ReadStart();
     }
+
+    T from_;                  // Start value.
+    T to_;                    // End value.
+    bool fromFixed_ = false;  // The start was set explicitly: do not read it at the start.
+};
+
+// A tween from a fixed or a captured start value to an end value.
+template <class T>
+class ValueTween : public RangeTween<T> {
+public:
+    ValueTween(std::function<void(T)> setter, std::function<T()> getter, T from, T to)
+        : RangeTween<T>(from, to), setter_(std::move(setter)), getter_(std::move(getter)) {}
+
+protected:
+    bool ReadsStart() const override { return static_cast<bool>(getter_); }
+    T ReadStart() const override { return getter_(); }
     void Apply(float e) override {
         if (!setter_) return;
-        const T v = TweenBlend(from_, to_, e);
-        setter_(snapping ? TweenSnap(v) : v);
+        const T v = TweenBlend(this->from_, this->to_, e);
+        setter_(this->snapping ? TweenSnap(v) : v);
     }
 
 private:
-    bool fromFixed_ = false;         // The start was set explicitly: do not read it at the start.
     std::function<void(T)> setter_;  // Writes the animated value.
     std::function<T()> getter_;      // Reads the start value when the tween starts (optional).
-    T from_;                         // Start value.
-    T to_;                           // End value.
 };
 
 // The common properties a tween can write straight to their place.
@@ -118,64 +132,45 @@ enum class TweenProperty : std::uint8_t {
 // step over many of them walks memory in order. A target that is gone is no
 // longer written; read at the start, it gives 0 (1 for a whole scale).
 template <class T>
-class PropertyTween final : public TweenCore {
+class PropertyTween final : public RangeTween<T> {
 public:
     // From `from`, or (readsStart) from the property's value when the tween starts.
     PropertyTween(TweenProperty property, Object* target, float* field, T from, T to, bool readsStart)
-        : property_(property), readsStart_(readsStart), from_(from), to_(to), field_(field), target_(target) {
-        if constexpr (std::is_same_v<T, float>) fieldTween = property == TweenProperty::Field;
-    }
-
-    // Advance for a tween of a field (fieldTween): the value is written here.
-    bool AdvanceField(double dt) {
-        return AdvanceWith(dt, [this](float e) { WriteField(e); });
+        : RangeTween<T>(from, to), property_(property), readsStart_(readsStart), field_(field), target_(target) {
+        if constexpr (std::is_same_v<T, float>) this->fieldTween = property == TweenProperty::Field;
     }
 
     static void* operator new(std::size_t size);
     static void operator delete(void* slot);
 
-    void ChangeEnd(const Vec3& end, bool snapStart) override {
-        to_ = TweenValueFromVec3<T>(end);
-        if (snapStart && readsStart_) {
-            from_ = Read();
-            fromFixed_ = true;
-        }
-        Restart();
-    }
-    void ChangeStart(const Vec3& start) override {
-        from_ = TweenValueFromVec3<T>(start);
-        fromFixed_ = true;
-        Restart();
+    // Advance for a tween of a field (fieldTween): the value is written here.
+    bool AdvanceField(double dt) {
+        return this->AdvanceWith(dt, [this](float e) { WriteField(e); });
     }
 
 protected:
-    void Begin() override {
-        if (readsStart_ && !fromFixed_) from_ = Read();
-    }
+    bool ReadsStart() const override { return readsStart_; }
+    T ReadStart() const override { return Read(); }
     void Apply(float e) override {
         if constexpr (std::is_same_v<T, float>) {
-            if (fieldTween) return WriteField(e);
+            if (this->fieldTween) return WriteField(e);
         }
-        const T v = TweenBlend(from_, to_, e);
-        Write(snapping ? TweenSnap(v) : v);
+        const T v = TweenBlend(this->from_, this->to_, e);
+        Write(this->snapping ? TweenSnap(v) : v);
     }
 
 private:
     void WriteField(float e) {
         if constexpr (std::is_same_v<T, float>) {
-            const float v = TweenBlend(from_, to_, e);
-            *field_ = snapping ? TweenSnap(v) : v;
+            const float v = TweenBlend(this->from_, this->to_, e);
+            *field_ = this->snapping ? TweenSnap(v) : v;
         }
     }
     T Read() const;
     void Write(const T& v);
 
-    // What a step reads first.
     TweenProperty property_;  // What is written.
     bool readsStart_;         // The start is read from the property when the tween starts.
-    bool fromFixed_ = false;  // The start was set explicitly: do not read it at the start.
-    T from_;                  // Start value.
-    T to_;                    // End value.
     float* field_;            // The float of a Field tween.
     Ref<Object> target_;      // The transform or graphic of the other kinds.
 };
