@@ -67,6 +67,9 @@ const char* KindName(Kind kind) {
 }
 
 // One world at a time: the benchmarks of a world run one after the other.
+// Each world built gets the next generation, for what is made from it.
+int worldGeneration = 0;
+
 World& TheWorld(Kind kind = Kind::Bench, int n = N) {
     static std::unique_ptr<World> w;
     static std::pair<Kind, int> key{};
@@ -74,6 +77,7 @@ World& TheWorld(Kind kind = Kind::Bench, int n = N) {
         w.reset();
         w = std::make_unique<World>(astarbench::BuildWorld(n, kind));
         key = {kind, n};
+        ++worldGeneration;
     }
     return *w;
 }
@@ -154,8 +158,8 @@ struct BoostWorld {
 
 BoostWorld& TheBoostWorld(World& w) {
     static std::unique_ptr<BoostWorld> made;
-    static const World* madeFor = nullptr;
-    if (made && madeFor == &w) return *made;
+    static int madeFor = 0;  // The world generation it was made from (a new world may reuse the old address).
+    if (made && madeFor == worldGeneration) return *made;
     made.reset();
     made = std::make_unique<BoostWorld>([&w] {
         const Brisel::StaticMap& map = *w.scene->staticMap;
@@ -186,7 +190,7 @@ BoostWorld& TheBoostWorld(World& w) {
                       {}};
         return bw;
     }());
-    madeFor = &w;
+    madeFor = worldGeneration;
     return *made;
 }
 
