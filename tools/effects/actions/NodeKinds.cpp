@@ -4,6 +4,7 @@
 
 #include "tools/effects/actions/AnimActions.h"
 #include "tools/effects/actions/AudioAction.h"
+#include "tools/effects/actions/CameraActions.h"
 #include "tools/effects/actions/MarkerActions.h"
 #include "tools/effects/tree/NodeKind.h"
 
@@ -21,8 +22,12 @@ const std::vector<NodeKind>& NodeKinds() {
         // Target and hit actions: PlayTarget, PlayHitHint, PlayModifier.
         // Effect objects and missiles: PlaySfx, PlaySfxBind, PlayMissile (the
         // three "CreateObj" forms).
-        // Camera actions: PlayCameraShake, PlayCameraRoundShake,
-        // PlayCameraShakeEnhance, PlayCameraAnim, PlayCameraTwist.
+        // Camera actions.
+        MakeNodeKind<PlayCameraShake>("PlayCameraShake"),
+        MakeNodeKind<PlayCameraRoundShake>("PlayCameraRoundShake"),
+        MakeNodeKind<PlayCameraShakeEnhance>("PlayCameraShakeEnhance"),
+        MakeNodeKind<PlayCameraAnim>("PlayCameraAnim"),
+        MakeNodeKind<PlayCameraTwist>("PlayCameraTwist"),
     };
     return kinds;
 }
