@@ -203,9 +203,10 @@ TEST_F(SfxMissileTest, StraightMissilesFlyAlongTheSourcesForwardFromTheOffset) {
         missile->Trigger(Attacker());
         missile->UpdateTime(Attacker(), 1.0f, 0.1f);
         missile->UpdateTime(Attacker(), 2.0f, 0.1f);
-        ASSERT_NE(missile->sfxObject(), nullptr);
-        ExpectNear(missile->sfxObject()->transform()->position(), c.at2s);
+        ASSERT_TRUE(missile->missilePosition());
+        ExpectNear(*missile->missilePosition(), c.at2s);
         missile->End(Attacker());
+        EXPECT_FALSE(missile->missilePosition());
     }
 }
 

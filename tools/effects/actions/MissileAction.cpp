@@ -65,6 +65,12 @@ void PlayMissile::UpdateTime(engine::GameObject* actor, float runningTime, float
     PlaySfx::UpdateTime(actor, runningTime, deltaTime);
 }
 
+std::optional<engine::Vec3> PlayMissile::missilePosition() const {
+    const engine::GameObject* go = sfxObject();
+    if (!go) return std::nullopt;
+    return go->transform()->position();
+}
+
 void PlayMissile::updateMissilePos(engine::GameObject& go, float t, float dt) {
     engine::GameObject* source = GetContextSource();
     if (!source) return;
