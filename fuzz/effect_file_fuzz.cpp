@@ -11,6 +11,8 @@
 
 #include "engine/cutscene/Cutscene.h"
 #include "engine/log/Log.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/resources/Prefabs.h"
 #include "engine/scene/World.h"
 #include "engine/xml/Xml.h"
 #include "fuzz/FuzzInput.h"
@@ -41,6 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     engine::World world;
     engine::GameObject* attacker = world.CreateGameObject("attacker");
+    // Effect templates that "CreateObj" paths can name, so effect objects
+    // and missiles are built and flown.
+    for (const char* path : {"Assets/Res/Fx/Bolt.prefab", "Assets/Res/Fx/Boom.prefab"}) {
+        engine::GameObject* fx = world.CreateGameObject("fx");
+        fx->AddComponent<engine::ParticleSystem>();
+        engine::Prefabs::Of(world).Register(path, fx);
+    }
     Effector::EffectorTrackGroup* group = nullptr;
     try {
         group = Effector::ReadEffectText(text, "fuzz.xml", attacker);
@@ -54,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine::Cutscene* cutscene = group->cutscene();
     fuzz::Require(cutscene != nullptr);
     cutscene->duration = 5.0f;
-    cutscene->Sample(0.05);
+    for (int frame = 1; frame <= 10; ++frame)
+        cutscene->Sample(0.05 * frame);
     cutscene->Sample(5.0);
     cutscene->Scrub(0.0);
     cutscene->Stop();

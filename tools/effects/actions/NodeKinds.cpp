@@ -6,6 +6,8 @@
 #include "tools/effects/actions/AudioAction.h"
 #include "tools/effects/actions/CameraActions.h"
 #include "tools/effects/actions/MarkerActions.h"
+#include "tools/effects/actions/MissileAction.h"
+#include "tools/effects/actions/SfxActions.h"
 #include "tools/effects/tree/NodeKind.h"
 
 namespace Effector {
@@ -20,8 +22,10 @@ const std::vector<NodeKind>& NodeKinds() {
         MakeNodeKind<PlayAddBuff>("PlayAddBuff"),
         MakeNodeKind<PlayCanAct>("PlayCanAct"),
         // Target and hit actions: PlayTarget, PlayHitHint, PlayModifier.
-        // Effect objects and missiles: PlaySfx, PlaySfxBind, PlayMissile (the
-        // three "CreateObj" forms).
+        // Effect objects and missiles (the three "CreateObj" forms).
+        MakeNodeKind<PlaySfx>("PlaySfx"),
+        MakeNodeKind<PlaySfxBind>("PlaySfxBind"),
+        MakeNodeKind<PlayMissile>("PlayMissile"),
         // Camera actions.
         MakeNodeKind<PlayCameraShake>("PlayCameraShake"),
         MakeNodeKind<PlayCameraRoundShake>("PlayCameraRoundShake"),
