@@ -4,7 +4,9 @@
 
 #include "tools/effects/actions/AnimActions.h"
 #include "tools/effects/actions/AudioAction.h"
+#include "tools/effects/actions/HitHintAction.h"
 #include "tools/effects/actions/MarkerActions.h"
+#include "tools/effects/actions/TargetActions.h"
 #include "tools/effects/tree/NodeKind.h"
 
 namespace Effector {
@@ -18,7 +20,10 @@ const std::vector<NodeKind>& NodeKinds() {
         MakeNodeKind<PlayAudio>("PlayAudio"),
         MakeNodeKind<PlayAddBuff>("PlayAddBuff"),
         MakeNodeKind<PlayCanAct>("PlayCanAct"),
-        // Target and hit actions: PlayTarget, PlayHitHint, PlayModifier.
+        // Target and hit actions.
+        MakeNodeKind<PlayTarget>("PlayTarget"),
+        MakeNodeKind<PlayHitHint>("PlayHitHint"),
+        MakeNodeKind<PlayModifier>("PlayModifier"),
         // Effect objects and missiles: PlaySfx, PlaySfxBind, PlayMissile (the
         // three "CreateObj" forms).
         // Camera actions: PlayCameraShake, PlayCameraRoundShake,
