@@ -6,6 +6,8 @@
 #include "tools/effects/actions/AudioAction.h"
 #include "tools/effects/actions/HitHintAction.h"
 #include "tools/effects/actions/MarkerActions.h"
+#include "tools/effects/actions/MissileAction.h"
+#include "tools/effects/actions/SfxActions.h"
 #include "tools/effects/actions/TargetActions.h"
 #include "tools/effects/tree/NodeKind.h"
 
@@ -24,8 +26,10 @@ const std::vector<NodeKind>& NodeKinds() {
         MakeNodeKind<PlayTarget>("PlayTarget"),
         MakeNodeKind<PlayHitHint>("PlayHitHint"),
         MakeNodeKind<PlayModifier>("PlayModifier"),
-        // Effect objects and missiles: PlaySfx, PlaySfxBind, PlayMissile (the
-        // three "CreateObj" forms).
+        // Effect objects and missiles (the three "CreateObj" forms).
+        MakeNodeKind<PlaySfx>("PlaySfx"),
+        MakeNodeKind<PlaySfxBind>("PlaySfxBind"),
+        MakeNodeKind<PlayMissile>("PlayMissile"),
         // Camera actions: PlayCameraShake, PlayCameraRoundShake,
         // PlayCameraShakeEnhance, PlayCameraAnim, PlayCameraTwist.
     };
