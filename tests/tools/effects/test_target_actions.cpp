@@ -17,7 +17,10 @@
 #include "tests/config/SkillBuffRows.h"
 #include "tests/tools/effects/TargetFixture.h"
 #include "tools/effects/actions/AnimActions.h"
+#include "tools/effects/actions/CurveController.h"
 #include "tools/effects/actions/HittedSfxHelper.h"
+#include "tools/effects/actions/MissileAction.h"
+#include "tools/effects/actions/SfxActions.h"
 #include "tools/effects/actions/TargetActions.h"
 #include "tools/effects/settings/Settings.h"
 
@@ -402,11 +405,11 @@ TEST_F(TargetTest, ModifierOverridesArePresentExactlyWhenTheirAttributesAre) {
     m = Read<PlayModifier>("<Modifier talent='1' path='res/fx/gone.prefab'/>", top);
     EXPECT_TRUE(log.Contains("Modifier \"path\": the template \"res/fx/gone.prefab\" is not in the project"));
     EXPECT_STREQ(Written(*m).attribute("path").value(), "res/fx/gone.prefab");
-    EXPECT_FALSE(log.Contains(PlayModifier::kNoTemplate));
+    EXPECT_FALSE(log.Contains(kNoSfxTemplateError));
     m = Read<PlayModifier>("<Modifier talent='1' path=''/>", top);
     EXPECT_TRUE(m->modifyPath);
     EXPECT_STREQ(Written(*m).attribute("path").value(), "");
-    EXPECT_TRUE(log.Contains(PlayModifier::kNoTemplate));
+    EXPECT_TRUE(log.Contains(kNoSfxTemplateError));
 }
 
 TEST_F(TargetTest, AHitDummyRunsDownItsLifeThenDropsItsHitEffectWithItself) {
@@ -418,11 +421,18 @@ TEST_F(TargetTest, AHitDummyRunsDownItsLifeThenDropsItsHitEffectWithItself) {
     engine::GameObject* effect = world.CreateGameObject("hit effect");
     helper->m_hitEffect = effect;
     helper->m_maxLifeTime = 0.25f;
+    // The knock-back advances with the life time.
+    auto curve = std::make_shared<CurveController>();
+    curve->m_objectCuveMove = dummy->transform();
+    curve->m_endPos = {1, 0, 0};
+    curve->m_duration = 1;
+    helper->m_curveController = curve;
     engine::Ref<engine::GameObject> effectRef(effect);
     world.Tick(0.1f);
     world.Tick(0.1f);
     EXPECT_FALSE(effectRef.IsMissing());
     EXPECT_NEAR(helper->m_maxLifeTime, 0.05f, 1e-5f);
+    ExpectVec(dummy->transform()->position(), {0.2f, 0, 0});
     world.Tick(0.1f);  // 0.05 s are left: one more step runs it out
     world.Tick(0.1f);
     EXPECT_TRUE(effectRef.IsMissing());
@@ -489,6 +499,34 @@ TEST_F(TargetTest, ATagTargetFiresWithItsParentAndLastsTwoTenths) {
     EXPECT_FLOAT_EQ(back->Duration(), 0.2f);
     EXPECT_FLOAT_EQ(back->detail.originalFiretime, 0.4f);
     EXPECT_FLOAT_EQ(back->detail.originalDuration, 0.2f);
+
+    // Below a missile a target shares the missile's window.
+    auto* missile = Add<PlayMissile>(top, 0.1f, 1.5f);
+    back = Read<PlayTarget>(engine::OuterXml(e), missile);
+    EXPECT_FLOAT_EQ(back->Firetime(), 0.1f);
+    EXPECT_FLOAT_EQ(back->Duration(), 1.5f);
+    EXPECT_FLOAT_EQ(back->detail.originalDuration, 1.5f);
+    back = Read<PlayTarget>(engine::OuterXml(e), Add<PlaySfx>(top, 0.1f, 1.5f));
+    EXPECT_FLOAT_EQ(back->Duration(), 0.2f);
+}
+
+TEST_F(TargetTest, AZoneTwoLevelsBelowAMissileFollowsTheMissilesObject) {
+    auto* missile = Add<PlayMissile>(top);
+    auto* holder = Add<PlayAnim>(missile);
+    auto* t = Add<PlayTarget>(holder);
+    t->hitZoneType = HitZoneType::Cube;
+    engine::GameObject* flying = world.CreateGameObject("flying");
+    flying->transform()->SetPosition({4, 0, 7});
+    missile->SetSfxObject(flying);
+    t->Trigger(Attacker());
+    t->UpdateTime(Attacker(), 0.1f, 0.1f);
+    ASSERT_NE(t->hitZoneObject, nullptr);
+    ExpectVec(t->hitZoneObject->transform()->position(), {4, 1, 7});
+    // No missile object yet: nothing is placed.
+    missile->SetSfxObject(nullptr);
+    t->hitZoneObject->transform()->SetPosition({0, 0, 0});
+    t->UpdateTime(Attacker(), 0.2f, 0.1f);
+    ExpectVec(t->hitZoneObject->transform()->position(), {0, 0, 0});
 }
 
 TEST_F(TargetTest, AChildTargetWithAZoneHidesItsParentsContextSource) {

@@ -1,12 +1,15 @@
 #include "tools/effects/actions/HittedSfxHelper.h"
 
 #include "engine/scene/Time.h"
+#include "tools/effects/actions/CurveController.h"
 
 namespace Effector {
 
 void HittedSfxHelper::Update() {
     if (m_maxLifeTime > 0.0f) {
-        m_maxLifeTime -= engine::Time::deltaTime();
+        const float dt = engine::Time::deltaTime();
+        m_maxLifeTime -= dt;
+        if (m_curveController) m_curveController->Update(dt);
         return;
     }
     if (engine::GameObject* effect = m_hitEffect.Get()) {

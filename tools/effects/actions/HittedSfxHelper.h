@@ -4,6 +4,7 @@
 // reaction. The tool's editor side would fill them; the hit check adds the
 // component with its initial values, so it does nothing until then.
 
+#include <memory>
 #include <string>
 
 #include "engine/math/Math.h"
@@ -16,15 +17,19 @@ class DataCurve;
 
 namespace Effector {
 
+class CurveController;
+
 class HittedSfxHelper : public engine::GameBehaviour {
 public:
     engine::Ref<engine::GameObject> m_hitEffect;                 // Hit effect on the dummy; none.
     const EffectorCfg::Skill::DataCurve* m_targetAction = nullptr;  // Knock-back row; none.
     float m_maxLifeTime = 0.0f;                                  // Seconds left.
     std::string m_trigger = "behit";                             // Animator trigger of the hit reaction.
+    std::shared_ptr<CurveController> m_curveController;          // Knock-back in progress; none.
 
-    // While life time is left it runs down by the frame time; once it is
-    // out, a hit effect is destroyed at once with this component.
+    // While life time is left it runs down by the frame time and the
+    // knock-back advances; once it is out, a hit effect is destroyed at once
+    // with this component.
     void Update() override;
 
     // Editor side: nothing here.

@@ -12,6 +12,8 @@
 #include "engine/scene/LayerMask.h"
 #include "engine/scene/Transform.h"
 #include "tools/effects/actions/HittedSfxHelper.h"
+#include "tools/effects/actions/MissileAction.h"
+#include "tools/effects/actions/SfxActions.h"
 #include "tools/effects/actions/ZonePlacement.h"
 #include "tools/effects/codec/Attrs.h"
 #include "tools/effects/settings/Helper.h"
@@ -27,9 +29,6 @@ namespace {
 bool IsShapedZone(HitZoneType type) {
     return type == HitZoneType::Cube || type == HitZoneType::Cylinder || type == HitZoneType::Ring;
 }
-
-// A parent whose window a target shares.
-bool IsMissile(const EffectorAction* node) { return node && node->LendsObjectToGrandchildren(); }
 
 }  // namespace
 
@@ -192,7 +191,7 @@ void PlayTarget::Marshal(Attrs& attrs) {
 void PlayTarget::Unmarshal(Attrs& attrs) {
     // A target shares its missile parent's window; others last 0.2 s.
     EffectorAction* p = parent.Get();
-    const float duration = IsMissile(p) ? p->Duration() : 0.2f;
+    const float duration = dynamic_cast<PlayMissile*>(p) ? p->Duration() : 0.2f;
     SetDuration(duration);
     detail.originalDuration = duration;
 
@@ -246,7 +245,7 @@ void PlayModifier::Marshal(Attrs& attrs) {
         // A template from the project gives its path; without one the path
         // read from the file is written back.
         if (const engine::GameObject* t = sfxTemplate.Get()) path = Helper::GetAssetPath(t).value_or("");
-        if (path.empty()) engine::Log::Error(kNoTemplate);
+        if (path.empty()) engine::Log::Error(kNoSfxTemplateError);
         attrs.SetStr("path", path);
     }
     if (modifySlot) attrs.SetListInt("slot", slot);

@@ -145,9 +145,6 @@ private:
 // A "path" whose template is not in the project is kept and written back.
 class PlayModifier : public EffectorAction {
 public:
-    // Logged when the path override has no template and no path to write.
-    static constexpr const char* kNoTemplate = "某个Sfx 没有指定特效模板！！！！！";
-
     std::int32_t talentID = 0;
     bool modifyPath = false;
     engine::Ref<engine::GameObject> sfxTemplate;  // The effect template of the override.
