@@ -1,10 +1,14 @@
 // Any bytes as an effect file: the reader builds an effect or raises one of
-// its errors; the sequencer plays and scrubs what it built; and the tree it
-// built writes an effect file that reads again.
+// its errors; the sequencer plays and scrubs what it built (in a scene with
+// the zone models and a dummy target in reach of a "Hero" collider, so the
+// hit zones are built, placed and checked); and the tree it built writes an
+// effect file that reads again.
 
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include <pugixml.hpp>
@@ -12,7 +16,12 @@
 #include "engine/cutscene/Cutscene.h"
 #include "engine/log/Log.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/Renderer.h"
 #include "engine/resources/Prefabs.h"
+#include "engine/scene/LayerMask.h"
+#include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/xml/Xml.h"
 #include "fuzz/FuzzInput.h"
@@ -36,12 +45,44 @@ std::string Written(Effector::EffectorTrackGroup& group) {
     return engine::XmlText(doc);
 }
 
+// A unit cube drawn by a mesh renderer.
+engine::GameObject* Drawn(engine::World& world, const char* name) {
+    static const auto cube = [] {
+        auto m = std::make_shared<engine::Mesh>();
+        for (float x : {-0.5f, 0.5f})
+            for (float y : {-0.5f, 0.5f})
+                for (float z : {-0.5f, 0.5f})
+                    m->vertices.emplace_back(x, y, z);
+        return m;
+    }();
+    engine::GameObject* go = world.CreateGameObject(name);
+    go->AddComponent<engine::MeshFilter>()->SetSharedMesh(cube);
+    go->AddComponent<engine::MeshRenderer>();
+    return go;
+}
+
+// The zone models at every path the track group asks for, and a dummy
+// target standing in a "Hero" collider.
+void PreviewScene(engine::World& world) {
+    engine::Prefabs& store = engine::Prefabs::Of(world);
+    store.Register("assets/tools/effecteditor/res/models/cube.prefab", Drawn(world, "cube"));
+    for (int n = 10; n <= 360; n += 10)
+        store.Register("assets/tools/effecteditor/res/models/cylinder" + std::to_string(n) + ".fbx",
+                       Drawn(world, "cylinder"));
+    engine::GameObject* container = world.CreateGameObject("defencersContainer");
+    Drawn(world, "dummy")->transform()->SetParent(container->transform(), false);
+    engine::GameObject* hero = world.CreateGameObject("hero body");
+    hero->SetLayer(engine::LayerMask::NameToLayer("Hero"));
+    hero->AddComponent<engine::BoxCollider>();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     engine::Log::SetStderr(false);  // reports of bad values are expected here
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     engine::World world;
+    PreviewScene(world);
     engine::GameObject* attacker = world.CreateGameObject("attacker");
     // Effect templates that "CreateObj" paths can name, so effect objects
     // and missiles are built and flown.
