@@ -17,6 +17,7 @@
 #include "engine/log/Log.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Prefabs.h"
@@ -25,6 +26,9 @@
 #include "engine/scene/World.h"
 #include "engine/xml/Xml.h"
 #include "fuzz/FuzzInput.h"
+#include "presentation/cameraanim/CameraAnimData.h"
+#include "presentation/rig/RpgCameraController.h"
+#include "presentation/shake/ShakeEffect.h"
 #include "tools/effects/codec/Attrs.h"
 #include "tools/effects/tree/EffectFileReader.h"
 #include "tools/effects/tree/EffectorAction.h"
@@ -76,6 +80,24 @@ void PreviewScene(engine::World& world) {
     hero->AddComponent<engine::BoxCollider>();
 }
 
+// The camera rig the camera nodes act on, and the shake and camera
+// animation assets their paths can name.
+void CameraRig(engine::World& world) {
+    engine::GameObject* rig = world.CreateGameObject("RpgCharacterController");
+    rig->AddComponent<RpgCameraController>();
+    engine::GameObject* camera = world.CreateGameObject("Main Camera");
+    camera->transform()->SetParent(rig->transform(), false);
+    camera->AddComponent<engine::Camera>();
+    auto shake = std::make_shared<Effector::CameraShakeUnion>();
+    shake->frequency = 5.0f;
+    shake->eulerAmplitude = engine::Vec3(3.0f, 2.0f, 1.0f);
+    shake->attenuationCurve = engine::AnimationCurve::Linear(0, 1, 1, 0);
+    engine::Prefabs::Of(world).RegisterAsset("Assets/res/shake/hit.asset", shake);
+    auto anim = std::make_shared<CameraAnim::CameraAnimData>();
+    anim->duration = 1.5f;
+    engine::Prefabs::Of(world).RegisterAsset("Assets/res/camera/zoom.asset", anim);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -83,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     engine::World world;
     PreviewScene(world);
+    CameraRig(world);
     engine::GameObject* attacker = world.CreateGameObject("attacker");
     // Effect templates that "CreateObj" paths can name, so effect objects
     // and missiles are built and flown.
