@@ -6,8 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -15,6 +15,7 @@
 
 #include "engine/cutscene/Cutscene.h"
 #include "engine/log/Log.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Renderer.h"
@@ -83,6 +84,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine::World world;
     PreviewScene(world);
     engine::GameObject* attacker = world.CreateGameObject("attacker");
+    // Effect templates that "CreateObj" paths can name, so effect objects
+    // and missiles are built and flown.
+    for (const char* path : {"Assets/Res/Fx/Bolt.prefab", "Assets/Res/Fx/Boom.prefab"}) {
+        engine::GameObject* fx = world.CreateGameObject("fx");
+        fx->AddComponent<engine::ParticleSystem>();
+        engine::Prefabs::Of(world).Register(path, fx);
+    }
     Effector::EffectorTrackGroup* group = nullptr;
     try {
         group = Effector::ReadEffectText(text, "fuzz.xml", attacker);
@@ -96,7 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine::Cutscene* cutscene = group->cutscene();
     fuzz::Require(cutscene != nullptr);
     cutscene->duration = 5.0f;
-    cutscene->Sample(0.05);
+    for (int frame = 1; frame <= 10; ++frame)
+        cutscene->Sample(0.05 * frame);
     cutscene->Sample(5.0);
     cutscene->Scrub(0.0);
     cutscene->Stop();

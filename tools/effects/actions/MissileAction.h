@@ -94,6 +94,10 @@ public:
     void Marshal(Attrs& attrs) override;
     void Unmarshal(Attrs& attrs) override;
 
+    // Where the missile's object is (for traces of a preview); none while
+    // it has no object.
+    std::optional<engine::Vec3> missilePosition() const;
+
     // One step of the motion of `go` at running time t after a frame of dt.
     void updateMissilePos(engine::GameObject& go, float t, float dt);
     // A new trail marker: a copy of the marker sphere (made on first use).
