@@ -59,6 +59,13 @@ protected:
         node.Marshal(attrs);
         return engine::OuterXml(doc.first_child());
     }
+    // One attribute as the node writes it; "" when it writes none of that name.
+    static std::string WrittenAttr(EffectorAction& node, const char* name) {
+        pugi::xml_document doc;
+        Attrs attrs(doc.append_child("e"), "");
+        node.Marshal(attrs);
+        return attrs.ele.attribute(name).value();
+    }
     static Strings AttributeNames(EffectorAction& node) {
         pugi::xml_document doc;
         Attrs attrs(doc.append_child("e"), "");
@@ -448,10 +455,7 @@ TEST_F(SfxMissileTest, CurveAngleIsWrittenWithinItsRange) {
     for (const auto& c : cases) {
         auto* m = Node<PlayMissile>();
         m->curveAngle = c.angle;
-        pugi::xml_document doc;
-        Attrs attrs(doc.append_child("e"), "");
-        m->Marshal(attrs);
-        EXPECT_STREQ(doc.first_child().attribute("curveAngle").value(), c.written);
+        EXPECT_EQ(WrittenAttr(*m, "curveAngle"), c.written);
         EXPECT_FLOAT_EQ(m->curveAngle, std::stof(c.written));
     }
 }
@@ -519,15 +523,13 @@ TEST_F(SfxMissileTest, RequiredAttributesStopTheRead) {
 
 TEST_F(SfxMissileTest, ABoundEffectWritesFootAsEmptyAndFindsItsBoneIndexWhenRead) {
     auto* bound = Node<PlaySfxBind>();
-    pugi::xml_document doc;
-    Attrs attrs(doc.append_child("e"), "");
-    bound->Marshal(attrs);
-    EXPECT_STREQ(attrs.ele.attribute("bind").value(), "");
-    EXPECT_STREQ(attrs.ele.attribute("objtype").value(), "sfxbind");
+    const std::string written = Written(*bound);
+    EXPECT_NE(written.find(" objtype=\"sfxbind\" "), std::string::npos);
+    EXPECT_NE(written.find(" bind=\"\"/>"), std::string::npos);
     EXPECT_EQ(bound->bind, "");
 
     auto* back = Add<PlaySfxBind>(top);
-    back->Unmarshal(attrs);
+    Read(*back, written.substr(3, written.size() - 5));
     EXPECT_EQ(back->bind, "");
     EXPECT_EQ(back->selectBindType, -1);
     EXPECT_EQ(back->findbind(Attacker()->transform()), Attacker()->transform());
@@ -559,11 +561,8 @@ TEST_F(SfxMissileTest, TemplatePathsThatDoNotLoadAreKeptAndWrittenBack) {
     EXPECT_EQ(m->dieSfx.Get(), nullptr);
     EXPECT_TRUE(log.Contains("CreateObj \"path\": the template \"res/fx/missing.prefab\" is not in the project; its path is kept"));
     EXPECT_TRUE(log.Contains("CreateObj \"dieSfxPath\": the template \"res/fx/gone.prefab\""));
-    pugi::xml_document doc;
-    Attrs attrs(doc.append_child("e"), "");
-    m->Marshal(attrs);
-    EXPECT_STREQ(attrs.ele.attribute("path").value(), "res/fx/missing.prefab");
-    EXPECT_STREQ(attrs.ele.attribute("dieSfxPath").value(), "res/fx/gone.prefab");
+    EXPECT_EQ(WrittenAttr(*m, "path"), "res/fx/missing.prefab");
+    EXPECT_EQ(WrittenAttr(*m, "dieSfxPath"), "res/fx/gone.prefab");
     EXPECT_EQ(log.Texts(engine::LogType::Error), Strings{});
 
     // A path that loads is written in its stored form; no template at all
@@ -583,11 +582,8 @@ TEST_F(SfxMissileTest, TemplateExtrasAreFoundInInactivePartsAndKeptWithoutTempla
     label->AddComponent<Utils::EffectNameForUI>();
     label->SetActive(false);
     auto* sfx = Node<PlaySfx>();
-    pugi::xml_document doc;
-    Attrs attrs(doc.append_child("e"), "");
-    sfx->Marshal(attrs);
-    EXPECT_STREQ(attrs.ele.attribute("hasEffectNameForUI").value(), "True");
-    EXPECT_STREQ(attrs.ele.attribute("hasMultiJoin").value(), "False");
+    EXPECT_EQ(WrittenAttr(*sfx, "hasEffectNameForUI"), "True");
+    EXPECT_EQ(WrittenAttr(*sfx, "hasMultiJoin"), "False");
     sfx->sfxTemplate = nullptr;
     sfx->hasMultiJoin = true;
     sfx->checkEffectExt(nullptr);

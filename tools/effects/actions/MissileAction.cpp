@@ -18,16 +18,6 @@ constexpr const char* kTypeNames[] = {"Line", "Chase", "Manned", "Chase_Curve", 
 // Degrees to radians as the drag curve has always done it.
 constexpr float kDragPi = 3.1415925f;
 
-// A value from a file as reports show it: at most 128 bytes (whole UTF-8
-// characters), longer ones cut with "...".
-std::string Shortened(std::string_view text) {
-    constexpr std::size_t kMax = 128;
-    if (text.size() <= kMax) return std::string(text);
-    std::size_t cut = kMax;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    return std::string(text.substr(0, cut)) + "...";
-}
-
 }  // namespace
 
 const char* MissileTypeName(MissileType type) {
@@ -206,7 +196,7 @@ void PlayMissile::Unmarshal(Attrs& attrs) {
     if (const std::optional<MissileType> parsed = ParseMissileType(typeName))
         type = *parsed;
     else
-        engine::Log::Error(Shortened(typeName) + " missileType not supported");
+        engine::Log::Error(Attrs::Shortened(typeName) + " missileType not supported");
     speed = attrs.GetFloat("speed");
     acc = attrs.GetFloat("acc");
     hitCount = attrs.GetIntDef("hitCount", 1);
