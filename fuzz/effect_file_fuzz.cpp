@@ -18,8 +18,6 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
-#include "engine/render/MeshFilter.h"
-#include "engine/render/Renderer.h"
 #include "engine/resources/Prefabs.h"
 #include "engine/scene/LayerMask.h"
 #include "engine/scene/Transform.h"
@@ -30,6 +28,7 @@
 #include "presentation/rig/RpgCameraController.h"
 #include "presentation/shake/ShakeEffect.h"
 #include "tools/effects/codec/Attrs.h"
+#include "tools/effects/preview/PreviewScene.h"
 #include "tools/effects/tree/EffectFileReader.h"
 #include "tools/effects/tree/EffectorAction.h"
 #include "tools/effects/tree/ItemFactory.h"
@@ -51,18 +50,7 @@ std::string Written(Effector::EffectorTrackGroup& group) {
 
 // A unit cube drawn by a mesh renderer.
 engine::GameObject* Drawn(engine::World& world, const char* name) {
-    static const auto cube = [] {
-        auto m = std::make_shared<engine::Mesh>();
-        for (float x : {-0.5f, 0.5f})
-            for (float y : {-0.5f, 0.5f})
-                for (float z : {-0.5f, 0.5f})
-                    m->vertices.emplace_back(x, y, z);
-        return m;
-    }();
-    engine::GameObject* go = world.CreateGameObject(name);
-    go->AddComponent<engine::MeshFilter>()->SetSharedMesh(cube);
-    go->AddComponent<engine::MeshRenderer>();
-    return go;
+    return Effector::Preview::DrawUnitCube(world.CreateGameObject(name));
 }
 
 // The zone models at every path the track group asks for, and a dummy

@@ -17,12 +17,14 @@
 #include "engine/xml/Xml.h"
 #include "tools/effects/actions/MissileAction.h"
 #include "tools/effects/actions/TargetActions.h"
+#include "tools/effects/preview/PreviewScene.h"
 #include "tools/effects/tree/EffectFileReader.h"
-#include "tools/effecttool/PreviewScene.h"
 
 namespace effecttool {
 
 namespace {
+
+using Effector::Preview::PreviewScene;
 
 std::string Position(const engine::Vec3& v) {
     return "(" + engine::FixedText(v.x, 3) + ", " + engine::FixedText(v.y, 3) + ", " + engine::FixedText(v.z, 3) + ")";
@@ -89,11 +91,11 @@ void PlayEffect(const std::string& file, const PlayOptions& options, std::FILE* 
     pugi::xml_document document;
     engine::LoadXmlFile(document, file);
     engine::World world;
-    const PreviewScene scene = BuildPreviewScene(world, document);
+    const PreviewScene scene = Effector::Preview::BuildPreviewScene(world, document);
     Effector::EffectorTrackGroup* group = Effector::ReadEffectDocument(document, file, scene.attackerTemplate);
     engine::Transform* actor = group->Actor();
     if (actor) actor->SetPosition(engine::Vec3(0.0f));
-    BindRig(scene, actor ? actor->gameObject() : nullptr);
+    Effector::Preview::BindRig(scene, actor ? actor->gameObject() : nullptr);
 
     engine::Cutscene* cutscene = group->cutscene();
     const double dt = 1.0 / options.fps;

@@ -1,6 +1,6 @@
 #pragma once
 // `effecttool play`: opens an effect file in the preview scene
-// (PreviewScene.h) and plays its cutscene at a fixed frame rate, one world
+// (tools/effects/preview/PreviewScene.h) and plays its cutscene at a fixed frame rate, one world
 // frame per step, printing after every frame what the preview shows:
 //
 //   effect 2001_bolt: 60 frames at 30 fps, length 1.9 s

@@ -1,6 +1,6 @@
 #pragma once
-// The preview scene of `effecttool play`, built in code as the editor's
-// preview scene is laid out:
+// The preview scene of the headless tool (`effecttool play`), built in code
+// as the editor's preview scene is laid out:
 //
 //   RpgCharacterController   (RpgCharacterController, RpgCameraController;
 //     Main Camera              its Player is the attacker) with the camera
@@ -23,7 +23,11 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 
-namespace effecttool {
+namespace Effector::Preview {
+
+// The unit cube (centred on its object), drawn by a mesh filter and a mesh
+// renderer added to `go`: the stand-in shape of zone models and dummies.
+engine::GameObject* DrawUnitCube(engine::GameObject* go);
 
 struct PreviewScene {
     engine::GameObject* rig = nullptr;               // "RpgCharacterController".
@@ -41,4 +45,4 @@ PreviewScene BuildPreviewScene(engine::World& world, const pugi::xml_document& d
 // Makes the attacker of the opened effect the rig's player.
 void BindRig(const PreviewScene& scene, engine::GameObject* attacker);
 
-}  // namespace effecttool
+}  // namespace Effector::Preview

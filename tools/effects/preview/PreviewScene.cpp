@@ -1,4 +1,4 @@
-#include "tools/effecttool/PreviewScene.h"
+#include "tools/effects/preview/PreviewScene.h"
 
 #include <memory>
 #include <set>
@@ -18,13 +18,22 @@
 #include "tools/effects/settings/Helper.h"
 #include "tools/effects/tree/EffectorTrackGroup.h"
 
-namespace effecttool {
+namespace Effector::Preview {
 
 namespace {
 
 constexpr const char* kAttackerPath = "Assets/Preview/Attacker.prefab";
 
-const std::shared_ptr<engine::Mesh>& UnitCube() {
+engine::GameObject* Drawn(engine::World& world, const std::string& name) {
+    return DrawUnitCube(world.CreateGameObject(name));
+}
+
+// The three dummies: in front of the attacker, facing it.
+constexpr engine::Vec3 kDummyPlaces[] = {{0.0f, 0.0f, 3.0f}, {1.5f, 0.0f, 4.0f}, {-1.5f, 0.0f, 4.0f}};
+
+}  // namespace
+
+engine::GameObject* DrawUnitCube(engine::GameObject* go) {
     static const std::shared_ptr<engine::Mesh> cube = [] {
         auto m = std::make_shared<engine::Mesh>();
         m->name = "unit cube";
@@ -35,21 +44,10 @@ const std::shared_ptr<engine::Mesh>& UnitCube() {
         m->RecalculateBounds();
         return m;
     }();
-    return cube;
-}
-
-// An object drawing the unit cube.
-engine::GameObject* Drawn(engine::World& world, const std::string& name) {
-    engine::GameObject* go = world.CreateGameObject(name);
-    go->AddComponent<engine::MeshFilter>()->SetSharedMesh(UnitCube());
+    go->AddComponent<engine::MeshFilter>()->SetSharedMesh(cube);
     go->AddComponent<engine::MeshRenderer>();
     return go;
 }
-
-// The three dummies: in front of the attacker, facing it.
-constexpr engine::Vec3 kDummyPlaces[] = {{0.0f, 0.0f, 3.0f}, {1.5f, 0.0f, 4.0f}, {-1.5f, 0.0f, 4.0f}};
-
-}  // namespace
 
 std::vector<std::string> EffectTemplatePaths(const pugi::xml_document& document) {
     std::vector<std::string> paths;
@@ -76,10 +74,9 @@ PreviewScene BuildPreviewScene(engine::World& world, const pugi::xml_document& d
     engine::Prefabs& store = engine::Prefabs::Of(world);
 
     // The zone models of the tool's folder.
-    store.Register(Effector::EffectorTrackGroup::HitZoneTemplatePath(Effector::HitZoneType::Cube, 0),
-                   Drawn(world, "cube"));
+    store.Register(EffectorTrackGroup::HitZoneTemplatePath(HitZoneType::Cube, 0), Drawn(world, "cube"));
     for (int angle = 10; angle <= 360; angle += 10)
-        store.Register(Effector::EffectorTrackGroup::HitZoneTemplatePath(Effector::HitZoneType::Cylinder, angle),
+        store.Register(EffectorTrackGroup::HitZoneTemplatePath(HitZoneType::Cylinder, angle),
                        Drawn(world, "cylinder" + std::to_string(angle)));
     // Stand-ins for the effect templates the file names.
     for (const std::string& path : EffectTemplatePaths(document)) {
@@ -101,7 +98,7 @@ PreviewScene BuildPreviewScene(engine::World& world, const pugi::xml_document& d
     scene.rig->AddComponent<RpgCameraController>();
 
     // The dummy targets.
-    engine::GameObject* container = world.CreateGameObject(Effector::Helper::DEFENCER_CONTAINER_NAME);
+    engine::GameObject* container = world.CreateGameObject(Helper::DEFENCER_CONTAINER_NAME);
     const int hero = engine::LayerMask::NameToLayer("Hero");
     int n = 0;
     for (const engine::Vec3& place : kDummyPlaces) {
@@ -121,4 +118,4 @@ void BindRig(const PreviewScene& scene, engine::GameObject* attacker) {
         character->Player = attacker ? attacker->transform() : nullptr;
 }
 
-}  // namespace effecttool
+}  // namespace Effector::Preview
