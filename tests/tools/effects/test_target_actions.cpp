@@ -416,6 +416,7 @@ TEST_F(TargetTest, AHitDummyRunsDownItsLifeThenDropsItsHitEffectWithItself) {
     engine::GameObject* dummy = world.CreateGameObject("dummy");
     auto* helper = dummy->AddComponent<HittedSfxHelper>();
     EXPECT_EQ(helper->m_trigger, "behit");
+    EXPECT_EQ(helper->GetBindPos(nullptr), Vec3(0));
     world.Tick(0.1f);
     EXPECT_NE(dummy->GetComponent<HittedSfxHelper>(), nullptr);  // no effect: it stays
     engine::GameObject* effect = world.CreateGameObject("hit effect");
@@ -437,7 +438,6 @@ TEST_F(TargetTest, AHitDummyRunsDownItsLifeThenDropsItsHitEffectWithItself) {
     world.Tick(0.1f);
     EXPECT_TRUE(effectRef.IsMissing());
     EXPECT_EQ(dummy->GetComponent<HittedSfxHelper>(), nullptr);
-    EXPECT_EQ(helper->GetBindPos(nullptr), Vec3(0));
 }
 
 // ---- the target kinds in the effect tree
