@@ -352,6 +352,11 @@ TEST_F(TargetTest, ReadingGivesBackEachTypeWithItsDefaultsAndRequiredValues) {
         const std::string value = readDoc.first_child().attribute("zoneType").value();
         EXPECT_TRUE(log.Contains(value + " hitZoneType not supported")) << markup;
     }
+    // A long value is cut in the report.
+    engine::LogCapture log;
+    Read<PlayTarget>("<Target zoneType='" + std::string(5000, 'x') + "'/>", top);
+    EXPECT_TRUE(log.Contains(Attrs::Shortened(std::string(5000, 'x')) + " hitZoneType not supported"));
+    EXPECT_LT(log.Texts().back().size(), 200u);
 }
 
 TEST_F(TargetTest, AMarkBuffMissingFromTheBuffTableIsReportedAtEveryWrite) {

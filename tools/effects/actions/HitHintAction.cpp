@@ -111,7 +111,7 @@ engine::GameObject* PlayHitHint::CreateRuntineHitHintZone(HitHintZoneType shape,
                     break;
             }
         } else {
-            engine::Log::Error("---, Assets/" + hintTemplatePath + kNoRangeComponent);
+            engine::Log::Error("---, Assets/" + Attrs::Shortened(hintTemplatePath) + kNoRangeComponent);
         }
     }
     if (engine::GameObject* source = GetContextSource()) setHitZonePos(warning, source);
@@ -215,7 +215,7 @@ void PlayHitHint::Unmarshal(Attrs& attrs) {
         // A ring element never carries a facing, so a ring read faces 0.
         if (*shape != HitHintZoneType::Circle) localYRotate = attrs.GetFloatDef("localYRotate", 0.0f);
     } else {
-        engine::Log::Error(name + " hitZoneType not supported");
+        engine::Log::Error(Attrs::Shortened(name) + " hitZoneType not supported");
     }
     skillRangeNotHitHint = attrs.GetBoolDef("skillRangeNotHitHint", false);
     hintTemplatePath = engine::AsciiLower(attrs.GetStrDef("path", ""));

@@ -197,7 +197,7 @@ void PlayTarget::Unmarshal(Attrs& attrs) {
 
     const std::string name = attrs.GetStr("zoneType");
     const std::optional<HitZoneType> type = ParseHitZoneType(name);
-    if (!type) engine::Log::Error(name + " hitZoneType not supported");
+    if (!type) engine::Log::Error(Attrs::Shortened(name) + " hitZoneType not supported");
     if (type) hitZoneType = *type;
     const auto heightsAndCap = [&] {
         bottomHeight = attrs.GetFloat("bottomHeight");
@@ -265,7 +265,7 @@ void PlayModifier::Unmarshal(Attrs& attrs) {
         path = attrs.GetStr("path");
         sfxTemplate = path.empty() ? nullptr : Helper::LoadAssetAtPath<engine::GameObject>("assets/" + path);
         if (!path.empty() && !sfxTemplate)
-            engine::Log::Warning("Modifier \"path\": the template " + engine::QuotedForMessage(path) +
+            engine::Log::Warning("Modifier \"path\": the template " + engine::QuotedForMessage(Attrs::Shortened(path)) +
                                  " is not in the project; its path is kept");
     }
     modifySlot = attrs.HasAttr("slot");
