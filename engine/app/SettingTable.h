@@ -94,7 +94,7 @@ inline constexpr SettingRow kSettingTable[] = {
     NumberRow("script.maxCallSeconds", 0.0, "longest a single call into the scripts may run, seconds; 0: no limit"),
     // Game-server link.
     IntRow("net.maxFrameLength", 64 * kMiB, "longest frame the game-server link accepts, bytes"),
-    IntRow("net.maxPendingBytes", 64 * kMiB, "bytes received frames may hold before the link stops reading"),
+    IntRow("net.maxPendingBytes", 64 * kMiB, "bytes received frames may hold before the link stops reading: frames not yet dispatched and payloads a callback keeps"),
     // Fetches by URL.
     TextRow("fetch.caFile", "", "CA bundle that checks https servers").ShownAs("the system's"),
     NumberRow("fetch.connectTimeoutSeconds", 15.0, "a fetch that has not connected after this many seconds fails; 0: no limit"),
@@ -103,10 +103,10 @@ inline constexpr SettingRow kSettingTable[] = {
     IntRow("fetch.maxBodyBytes", 256 * kMiB, "largest body a fetch keeps, bytes"),
     IntRow("fetch.maxManifestBytes", 1 * kMiB, "largest manifest, redirect file or server list, bytes"),
     TextRow("fetch.proxy", "", "proxy for fetches; proxy environment variables are not read").ShownAs("none"),
-    NumberRow("fetch.timeoutSeconds", 0.0, "longest a whole fetch may take, seconds; 0: no limit"),
+    NumberRow("fetch.timeoutSeconds", 120.0, "longest a fetch may take, seconds (more for a declared size at the low-speed floor); 0: no limit"),
     // Files and archives.
     IntRow("grid.maxInflatedSize", 256 * kMiB, "largest inflated entry of a grid archive, bytes").ShownAs("zip.maxInflatedSize"),
-    IntRow("json.maxDepth", 256, "deepest nesting of a JSON settings or preferences file"),
+    IntRow("json.maxDepth", 256, "deepest nesting of a JSON settings or preferences file, 1 to 1000"),
     TextRow("resources.folder", "", "folder of the engine's resources").ShownAs("DATA/Resources"),
     IntRow("zip.maxInflatedSize", 256 * kMiB, "largest inflated entry of a zip archive, bytes"),
     // Grid world.
@@ -117,7 +117,8 @@ inline constexpr SettingRow kSettingTable[] = {
         .ShownAs("DATA/../../config/syssetting/hiddensetting.csv"),
     // UI.
     IntRow("ui.dragThreshold", 10, "how far a press moves before it becomes a drag, pixels, 0 to 10000"),
-    IntRow("ui.richTextMaxEmoticons", 64, "most emoticons one chat text makes"),
+    IntRow("ui.richTextMaxEmoticons", 64, "most emoticons one chat text makes; the codes past it stay text"),
+    IntRow("ui.richTextMaxLength", 4096, "longest rich text, UTF-16 units; a longer one is cut to it with a warning"),
     // Remote script console.
     NumberRow("devtools.console.authSeconds", 10.0, "a console client that has not sent its token by then is closed, seconds"),
     BoolRow("devtools.console.enabled", false, "the remote script console (ADebugger.ADebugServer) may start"),
@@ -128,7 +129,7 @@ inline constexpr SettingRow kSettingTable[] = {
     NumberRow("devtools.console.maxMillisPerFrame", 4.0, "time for console command lines per frame, over all clients, ms"),
     IntRow("devtools.console.maxOutputBytes", 8 * kMiB, "unsent output a console client may hold, bytes"),
     TextRow("devtools.console.token", "", "clients send \"auth TOKEN\" first; needed to listen on all interfaces").ShownAs("none"),
-    TextRow("devtools.console.tokenFile", "", "file whose first line is the console token, only its owner may read it; not with token").ShownAs("none"),
+    TextRow("devtools.console.tokenFile", "", "file whose first line is the console token, only its owner may read it; preferred to token, not both").ShownAs("none"),
     // Platform stand-ins.
     TextRow("platform.RTC_APPID", "", "application id of the real-time voice client"),
     TextRow("platform.VOICE_APPID", "", "application id of the voice-message client"),

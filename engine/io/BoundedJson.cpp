@@ -9,7 +9,7 @@ namespace engine {
 
 int JsonMaxDepth() {
     const std::int64_t depth = GetSetting<"json.maxDepth">();
-    return static_cast<int>(std::clamp<std::int64_t>(depth, 1, 100000));
+    return static_cast<int>(std::clamp<std::int64_t>(depth, 1, kMaxJsonMaxDepth));
 }
 
 }  // namespace engine

@@ -50,6 +50,26 @@ std::string OverCapText(std::uint64_t cap) {
     return fmt::format("the body is larger than {} bytes", cap);
 }
 
+std::string OverTimeText(double seconds) {
+    return fmt::format("the transfer took longer than {:g} second{}", seconds, seconds == 1.0 ? "" : "s");
+}
+
+double TimeoutSetting() {
+    return std::max(0.0, GetSetting<"fetch.timeoutSeconds">());
+}
+
+std::int64_t LowSpeedSetting() {
+    return GetSetting<"fetch.lowSpeedBytesPerSecond">();
+}
+
+// The limit: the setting, or the declared size at the low-speed floor when
+// that is longer.
+double TimeLimit(double setting, std::int64_t lowSpeed, std::optional<std::uint64_t> declared) {
+    if (setting <= 0) return 0;
+    if (!declared || lowSpeed <= 0) return setting;
+    return std::max(setting, static_cast<double>(*declared) / static_cast<double>(lowSpeed));
+}
+
 std::uint64_t SettingBytes(const SettingRow& row) {
     const std::int64_t v = SettingInt(row);
     return v > 0 ? static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(row.intDefault);
@@ -209,13 +229,16 @@ struct UrlFetch::Impl {
         const std::string proxy = GetSetting<"fetch.proxy">();
         curl_easy_setopt(easy, CURLOPT_PROXY, proxy.c_str());
         const double connectTimeout = GetSetting<"fetch.connectTimeoutSeconds">();
-        const double timeout = GetSetting<"fetch.timeoutSeconds">();
         if (connectTimeout > 0)
             curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout * 1000));
-        if (timeout > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout * 1000));
+        // The whole transfer's limit is kept here (Poll), since it depends
+        // on the size the response declares.
+        r.started_ = std::chrono::steady_clock::now();
+        r.timeLimit_ = TimeoutSetting();
+        r.lowSpeed_ = LowSpeedSetting();
         // A stalled or trickling server fails instead of holding the
         // request (and whatever waits for it) forever.
-        const std::int64_t lowSpeed = GetSetting<"fetch.lowSpeedBytesPerSecond">();
+        const std::int64_t lowSpeed = r.lowSpeed_;
         const std::int64_t lowSpeedTime = GetSetting<"fetch.lowSpeedSeconds">();
         if (lowSpeed > 0 && lowSpeedTime > 0) {
             curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(lowSpeed));
@@ -271,6 +294,28 @@ struct UrlFetch::Impl {
         }
     }
 
+    // Ends a transfer past its time limit, as libcurl ends one past a cap.
+    void CheckTimeLimit(UrlFetch& r, std::chrono::steady_clock::time_point now) {
+        if (r.finished_ || !r.easy_ || r.timeLimit_ <= 0) return;
+        std::optional<std::uint64_t> declared = r.total_;
+        curl_off_t length = -1;
+        if (!declared &&
+            curl_easy_getinfo(static_cast<CURL*>(r.easy_), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) ==
+                CURLE_OK &&
+            length >= 0)
+            declared = static_cast<std::uint64_t>(length);
+        const double limit = TimeLimit(r.timeLimit_, r.lowSpeed_, declared);
+        if (std::chrono::duration<double>(now - r.started_).count() < limit) return;
+        long code = 0;
+        curl_easy_getinfo(static_cast<CURL*>(r.easy_), CURLINFO_RESPONSE_CODE, &code);
+        Release(r);
+        r.error_ = OverTimeText(limit);
+        r.responseCode_ = code;
+        r.bytes_.clear();
+        r.bytes_.shrink_to_fit();
+        r.finished_ = true;
+    }
+
     void FinishLocal(UrlFetch& r) {
         std::string path;
         Classify(r.url_, &path);
@@ -301,6 +346,9 @@ struct UrlFetch::Impl {
             curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &r);
             if (r) FinishHttp(*r, msg->data.result);
         }
+        const auto now = std::chrono::steady_clock::now();
+        for (const auto& r : snapshot)
+            if (r->kind_ == Kind::Http) CheckTimeLimit(*r, now);
 
         // Deliver in start order. Requests started by a callback wait for
         // the next poll, so nothing completes in the call that started it.
@@ -369,6 +417,10 @@ UrlFetchHandle UrlFetch::Post(std::string url, const FormFields& fields) {
                                    Redacted(r->url_)));
     }
     return r;
+}
+
+double UrlFetch::TimeLimitSeconds(std::optional<std::uint64_t> declaredBytes) {
+    return TimeLimit(TimeoutSetting(), LowSpeedSetting(), declaredBytes);
 }
 
 std::uint64_t UrlFetch::ManifestCap() {

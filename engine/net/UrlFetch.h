@@ -7,21 +7,25 @@
 //
 // Certificate and host-name checks are always on. The CA bundle is the
 // system's unless the setting "fetch.caFile" names one. Other settings,
-// read when a request starts: "fetch.timeoutSeconds" (whole transfer, 0 or
-// absent: no limit), "fetch.connectTimeoutSeconds" (default 15),
+// read when a request starts: "fetch.timeoutSeconds" (the whole transfer,
+// default 120, 0: no limit; a response that declares its size gets at
+// least that size at the low-speed floor below, so a large file on a slow
+// line can still finish), "fetch.connectTimeoutSeconds" (default 15),
 // "fetch.lowSpeedBytesPerSecond" and "fetch.lowSpeedSeconds" (default: a
 // transfer slower than 1024 bytes a second for 30 seconds fails, which also
 // ends a server that never answers; 0 turns it off), "fetch.maxBodyBytes"
 // (the body cap of requests that give none, default 256 MiB) and
 // "fetch.proxy" (default none; proxy environment variables are not read).
 // A body past its cap fails the request with "the body is larger than N
-// bytes" and keeps nothing. Main thread only.
+// bytes", a transfer past its time limit with "the transfer took longer
+// than N seconds"; neither keeps any of the body. Main thread only.
 //
 // Result rules: error() is empty exactly when the fetch succeeded. An HTTP
 // status of 400 or above is an error ("HTTP error 404") and the body is
 // still kept in bytes(). A local read that succeeds reports response code
 // 200; one that fails reports 0 and the reason.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -43,6 +47,13 @@ class UrlFetch {
 public:
     static constexpr std::uint64_t kDefaultMaxBodyBytes = SettingDefault<"fetch.maxBodyBytes">();
     static constexpr std::uint64_t kDefaultMaxManifestBytes = SettingDefault<"fetch.maxManifestBytes">();
+    static constexpr double kDefaultTimeoutSeconds = SettingDefault<"fetch.timeoutSeconds">();
+    static constexpr std::int64_t kDefaultLowSpeedBytesPerSecond = SettingDefault<"fetch.lowSpeedBytesPerSecond">();
+
+    // The time limit of a transfer from the settings: "fetch.timeoutSeconds",
+    // or for a response of a declared size the larger of that and the size
+    // at "fetch.lowSpeedBytesPerSecond". 0: no limit.
+    static double TimeLimitSeconds(std::optional<std::uint64_t> declaredBytes);
 
     // maxBodyBytes 0: the setting "fetch.maxBodyBytes".
     static UrlFetchHandle Get(std::string url, std::uint64_t maxBodyBytes = 0);
@@ -133,6 +144,9 @@ private:
     std::optional<std::uint64_t> total_;                        // Body size when announced.
     std::vector<std::function<void()>> callbacks_;              // Run at delivery.
     void* easy_ = nullptr;                                      // The libcurl easy handle while in flight.
+    std::chrono::steady_clock::time_point started_;             // When the transfer started.
+    double timeLimit_ = 0;                                      // Seconds without a declared size; 0: none.
+    std::int64_t lowSpeed_ = 0;  // Floor the declared size is timed at; 0: none.
     std::string postBody_;                                      // Kept alive for libcurl.
     char errorBuffer_[256] = {};                                // libcurl's detailed error text.
 };
