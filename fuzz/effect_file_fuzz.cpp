@@ -17,15 +17,18 @@
 #include "engine/log/Log.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Collider.h"
-#include "engine/render/MeshFilter.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/Camera.h"
 #include "engine/resources/Prefabs.h"
 #include "engine/scene/LayerMask.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/xml/Xml.h"
 #include "fuzz/FuzzInput.h"
+#include "presentation/cameraanim/CameraAnimData.h"
+#include "presentation/rig/RpgCameraController.h"
+#include "presentation/shake/ShakeEffect.h"
 #include "tools/effects/codec/Attrs.h"
+#include "tools/effects/preview/PreviewScene.h"
 #include "tools/effects/tree/EffectFileReader.h"
 #include "tools/effects/tree/EffectorAction.h"
 #include "tools/effects/tree/ItemFactory.h"
@@ -47,18 +50,7 @@ std::string Written(Effector::EffectorTrackGroup& group) {
 
 // A unit cube drawn by a mesh renderer.
 engine::GameObject* Drawn(engine::World& world, const char* name) {
-    static const auto cube = [] {
-        auto m = std::make_shared<engine::Mesh>();
-        for (float x : {-0.5f, 0.5f})
-            for (float y : {-0.5f, 0.5f})
-                for (float z : {-0.5f, 0.5f})
-                    m->vertices.emplace_back(x, y, z);
-        return m;
-    }();
-    engine::GameObject* go = world.CreateGameObject(name);
-    go->AddComponent<engine::MeshFilter>()->SetSharedMesh(cube);
-    go->AddComponent<engine::MeshRenderer>();
-    return go;
+    return Effector::Preview::DrawUnitCube(world.CreateGameObject(name));
 }
 
 // The zone models at every path the track group asks for, and a dummy
@@ -76,6 +68,24 @@ void PreviewScene(engine::World& world) {
     hero->AddComponent<engine::BoxCollider>();
 }
 
+// The camera rig the camera nodes act on, and the shake and camera
+// animation assets their paths can name.
+void CameraRig(engine::World& world) {
+    engine::GameObject* rig = world.CreateGameObject("RpgCharacterController");
+    rig->AddComponent<RpgCameraController>();
+    engine::GameObject* camera = world.CreateGameObject("Main Camera");
+    camera->transform()->SetParent(rig->transform(), false);
+    camera->AddComponent<engine::Camera>();
+    auto shake = std::make_shared<Effector::CameraShakeUnion>();
+    shake->frequency = 5.0f;
+    shake->eulerAmplitude = engine::Vec3(3.0f, 2.0f, 1.0f);
+    shake->attenuationCurve = engine::AnimationCurve::Linear(0, 1, 1, 0);
+    engine::Prefabs::Of(world).RegisterAsset("Assets/res/shake/hit.asset", shake);
+    auto anim = std::make_shared<CameraAnim::CameraAnimData>();
+    anim->duration = 1.5f;
+    engine::Prefabs::Of(world).RegisterAsset("Assets/res/camera/zoom.asset", anim);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -83,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     engine::World world;
     PreviewScene(world);
+    CameraRig(world);
     engine::GameObject* attacker = world.CreateGameObject("attacker");
     // Effect templates that "CreateObj" paths can name, so effect objects
     // and missiles are built and flown.

@@ -18,6 +18,7 @@
 #include "engine/xml/Xml.h"
 #include "tests/tools/effects/EffectFixture.h"
 #include "tools/effects/codec/Attrs.h"
+#include "tools/effects/preview/PreviewScene.h"
 #include "tools/effects/tree/EffectorAction.h"
 
 namespace effecttest {
@@ -31,20 +32,7 @@ protected:
     }
 
     // A unit cube mesh (centred on its object) drawn by a mesh renderer.
-    static engine::GameObject* Drawn(engine::GameObject* go) {
-        static const auto cube = [] {
-            auto m = std::make_shared<engine::Mesh>();
-            for (float x : {-0.5f, 0.5f})
-                for (float y : {-0.5f, 0.5f})
-                    for (float z : {-0.5f, 0.5f})
-                        m->vertices.emplace_back(x, y, z);
-            m->RecalculateBounds();
-            return m;
-        }();
-        go->AddComponent<engine::MeshFilter>()->SetSharedMesh(cube);
-        go->AddComponent<engine::MeshRenderer>();
-        return go;
-    }
+    static engine::GameObject* Drawn(engine::GameObject* go) { return Effector::Preview::DrawUnitCube(go); }
 
     // Dummies named dummy0.. at the positions, drawn as unit cubes, under
     // "defencersContainer", then a child without any renderer.

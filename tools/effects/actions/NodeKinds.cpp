@@ -4,6 +4,7 @@
 
 #include "tools/effects/actions/AnimActions.h"
 #include "tools/effects/actions/AudioAction.h"
+#include "tools/effects/actions/CameraActions.h"
 #include "tools/effects/actions/HitHintAction.h"
 #include "tools/effects/actions/MarkerActions.h"
 #include "tools/effects/actions/MissileAction.h"
@@ -30,8 +31,12 @@ const std::vector<NodeKind>& NodeKinds() {
         MakeNodeKind<PlaySfx>("PlaySfx"),
         MakeNodeKind<PlaySfxBind>("PlaySfxBind"),
         MakeNodeKind<PlayMissile>("PlayMissile"),
-        // Camera actions: PlayCameraShake, PlayCameraRoundShake,
-        // PlayCameraShakeEnhance, PlayCameraAnim, PlayCameraTwist.
+        // Camera actions.
+        MakeNodeKind<PlayCameraShake>("PlayCameraShake"),
+        MakeNodeKind<PlayCameraRoundShake>("PlayCameraRoundShake"),
+        MakeNodeKind<PlayCameraShakeEnhance>("PlayCameraShakeEnhance"),
+        MakeNodeKind<PlayCameraAnim>("PlayCameraAnim"),
+        MakeNodeKind<PlayCameraTwist>("PlayCameraTwist"),
     };
     return kinds;
 }
