@@ -363,14 +363,39 @@ void Link::OutputStep() {
     if (sent > 0) _outputBuf.EraseAndCompact(sent, ReserveOutputBufSize);
 }
 
-// Taken frames at the front of the input buffer go once they are at least
-// as many bytes as what has to move with them, so moving never costs more
-// than receiving did. In the common case, everything cut was dispatched and
-// only the start of an incomplete frame moves.
+// Frames taken from the front of the input buffer are not moved out at once:
+// _inputHead is the read index, and the bytes before it go when they pass
+// 16 KiB and half the buffer, when the next bytes would not fit behind the
+// rest, or for free when nothing is left behind them. Moving them within the
+// array they are in keeps a buffer that grew for large frames from being
+// shrunk and grown again for every frame; past MostRetainedInputBytes it is
+// compacted back toward its reserve size at once, and an emptied buffer
+// goes back to the reserve size as soon as the socket has nothing more.
 void Link::CompactInput() {
-    if (_inputHead == 0 || _inputBuf.Count() - _inputHead > _inputHead) return;
-    _inputBuf.EraseAndCompact(_inputHead, ReserveInputBufSize);
+    if (_inputHead == 0) return;
+    if (_inputBuf.Count() != _inputHead &&
+        (_inputHead <= ReserveInputBufSize || _inputHead <= _inputBuf.Capacity() / 2))
+        return;
+    DropTakenInput();
+}
+
+void Link::MakeInputRoom(int size) {
+    if (_inputHead != 0 && _inputBuf.Count() > _inputBuf.Capacity() - size) DropTakenInput();
+}
+
+void Link::DropTakenInput() {
+    if (_inputBuf.Capacity() > MostRetainedInputBytes)
+        _inputBuf.EraseAndCompact(_inputHead, ReserveInputBufSize);
+    else
+        _inputBuf.Erase(0, _inputHead);
     _cutEnd -= _inputHead;
+    _inputHead = 0;
+}
+
+void Link::ShrinkIdleInput() {
+    if (_inputHead != _inputBuf.Count() || _inputBuf.Capacity() <= ReserveInputBufSize) return;
+    _inputBuf.EraseAndCompact(_inputHead, ReserveInputBufSize);
+    _cutEnd = 0;
     _inputHead = 0;
 }
 
@@ -384,18 +409,26 @@ void Link::InputStep() {
     // The identity transform would hand back the same bytes: receive them
     // straight into the input buffer then.
     const bool plain = _inputSecurity == NullSecurity::Instance;
+    if (plain) MakeInputRoom(InputSize);
     Octets& target = plain ? _inputBuf : _recvo;
     const int base = plain ? _inputBuf.Count() : 0;
     if (!plain) _recvo.SetCount(0);
     target.Reserve(base + InputSize);
     const ssize_t n = ::recv(fd, target.Data() + base, InputSize, MSG_DONTWAIT);
     if (n < 0) {
-        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
+            ShrinkIdleInput();
+            return;
+        }
         ThrowErrno(errno);
     }
     if (n == 0) throw LinkException("Socket.Available = 0");
     target.SetCount(base + static_cast<int>(n));
-    if (!plain) _inputBuf.Append(_inputSecurity->Update(_recvo));
+    if (!plain) {
+        const Octets& decoded = _inputSecurity->Update(_recvo);
+        MakeInputRoom(decoded.Count());
+        _inputBuf.Append(decoded);
+    }
     CutFrames();
 }
 
@@ -530,6 +563,12 @@ Octets* Link::RenewDispatchData(int length) {
 // same time base.
 void Link::DispatchStep(long long maxMilliseconds) {
     if (_processMode == NetMode::ProcessPause) return;
+    // Most calls while a large frame comes in have nothing to hand out: no
+    // clock is read for them.
+    if (_cutFrames == 0 && _protocolHead == _protocolStrs.size()) {
+        CompactInput();
+        return;
+    }
     static const long long coarseResolution = [] {
         timespec r{};
         if (::clock_getres(CLOCK_MONOTONIC_COARSE, &r) != 0) return 1000000000LL;

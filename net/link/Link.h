@@ -19,12 +19,12 @@
 #include <utility>
 #include <vector>
 
-#include "net/link/ConcurrentQueue.h"
 #include "net/address/IPAddress.h"
+#include "net/codec/Security.h"
+#include "net/link/ConcurrentQueue.h"
 #include "net/link/LinkHelper.h"
 #include "net/octets/Octets.h"
 #include "net/octets/OctetsStream.h"
-#include "net/codec/Security.h"
 
 namespace Aio {
 
@@ -178,7 +178,10 @@ private:
     void OutputStep();
     void InputStep();
     void CutFrames();
-    void CompactInput();
+    void CompactInput();           // drops taken frames once they are worth moving out
+    void MakeInputRoom(int size);  // drops them when size more bytes would not fit behind the rest
+    void DropTakenInput();
+    void ShrinkIdleInput();  // an emptied buffer goes back to its reserve size
     void DispatchStep(long long maxMilliseconds);
     bool HeldBack();              // reading must wait (MaxPendingBytes)
     bool HasDispatchableFrame();  // a frame the current mode would hand out waits
@@ -226,15 +229,16 @@ private:
     void CompactPending();
     // The reused stream at position 0 over a copy of the payload.
     OctetsStream& ReusedStream(const std::uint8_t* payload, int length, int readable);
-    Octets* RenewDispatchData(int length);                 // a fresh or larger buffer for it
-    std::shared_ptr<Octets> NewDispatchBuffer() const;     // counted by _delivered once kept
+    Octets* RenewDispatchData(int length);              // a fresh or larger buffer for it
+    std::shared_ptr<Octets> NewDispatchBuffer() const;  // counted by _delivered once kept
     // After a callback: when someone kept the dispatch buffer, counts it
     // and lets go of the link's own references to it.
     void LetGoIfKept() noexcept;
     // Counts a payload buffer that someone besides its `ours` owners kept.
     void CountIfKept(const std::shared_ptr<Octets>& data, long ours) const noexcept;
-    static constexpr int SmallCopy = 32;                   // payloads up to this size are copied in one move
-    static constexpr int MostKeptDispatchBytes = 1 << 20;  // a larger dispatch buffer is let go
+    static constexpr int SmallCopy = 32;                    // payloads up to this size are copied in one move
+    static constexpr int MostKeptDispatchBytes = 1 << 20;   // a larger dispatch buffer is let go
+    static constexpr int MostRetainedInputBytes = 1 << 20;  // a larger input buffer shrinks when compacted
     int _dispatchDepth = 0;  // Dispatch loops running (a callback may call Process).
     NetMode _processMode = NetMode::ProcessAll;
     int _processOnlyProtocolType = 0;  // Awaited type in ProcessOnly.
