@@ -2,7 +2,8 @@
 // The characters of the editor side's character lists and the effects each
 // uses: an effect of the effect catalogue (OneEffect) or an effect of a
 // client effect file (OneEffectClient). Shown as one line each and filtered
-// by keyword (exact, case-sensitive substring).
+// by keyword (exact, case-sensitive substring). The lists themselves are
+// the editor side's.
 
 #include <cstdint>
 #include <memory>
@@ -48,7 +49,6 @@ public:
     // Two blanks and the element name of the client file's child at
     // `index`; the bare index without a client file or element there.
     std::string ShowName() const override;
-    bool Hit(std::string_view keyword) const override;
 };
 
 // A character of a character list.
@@ -66,6 +66,22 @@ public:
     std::string ShowName() const;
     // Whether ShowName or modelTemplate contains the keyword, or any effect hits it.
     bool Hit(std::string_view keyword) const;
+};
+
+// A named list of characters, filled by the editor side.
+class DataCharacterList {
+public:
+    explicit DataCharacterList(std::string charTypeName) : charTypeName(std::move(charTypeName)) {}
+
+    std::string charTypeName;
+    std::vector<CharInfo> characters;
+    std::int32_t selectedModelId = -1;               // Selection of the editor side.
+    std::int32_t selectedeffectBuffTemplateId = -1;  // Selection of the editor side.
+
+    static inline std::vector<DataCharacterList> All;
+
+    // The character lists come from the editor side: nothing here.
+    static void LoadAll() {}
 };
 
 }  // namespace Effector

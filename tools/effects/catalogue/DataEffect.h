@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -14,6 +15,13 @@
 #include <pugixml.hpp>
 
 namespace Effector {
+
+// The catalogue cannot be built: a folder it needs is missing, or a file
+// name holds an id beyond the int32 range. The message names the path.
+class CatalogueError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 class DataEffect {
 public:
@@ -48,7 +56,9 @@ public:
 
     // Rebuilds `All` from the "*.xml" files directly in the effect
     // directory, in ordinal order of their names; a second file with a taken
-    // id is reported and left out.
+    // id is reported and left out. Raises CatalogueError when the effect
+    // directory is missing or a file name's id is out of range (`All` is
+    // left empty then).
     static void LoadAll();
 
     // Reads the effect file: the root's "effectId" (required) and
