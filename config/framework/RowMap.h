@@ -4,8 +4,10 @@
 // Integer and string keys go into an open-addressed table with linear
 // probing, kept at most half full: a lookup is one multiply and, for a hit,
 // usually one slot, where a node map would chase a bucket and a node. A
-// string key is a view of the row's own key column and its slot keeps the
-// key's hash, so a probe compares text only when the hashes agree. Keys of
+// string key's slot keeps the key's hash, so a probe compares text only
+// when the hashes agree, and the text it compares is the map's own copy,
+// packed with the other keys: references into a large table then touch a
+// few megabytes of keys rather than rows spread over the heap. Keys of
 // other types (the key classes of composite keys, with their own Equals and
 // GetHashCode) use the hashed node map of KeyedList.
 //
@@ -74,7 +76,7 @@ private:
     };
     struct StringSlot {
         std::uint64_t hash = 0;
-        const char* data = nullptr;
+        std::size_t offset = 0;    // The key's text in text_.
         std::size_t size = 0;
         const Row* row = nullptr;  // Null: the slot is free.
     };
@@ -91,17 +93,18 @@ private:
             return static_cast<std::uint64_t>(key);
     }
     std::size_t Home(std::uint64_t h) const { return static_cast<std::size_t>((h * kMultiplier) >> shift_); }
-    static bool Same(const Slot& s, const Key& key, std::uint64_t h) {
+    bool Same(const Slot& s, const Key& key, std::uint64_t h) const {
         if constexpr (kString)
-            return s.hash == h && s.size == key.size() && std::string_view(s.data, s.size) == key;
+            return s.hash == h && s.size == key.size() && std::string_view(text_.data() + s.offset, s.size) == key;
         else
             return s.key == key;
     }
-    static void Fill(Slot& s, const Key& key, std::uint64_t h, const Row* row) {
+    void Fill(Slot& s, const Key& key, std::uint64_t h, const Row* row) {
         if constexpr (kString) {
             s.hash = h;
-            s.data = key.data();
+            s.offset = text_.size();
             s.size = key.size();
+            text_.insert(text_.end(), key.begin(), key.end());
         } else {
             (void)h;
             s.key = key;
@@ -132,6 +135,7 @@ private:
     }
 
     std::vector<Slot> slots_;  // A power of two of them, or none.
+    std::vector<char> text_;   // String keys: their text, one after the other.
     std::size_t size_ = 0;     // Keys held.
     std::size_t mask_ = 0;     // slots_.size() - 1.
     int shift_ = 64;           // 64 - log2(slots_.size()).

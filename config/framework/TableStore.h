@@ -6,8 +6,8 @@
 // of earlier loads alive, because named rows, reference properties of other
 // tables and callers may still point at them (they are released only by
 // ResetAllTables). References are therefore plain pointers. Rows are made
-// in blocks, and string keys are views of the rows' own key columns, which
-// saves three allocations a row.
+// in blocks, and the index packs the text of string keys into one buffer of
+// its own: no allocation per row either way.
 //
 // A table no load has filled behaves as an empty one: Get finds nothing,
 // All is empty and Resolve has no rows to visit.
@@ -137,7 +137,7 @@ private:
 template <class Row, class Key>
 class TableStore {
 public:
-    // How `all` holds the key: a string key as a view of the row's column.
+    // How `all` is given the key: a string key as a view of the row's column.
     using StoredKey = std::conditional_t<std::is_same_v<Key, std::string>, std::string_view, Key>;
 
     explicit TableStore(std::span<const char* const> names = {}) : named_(names) {}
