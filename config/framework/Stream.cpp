@@ -39,23 +39,21 @@ private:
 };
 
 // Well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
-bool IsAscii(const unsigned char* p, std::size_t n) {
-    std::uint64_t high = 0;
-    for (; n >= 8; p += 8, n -= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, 8);
-        high |= word;
-    }
-    for (; n; ++p, --n)
-        high |= *p;
-    return (high & 0x8080808080808080ULL) == 0;
-}
-
 bool IsValidUtf8(std::string_view s) {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const auto* end = p + s.size();
-    // Most table text is plain ASCII: one pass over it settles that.
-    if (IsAscii(p, s.size())) return true;
+    // Most table text is plain ASCII: a plain start is passed over eight
+    // bytes at a time, and a plain short tail settles it at once.
+    for (std::uint64_t word; end - p >= 8; p += 8) {
+        std::memcpy(&word, p, 8);
+        if (word & 0x8080808080808080ULL) break;
+    }
+    if (end - p < 8) {
+        unsigned char high = 0;
+        for (const auto* q = p; q < end; ++q)
+            high |= *q;
+        if (high < 0x80) return true;
+    }
     while (p < end) {
         // Table text is mostly ASCII: eight bytes at a time while it is.
         if (end - p >= 8) {
