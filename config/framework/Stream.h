@@ -7,10 +7,10 @@
 //
 // Values are taken straight from the source's chunks: a pack's segments
 // come as one chunk each (the entry inflated whole when the stream reaches
-// it), other sources a chunk at a time. Counts read
-// from the stream never reserve memory: strings are read in bounded pieces
-// and lists grow as their items arrive, so a forged count costs nothing
-// before the bytes behind it do.
+// it), other sources a chunk at a time. Counts read from the stream never
+// reserve memory: strings are read in bounded pieces and lists grow as
+// their items arrive, so a forged count costs nothing before the bytes
+// behind it do.
 //
 // Failures name the segment, the byte offset at which the value started and,
 // once ReadCfg has returned one, the table being read. Single-threaded.
