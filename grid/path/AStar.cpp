@@ -175,16 +175,13 @@ SearchOutcome RunSearch(Queue& openSet, KeyOf keyOf, bool narrow, const SearchPl
                 (upper & (1u << i)) != 0 ? pool.UpperNeighbour(nx, nz, fromTop) : fromCell + cellStep[i];
             AStarNodeRecord& node = records[n];
             const std::uint16_t age = static_cast<std::uint16_t>(node.generation - generation);
-            int queued = 0;
-            if (age == 0) {
-                queued = node.queueIndex;
-            } else if (age == 1) {
-                continue;  // closed
-            } else {
-                node.generation = generation;
-                node.queueIndex = 0;
-                ++taken;
-            }
+            if (age == 1) continue;  // closed
+            // Taken now if it was stale; written either way, which needs no branch.
+            const bool fresh = age != 0;
+            const int queued = fresh ? 0 : node.queueIndex;
+            node.generation = generation;
+            node.queueIndex = queued;
+            taken += fresh;
             const std::int64_t g = fromG + stepCost(fromTerrain, node.Terrain(), i & 1) + node.movementPenalty;
             relax(n, node, queued, nx, nz, g, fromLink);
         }

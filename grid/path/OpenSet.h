@@ -375,12 +375,29 @@ private:
     // with it, then those that do not beat it go back down until it fits.
     // Along the path of better children the priorities only fall, so the
     // children that beat it are exactly the ones CascadeDown would lift.
+    // Where all four grandchildren exist, two levels are taken at once: the
+    // better of each pair of grandchildren is picked while the better child
+    // is, so the walk waits for one comparison per two levels, not two.
     // The grandchildren are asked for a level ahead of their use.
     void SinkFromTop(const Entry moving) {
         Entry* const nodes = nodes_.get();
         const Slots slots = slots_;
         const int count = _numNodes;
         int i = 1;
+        while (4 * i + 3 <= count) {
+            const int l = 2 * i, g = 2 * l;
+            // 1 where the right one of a pair is better (or ties); picked
+            // by arithmetic, as a branch here would be a coin toss.
+            const unsigned right = !(nodes[l].key < nodes[l + 1].key);
+            const unsigned leftPair = !(nodes[g].key < nodes[g + 1].key);
+            const unsigned rightPair = !(nodes[g + 2].key < nodes[g + 3].key);
+            const int child = l + static_cast<int>(right);
+            const int grandchild =
+                g + static_cast<int>(2 * right + (leftPair ^ ((leftPair ^ rightPair) & (0u - right))));
+            Put(nodes, slots, i, nodes[child]);
+            Put(nodes, slots, child, nodes[grandchild]);
+            i = grandchild;
+        }
         for (;;) {
             const int l = 2 * i;
             if (l > count) break;
