@@ -250,25 +250,29 @@ TEST_F(TargetTest, AttributesFollowTheZoneTypeInOrder) {
     const std::string common = "localYRotate targetType referIsCaster markBuffId areaRandom";
     const struct {
         HitZoneType type;
+        const char* name;
         std::string names;
     } cases[] = {
-        {HitZoneType::Cube, "zoneType offset cubeXLength cubeZLength bottomHeight topHeight maxTarget "},
-        {HitZoneType::Cylinder, "zoneType cylinderAngle offset cylinderRadius bottomHeight topHeight maxTarget "},
-        {HitZoneType::Ring,
+        {HitZoneType::Cube, "Cube", "zoneType offset cubeXLength cubeZLength bottomHeight topHeight maxTarget "},
+        {HitZoneType::Cylinder, "Cylinder",
+         "zoneType cylinderAngle offset cylinderRadius bottomHeight topHeight maxTarget "},
+        {HitZoneType::Ring, "Ring",
          "zoneType offset innerRadius externalRadius bottomHeight topHeight maxTarget cylinderAngle "},
-        {HitZoneType::FullScene, "zoneType maxTarget "},
-        {HitZoneType::Self, "zoneType "},
-        {HitZoneType::LockedTarget, "zoneType "},
-        {HitZoneType::Caster, "zoneType "},
-        {HitZoneType::Sender, "zoneType "},
-        {HitZoneType::SfxSelf, "zoneType "},
+        {HitZoneType::FullScene, "FullScene", "zoneType maxTarget "},
+        {HitZoneType::Self, "Self", "zoneType "},
+        {HitZoneType::LockedTarget, "LockedTarget", "zoneType "},
+        {HitZoneType::Caster, "Caster", "zoneType "},
+        {HitZoneType::Sender, "Sender", "zoneType "},
+        {HitZoneType::SfxSelf, "SfxSelf", "zoneType "},
     };
     auto* t = Add<PlayTarget>(top);
     for (const auto& c : cases) {
         t->hitZoneType = c.type;
         const pugi::xml_node e = Written(*t);
         EXPECT_EQ(Names(e), c.names + common);
-        EXPECT_EQ(std::string(e.attribute("zoneType").value()), HitZoneTypeName(c.type));
+        EXPECT_STREQ(e.attribute("zoneType").value(), c.name);
+        // Each name reads back as its type.
+        EXPECT_EQ(Read<PlayTarget>(engine::OuterXml(e), top)->hitZoneType, c.type) << c.name;
     }
     // A negative facing is written plus 360; the field keeps its value.
     t->hitZoneType = HitZoneType::Cube;

@@ -11,21 +11,17 @@
 #include "tools/effects/actions/ZonePlacement.h"
 #include "tools/effects/codec/Attrs.h"
 #include "tools/effects/settings/HitZoneParam.h"
+#include "tools/effects/tree/EnumNames.h"
 
 namespace Effector {
 namespace {
 constexpr std::string_view kShapeNames[] = {"Cube", "Sector", "Circle", "DynamicSector", "Ring"};
 }  // namespace
 
-std::string_view HitHintZoneTypeName(HitHintZoneType type) {
-    const auto i = static_cast<std::int32_t>(type);
-    return i >= 0 && i < static_cast<std::int32_t>(std::size(kShapeNames)) ? kShapeNames[i] : std::string_view();
-}
+std::string_view HitHintZoneTypeName(HitHintZoneType type) { return NameOfValue(kShapeNames, type); }
 
 std::optional<HitHintZoneType> ParseHitHintZoneType(std::string_view name) {
-    for (std::size_t i = 0; i < std::size(kShapeNames); ++i)
-        if (kShapeNames[i] == name) return static_cast<HitHintZoneType>(i);
-    return std::nullopt;
+    return ValueOfName<HitHintZoneType>(kShapeNames, name);
 }
 
 // ---- the warning
