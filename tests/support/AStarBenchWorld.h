@@ -37,21 +37,24 @@ struct World {
     std::vector<float> vtop;
 };
 
-inline World BuildWorld() {
+// `n` by `n` blocks; the benchmark's world is N. The closed box sits at
+// (900, 900) scaled to the size.
+inline World BuildWorld(int n = N) {
     World w;
     std::mt19937 rng(12345);
     std::vector<GridCube> cubes;
     std::vector<std::uint32_t> offsets;
-    offsets.reserve(N * N + 1);
+    offsets.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(n) + 1);
+    const int boxAt = n * 900 / N;
     auto mask = [](int terrain) { return static_cast<std::uint8_t>(terrain << 4); };
-    for (int x = 0; x < N; ++x)
-        for (int z = 0; z < N; ++z) {
+    for (int x = 0; x < n; ++x)
+        for (int z = 0; z < n; ++z) {
             offsets.push_back(static_cast<std::uint32_t>(cubes.size()));
             const int r = static_cast<int>(rng() % 100);
             const bool wallLine = (x % 64 == 32 && z % 128 > 16) || (z % 96 == 48 && x % 80 > 20);
-            // A closed box around (900, 900).
-            const bool box = (std::abs(x - 900) == 6 && std::abs(z - 900) <= 6) ||
-                             (std::abs(z - 900) == 6 && std::abs(x - 900) <= 6);
+            // A closed box around (boxAt, boxAt).
+            const bool box = (std::abs(x - boxAt) == 6 && std::abs(z - boxAt) <= 6) ||
+                             (std::abs(z - boxAt) == 6 && std::abs(x - boxAt) <= 6);
             if (r < 3) continue;  // hole
             const int terrain = ((x / 40) + (z / 56)) % 4;
             if (wallLine || box || r < 6) {
@@ -65,7 +68,7 @@ inline World BuildWorld() {
         }
     offsets.push_back(static_cast<std::uint32_t>(cubes.size()));
     const int total = static_cast<int>(cubes.size());
-    Brisel::ColliderShape<GridCube> shape(N, N, 1.0f, std::move(cubes), std::move(offsets));
+    Brisel::ColliderShape<GridCube> shape(n, n, 1.0f, std::move(cubes), std::move(offsets));
     w.scene = std::make_shared<Brisel::GridScene>(
         std::make_unique<Brisel::StaticMap>(std::move(shape), 0.6f, 0, total));
     Brisel::StaticMap& map = *w.scene->staticMap;
@@ -88,8 +91,8 @@ inline World BuildWorld() {
     w.vx.resize(w.slabs.size());
     w.vz.resize(w.slabs.size());
     w.vtop.resize(w.slabs.size());
-    for (int x = 0; x < N; ++x)
-        for (int z = 0; z < N; ++z)
+    for (int x = 0; x < n; ++x)
+        for (int z = 0; z < n; ++z)
             for (const GridCube& c : map.GetCubeArray(x, z)) {
                 const std::size_t i = indexOf(&c);
                 w.slabs[i] = &c;
@@ -123,12 +126,15 @@ inline World BuildWorld() {
     };
 
     // Random pairs on the ground layer of the same region.
-    const GridCube* walled = map.GetCubeArray(900, 900).empty() ? nullptr : &map.GetCubeArray(900, 900)[0];
-    w.walledIn = engine::Vec3(900.5f, 1.0f, 900.5f);
+    const GridCube* walled =
+        map.GetCubeArray(boxAt, boxAt).empty() ? nullptr : &map.GetCubeArray(boxAt, boxAt)[0];
+    w.walledIn = engine::Vec3(static_cast<float>(boxAt) + 0.5f, 1.0f, static_cast<float>(boxAt) + 0.5f);
     (void)walled;
     while (w.pairs.size() < 64) {
-        const int x0 = static_cast<int>(rng() % N), z0 = static_cast<int>(rng() % N);
-        const int x1 = static_cast<int>(rng() % N), z1 = static_cast<int>(rng() % N);
+        const int x0 = static_cast<int>(rng() % static_cast<unsigned>(n));
+        const int z0 = static_cast<int>(rng() % static_cast<unsigned>(n));
+        const int x1 = static_cast<int>(rng() % static_cast<unsigned>(n));
+        const int z1 = static_cast<int>(rng() % static_cast<unsigned>(n));
         auto a = map.GetCubeArray(x0, z0), b = map.GetCubeArray(x1, z1);
         if (a.empty() || b.empty() || a[0].topY > 2 || b[0].topY > 2) continue;
         if (a[0].regionID != b[0].regionID) continue;
