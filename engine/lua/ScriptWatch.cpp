@@ -144,7 +144,7 @@ bool ScriptWatch::StopRequested() noexcept {
     return g_stop.load();
 }
 
-ScriptWatch::ScriptWatch(lua_State* L, double maxCallSeconds) : main_(L), caller_(pthread_self()) {
+ScriptWatch::ScriptWatch(lua_State* L, double maxCallSeconds) : main_(L) {
     lua_pushlightuserdata(L, &kWatchKey);
     lua_pushlightuserdata(L, this);
     lua_rawset(L, LUA_REGISTRYINDEX);
@@ -195,6 +195,7 @@ int ScriptWatch::PCall(lua_State* L, int nargs, int nresults, int errfunc) {
     lua_State* outer = running_.exchange(L);
     if (depth_++ == 0) {
         outer_.store(L, std::memory_order_relaxed);
+        caller_.store(pthread_self(), std::memory_order_relaxed);
         callId_.fetch_add(1);
         callStartNs_.store(NowNs());
     }
@@ -277,7 +278,7 @@ std::string ScriptWatch::NameRunningCall(std::uint64_t call) {
     g_name.call.store(call);
     g_name.watch.store(this);
     std::string name;
-    if (pthread_kill(caller_, kNameSignal) == 0) {
+    if (pthread_kill(caller_.load(std::memory_order_relaxed), kNameSignal) == 0) {
         // Some sanitizers hold signals back until the thread runs their own code.
         const auto deadline = std::chrono::steady_clock::now() + kNameWait;
         while (!g_name.answered.load() && std::chrono::steady_clock::now() < deadline)

@@ -55,8 +55,7 @@ public:
     static void ClearStop() noexcept;
     static bool StopRequested() noexcept;
 
-    // `L` is the main state; the watch lives as long as the runtime and is
-    // made on the thread that calls into the scripts.
+    // `L` is the main state; the watch lives as long as the runtime.
     ScriptWatch(lua_State* L, double maxCallSeconds);
     ~ScriptWatch();
     ScriptWatch(const ScriptWatch&) = delete;
@@ -88,13 +87,13 @@ private:
     void NameCall(char* out, std::size_t size, std::uint64_t call) const noexcept;
 
     lua_State* main_;                              // The runtime's main state.
-    pthread_t caller_;                             // The thread that calls into the scripts.
     std::atomic<std::int64_t> limitNs_{0};         // 0: no time limit.
     std::atomic<std::int64_t> callStartNs_{0};     // Start of the outermost running call; 0: none.
     std::atomic<std::uint64_t> callId_{0};         // Counts outermost calls.
     std::atomic<std::uint64_t> timedOutId_{0};     // The call already stopped for its time.
     std::atomic<lua_State*> running_{nullptr};     // Innermost thread in a call, for PUC's per-thread hooks.
     std::atomic<lua_State*> outer_{nullptr};       // Thread of the outermost call, to name its function.
+    std::atomic<pthread_t> caller_{};              // The system thread that made the outermost call.
     std::atomic<bool> ownsProfiler_{false};        // This runtime drives LuaJIT's profiler.
     int depth_ = 0;                                // Nested calls (main thread only).
     std::uint64_t stopSeenCall_ = 0;               // Call that a stop request found running (watchdog only).

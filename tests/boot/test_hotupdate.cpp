@@ -570,20 +570,8 @@ TEST_F(HotUpdate, ReachableFromTheStartStartsOnce) {
 // Reports to the platform and milestone events that raise are logged; the
 // update runs as it would without them.
 TEST_F(HotUpdate, ReportsThatFailDoNotStopTheUpdate) {
-    const Scenario s{"changed, confirmed, every report raising",
-                     "1.0.0",
-                     6,
-                     true,
-                     false,
-                     Answer::Yes,
-                     1,
-                     false,
-                     std::nullopt,
-                     true,
-                     nullptr,
-                     "6",
-                     true,
-                     false};
+    const Scenario s{"changed, confirmed, every report raising", "1.0.0", 6, true, false, Answer::Yes, 1,
+                     false, std::nullopt, true, nullptr, "6", true, false};
     RecordingFacade::failReports = true;
     engine::LogCapture log;
     Run(s);
@@ -596,20 +584,8 @@ TEST_F(HotUpdate, ReportsThatFailDoNotStopTheUpdate) {
 // that does not parse fails its download (tip 5004), the older copy stays,
 // and the manifest is not committed, so the next start asks for it again.
 TEST_F(HotUpdate, ADownloadedPackageThatDoesNotParseIsNotCommitted) {
-    const Scenario s{"changed package does not parse",
-                     "1.0.0",
-                     6,
-                     false,
-                     false,
-                     Answer::Yes,
-                     1,
-                     false,
-                     std::nullopt,
-                     false,
-                     "files failed (network)",
-                     "6",
-                     false,
-                     false};
+    const Scenario s{"changed package does not parse", "1.0.0", 6, false, false, Answer::Yes, 1, false,
+                     std::nullopt, false, "files failed (network)", "6", false, false};
     const auto older = ScriptPackage::Write({{"cfg", "return 'older'"}});
     const std::string olderText(older.begin(), older.end());
     const std::string garbage = std::string("\x01\x00\x00\x00\x04\xff\xfe\xfd\xfc\x00\x00\x00\x00", 13);

@@ -300,9 +300,9 @@ TEST_F(Packages, APackageTaskThatFailsOnTheWayIsStillCounted) {
             return e.find("\"type\":2") != std::string::npos;
         });
         ASSERT_NE(failure, sent.end());
-        EXPECT_NE(failure->find("lua/module.z, entry 0 (\\\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\\\")"),
-                  std::string::npos)
-            << *failure;
+        const std::string fffd = "\xEF\xBF\xBD";
+        const std::string quoted = "lua/module.z, entry 0 (\\\"" + fffd + fffd + fffd + fffd + "\\\")";
+        EXPECT_NE(failure->find(quoted), std::string::npos) << *failure;
         engine::Application::ResetRequests();
     }
 }

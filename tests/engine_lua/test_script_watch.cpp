@@ -171,7 +171,8 @@ TEST(ScriptWatchDeathTest, ACallStuckInACFunctionEndsTheProcess) {
     const std::string limitLine = std::string(named) +
                                   "ran past its time limit of 0.3 s \\(script.maxCallSeconds\\) and has not "
                                   "returned 1 s later: ending the process";
-    const std::string stopLine = "has not returned within 0.5 s of the host's stop request: ending the process";
+    const std::string stopLine =
+        "has not returned within 0.5 s of the host's stop request: ending the process";
     const StuckCase cases[] = {
         {"past the limit", 0.3, false, 0, 1, limitLine.c_str()},
         {"stop request under a limit", 100, true, SIGTERM, 128 + SIGTERM, nullptr},
