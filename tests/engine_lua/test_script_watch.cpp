@@ -72,6 +72,10 @@ TEST_F(LuaTest, WithoutALimitALongCallRunsToItsEnd) {
 }
 
 TEST_F(LuaTest, TheLimitCountsTheOutermostCallOnly) {
+    // The loop is compiled: it reaches the hook only through the profiler's
+    // timer, which the thread sanitizer holds back (past the limit's second
+    // the watchdog would end the process).
+    if (kSignalsHeldBack) GTEST_SKIP() << "signals are held back under the thread sanitizer";
     // A short inner call through a host callback does not restart the clock.
     rt.Watch().SetMaxCallSeconds(0.3);
     engine::LogCapture log;
