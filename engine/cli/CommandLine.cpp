@@ -57,7 +57,7 @@ namespace {
 constexpr std::size_t kMaxHelpColumn = 32;  // Option texts start at most here.
 
 const OptionSpec kCommon[] = {
-    {"--help", "-h", {}, "", "show this help (after a command: that command's own)", "", false, false},
+    {"--help", "-h", {}, "", "show this help", "", false, false},
     {"--version", "", {}, "", "show the version and the commit it was built from", "", false, false},
     {"--quiet", "-q", {}, "", "warnings and errors only, and no progress lines", "", false, false},
     {"--verbose", "-v", {}, "", "debug lines too", "", false, false},
@@ -194,7 +194,7 @@ const OptionSpec* Command::Find(std::string_view word) const {
 
 std::string Command::Synopsis(std::string_view program) const {
     std::string out(program);
-    if (!name_.empty()) out += " " + name_;
+    if (!name_.empty() && name_ != program) out += " " + name_;  // the program itself has no command word
     std::size_t optional = 0;
     for (const OptionSpec& o : options_) {
         if (o.required)
@@ -254,6 +254,12 @@ double Args::Number(std::string_view name, double fallback, double lo, double hi
     if (v && *v >= lo && *v <= hi) return *v;
     const std::string want = what.empty() ? fmt::format("a number from {} to {}", lo, hi) : std::string(what);
     throw UsageError(fmt::format("{} needs {}, got '{}'", name, want, *text));
+}
+
+double Args::NumberAt(std::size_t index, std::string_view name) const {
+    const std::string& word = operands_.at(index);
+    if (const std::optional<double> v = ReadNumber(word)) return *v;
+    throw UsageError(fmt::format("{} is not a number: '{}'", name, word));
 }
 
 Program::Program(std::string name, std::string operands, std::string summary)
@@ -398,7 +404,11 @@ std::string Program::Help(std::string_view commandName) const {
         if (!commands_.empty()) {
             out += "\nCommands:\n";
             for (const Command& c : commands_) {
-                out += "  " + c.name() + (c.operands().empty() ? "" : " " + c.operands()) + "\n";
+                std::string heading = "  " + c.name();
+                for (const OptionSpec& o : c.options())
+                    if (o.required) heading += " " + o.name + (o.value.empty() ? "" : " " + o.value);
+                if (!c.operands().empty()) heading += " " + c.operands();
+                out += heading + "\n";
                 out += Indented(Trimmed(c.summary()), 6);
                 for (const OptionSpec& o : c.options()) AppendOption(out, o, 6, column);
             }
@@ -406,7 +416,10 @@ std::string Program::Help(std::string_view commandName) const {
         out += "\nOptions:\n";
     }
     for (const OptionSpec& o : options_) AppendOption(out, o, 2, column);
-    for (const OptionSpec& o : kCommon) AppendOption(out, o, 2, column);
+    for (OptionSpec o : kCommon) {
+        if (o.name == "--help" && !commands_.empty()) o.help += " (after a command: that command's own)";
+        AppendOption(out, o, 2, column);
+    }
     std::vector<std::string> examples = only ? only->examples_ : examples_;
     if (!only)
         for (const Command& c : commands_)

@@ -165,6 +165,9 @@ public:
     long long Integer(std::string_view name, long long fallback, long long lo, long long hi,
                       std::string_view what = {}) const;
     double Number(std::string_view name, double fallback, double lo, double hi, std::string_view what = {}) const;
+    // Operand `index` as a finite number; anything else is a UsageError
+    // "NAME is not a number: 'X'".
+    double NumberAt(std::size_t index, std::string_view name) const;
 
     bool help() const { return help_; }
     bool version() const { return version_; }
