@@ -66,7 +66,7 @@ Component* GameObject::AddComponent(std::string_view typeName) {
     }
     auto component = entry->create();
     Component* raw = component.get();
-    if (auto* gb = dynamic_cast<GameBehaviour*>(raw)) gb->SetReceivers(entry->receivers);
+    if (auto* gb = raw->asGameBehaviour()) gb->SetReceivers(entry->receivers);
     Attach(std::move(component));
     return raw;
 }
