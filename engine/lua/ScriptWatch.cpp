@@ -192,39 +192,58 @@ int ScriptWatch::PCall(lua_State* L, int nargs, int nresults, int errfunc) {
     const int fpos = lua_gettop(L) - nargs;
     lua_pushvalue(L, fpos);
     lua_insert(L, fpos);
-    lua_State* outer = running_.exchange(L);
+    const int rc = MarkedCall(L, nargs, nresults, errfunc, fpos, LUA_NOREF);
+    lua_remove(L, fpos);
+    return rc;
+}
+
+int ScriptWatch::PCall(lua_State* L, int nargs, int nresults, int errfunc, int functionRef) {
+    return MarkedCall(L, nargs, nresults, errfunc, 0, functionRef);
+}
+
+int ScriptWatch::MarkedCall(lua_State* L, int nargs, int nresults, int errfunc, int fpos, int functionRef) {
+    constexpr auto kPlain = std::memory_order_relaxed;
+    lua_State* outer = running_.load(kPlain);
+    running_.store(L, kPlain);
     if (depth_++ == 0) {
-        outer_.store(L, std::memory_order_relaxed);
-        caller_.store(pthread_self(), std::memory_order_relaxed);
-        callId_.fetch_add(1);
-        callStartNs_.store(NowNs());
+        outer_.store(L, kPlain);
+        caller_.store(pthread_self(), kPlain);
+        calls_.store(calls_.load(kPlain) + 1, kPlain);  // odd: running
     }
     const int rc = lua_pcall(L, nargs, nresults, errfunc);
-    if (--depth_ == 0) callStartNs_.store(0);
-    running_.store(outer);
+    if (--depth_ == 0) calls_.store(calls_.load(kPlain) + 1, kPlain);  // even: none
+    running_.store(outer, kPlain);
     if (rc == LUA_ERRMEM) {
         // The error handler is not run for this error: log it as it would.
         lua_Debug ar{};
-        lua_pushvalue(L, fpos);
+        if (fpos != 0)
+            lua_pushvalue(L, fpos);
+        else
+            lua_rawgeti(L, LUA_REGISTRYINDEX, functionRef);
         lua_getinfo(L, ">S", &ar);
         char where[256];
         Describe(ar, where, sizeof where);
         Log::Error(std::string("not enough memory in ") + where);
     }
-    lua_remove(L, fpos);
     return rc;
 }
 
 void ScriptWatch::Check(std::int64_t nowNs) {
     const bool stop = g_stop.load();
     if (!stop) stopSeenCall_ = 0;
-    lua_State* L = running_.load();
+    const std::uint64_t call = calls_.load(std::memory_order_relaxed);
+    if ((call & 1) == 0) return;  // none runs
+    lua_State* L = running_.load(std::memory_order_relaxed);
     if (L == nullptr) return;
-    const std::uint64_t call = callId_.load();
-    const std::int64_t start = callStartNs_.load();
+    // The call's time counts from the first look that found it running.
+    if (call != seenCall_) {
+        seenCall_ = call;
+        seenNs_ = nowNs;
+    }
     const std::int64_t limit = limitNs_.load();
-    const std::int64_t ran = start != 0 ? nowNs - start : 0;
-    const bool overTime = limit > 0 && start != 0 && ran > limit;
+    const std::int64_t ran = nowNs - seenNs_;
+    const bool overTime = limit > 0 && ran > limit;
+    if (overTime) expiredCall_.store(call);
     // Raises at the next instruction the thread runs.
     if (stop || (overTime && timedOutId_.load() != call))
         lua_sethook(L, &ScriptWatch::Hook, LUA_MASKCOUNT, 1);
@@ -249,7 +268,7 @@ void ScriptWatch::Check(std::int64_t nowNs) {
 void ScriptWatch::EndStuckCall(std::uint64_t call, int code, std::string_view stuck) {
     const std::string where = NameRunningCall(call);
     // It may have returned while the watchdog asked.
-    if (callId_.load() != call || callStartNs_.load() == 0) return;
+    if (calls_.load(std::memory_order_relaxed) != call) return;
     const std::string what = where.empty() ? "a script call" : "the script call to " + where;
     Log::Error(fmt::format("{} {}: ending the process", what, stuck));
     std::_Exit(code);
@@ -304,7 +323,7 @@ void ScriptWatch::OnNameSignal(int) {
 void ScriptWatch::NameCall(char* out, std::size_t size, std::uint64_t call) const noexcept {
     out[0] = '\0';
     lua_State* L = outer_.load(std::memory_order_relaxed);
-    if (depth_ == 0 || callId_.load() != call || L == nullptr) return;
+    if (depth_ == 0 || calls_.load(std::memory_order_relaxed) != call || L == nullptr) return;
     // The function the host called is the bottom frame of the outermost
     // call's thread: find the deepest level (doubling, then halving, as
     // each look-up walks the frames from the top).
@@ -336,10 +355,12 @@ void ScriptWatch::Hook(lua_State* L, lua_Debug*) {
     if (g_stop.load()) luaL_error(L, "%s", kStopText);
     lua_sethook(L, nullptr, 0, 0);
     if (watch == nullptr || watch->depth_ == 0) return;
-    const std::int64_t start = watch->callStartNs_.load();
+    // The watchdog found this call past its limit (the hook may also be
+    // one it set for a call that has returned since).
+    const std::uint64_t call = watch->calls_.load(std::memory_order_relaxed);
     const std::int64_t limit = watch->limitNs_.load();
-    if (limit > 0 && start != 0 && NowNs() - start > limit) {
-        watch->timedOutId_.store(watch->callId_.load());
+    if (limit > 0 && watch->expiredCall_.load() == call) {
+        watch->timedOutId_.store(call);
         const std::string text =
             fmt::format("script call stopped: it ran longer than {} s (script.maxCallSeconds)", limit / 1e9);
         luaL_error(L, "%s", text.c_str());
