@@ -2,6 +2,7 @@
 // creates the world, loads the first scene (the real start-up: hot update,
 // script packages, entry module) and runs the frame loop.
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -37,12 +38,15 @@
 
 namespace {
 
-volatile std::sig_atomic_t g_interrupted = 0;
+// The signal that stopped the run (0: none). Written by the handler, read
+// by the frame loop.
+std::atomic<int> g_interrupted{0};
+static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
 
 // A script that never returns must not keep the host alive: the stop
 // request makes the running script call fail, and the frame loop ends.
 void OnSignal(int signal) {
-    g_interrupted = 1;
+    g_interrupted.store(signal);
     engine::lua::ScriptWatch::RequestStop(signal);
 }
 
@@ -147,7 +151,8 @@ int Run(const app::Options& opt) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     long frames = 0;
-    while (!engine::Application::quitRequested && !g_interrupted && (opt.frames < 0 || frames < opt.frames)) {
+    while (!engine::Application::quitRequested && !g_interrupted.load() &&
+           (opt.frames < 0 || frames < opt.frames)) {
         float dt;
         if (fixedStep) {
             dt = static_cast<float>(1.0 / opt.fps);
@@ -172,14 +177,17 @@ int Run(const app::Options& opt) {
     world.ApplicationQuit();
     engine::UrlFetch::AbortAll();
     engine::UrlFetch::PollAll();
-    if (g_interrupted)
+    if (g_interrupted.load())
         engine::Log::Info(fmt::format("brisel: interrupted after {} frames", frames));
     else if (engine::Application::quitRequested)
         engine::Log::Info(fmt::format("brisel: the application quit after {} frames", frames));
     else
         engine::Log::Info(fmt::format("brisel: quit after {} frames", frames));
+    // A signal ends the run as the shell expects, 128 + its number, however
+    // the running script call ended (the watchdog's fallback exits the same).
+    if (const int signal = g_interrupted.load()) return 128 + signal;
     // Quitting from the error panel is a failed start-up.
-    if (engine::Application::quitRequested && !g_interrupted)
+    if (engine::Application::quitRequested)
         if (std::optional<std::string> tip = boot::FatalPanelText()) {
             if (tip->empty())
                 std::fputs("brisel: start-up failed (the error panel shows no text)\n", stderr);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,22 @@ inline MinMedian Ratios(const std::vector<double>& numerator, const std::vector<
     m.min = r.front();
     m.median = r[r.size() / 2];
     return m;
+}
+
+// benchmark::Initialize with `defaults` (whole flags, "--benchmark_...=V")
+// ahead of the command line's own, which come later and win. False when
+// the command line holds a flag the library does not know (it says which).
+inline bool Initialize(int argc, char** argv, std::initializer_list<const char*> defaults) {
+    static std::vector<std::string> kept;  // the library may keep what it parsed
+    kept.assign(defaults.begin(), defaults.end());
+    std::vector<char*> args{argv[0]};
+    for (std::string& flag : kept)
+        args.push_back(flag.data());
+    args.insert(args.end(), argv + 1, argv + argc);
+    int n = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&n, args.data());
+    return !benchmark::ReportUnrecognizedArguments(n, args.data());
 }
 
 }  // namespace benchtimes

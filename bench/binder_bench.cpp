@@ -2,16 +2,23 @@
 //  - a Lua loop calling an instance method with two numbers, through the
 //    binder and through a raw lua_CFunction on a plain userdata;
 //  - a host-to-Lua callback through the adapter and through a raw lua_pcall
-//    of a registry-referenced function.
+//    of a registry-referenced function, without a call time limit and with
+//    one (argument 1: the runtime then drives LuaJIT's profiler, under which
+//    the raw side runs too).
+// The ratios of each pair are printed at the end, per repetition.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "engine/log/Log.h"
 #include "engine/lua/Callback.h"
 #include "engine/lua/Class.h"
 #include "engine/lua/ScriptRuntime.h"
+#include "bench/RunTimes.h"
 
 namespace {
 
@@ -86,8 +93,14 @@ void BM_MethodThroughRawCFunction(benchmark::State& state) {
 }
 BENCHMARK(BM_MethodThroughRawCFunction);
 
+// A limit no call reaches: what counts is the watch's cost while it is on.
+void SetLimit(engine::lua::ScriptRuntime& rt, const benchmark::State& state) {
+    rt.Watch().SetMaxCallSeconds(state.range(0) != 0 ? 1000.0 : 0.0);
+}
+
 void BM_CallbackThroughAdapter(benchmark::State& state) {
     engine::lua::ScriptRuntime rt;
+    SetLimit(rt, state);
     lua_State* L = rt.State();
     luaL_dostring(L, "return function(i) return i * 0.5 end");
     Measure measure(engine::lua::BindFunction<Measure>(rt.Bind(), L, -1));
@@ -99,10 +112,11 @@ void BM_CallbackThroughAdapter(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_CallbackThroughAdapter);
+BENCHMARK(BM_CallbackThroughAdapter)->ArgName("limit")->Arg(0)->Arg(1);
 
 void BM_CallbackThroughRawPcall(benchmark::State& state) {
     engine::lua::ScriptRuntime rt;
+    SetLimit(rt, state);
     lua_State* L = rt.State();
     luaL_dostring(L, "return function(i) return i * 0.5 end");
     int ref = luaL_ref(L, LUA_REGISTRYINDEX);
@@ -117,8 +131,31 @@ void BM_CallbackThroughRawPcall(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_CallbackThroughRawPcall);
+BENCHMARK(BM_CallbackThroughRawPcall)->ArgName("limit")->Arg(0)->Arg(1);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (!benchtimes::Initialize(argc, argv,
+                                {"--benchmark_repetitions=7", "--benchmark_enable_random_interleaving=true",
+                                 "--benchmark_min_time=0.2"}))
+        return 1;
+    benchtimes::Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const char* limit : {"0", "1"}) {
+        const std::string arg = std::string("/limit:") + limit;
+        const auto r = benchtimes::Ratios(reporter.times["BM_CallbackThroughAdapter" + arg],
+                                          reporter.times["BM_CallbackThroughRawPcall" + arg]);
+        if (r.count > 0)
+            std::printf("callback through the adapter / raw lua_pcall, time limit %s, over %zu repetitions: "
+                        "min %.3f, median %.3f (target <= 1.2)\n",
+                        *limit == '0' ? "off" : "on", r.count, r.min, r.median);
+    }
+    const auto r = benchtimes::Ratios(reporter.times["BM_MethodThroughBinder"],
+                                      reporter.times["BM_MethodThroughRawCFunction"]);
+    if (r.count > 0)
+        std::printf("method through the binder / raw lua_CFunction, over %zu repetitions: min %.3f, median %.3f\n",
+                    r.count, r.min, r.median);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -297,15 +297,10 @@ BENCHMARK(BM_PlainTweenLoop)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecon
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Flags given on the command line come later and win.
-    std::string reps = "--benchmark_repetitions=7",
-                interleave = "--benchmark_enable_random_interleaving=true",
-                minTime = "--benchmark_min_time=0.2";
-    std::vector<char*> args{argv[0], reps.data(), interleave.data(), minTime.data()};
-    args.insert(args.end(), argv + 1, argv + argc);
-    int n = static_cast<int>(args.size());
-    benchmark::Initialize(&n, args.data());
-    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+    if (!benchtimes::Initialize(argc, argv,
+                                {"--benchmark_repetitions=7", "--benchmark_enable_random_interleaving=true",
+                                 "--benchmark_min_time=0.2"}))
+        return 1;
     benchtimes::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& times = reporter.times;  // microseconds per frame

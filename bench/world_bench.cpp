@@ -335,15 +335,10 @@ BENCHMARK(BM_BruteForce)->Unit(benchmark::kMillisecond)->MinTime(0.3);
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The machine is shared: repeat, interleave the two, compare pairwise
-    // (flags given on the command line come later and win).
-    std::string reps = "--benchmark_repetitions=7",
-                interleave = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> args{argv[0], reps.data(), interleave.data()};
-    args.insert(args.end(), argv + 1, argv + argc);
-    int n = static_cast<int>(args.size());
-    benchmark::Initialize(&n, args.data());
-    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+    // The machine is shared: repeat, interleave the two, compare pairwise.
+    if (!benchtimes::Initialize(argc, argv,
+                                {"--benchmark_repetitions=7", "--benchmark_enable_random_interleaving=true"}))
+        return 1;
     Town1();
     std::printf("\n");
     benchtimes::Reporter reporter;

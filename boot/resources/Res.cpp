@@ -420,23 +420,36 @@ std::optional<std::vector<std::uint8_t>> ResUtils::ReadBytesSync(bool isInStream
 }
 
 engine::Task ResUtils::ReadBytesCoroutine(bool isInStreaming, std::string fn, ReadCallback callback) {
-    std::string url = GetUrl(isInStreaming, fn);
-    if (url.empty()) {
-        if (callback) callback(true, "file not exist", fn, nullptr);
-        co_return;
+    bool answered = false;  // the callback has been called
+    auto answer = [&](bool isError, const std::string& err, const std::vector<std::uint8_t>* data) {
+        answered = true;
+        if (callback) callback(isError, err, fn, data);
+    };
+    try {
+        std::string url = GetUrl(isInStreaming, fn);
+        if (url.empty()) {
+            answer(true, "file not exist", nullptr);
+            co_return;
+        }
+        auto fetch = engine::UrlFetch::Get(url);
+        engine::Until fetched{[fetch] { return fetch->isDone(); }};
+        co_await fetched;
+        if (fetch->error().empty()) {
+            answer(false, "", &fetch->bytes());
+            co_return;
+        }
+        // One more attempt; its outcome is reported either way.
+        auto again = engine::UrlFetch::Get(url);
+        engine::Until refetched{[again] { return again->isDone(); }};
+        co_await refetched;
+        answer(!again->error().empty(), again->error(), &again->bytes());
+    } catch (const std::exception& e) {
+        // A read that fails on the way still answers, as a failed read.
+        if (!answered)
+            answer(true, std::string("the read failed: ") + e.what(), nullptr);
+        else
+            engine::Log::Error("the callback of the read of " + fn + " failed: " + e.what());
     }
-    auto fetch = engine::UrlFetch::Get(url);
-    engine::Until fetched{[fetch] { return fetch->isDone(); }};
-    co_await fetched;
-    if (fetch->error().empty()) {
-        if (callback) callback(false, "", fn, &fetch->bytes());
-        co_return;
-    }
-    // One more attempt; its outcome is reported either way.
-    auto again = engine::UrlFetch::Get(url);
-    engine::Until refetched{[again] { return again->isDone(); }};
-    co_await refetched;
-    if (callback) callback(!again->error().empty(), again->error(), fn, &again->bytes());
 }
 
 std::string ResUtils::ComputeMd5(std::span<const std::uint8_t> bytes) {

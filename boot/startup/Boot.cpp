@@ -69,9 +69,14 @@ constexpr std::string_view kPanelCGInfo = "CanvasLayers/loading/PanelCGInfo";
 constexpr std::string_view kPanelBoot = "CanvasLayers/loading/PanelBoot";
 constexpr std::string_view kSplashPanel = "CanvasLayers/loading/PanelBoot/SplashPanel";
 
+// A report that fails is logged: the start-up does not wait on analytics.
 void DecEvent(int status, const std::string& text) {
-    if (Platform::PlatformHelper* facade = Platform::PlatformHelper::GetHelper())
-        facade->GameResDecEvent(status, text);
+    try {
+        if (Platform::PlatformHelper* facade = Platform::PlatformHelper::GetHelper())
+            facade->GameResDecEvent(status, text);
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("the unpacking report failed: ") + e.what());
+    }
 }
 
 }  // namespace
@@ -136,7 +141,7 @@ void Boot::StartGame() {
     if (Platform::PlatformHelper::IS_SUBMIT_AUDIT)
         if (engine::GameObject* splash = FindByPath(kSplashPanel)) splash->SetActive(true);
     if (!isPlayCG) {
-        InitScriptRuntime();
+        Guarded("the script runtime's start", [this] { InitScriptRuntime(); });
     } else if (!objCGPlay) {
         // Nothing would ever end a video that has no panel: go on as if it had.
         engine::Log::Warning("the first-run video panel is missing; start-up goes on without the video");
@@ -189,7 +194,7 @@ namespace {
 engine::Task RunAfter(float seconds, engine::Ref<Boot> boot) {
     engine::Seconds wait{seconds};
     co_await wait;
-    if (boot) boot->InitScriptRuntime();
+    if (boot) Boot::Guarded("the script runtime's start", [&boot] { boot->InitScriptRuntime(); });
 }
 }  // namespace
 
@@ -220,7 +225,7 @@ void Boot::InitScriptRuntime() {
         if (self) self->ScriptRuntimeInitTick(percent);
     };
     hooks.complete = [self] {
-        if (self) self->ScriptRuntimeInitComplete();
+        if (self) Guarded("the script runtime's completion", [&self] { self->ScriptRuntimeInitComplete(); });
     };
     g_runtime->StartRegistration(std::make_unique<engine::lua::RegistrationTask>(
         g_runtime->State(), std::move(lists), std::move(hooks)));
@@ -251,7 +256,8 @@ void Boot::ScriptRuntimeInitComplete() {
     if (!updater) updater = gameObject()->AddComponent<ResUpdater::HotUpdater>();
     // A plain function: the update clears it while calling it.
     updater->Complete = [] {
-        if (Boot* boot = Instance()) boot->HotUpdateComplete();
+        if (Boot* boot = Instance())
+            Guarded("the end of the hot update", [boot] { boot->HotUpdateComplete(); });
     };
 }
 
@@ -295,38 +301,62 @@ void Boot::StartPackageTask(const std::string& name, bool isBase) {
 }
 
 engine::Task Boot::LoadLuaZFileAsync(std::string name, bool isBase) {
-    const std::string url =
-        isBase ? Res::GetWWWResPathInStreaming(name) : Res::GetWWWResPathInPersistent(name);
-    engine::UrlFetchHandle fetch = engine::UrlFetch::Get(url);
-    engine::Until done{[fetch] { return fetch->isDone(); }};
-    co_await done;
-    const std::string error = fetch->error();
-    const std::vector<std::uint8_t> bytes = fetch->bytes();
-    fetch.reset();
-    if (!_errorLoadInfo) _errorLoadInfo.emplace();
-    if (!error.empty()) {
-        auto it = _errorLoadInfo->find(name);
-        if (it == _errorLoadInfo->end()) {
-            (*_errorLoadInfo)[name] = 1;
-            StartPackageTask(name, isBase);
-        } else if (it->second <= _loadFailNum) {
-            ++it->second;
-            StartPackageTask(name, isBase);
-        } else {
-            PackageFailedForGood(name, error, isBase);
-        }
-        co_return;
-    }
+    std::string error;
+    std::vector<std::uint8_t> bytes;
     try {
-        UnzipLuaFile(bytes);
+        const std::string url =
+            isBase ? Res::GetWWWResPathInStreaming(name) : Res::GetWWWResPathInPersistent(name);
+        engine::UrlFetchHandle fetch = engine::UrlFetch::Get(url);
+        engine::Until done{[fetch] { return fetch->isDone(); }};
+        co_await done;
+        error = fetch->error();
+        bytes = fetch->bytes();
     } catch (const std::exception& e) {
-        // Unreadable content is not retried: the same bytes would come back.
-        _errorLoadInfo->erase(name);
-        PackageFailedForGood(name, e.what(), isBase);
-        co_return;
+        error = std::string("the fetch failed: ") + e.what();
     }
-    _errorLoadInfo->erase(name);
-    CountDone(isBase);
+    PackageFetched(name, isBase, error, bytes);
+}
+
+void Boot::PackageFetched(const std::string& name, bool isBase, const std::string& error,
+                          const std::vector<std::uint8_t>& bytes) {
+    bool settled = false;  // counted done, or handed on to a new task
+    try {
+        if (!_errorLoadInfo) _errorLoadInfo.emplace();
+        if (!error.empty()) {
+            auto it = _errorLoadInfo->find(name);
+            settled = true;
+            if (it == _errorLoadInfo->end()) {
+                (*_errorLoadInfo)[name] = 1;
+                StartPackageTask(name, isBase);
+            } else if (it->second <= _loadFailNum) {
+                ++it->second;
+                StartPackageTask(name, isBase);
+            } else {
+                PackageFailedForGood(name, error, isBase);
+            }
+            return;
+        }
+        try {
+            UnzipLuaFile(bytes);
+        } catch (const std::exception& e) {
+            // Unreadable content is not retried: the same bytes would come back.
+            _errorLoadInfo->erase(name);
+            settled = true;
+            PackageFailedForGood(name, e.what(), isBase);
+            return;
+        }
+        _errorLoadInfo->erase(name);
+        settled = true;
+        CountDone(isBase);
+    } catch (const std::exception& e) {
+        if (!settled) {
+            PackageFailedForGood(name, e.what(), isBase);
+            return;
+        }
+        // The package is counted; what failed is the pass itself.
+        engine::Log::Error("the script package pass failed after " + name + ": " + e.what());
+        ResUpdater::MyReporter::FatalError(Utils::ResTipsString::GetTips(5005));
+    }
 }
 
 void Boot::UnzipLuaFile(const std::vector<std::uint8_t>& bytes) {
@@ -338,6 +368,15 @@ void Boot::PackageFailedForGood(const std::string& name, const std::string& erro
     engine::Log::Error("cannot load the script package " + name + ": " + error);
     DecEvent(2, name + ", " + error);
     CountDone(isBase);
+}
+
+void Boot::Guarded(std::string_view step, const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const std::exception& e) {
+        engine::Log::Error(fmt::format("the start-up failed in {}: {}", step, e.what()));
+        ResUpdater::MyReporter::FatalError(Utils::ResTipsString::GetTips(5005));
+    }
 }
 
 void Boot::CountDone(bool isBase) {

@@ -10,6 +10,8 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -101,9 +103,17 @@ public:
     // Drops the runtime, the module tables and the statics (tests, shutdown).
     // No world may still tick the runtime.
     static void Reset();
+    // Runs one step of the start-up; a step that throws ends the start-up
+    // on the fatal panel (tip 5005) instead of leaving it waiting for ever.
+    static void Guarded(std::string_view step, const std::function<void()>& body);
 
 private:
     void StartPackageTask(const std::string& name, bool isBase);
+    // What a package task does with its fetch: retry, count the package
+    // done or failed. Whatever throws on the way, the package is counted
+    // once (failed when it was not counted yet).
+    void PackageFetched(const std::string& name, bool isBase, const std::string& error,
+                        const std::vector<std::uint8_t>& bytes);
     void PackageFailedForGood(const std::string& name, const std::string& error, bool isBase);
     void CountDone(bool isBase);
     std::string EditorLuaFolder() const;

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "platform/facade/PlatformHelper.h"
 
@@ -34,7 +35,12 @@ void ClientLogger::sendLog() {
     auto* facade = go ? go->GetComponent<Platform::PlatformHelper>() : nullptr;
     if (!facade) return;
     ClientLog& log = ClientLog::Instance();
-    facade->RecordEvent(log.eventName, log.hints);
+    // A milestone that cannot be sent is logged: nothing waits on analytics.
+    try {
+        facade->RecordEvent(log.eventName, log.hints);
+    } catch (const std::exception& e) {
+        engine::Log::Error(fmt::format("the event {} could not be sent: {}", log.eventName, e.what()));
+    }
 }
 
 void ClientLogger::updateConfirm(bool operation) {

@@ -1,5 +1,7 @@
 #include "boot/startup/FirstScene.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -207,11 +209,15 @@ void BuildFirstScene(engine::World& world) {
 
 void CheckStartupSettings() {
     if (Settings::Has("boot.linkPort")) {
-        // A value that is no number reads 0 here and is refused too.
-        const std::int64_t port = engine::GetSetting<"boot.linkPort">(0);
-        if (port < 1 || port > 65535)
-            throw engine::SettingsError(fmt::format("setting boot.linkPort = {} is not a port (1 to 65535)",
-                                                    Settings::GetString("boot.linkPort")));
+        // Read as text: the integer reader would warn about "abc" before
+        // this error says the same.
+        const std::string text = Settings::GetString("boot.linkPort");
+        double port = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), port);
+        if (ec != std::errc() || end != text.data() + text.size() || port != std::floor(port) || port < 1 ||
+            port > 65535)
+            throw engine::SettingsError(
+                fmt::format("setting boot.linkPort = {} is not a port (1 to 65535)", text));
     }
 }
 

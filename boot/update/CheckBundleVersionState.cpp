@@ -53,9 +53,11 @@ void CheckBundleVersionState::Start() {
     auto parsed = [this](std::optional<AppResVersion>& slot) {
         return [this, &slot](bool isError, const std::string& err, const std::string& fn,
                              const std::vector<std::uint8_t>* data) {
-            slot = AppResVersion::FromResult(isError, err, fn, data);
-            listenermgr::AddTickProgress(10);
-            Check();
+            HotUpdater::Guarded(5003, "resource check", [&] {
+                slot = AppResVersion::FromResult(isError, err, fn, data);
+                listenermgr::AddTickProgress(10);
+                Check();
+            });
         };
     };
     streamRead_ =
@@ -70,10 +72,12 @@ void CheckBundleVersionState::Start() {
     info.Callback = [this](bool isError, const std::string& err, const std::string& fn,
                            const std::vector<std::uint8_t>* data, const std::optional<std::string>&, int,
                            bool) {
-        _cdnInfo = AppResVersion::FromResult(isError, err, fn, data);
-        listenermgr::AddTickProgress(10);
-        ClientLogger::AppResEnd();
-        Check();
+        HotUpdater::Guarded(5003, "resource check", [&] {
+            _cdnInfo = AppResVersion::FromResult(isError, err, fn, data);
+            listenermgr::AddTickProgress(10);
+            ClientLogger::AppResEnd();
+            Check();
+        });
     };
     updater_->downloader->StartDownload(std::move(info));
 }
@@ -161,9 +165,11 @@ void CheckBundleVersionState::ConfirmHandler() {
         panel->ConfirmAction = nullptr;
         panel->CancelAction = nullptr;
     }
-    ClientLogger::updateConfirm(false);
-    ClientLogger::acceptResUpdate();
-    updater_->DownloadResTask->Start(_downloadList);
+    HotUpdater::Guarded(5004, "changed-file download", [this] {
+        ClientLogger::updateConfirm(false);
+        ClientLogger::acceptResUpdate();
+        updater_->DownloadResTask->Start(_downloadList);
+    });
 }
 
 void CheckBundleVersionState::CancelHandler() {

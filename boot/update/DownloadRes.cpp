@@ -57,34 +57,38 @@ void DownloadRes::Start(const boot::OrderedMap<Md5Size>& list) {
         info.Callback = [this](bool isError, const std::string&, const std::string& fn,
                                const std::vector<std::uint8_t>*, const std::optional<std::string>&, int size,
                                bool) {
-            if (!_downloadList) return;
-            if (isError) {
-                ++_errCount;
-            } else {
-                ++_okCount;
-                Res::persistenceResList.insert(fn);
-                Res::RefreshLocalNewResInfoByUpdateRes(fn);
-            }
-            _downloadedSize = std::min(_totalSize, _downloadedSize + size);
-            listenermgr::UpdateHotUpdateProgress(
-                _totalSize > 0 ? static_cast<float>(_downloadedSize) / static_cast<float>(_totalSize) : 1.0f);
-            ShowProgressTip();
-            const int total = static_cast<int>(_downloadList->size());
-            if (_okCount + _errCount != total) return;
-            progress_.reset();
-            if (_errCount == 0) {
-                listenermgr::UpdateHotUpdateProgress(1);
-                CheckBundleVersionState::CommitResVersion();
-                ClientLogger::updateCompleted();
-                Res::SaveLocalNewResInfo();
-                updater_->AppResOk();
-            } else {
-                // The progress is left as it is: the panel quits the application.
-                MyReporter::FatalNetworkError(ResTipsString::GetTips(5004));
-                engine::Log::Error(fmt::format("DownloadResState Error ::{}, {}", total, _errCount));
-            }
+            HotUpdater::Guarded(5004, "changed-file download", [&] { Downloaded(isError, fn, size); });
         };
         updater_->downloader->StartDownload(std::move(info));
+    }
+}
+
+void DownloadRes::Downloaded(bool isError, const std::string& fn, int size) {
+    if (!_downloadList) return;
+    if (isError) {
+        ++_errCount;
+    } else {
+        ++_okCount;
+        Res::persistenceResList.insert(fn);
+        Res::RefreshLocalNewResInfoByUpdateRes(fn);
+    }
+    _downloadedSize = std::min(_totalSize, _downloadedSize + size);
+    listenermgr::UpdateHotUpdateProgress(
+        _totalSize > 0 ? static_cast<float>(_downloadedSize) / static_cast<float>(_totalSize) : 1.0f);
+    ShowProgressTip();
+    const int total = static_cast<int>(_downloadList->size());
+    if (_okCount + _errCount != total) return;
+    progress_.reset();
+    if (_errCount == 0) {
+        listenermgr::UpdateHotUpdateProgress(1);
+        CheckBundleVersionState::CommitResVersion();
+        ClientLogger::updateCompleted();
+        Res::SaveLocalNewResInfo();
+        updater_->AppResOk();
+    } else {
+        // The progress is left as it is: the panel quits the application.
+        MyReporter::FatalNetworkError(ResTipsString::GetTips(5004));
+        engine::Log::Error(fmt::format("DownloadResState Error ::{}, {}", total, _errCount));
     }
 }
 

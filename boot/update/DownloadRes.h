@@ -29,6 +29,8 @@ public:
 
 private:
     void ShowProgressTip() const;
+    // One request of the list has finished.
+    void Downloaded(bool isError, const std::string& fn, int size);
     HotUpdater* updater_;                        // Owner.
     std::unique_ptr<engine::Progress> progress_;  // While downloading.
 };

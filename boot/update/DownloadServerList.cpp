@@ -9,7 +9,6 @@
 #include "boot/update/HotUpdater.h"
 #include "boot/startup/PlatformInfomation.h"
 #include "boot/resources/Res.h"
-#include "boot/scripts/ScriptPackage.h"
 #include "boot/startup/listenermgr.h"
 
 namespace ResUpdater {
@@ -23,25 +22,20 @@ void DownloadServerList::Start() {
     info.Url =
         fmt::format("serverlist/{}.z?version={}", PlatformInfomation::GetOperatorName(), HotUpdater::Ticks());
     info.Fn = "lua/serverlist.z";
-    info.Validate = [](const std::vector<std::uint8_t>& body) -> std::optional<std::string> {
-        // The list is code that runs: keep the older copy unless this one is a whole package.
-        try {
-            ScriptPackage::Parse(body);
-        } catch (const std::exception& e) {
-            return std::string("not a script package: ") + e.what();
-        }
-        return std::nullopt;
-    };
+    // The list is code that runs: the downloader keeps the older copy unless
+    // this one is a whole package.
     info.Callback = [updater = updater_](bool isError, const std::string&, const std::string&,
                                          const std::vector<std::uint8_t>*, const std::optional<std::string>&,
                                          int, bool) {
-        if (isError && !fs::exists(API::PersistentAssetRoot() + "lua/serverlist.z")) {
-            HotUpdater::Fatal(5002);
-            return;
-        }
-        Res::persistenceResList.insert("lua/serverlist.z");
-        listenermgr::AddTickProgress(10);
-        updater->ServerListOk();
+        HotUpdater::Guarded(5002, "server list", [&] {
+            if (isError && !fs::exists(API::PersistentAssetRoot() + "lua/serverlist.z")) {
+                HotUpdater::Fatal(5002);
+                return;
+            }
+            Res::persistenceResList.insert("lua/serverlist.z");
+            listenermgr::AddTickProgress(10);
+            updater->ServerListOk();
+        });
     };
     updater_->downloader->StartDownload(std::move(info));
 }

@@ -17,13 +17,15 @@ void DownloadWholeRes::Start() {
     info.Callback = [updater = updater_](bool isError, const std::string&, const std::string& fn,
                                          const std::vector<std::uint8_t>*, const std::optional<std::string>&,
                                          int, bool) {
-        if (isError) {
-            HotUpdater::Fatal(5003);
-            return;
-        }
-        engine::Log::Info(" *** DownloadWholeRes::: OK == " + fn);
-        listenermgr::AddTickProgress(10);
-        updater->WholeAppOK();
+        HotUpdater::Guarded(5003, "whole-package manifest", [&] {
+            if (isError) {
+                HotUpdater::Fatal(5003);
+                return;
+            }
+            engine::Log::Info(" *** DownloadWholeRes::: OK == " + fn);
+            listenermgr::AddTickProgress(10);
+            updater->WholeAppOK();
+        });
     };
     updater_->downloader->StartDownload(std::move(info));
 }

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -9,6 +10,8 @@
 #include <system_error>
 
 #include "boot/resources/Res.h"
+#include "boot/scripts/ScriptPackage.h"
+#include "boot/startup/Boot.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameBehaviour.h"
 #include "platform/facade/PlatformHelper.h"
@@ -33,13 +36,32 @@ bool IsSafeRelative(const std::string& fn) {
     return true;
 }
 
+// A report that fails is logged: a download never waits on analytics.
 void Report(Downloader::DOWN_RES_TYPE type, int status, const std::string& url, const std::string& error) {
     Platform::PlatformHelper* facade = Platform::PlatformHelper::GetHelper();
     if (!facade) return;
     // The platform may log or forward what it gets: no password in it.
     const std::string shown = engine::UrlFetch::Redacted(url);
-    if (type == Downloader::DOWN_RES_TYPE::RES) facade->GameUpdateAssetEvent(status, shown, error, error);
-    if (type == Downloader::DOWN_RES_TYPE::APP_RES) facade->GameResReqEvent(status, shown, error, error);
+    try {
+        if (type == Downloader::DOWN_RES_TYPE::RES) facade->GameUpdateAssetEvent(status, shown, error, error);
+        if (type == Downloader::DOWN_RES_TYPE::APP_RES) facade->GameResReqEvent(status, shown, error, error);
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("the download report failed: ") + e.what());
+    }
+}
+
+// A script package is code that runs at the next start: one that does not
+// parse never replaces the copy there, and fails the download instead.
+std::optional<std::string> PackageProblem(const Downloader::Info& info,
+                                          const std::vector<std::uint8_t>& body) {
+    const auto& packages = Boot::LuaZipFiles;
+    if (std::find(packages.begin(), packages.end(), info.Fn) == packages.end()) return std::nullopt;
+    try {
+        ScriptPackage::Parse(body);
+    } catch (const std::exception& e) {
+        return std::string("not a script package: ") + e.what();
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -138,54 +160,60 @@ std::uint64_t Downloader::BodyCap(const Info& info) {
 }
 
 engine::Task Downloader::Attempts(std::string fn) {
-    for (;;) {
-        auto it = downloadings_.find(fn);
-        if (it == downloadings_.end()) co_return;
-        Info& info = it->second.info;
-        std::string url = FullUrl(info, NowTicks());
-        if (url.empty()) {
-            Finish(fn, url,
-                   std::string("no content-delivery root for attempt ") + std::to_string(info.TryCnt + 1),
-                   {});
-            co_return;
-        }
-        if (!IsSafeRelative(info.Fn)) {
-            Finish(fn, url, "file name leaves the output folder: " + info.Fn, {});
-            co_return;
-        }
-        Report(info.type, 0, url, "");
-        std::string target = outputPath_ + info.Fn;
-        ++info.TryCnt;
-        engine::Log::Info(
-            fmt::format("Start Download = {}, targetpath = {}", engine::UrlFetch::Redacted(url), target));
-        engine::UrlFetchHandle fetch = engine::UrlFetch::Get(url, BodyCap(info));
-        it->second.fetch = fetch;
-        engine::Until done{[fetch] { return fetch->isDone(); }};
-        co_await done;
+    std::string url;
+    try {
+        for (;;) {
+            auto it = downloadings_.find(fn);
+            if (it == downloadings_.end()) co_return;
+            Info& info = it->second.info;
+            url = FullUrl(info, NowTicks());
+            if (url.empty()) {
+                Finish(fn, url,
+                       std::string("no content-delivery root for attempt ") + std::to_string(info.TryCnt + 1),
+                       {});
+                co_return;
+            }
+            if (!IsSafeRelative(info.Fn)) {
+                Finish(fn, url, "file name leaves the output folder: " + info.Fn, {});
+                co_return;
+            }
+            Report(info.type, 0, url, "");
+            std::string target = outputPath_ + info.Fn;
+            ++info.TryCnt;
+            engine::Log::Info(
+                fmt::format("Start Download = {}, targetpath = {}", engine::UrlFetch::Redacted(url), target));
+            engine::UrlFetchHandle fetch = engine::UrlFetch::Get(url, BodyCap(info));
+            it->second.fetch = fetch;
+            engine::Until done{[fetch] { return fetch->isDone(); }};
+            co_await done;
 
-        it = downloadings_.find(fn);
-        if (it == downloadings_.end()) co_return;  // cleared meanwhile
-        it->second.fetch = nullptr;
-        Info& current = it->second.info;
-        std::optional<std::string> error;
-        long code = fetch->responseCode();
-        if (code != 0 && code != 200)
-            error = fmt::format("response code={}", code);
-        else if (!fetch->error().empty())
-            error = "web error=" + fetch->error();
-        else if (code != 200)
-            error = fmt::format("response code={}", code);
-        if (!error) error = Save(current, fetch->bytes());
-        if (!error) {
-            std::vector<std::uint8_t> body = fetch->bytes();
+            it = downloadings_.find(fn);
+            if (it == downloadings_.end()) co_return;  // cleared meanwhile
+            it->second.fetch = nullptr;
+            Info& current = it->second.info;
+            std::optional<std::string> error;
+            long code = fetch->responseCode();
+            if (code != 0 && code != 200)
+                error = fmt::format("response code={}", code);
+            else if (!fetch->error().empty())
+                error = "web error=" + fetch->error();
+            else if (code != 200)
+                error = fmt::format("response code={}", code);
+            if (!error) error = Save(current, fetch->bytes());
+            if (!error) {
+                std::vector<std::uint8_t> body = fetch->bytes();
+                fetch.reset();
+                Finish(fn, url, std::nullopt, std::move(body));
+                co_return;
+            }
             fetch.reset();
-            Finish(fn, url, std::nullopt, std::move(body));
+            if (static_cast<std::size_t>(current.TryCnt) < RootCount(current.type)) continue;
+            Finish(fn, url, error, {});
             co_return;
         }
-        fetch.reset();
-        if (static_cast<std::size_t>(current.TryCnt) < RootCount(current.type)) continue;
-        Finish(fn, url, error, {});
-        co_return;
+    } catch (const std::exception& e) {
+        // The request still ends, as a failure, so that its task is not left waiting.
+        Finish(fn, url, std::string("the download failed: ") + e.what(), {});
     }
 }
 
@@ -198,6 +226,7 @@ std::optional<std::string> Downloader::Save(const Info& info, const std::vector<
     }
     if (info.Validate)
         if (auto why = info.Validate(body)) return "rejected: " + *why;
+    if (auto why = PackageProblem(info, body)) return "rejected: " + *why;
 
     fs::path target = fs::path(outputPath_ + info.Fn);
     fs::path part = target;
@@ -241,9 +270,14 @@ void Downloader::Finish(const std::string& fn, const std::string& url, std::opti
     Report(info.type, error ? 2 : 1, url, error.value_or(""));
 
     std::shared_ptr<bool> alive = alive_;
-    if (info.Callback)
-        info.Callback(error.has_value(), error.value_or(""), info.Fn, error ? nullptr : &body, info.Md5,
-                      info.iSize, true);
+    try {
+        if (info.Callback)
+            info.Callback(error.has_value(), error.value_or(""), info.Fn, error ? nullptr : &body, info.Md5,
+                          info.iSize, true);
+    } catch (const std::exception& e) {
+        // The queue goes on; what the callback's own task does about it is its own.
+        engine::Log::Error(fmt::format("the callback of the download of {} failed: {}", info.Fn, e.what()));
+    }
     if (!*alive) return;  // the callback dropped the downloader
 
     while (!pendings_.empty() && downloadings_.size() < static_cast<std::size_t>(thread_)) {

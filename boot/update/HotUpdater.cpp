@@ -67,6 +67,15 @@ void HotUpdater::Fatal(int tip) {
     MyReporter::FatalNetworkError(ResTipsString::GetTips(tip));
 }
 
+void HotUpdater::Guarded(int tip, std::string_view task, const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        engine::Log::Error(fmt::format("the hot update's {} failed: {}", task, e.what()));
+        Fatal(tip);
+    }
+}
+
 std::string HotUpdater::Ticks() {
     return std::to_string(Downloader::NowTicks());
 }
@@ -185,9 +194,9 @@ void HotUpdater::Resume() {
     DownloadResTask->Clear();
     CheckBundleVersion->Clear();
     downloader->Clear();
-    StartServerList();
-    CheckBundleVersion->Start();
-    StartWholeRes();
+    Guarded(5002, "server list", [this] { StartServerList(); });
+    Guarded(5003, "resource check", [this] { CheckBundleVersion->Start(); });
+    Guarded(5003, "whole-package manifest", [this] { StartWholeRes(); });
 }
 
 void HotUpdater::StartServerList() {

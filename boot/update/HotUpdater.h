@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "boot/update/CheckBundleVersionState.h"
@@ -64,6 +65,9 @@ public:
     // Shared by the update's tasks.
     // Stops the progress display and shows the fatal network error with tip `tip`.
     static void Fatal(int tip);
+    // Runs one step of an update task; a step that throws ends the update on
+    // that task's fatal tip, as a failed download of the task would.
+    static void Guarded(int tip, std::string_view task, const std::function<void()>& step);
     // A tip used as a format: "{0}", "{1}" replaced by the given texts.
     static std::string FormatTip(std::string text, const std::vector<std::string>& args);
     // Bytes as mebibytes with one decimal.

@@ -76,8 +76,9 @@ std::optional<Value> Find(std::string_view key) {
 }
 
 void WarnType(std::string_view key, const char* wanted, const Json& json) {
-    Log::Warning(
-        fmt::format("setting \"{}\" is not {} (it is {}); using the default", key, wanted, json.dump()));
+    // A value given on the command line may be any bytes: shown, never thrown on.
+    const std::string shown = json.dump(-1, ' ', false, Json::error_handler_t::replace);
+    Log::Warning(fmt::format("setting \"{}\" is not {} (it is {}); using the default", key, wanted, shown));
 }
 
 void Put(std::string_view key, Json json) {

@@ -68,7 +68,8 @@ public:
         (PushArg<Args>(L, args), ...);
         // Only the first result is read, so only one is kept (a missing one
         // reads as nil).
-        const int rc = bs_->watch->PCall(L, static_cast<int>(sizeof...(Args)), std::is_void_v<R> ? 0 : 1, 1);
+        const int rc =
+            bs_->watch->PCall(L, static_cast<int>(sizeof...(Args)), std::is_void_v<R> ? 0 : 1, 1, ref_);
         if constexpr (std::is_void_v<R>) {
             lua_settop(L, top);
         } else {

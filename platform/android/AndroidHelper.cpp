@@ -96,7 +96,7 @@ void AndroidHelper::PickImage(const std::string& name) {
 void AndroidHelper::CosUpload(const std::string& bucket, const std::string& cosPath,
                               const std::string& srcPath, const std::string& sign) {
     Json args = {{"bucket", bucket}, {"cosPath", cosPath}, {"srcPath", srcPath}, {"sign", sign}};
-    Async("CosUpload", args.dump());
+    Async("CosUpload", JsonText(args));
 }
 
 void AndroidHelper::SetGameInfoWithRoleId(const std::string&, const std::string&, const std::string&,
@@ -107,7 +107,7 @@ void AndroidHelper::RecordEvent(const std::string& evt, const TextMap& table) {
     args["event"] = evt;
     for (const auto& [key, value] : table)
         args[key] = value;
-    Async("recordEvent", args.dump());
+    Async("recordEvent", JsonText(args));
 }
 
 void AndroidHelper::OpenUrl(const std::string& strUrl) {
@@ -236,12 +236,12 @@ bool AndroidHelper::IsScreenRecording() {
 void AndroidHelper::AddAFEvent(const std::string& eventName, const std::string& key,
                                const std::string& value) {
     Json args = {{"eventName", eventName}, {"key", key}, {"value", value}};
-    Async("addAFEvent", args.dump());
+    Async("addAFEvent", JsonText(args));
 }
 
 void AndroidHelper::SetAvatarUrl(const std::string& avatarType, const std::string& avatarAddr) {
     Json args = {{"Type", avatarType}, {"Address", avatarAddr}};
-    Async("SetAvatarUrl", args.dump());
+    Async("SetAvatarUrl", JsonText(args));
 }
 
 void AndroidHelper::ShowSprite(const std::string& str) {

@@ -185,7 +185,7 @@ void WebActivityModul::ShowWebView(const Json& params) {
 
 bool WebActivityModul::ResponseToJs(const std::string& action, const Json& params) {
     engine::Log::Info("WebActivityModul ResponseToJs action = " + action +
-                      ", paramJsonObj = " + params.dump());
+                      ", paramJsonObj = " + JsonText(params));
     auto it = callBackMap.find(action);
     if (it == callBackMap.end()) {
         engine::Log::Error("WebActivityModul has not response callback func by funcname " + action);
@@ -193,12 +193,12 @@ bool WebActivityModul::ResponseToJs(const std::string& action, const Json& param
     }
     StringAction reply = std::move(it->second);
     callBackMap.erase(it);
-    reply(params.dump());
+    reply(JsonText(params));
     return true;
 }
 
 void WebActivityModul::RequestToJs(const std::string& type, const Json& data) {
-    engine::Log::Info("WebActivityModul RequestToJs type = " + type + ", dataJsonObj = " + data.dump());
+    engine::Log::Info("WebActivityModul RequestToJs type = " + type + ", dataJsonObj = " + JsonText(data));
 }
 
 void WebActivityModul::RequestToClient(const std::string& funcName,
@@ -215,7 +215,7 @@ void WebActivityModul::RequestToClient(const std::string& funcName,
         action = std::move(parsed);
         if (action.contains("funcname") && !action["funcname"].is_null())
             name = action["funcname"].is_string() ? action["funcname"].get<std::string>()
-                                                  : action["funcname"].dump();
+                                                  : JsonText(action["funcname"]);
         else
             action["funcname"] = funcName;
     } else {
@@ -227,7 +227,7 @@ void WebActivityModul::RequestToClient(const std::string& funcName,
     }
     callBackMap[name] = std::move(callBack);
     engine::Log::Info("WebActivityModul RequestToClient action = " + name +
-                      ", actionJson = " + action.dump());
+                      ", actionJson = " + JsonText(action));
     EditorHelper::OnCallbackFromCS("webactivity.JsRequestToClient", action);
 }
 

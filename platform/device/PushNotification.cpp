@@ -54,7 +54,7 @@ void PushNotification::NotifyMessage(const std::string& news, const std::string&
                  {"beginDate", beginDate},
                  {"endDate", endDate},
                  {"repeatType", repeatType}};
-    AndroidHelper::doSdk("notification", args.dump());
+    AndroidHelper::doSdk("notification", Platform::JsonText(args));
 }
 
 void PushNotification::CleanNotification() {

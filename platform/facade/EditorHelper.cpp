@@ -29,7 +29,7 @@ std::string TextMember(const Json& object, const char* key) {
 void LogSampleMembers(const char* name, const Json& params) {
     engine::Log::Info(std::string("---") + name);
     for (const char* member : {"a", "b", "c"})
-        engine::Log::Info(std::string("---") + name + " " + member + " " + params.at(member).dump());
+        engine::Log::Info(std::string("---") + name + " " + member + " " + JsonText(params.at(member)));
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ void PlatformCallBack::onComplete(const Json& paramJson) const {
 }
 
 void PlatformCallBack::onComplete(const ValueMap& paramMap) const {
-    onComplete(EditorHelper::ParseOrEmpty(ToJsonObject(paramMap).dump()));
+    onComplete(EditorHelper::ParseOrEmpty(JsonText(ToJsonObject(paramMap))));
 }
 
 void PlatformCallBack::onComplete(const std::string& jsonText) const {
@@ -128,7 +128,7 @@ std::optional<std::string> EditorHelper::_callPlatformInterface(const std::strin
         return std::nullopt;
     }
     if (answer.empty()) return std::nullopt;
-    return answer.dump();
+    return JsonText(answer);
 }
 
 bool EditorHelper::HasPlatformInterface(DispatchTarget* thisObj, const Json& params) {
@@ -194,7 +194,7 @@ void EditorHelper::OnCallbackFromCS(const std::string& funcName, const std::stri
 }
 
 void EditorHelper::OnCallbackFromCS(const std::string& funcName, const ValueMap& paramMap) {
-    OnCallbackFromCS(funcName, ToJsonObject(paramMap).dump());
+    OnCallbackFromCS(funcName, JsonText(ToJsonObject(paramMap)));
 }
 
 void EditorHelper::OnCallbackFromCS(const std::string& funcName, const Json& paramJson,
@@ -202,13 +202,13 @@ void EditorHelper::OnCallbackFromCS(const std::string& funcName, const Json& par
     if (funcName.empty()) return;
     Json message = platformJson.is_null() ? Json::object() : platformJson;
     try {
-        message["_PARAMS_"] = paramJson.is_null() ? std::string() : paramJson.dump();
+        message["_PARAMS_"] = paramJson.is_null() ? std::string() : JsonText(paramJson);
         message["_FUNC_NAME_"] = funcName;
         message["_USE_PLATFORM_PARAMS_"] = userPlatformParams;
     } catch (const std::exception& e) {
         LogError(std::string("OnCallbackFromCS: ") + e.what());
     }
-    PlatformHelper::EngineSendMessage("OnCallbackFromPlatform", message.dump());
+    PlatformHelper::EngineSendMessage("OnCallbackFromPlatform", JsonText(message));
 }
 
 void EditorHelper::OnInvokeCallBackByNotification(const std::string& name) {
@@ -220,7 +220,7 @@ void EditorHelper::OnInvokeCallBackByNotification(const std::string& name, const
 }
 
 void EditorHelper::OnInvokeCallBackByNotification(const std::string& funcName, const ValueMap& paramMap) {
-    OnInvokeCallBackByNotification(funcName, ToJsonObject(paramMap).dump());
+    OnInvokeCallBackByNotification(funcName, JsonText(ToJsonObject(paramMap)));
 }
 
 void EditorHelper::OnInvokeCallBackByNotification(const std::string& name, const Json& paramJson) {

@@ -52,6 +52,14 @@ private:
 using TextMap = OrderedMap<std::string>;  // Table of key to text.
 using ValueMap = OrderedMap<Json>;        // Map from text to value.
 
+// The JSON text of a value, for an envelope or a log line. Text that is not
+// valid UTF-8 (a file name, an error that quotes the bytes it met) is
+// written with U+FFFD for each bad sequence: writing never throws on text.
+template <class J>
+std::string JsonText(const J& value) {
+    return value.dump(-1, ' ', false, J::error_handler_t::replace);
+}
+
 // The map as a JSON object, members in the map's order.
 template <class V>
 Json ToJsonObject(const OrderedMap<V>& map) {

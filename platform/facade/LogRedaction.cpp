@@ -3,7 +3,7 @@
 namespace Platform {
 
 std::string KeyList(const Json& value) {
-    if (!value.is_object()) return "<" + std::to_string(value.dump().size()) + " bytes>";
+    if (!value.is_object()) return "<" + std::to_string(JsonText(value).size()) + " bytes>";
     std::string out = "[";
     for (auto it = value.begin(); it != value.end(); ++it) {
         if (out.size() > 1) out += ", ";

@@ -116,7 +116,7 @@ std::string PlatformHelper::GenerateCallPlatformInterfacePlatformJsonStr(const s
         request["_CALL_BACK_"] = key;
         resultCallBackMap[key] = std::move(resultCallBack);
     }
-    return request.dump();
+    return JsonText(request);
 }
 
 void PlatformHelper::CSCallPlatformInterface(const std::string& funcName, const Json& params,

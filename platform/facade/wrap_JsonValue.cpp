@@ -1,6 +1,7 @@
 #include "platform/facade/wrap_JsonValue.h"
 
 #include "engine/io/BoundedJson.h"
+#include "platform/facade/Json.h"
 
 #include <algorithm>
 #include <cmath>
@@ -200,7 +201,7 @@ Platform::TextMap Value<Platform::TextMap>::Get(BindState&, lua_State* L, int id
     Platform::Json object = ReadJson(L, idx);
     if (!object.is_object()) throw ArgError(idx, "a table of key to text", "a sequence");
     for (const auto& [key, item] : object.items())
-        map.Set(key, item.is_string() ? item.get<std::string>() : item.dump());
+        map.Set(key, item.is_string() ? item.get<std::string>() : Platform::JsonText(item));
     return map;
 }
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Command-line behaviour of the brisel executable: exit codes and messages.
-# usage: cli_test.sh BRISEL SAMPLE_DIR
+# usage: cli_test.sh BRISEL SAMPLE_DIR [SANITIZERS]
 set -u
 brisel="$1"
 sample="$2"
+sanitizers="${3:-}"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 failures=0
@@ -45,6 +46,9 @@ expect bad-frames nonzero "--frames needs a whole number" -- --frames ten
 expect bad-fps nonzero "--fps needs a number" -- --fps 0
 expect bad-set nonzero "--set needs KEY=VALUE" -- --set novalue
 expect bad-link-port 2 "boot.linkPort = 110525 is not a port" -- --set boot.linkPort=110525 --frames 1
+# A value of the wrong kind gets the one error, no warning before it.
+expect link-port-not-a-number 2 "boot.linkPort = abc is not a port" -- --set boot.linkPort=abc --frames 1
+refuse link-port-no-warning "WARNING" -- --set boot.linkPort=abc --frames 1
 expect console-token-twice 2 "devtools.console.tokenFile are both set" -- --set devtools.console.token=a --set devtools.console.tokenFile=/x --frames 1
 expect missing-config 1 "brisel: $tmp/none.json: does not exist" -- --config "$tmp/none.json" --frames 1
 expect folder-config 1 "brisel: $tmp: is a folder" -- --config "$tmp" --frames 1
@@ -103,8 +107,78 @@ else
 fi
 
 # A script stuck in an endless loop: SIGINT and SIGTERM still stop the host
-# within a second (compiled by the JIT or interpreted), and
-# script.maxCallSeconds ends each overlong call while the frames go on.
+# within a second (compiled by the JIT or interpreted) with 128 + the
+# signal's number, and script.maxCallSeconds ends each overlong call while
+# the frames go on. The thread sanitizer holds signals back until the
+# thread runs instrumented code, which a script loop never does.
+if [[ "$sanitizers" == *thread* ]]; then
+    echo "skip stuck-script cases: signals are held back under the thread sanitizer"
+    [ "$failures" -eq 0 ] || exit 1
+    exit 0
+fi
+
+# stuck NAME SIGNAL LUA WANT_CODE WANT_TEXT MIN_S MAX_S -- ARGS...: runs the
+# host on a main module whose Update prints "loop begins" and then runs LUA;
+# sends SIGNAL (or none) once it runs and wants the process gone after
+# MIN_S and within MAX_S seconds, with WANT_CODE and WANT_TEXT.
+stuck() {
+    local name="$1" sig="$2" body="$3" want="$4" text="$5" min="$6" max="$7"
+    shift 8
+    local dir="$tmp/$name"
+    mkdir -p "$dir"
+    {
+        echo 'local M = {}'
+        echo "function M.Update() print(\"loop begins\") io.stdout:flush() $body end"
+        echo 'return M'
+    } >"$dir/main.lua"
+    "$brisel" --data "$sample" --persistent "$tmp/p" --lua-dir "$dir" --entry main --fps 30 "$@" >"$tmp/out" 2>&1 &
+    local pid=$!
+    for _ in $(seq 200); do grep -q "loop begins" "$tmp/out" && break; sleep 0.05; done
+    if [ "$sig" != none ]; then
+        sleep 0.5  # long enough for a loop to be compiled
+        kill -s "$sig" "$pid"
+    fi
+    local start gone=no code=0
+    start=$(date +%s%N)
+    for _ in $(seq $((max * 20))); do kill -0 "$pid" 2>/dev/null || { gone=yes; break; }; sleep 0.05; done
+    local took=$((($(date +%s%N) - start) / 1000000))
+    if [ "$gone" = no ]; then
+        echo "FAIL $name: still running ${max} s after SIG$sig (none: after it began)"; kill -9 "$pid"; wait "$pid"
+        tail -5 "$tmp/out"; failures=$((failures + 1)); return
+    fi
+    wait "$pid" || code=$?
+    if [ "$code" -ne "$want" ]; then
+        echo "FAIL $name: exit $code, wanted $want"; tail -10 "$tmp/out"; failures=$((failures + 1))
+    elif ! grep -q -- "$text" "$tmp/out"; then
+        echo "FAIL $name: output lacks '$text'"; tail -10 "$tmp/out"; failures=$((failures + 1))
+    elif [ "$took" -lt $((min * 1000)) ]; then
+        echo "FAIL $name: ended after $took ms, before $min s"; failures=$((failures + 1))
+    else
+        echo "ok   $name ($took ms)"
+    fi
+}
+
+loop='local i = 0 while true do i = i + 1 end'
+# A backtracking pattern search: a C function no hook reaches.
+search='string.rep("a", 5000):find(string.rep("a*", 30) .. "b")'
+for sig in INT TERM; do
+    code=$((128 + $(kill -l "$sig")))
+    # Interpreted: the hook ends the call and the run ends normally.
+    stuck "stuck-interp-$sig" "$sig" "if jit then jit.off() end $loop" "$code" "brisel: interrupted" 0 1 --
+    # Compiled without a time limit: the hook is never seen; the watchdog ends the process.
+    stuck "stuck-jit-$sig" "$sig" "$loop" "$code" "has not returned within 0.5 s" 0 1 --
+    # Compiled under a time limit: the profiler brings the loop back to the hook.
+    stuck "stuck-jit-limit-$sig" "$sig" "$loop" "$code" "brisel: interrupted" 0 1 -- --set script.maxCallSeconds=100
+    # Inside a C function, whatever the limit: the watchdog ends the process.
+    stuck "stuck-in-c-$sig" "$sig" "$search" "$code" "has not returned within 0.5 s" 0 1 -- \
+        --set script.maxCallSeconds=100
+done
+# A call the limit cannot stop ends the process a second after the limit,
+# naming the function and where it is.
+stuck "stuck-in-c-limit" none "$search" 1 \
+    "the script call to the function defined at .*main.lua:2 (it is in 'find') ran past its time limit of 0.5 s" \
+    1 5 -- --set script.maxCallSeconds=0.5
+
 for mode in jit interp; do
     dir="$tmp/loop-$mode"
     mkdir -p "$dir"
@@ -114,36 +188,6 @@ for mode in jit interp; do
         echo 'function M.Update() print("loop begins") io.stdout:flush() local i = 0 while true do i = i + 1 end end'
         echo 'return M'
     } >"$dir/main.lua"
-    for sig in INT TERM; do
-        name="stuck-script-$mode-$sig"
-        "$brisel" --data "$sample" --persistent "$tmp/p" --lua-dir "$dir" --entry main --fps 30 >"$tmp/out" 2>&1 &
-        pid=$!
-        for _ in $(seq 100); do grep -q "loop begins" "$tmp/out" && break; sleep 0.05; done
-        sleep 0.5  # long enough for the loop to be compiled
-        kill -s "$sig" "$pid"
-        gone=no
-        for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || { gone=yes; break; }; sleep 0.05; done
-        code=0
-        [ "$gone" = yes ] && { wait "$pid" || code=$?; }
-        if [ "$gone" = no ]; then
-            echo "FAIL $name: still running a second after SIG$sig"; kill -9 "$pid"; failures=$((failures + 1))
-        elif [ "$mode" = jit ] && [ "$code" -ne 0 ]; then
-            # A compiled loop never reaches the hook: past the grace time the
-            # process ends with 128 + the signal's number.
-            want=$((128 + $(kill -l "$sig")))
-            if [ "$code" -ne "$want" ] || ! grep -q "has not returned within 0.5 s" "$tmp/out"; then
-                echo "FAIL $name: exit $code (want $want) or no message"; tail -20 "$tmp/out"; failures=$((failures + 1))
-            else
-                echo "ok   $name"
-            fi
-        elif [ "$code" -ne 0 ]; then
-            echo "FAIL $name: non-zero exit"; tail -20 "$tmp/out"; failures=$((failures + 1))
-        elif ! grep -q "brisel: interrupted" "$tmp/out"; then
-            echo "FAIL $name: output lacks 'brisel: interrupted'"; tail -20 "$tmp/out"; failures=$((failures + 1))
-        else
-            echo "ok   $name"
-        fi
-    done
     expect "call-time-limit-$mode" 0 "ran longer than 0.3 s" -- --data "$sample" --persistent "$tmp/p" --lua-dir "$dir" --entry main --frames 3 --fps 30 --set script.maxCallSeconds=0.3
 done
 

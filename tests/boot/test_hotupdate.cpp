@@ -30,6 +30,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/controls/Button.h"
 #include "engine/ui/graphics/Text.h"
+#include "platform/facade/PlatformError.h"
 #include "platform/facade/PlatformHelper.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/TempDir.h"
@@ -44,11 +45,20 @@ using testsupport::HttpFault;
 
 class RecordingFacade : public Platform::PlatformHelper {
 public:
+    static inline bool failReports = false;  // Every report raises once recorded.
+
     void RecordEvent(const std::string& evt, const Platform::TextMap& table) override {
         std::string e = evt;
         for (const auto& [k, v] : table)
             e += " " + k + "=" + v;
         events.push_back(e);
+        if (failReports) throw Platform::PlatformError("the shell is gone");
+    }
+    void GameResReqEvent(int, const std::string&, const std::string&, const std::string&) override {
+        if (failReports) throw Platform::PlatformError("the shell is gone");
+    }
+    void GameUpdateAssetEvent(int, const std::string&, const std::string&, const std::string&) override {
+        if (failReports) throw Platform::PlatformError("the shell is gone");
     }
     std::string GetChannelId() override { return "7"; }
     int GetMediaID() override { return 12; }
@@ -574,6 +584,45 @@ TEST_F(HotUpdate, ReachableFromTheStartStartsOnce) {
     for (const std::string& line : log.Texts())
         started += line.starts_with("Start Download = ");
     EXPECT_EQ(started, 3);
+}
+
+// Reports to the platform and milestone events that raise are logged; the
+// update runs as it would without them.
+TEST_F(HotUpdate, ReportsThatFailDoNotStopTheUpdate) {
+    const Scenario s{"changed, confirmed, every report raising", "1.0.0", 6, true, false, Answer::Yes, 1,
+                     false, std::nullopt, true, nullptr, "6", true, false};
+    RecordingFacade::failReports = true;
+    engine::LogCapture log;
+    Run(s);
+    RecordingFacade::failReports = false;
+    EXPECT_TRUE(log.Contains("the download report failed: the shell is gone"));
+    EXPECT_TRUE(log.Contains("the event gameappresok could not be sent: the shell is gone"));
+}
+
+// A script package is code that runs at the next start: a downloaded one
+// that does not parse fails its download (tip 5004), the older copy stays,
+// and the manifest is not committed, so the next start asks for it again.
+TEST_F(HotUpdate, ADownloadedPackageThatDoesNotParseIsNotCommitted) {
+    const Scenario s{"changed package does not parse", "1.0.0", 6, false, false, Answer::Yes, 1, false,
+                     std::nullopt, false, "files failed (network)", "6", false, false};
+    const auto older = ScriptPackage::Write({{"cfg", "return 'older'"}});
+    const std::string olderText(older.begin(), older.end());
+    const std::string garbage = std::string("\x01\x00\x00\x00\x04\xff\xfe\xfd\xfc\x00\x00\x00\x00", 13);
+    const std::string olderManifest = "1.0.0\n5\n" + Line("lua/cfg.z", olderText);
+    engine::LogCapture log;
+    Run(s, nullptr, [&] {
+        dir.Write("cdn/main/app_res.version", "1.0.0\n6\n" + Line("lua/a.z", a) + Line("lua/b.z", b) +
+                                                  Line("lua/cfg.z", garbage));
+        dir.Write("cdn/main/6/lua/cfg.z", garbage);
+        dir.Write("p/app_res.version", olderManifest);
+        dir.Write("p/lua/cfg.z", olderText);
+    });
+    const fs::path p = dir.path() / "p";
+    EXPECT_EQ(testsupport::TempDir::Read((p / "lua/cfg.z").string()), olderText);
+    EXPECT_FALSE(fs::exists(p / "lua/cfg.z.part"));
+    EXPECT_EQ(testsupport::TempDir::Read((p / "app_res.version").string()), olderManifest);
+    EXPECT_FALSE(Res::IsInPersistent("lua/cfg.z"));
+    EXPECT_TRUE(log.Contains("rejected: not a script package: entry 0"));
 }
 
 }  // namespace

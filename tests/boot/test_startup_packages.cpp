@@ -10,6 +10,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/controls/Button.h"
 #include "engine/ui/graphics/Text.h"
+#include "platform/facade/PlatformError.h"
 #include "tests/boot/test_startup_support.h"
 
 namespace {
@@ -52,8 +53,9 @@ protected:
         go->transform()->SetParent(parent->transform(), false);
         return go;
     }
+    template <class Facade = RecordingFacade>
     Scene Build() {
-        auto* facade = engine::GameObject::Create("Platform")->AddComponent<RecordingFacade>();
+        auto* facade = engine::GameObject::Create("Platform")->AddComponent<Facade>();
         auto* loading = Child(engine::GameObject::Create("CanvasLayers"), "loading");
         auto* errorPanel = Child(loading, "PanelError");
         auto* errorText = Child(errorPanel, "TextContent")->AddComponent<engine::Text>();
@@ -225,6 +227,83 @@ TEST_F(Packages, UpdatedCopiesOverrideShippedOnes) {
         // Modules only in the shipped package stay.
         EXPECT_EQ(boot::LuaLoaderDelegateFromZ("pkg_module", abs).value_or(""), "return 'lua/module.z'");
         EXPECT_EQ(scene.facade->events.back(), "luazipend3");
+    }
+}
+
+// A facade that sends the unpacking reports as envelopes, as the shells do,
+// and whose calls can be made to fail.
+class EnvelopeFacade : public RecordingFacade {
+public:
+    static inline bool failReports = false;  // The unpacking report raises.
+    static inline bool failEvents = false;   // Every milestone event raises.
+
+    void GameResDecEvent(int type, const std::string& text) override {
+        if (failReports) throw Platform::PlatformError("the shell is gone");
+        PlatformHelper::GameResDecEvent(type, text);
+    }
+    void RecordEvent(const std::string& evt, const Platform::TextMap& table) override {
+        if (failEvents) throw Platform::PlatformError("the shell is gone");
+        RecordingFacade::RecordEvent(evt, table);
+    }
+    void CallPlatformInterface(const std::string& json) override { envelopes.push_back(json); }
+    std::vector<std::string> envelopes;
+};
+
+struct DyingCase {
+    const char* name;
+    bool failReports, failEvents;
+    bool loads;  // the entry runs; otherwise the fatal panel (tip 5005) shows
+};
+
+// Whatever fails inside a package task, the package is counted and the pass
+// ends on the entry or on the fatal panel; it never waits for ever. The
+// updated copy of lua/module.z here is cut short after an entry name that is
+// not UTF-8, which its parse error quotes.
+TEST_F(Packages, APackageTaskThatFailsOnTheWayIsStillCounted) {
+    const DyingCase cases[] = {
+        {"the error text goes out in the envelope", false, false, false},
+        {"the unpacking report raises", true, false, false},
+        {"every milestone event raises", false, true, true},
+    };
+    for (const DyingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LuaModule::ClearStore();
+        fs::remove_all(dir.path() / "p");
+        DeviceClassify::SetQualityLevel(DeviceClassify::QUALITY_HIGH);
+        const std::string cut("\x01\x00\x00\x00\x04\xff\xfe\xfd\xfc\x00\x00\x00\x00", 13);
+        dir.Write("p/lua/module.z", c.loads ? Text(Package({{"greeting", "return 'updated'"}})) : cut);
+        Res::persistenceResList = {"lua/module.z"};
+        EnvelopeFacade::failReports = c.failReports;
+        EnvelopeFacade::failEvents = c.failEvents;
+        engine::LogCapture log;
+        engine::World world;
+        Scene scene = Build<EnvelopeFacade>();
+        RunPass(world, scene);
+        EnvelopeFacade::failReports = EnvelopeFacade::failEvents = false;
+
+        EXPECT_EQ(scene.boot->_luaZLoadedCount, 18);
+        EXPECT_EQ(scene.boot->_luaDLoadedCount, 1);
+        EXPECT_EQ(scene.entry->activeSelf(), c.loads);
+        EXPECT_EQ(scene.errorPanel->activeSelf(), !c.loads);
+        if (c.loads) {
+            EXPECT_TRUE(log.Contains("the event luazipend1 could not be sent: the shell is gone"));
+            continue;
+        }
+        EXPECT_EQ(scene.errorText->text(), "scripts failed");
+        EXPECT_TRUE(log.Contains("New Lua Zip loaded Fail::"));
+        if (c.failReports) {
+            EXPECT_TRUE(log.Contains("the unpacking report failed: the shell is gone"));
+            continue;
+        }
+        const auto& sent = static_cast<EnvelopeFacade*>(scene.facade)->envelopes;
+        const auto failure = std::find_if(sent.begin(), sent.end(), [](const std::string& e) {
+            return e.find("\"type\":2") != std::string::npos;
+        });
+        ASSERT_NE(failure, sent.end());
+        const std::string fffd = "\xEF\xBF\xBD";
+        const std::string quoted = "lua/module.z, entry 0 (\\\"" + fffd + fffd + fffd + fffd + "\\\")";
+        EXPECT_NE(failure->find(quoted), std::string::npos) << *failure;
+        engine::Application::ResetRequests();
     }
 }
 

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -71,6 +72,10 @@ TEST_F(LuaTest, WithoutALimitALongCallRunsToItsEnd) {
 }
 
 TEST_F(LuaTest, TheLimitCountsTheOutermostCallOnly) {
+    // The loop is compiled: it reaches the hook only through the profiler's
+    // timer, which the thread sanitizer holds back (past the limit's second
+    // the watchdog would end the process).
+    if (kSignalsHeldBack) GTEST_SKIP() << "signals are held back under the thread sanitizer";
     // A short inner call through a host callback does not restart the clock.
     rt.Watch().SetMaxCallSeconds(0.3);
     engine::LogCapture log;
@@ -129,4 +134,62 @@ TEST(ScriptWatchDeathTest, OutOfMemoryIsLoggedWithTheFunction) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunOutOfMemory("local t = {} for i = 1, 1e9 do t[i] = string.rep('x', 1e5) .. i end", "=oom"),
                 ::testing::ExitedWithCode(0), "not enough memory in the main chunk of oom");
+}
+
+// Hooks are not seen inside a C function: a backtracking pattern search
+// there outlives any limit and any stop request, so the watchdog ends the
+// process, with one line that names the call's function and where it is.
+struct StuckCase {
+    const char* name;
+    double limit;      // script.maxCallSeconds
+    bool stop;         // a stop request comes after 0.2 s
+    int signal;        // the signal it gives
+    int exitCode;
+    const char* line;  // the error line, as a regular expression
+};
+
+void RunStuckInC(const StuckCase& c) {
+    alarm(20);  // a watchdog that never fires fails the case instead of hanging it
+    engine::lua::ScriptRuntime rt;
+    rt.Watch().SetMaxCallSeconds(c.limit);
+    std::thread signaller([c] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (c.stop) ScriptWatch::RequestStop(c.signal);
+    });
+    signaller.detach();
+    rt.RunChunk("local s = string.rep('a', 5000) s:find(string.rep('a*', 30) .. 'b')", "=stuck");
+    std::exit(0);  // not reached: the watchdog ends the process first
+}
+
+TEST(ScriptWatchDeathTest, ACallStuckInACFunctionEndsTheProcess) {
+    if (kSignalsHeldBack) GTEST_SKIP() << "signals are held back under the thread sanitizer";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char* named = "the script call to the main chunk of stuck \\(it is in 'find'\\) ";
+#if defined(BRISEL_LUA_JIT)
+    // Without the profiler a compiled loop may be what runs, whose frames
+    // cannot be read from outside: the line goes without the name then.
+    const std::string unnamed = "a script call ";
+#else
+    const std::string unnamed = named;
+#endif
+    const std::string limitLine = std::string(named) +
+                                  "ran past its time limit of 0.3 s \\(script.maxCallSeconds\\) and has not "
+                                  "returned 1 s later: ending the process";
+    const std::string stopLine =
+        "has not returned within 0.5 s of the host's stop request: ending the process";
+    const StuckCase cases[] = {
+        {"past the limit", 0.3, false, 0, 1, limitLine.c_str()},
+        {"stop request under a limit", 100, true, SIGTERM, 128 + SIGTERM, nullptr},
+        {"stop request without a limit", 0, true, SIGINT, 128 + SIGINT, nullptr},
+        {"stop request without a signal", 0, true, 0, 1, nullptr},
+    };
+    for (const StuckCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string line =
+            c.line ? std::string(c.line) : (c.limit > 0 ? std::string(named) : unnamed) + stopLine;
+        const double took = SecondsOf(
+            [&] { EXPECT_EXIT(RunStuckInC(c), ::testing::ExitedWithCode(c.exitCode), line); });
+        // The limit's fallback waits for its second, a stop request's for half of one.
+        EXPECT_GT(took, c.stop ? 0.7 : c.limit + 1.0);
+    }
 }

@@ -258,9 +258,22 @@ TEST(AStarGolden, FlatWorldBreaksTiesAsRecorded) {
 
 // The benchmark's 1024 x 1024 world and its 64 pairs: one checksum over every
 // path point, the success and jump flags, the touched node count and the
-// open-set size, recorded from the search as first built.
+// open-set size, recorded from the search as first built. The sanitizers
+// make the search many times slower: there the same kind of world at
+// 256 x 256, with its own record.
+struct WorldRecord {
+    int size;
+    long long nodes, points;
+    std::uint64_t hash;
+};
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr WorldRecord kBenchmarkWorld{256, 1078719, 3180, 18058582941568621916ull};
+#else
+constexpr WorldRecord kBenchmarkWorld{astarbench::N, 13521132, 9541, 11787684449987016255ull};
+#endif
+
 TEST(AStarGolden, BenchmarkWorldSixtyFourPairsChecksum) {
-    const astarbench::World w = astarbench::BuildWorld();
+    const astarbench::World w = astarbench::BuildWorld(kBenchmarkWorld.size);
     std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
     auto mix = [&hash](std::uint64_t v) {
         for (int b = 0; b < 8; ++b) {
@@ -299,7 +312,7 @@ TEST(AStarGolden, BenchmarkWorldSixtyFourPairsChecksum) {
         totalNodes += nodes;
         points += static_cast<long long>(r.path.size());
     }
-    EXPECT_EQ(totalNodes, 13521132);
-    EXPECT_EQ(points, 9541);
-    EXPECT_EQ(hash, 11787684449987016255ull);
+    EXPECT_EQ(totalNodes, kBenchmarkWorld.nodes);
+    EXPECT_EQ(points, kBenchmarkWorld.points);
+    EXPECT_EQ(hash, kBenchmarkWorld.hash);
 }

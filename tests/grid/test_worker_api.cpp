@@ -152,6 +152,9 @@ TEST(GridApiPaths, UnloadDuringABackgroundSearchKeepsTheWorldUntilItEnds) {
     EXPECT_FALSE(scene.expired());
     hold.Give(1);
     EXPECT_TRUE(WaitFor([&] { return scene.expired(); }));
+    // The expiry is seen through a relaxed count; the lock orders the
+    // worker's last use of `hold` before this frame goes.
+    EXPECT_EQ(hold.Entered(), 1);
 }
 
 // The facade and the search's straightening walk with the scene's own mover,

@@ -210,3 +210,25 @@ TEST_F(PlatformTest, NamedCallsOfTheHostTravelAsEnvelopes) {
     world.Tick(0.02f);
     EXPECT_EQ(terms, 1);
 }
+
+// Text from outside (a file name, an error that quotes the bytes it met) may
+// be any bytes: every envelope writes U+FFFD for what is not UTF-8, and the
+// call still goes out.
+TEST_F(PlatformTest, TextThatIsNotUtf8IsReplacedInEveryEnvelope) {
+    auto* f = MakePlatform<AndroidHelper>();
+    const std::string bad = "lua/cfg.z, entry \"\xff\xfe\" is cut short";
+    const std::string replaced = "lua/cfg.z, entry \\\"\xEF\xBF\xBD\xEF\xBF\xBD\\\" is cut short";
+    EXPECT_NO_THROW(f->GameResDecEvent(2, bad));
+    EXPECT_NO_THROW(f->GameUpdateAssetEvent(2, "http://cdn/\xc3.ab", bad, bad));
+    EXPECT_NO_THROW(f->RecordEvent("luazipend1", TextMap{{"why", bad}}));
+    EXPECT_NO_THROW(f->AddAFEvent("update", "why", bad));
+    ASSERT_EQ(shell->calls().size(), 4u);
+    for (const auto& c : shell->calls())
+        EXPECT_NE(c.json().find(replaced), std::string::npos) << c.name() << ": " << c.json();
+    EXPECT_NE(shell->calls()[1].json().find("http://cdn/\xEF\xBF\xBD.ab"), std::string::npos);
+
+    // The replies the host builds for the scripts.
+    EXPECT_NO_THROW(EditorHelper::OnCallbackFromCS("m.F", ValueMap{{"why", bad}}));
+    ASSERT_EQ(relayed.size(), 1u);
+    EXPECT_NE(relayed[0].second.find("\xEF\xBF\xBD"), std::string::npos) << relayed[0].second;
+}
