@@ -8,6 +8,7 @@
 #include "engine/lua/Errors.h"
 #include "engine/lua/Prelude.h"
 #include "engine/math/Math.h"
+#include "engine/text/NumberText.h"
 
 namespace engine::lua {
 
@@ -151,6 +152,16 @@ int HelperToEuler(lua_State* L) {
     lua_pushnumber(L, e.y);
     lua_pushnumber(L, e.z);
     return 3;
+}
+
+int HelperFixed(lua_State* L) {
+    const double value = luaL_checknumber(L, 1);
+    const int decimals = static_cast<int>(luaL_checkinteger(L, 2));
+    {
+        const std::string text = FixedText(value, decimals);
+        lua_pushlstring(L, text.data(), text.size());
+    }
+    return 1;
 }
 
 int NewTable(lua_State* L) {
@@ -483,6 +494,8 @@ void InitBindState(BindState& bs) {
     lua_setfield(L, -2, "angleAxis");
     lua_pushcfunction(L, HelperToEuler);
     lua_setfield(L, -2, "toEuler");
+    lua_pushcfunction(L, HelperFixed);
+    lua_setfield(L, -2, "fixed");
     lua_call(L, 1, 1);
     lua_getfield(L, -1, "makeIndex");
     bs.makeIndexRef = luaL_ref(L, LUA_REGISTRYINDEX);

@@ -10,6 +10,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/text/NumberText.h"
+
 namespace uisim {
 
 // The whole text as a finite number within [lo, hi], or nothing.
@@ -24,9 +26,7 @@ inline std::optional<float> Number(std::string_view text, float lo, float hi) {
 // v with `digits` decimals; a negative zero prints as zero, so traces do not
 // differ by the sign of a value that rounds away.
 inline std::string Fixed(float v, int digits) {
-    std::string s = fmt::format("{:.{}f}", v, digits);
-    if (s.front() == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
-    return s;
+    return engine::FixedText(v, digits);
 }
 
 }  // namespace uisim
