@@ -8,15 +8,19 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/HostBindings.h"
 #include "engine/app/Input.h"
 #include "engine/lua/Class.h"
 #include "engine/lua/ScriptRuntime.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Shader.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "grid/GridApi.h"
 #include "grid/files/GridLoader.h"
+#include "presentation/imageeffects/PostEffectsBase.h"
 #include "tests/grid/GridFixtures.h"
 #include "tests/support/ScriptProbe.h"
 #include "tests/support/TempDir.h"
@@ -318,6 +322,29 @@ TEST_F(PresentationScripts, WarningsBindingAndEffectsAsScriptsSetThem) {
     EXPECT_EQ("hand 1 hand", Eval("part.RootBoneName .. ' ' .. part.BoneNames.Length .. ' ' .. part.BoneNames:getItem(0)"));
     EXPECT_EQ("0.5 true 0.5 8 256", Eval("wipe.Value .. ' ' .. tostring(noMaterial) .. ' ' .. blur.aperture .. ' ' .. "
                                           "shadow.Size .. ' ' .. shadow.textureSize"));
+}
+
+TEST_F(PresentationScripts, ADepthOfFieldReadsBackTheFocusClampedToTheClipPlanes) {
+    // The camera as a scene holds it: the effect with its shader.
+    engine::GameObject* camObject = world.CreateGameObject("Camera");
+    camObject->SetTag("MainCamera");
+    auto* camera = camObject->AddComponent<engine::Camera>();
+    camera->SetNearClipPlane(0.5f);
+    camera->SetFarClipPlane(100.0f);
+    camObject->SetActive(false);
+    camObject->AddComponent<Dravik_DepthOfField>()->shader =
+        std::make_shared<engine::Shader>("DepthOfField", std::vector<std::string>{}, true);
+    camObject->SetActive(true);
+    ASSERT_TRUE(lua.Run(R"(
+        dof = GameObject.Find("Camera"):GetComponent("Dravik_DepthOfField")
+        dof.focalDistance = 0.1
+        before = dof.focalDistance
+    )"));
+    world.Tick(1.0f / 30);
+    EXPECT_EQ("0.1 0.5", Eval("string.format('%.1f %.1f', before, dof.focalDistance)"));
+    ASSERT_TRUE(lua.Run("dof.focalDistance = 500"));
+    world.Tick(1.0f / 30);
+    EXPECT_EQ("100", Eval("dof.focalDistance"));
 }
 
 }  // namespace
