@@ -516,6 +516,7 @@ public:
     Class& constant(const char* name, const V& value) {
         Value<std::decay_t<const V&>>::Push(bs_, bs_.L, value);
         AddAccessor(bs_, entry_, name, nullptr, nullptr, true, true);
+        Describe<T>().constant(name, std::decay_t<const V&>(value));
         return *this;
     }
     // A callback slot: write-only.
@@ -590,6 +591,7 @@ public:
     template <class E>
     Enum& value(const char* name, E v) {
         AddConst(bs_, entry_, name, static_cast<lua_Integer>(v));
+        if constexpr (std::is_enum_v<E>) NameEnumValue(v, name);
         return *this;
     }
     void finish() { CloseEnum(bs_, entry_); }
