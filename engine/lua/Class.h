@@ -21,6 +21,7 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "engine/lua/Callback.h"
 #include "engine/lua/Convert.h"
@@ -546,10 +547,27 @@ public:
         return *this;
     }
 
+    // Reads of a key that no member has: obj[key] gives F(obj, key), as a
+    // dictionary's indexer does. Members win over keys of the same name.
+    template <auto F>
+    Class& indexer() {
+        fallback_ = &detail::Thunk<detail::Form<F, 1, false, true>>;
+        return *this;
+    }
+    // A raw metamethod on the instances ("__pairs"); `fn` gets the usual
+    // upvalues (BindStateOf works too).
+    Class& metamethod(const char* name, lua_CFunction fn) {
+        metamethods_.emplace_back(name, fn);
+        return *this;
+    }
+
     void finish() {
         const TypeInfo* base = nullptr;
         if constexpr (!std::is_void_v<Base>) base = &TypeOf<Base>();
         FinishType(bs_, entry_, TypeOf<T>().isComponent ? nullptr : ctor_, &TypeOf<T>(), base);
+        if (fallback_ != nullptr) SetIndexFallback(bs_, entry_, fallback_);
+        for (const auto& [name, fn] : metamethods_)
+            SetMetamethod(bs_, entry_, name, fn);
         SealDescriptor<T>();
     }
 
@@ -582,6 +600,8 @@ private:
     BindState& bs_;
     std::size_t entry_;
     lua_CFunction ctor_ = nullptr;
+    lua_CFunction fallback_ = nullptr;                               // The indexer, if any.
+    std::vector<std::pair<const char*, lua_CFunction>> metamethods_;  // Raw metamethods.
 };
 
 // An enumeration: a plain table of integers.

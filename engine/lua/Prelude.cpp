@@ -12,6 +12,18 @@ local sqrt = math.sqrt
 local fixed = helpers.fixed
 local B = {}
 
+-- pairs() honours a __pairs metamethod, as later Lua versions do, so host
+-- maps can be walked.
+do
+  local rawpairs = pairs
+  _G.pairs = function(t)
+    local mt = getmetatable(t)
+    local p = type(mt) == "table" and rawget(mt, "__pairs") or nil
+    if p ~= nil then return p(t) end
+    return rawpairs(t)
+  end
+end
+
 -- Instance lookup: operations, then getters, then the parent type's lookup.
 -- Engine objects (given `alive`) read nil for every member once destroyed.
 function B.makeIndex(methods, getters, parent, alive)
