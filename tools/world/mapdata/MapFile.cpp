@@ -375,10 +375,14 @@ std::vector<std::vector<std::string>> MapFile::LoadFromCsv(const std::string& ma
         bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
         if (bytes.size() > kMaxCsvBytes) throw MapFileError("the unique-point list " + path + " is too large");
     }
+    return OtherMapsRows(engine::GbkToUtf8(bytes), mapName);
+}
+
+std::vector<std::vector<std::string>> MapFile::OtherMapsRows(const std::string& text, const std::string& mapName) {
     // A text editor may have saved the list with LF line ends, which the
     // table reader takes for data: the lines are cut here, then each is
     // read as one row.
-    const std::vector<std::string> lines = ListLines(engine::GbkToUtf8(bytes));
+    const std::vector<std::string> lines = ListLines(text);
     std::vector<std::vector<std::string>> kept;
     for (std::size_t i = 2; i < lines.size(); ++i) {
         if (lines[i].empty()) continue;
