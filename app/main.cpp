@@ -16,6 +16,8 @@
 #include "scriptapi/BindCustom.h"
 #include "scriptapi/HostTypes.h"
 #include "app/Options.h"
+#include "engine/cli/CommandLine.h"
+#include "engine/io/PathCheck.h"
 #include "boot/startup/Boot.h"
 #include "boot/startup/FirstScene.h"
 #include "boot/scripts/LuaBehaviour.h"
@@ -41,12 +43,6 @@ void OnSignal(int signal) {
     engine::lua::ScriptWatch::RequestStop(signal);
 }
 
-// An error about the command line: the help says how to put it right.
-int FailUsage(const std::string& message) {
-    std::fprintf(stderr, "brisel: %s\n(see brisel --help)\n", message.c_str());
-    return 2;
-}
-
 // A failure of the run itself, or of a setting's value.
 int Fail(const std::string& message) {
     std::fprintf(stderr, "brisel: %s\n", message.c_str());
@@ -59,29 +55,28 @@ double RealTimeRate() {
     return target > 0 ? target : 60.0;
 }
 
+int Start(const app::Options& opt);
 int Run(const app::Options& opt);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const app::ParseResult parsed = app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
-    if (!parsed.options) return FailUsage(parsed.error);
-    const app::Options& opt = *parsed.options;
-    if (opt.help) {
-        std::fputs(app::UsageText().c_str(), stdout);
-        return 0;
-    }
+    return app::CommandLine().Run(argc, argv, [](const cli::Args& args) { return Start(app::ReadOptions(args)); });
+}
 
+namespace {
+
+int Start(const app::Options& opt) {
     engine::Application::dataPath = opt.dataPath;
     engine::Application::streamingAssetsPath = opt.streamingAssetsPath;
     engine::Application::persistentDataPath = opt.persistentDataPath;
     engine::Application::temporaryCachePath = opt.temporaryCachePath;
+    cli::RequireFolder(opt.dataPath);
+    if (!opt.luaDir.empty()) cli::RequireFolder(opt.luaDir);
+    if (!opt.configFile.empty()) cli::RequireFile(opt.configFile);
     std::error_code ec;
-    if (!std::filesystem::is_directory(opt.dataPath, ec))
-        return FailUsage("data folder '" + opt.dataPath + "' does not exist");
     std::filesystem::create_directories(opt.persistentDataPath, ec);
-    if (ec)
-        return Fail("cannot create the persistent folder '" + opt.persistentDataPath + "': " + ec.message());
+    if (ec) throw cli::FileError(opt.persistentDataPath, "cannot be created: " + engine::ReasonText(ec));
     std::filesystem::create_directories(opt.temporaryCachePath, ec);
 
     try {
@@ -90,7 +85,7 @@ int main(int argc, char** argv) {
             engine::Settings::ApplyOverride(assignment);
         boot::CheckStartupSettings();
     } catch (const std::exception& e) {
-        return FailUsage(e.what());
+        throw cli::UsageError(e.what());
     }
     // The package key is read only once the first package loads; a
     // malformed one is refused now rather than replaced by the built-in key.
@@ -107,8 +102,6 @@ int main(int argc, char** argv) {
     // --lua-dir is the editor path of the start-up: loose script files from
     // the folder, no hot update and no packages.
     if (!opt.luaDir.empty()) {
-        if (!std::filesystem::is_directory(opt.luaDir, ec))
-            return FailUsage("script folder '" + opt.luaDir + "' does not exist");
         engine::Application::isEditor = true;
         engine::Settings::Set("boot.UseLuaZipInEditor", false);
         engine::Settings::Set("boot.luaFolderInEditor", std::filesystem::absolute(opt.luaDir, ec).string());
@@ -124,8 +117,6 @@ int main(int argc, char** argv) {
     engine::Log::SetFile({});
     return code;
 }
-
-namespace {
 
 int Run(const app::Options& opt) {
     engine::World world;

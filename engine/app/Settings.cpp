@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/io/BoundedJson.h"
+#include "engine/io/PathCheck.h"
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -89,6 +90,10 @@ void Put(std::string_view key, Json json) {
 
 void Settings::LoadFile(const std::filesystem::path& path) {
     const std::string name = path.string();
+    // A folder opens as a stream that reads nothing, which the parser would
+    // report in its own words.
+    if (const std::string problem = ReadableFileProblem(path); !problem.empty())
+        throw SettingsError(fmt::format("settings file \"{}\" {}", name, problem));
     std::ifstream in(path, std::ios::binary);
     if (!in) throw SettingsError(fmt::format("settings file \"{}\" cannot be opened", name));
     std::stringstream text;

@@ -52,6 +52,7 @@ Sink& TheSink() {
 // Lines written on other threads that wait in the main-thread queue.
 std::atomic<std::size_t> g_handedOver{0};
 std::atomic<std::thread::id> g_mainThread{std::this_thread::get_id()};
+std::atomic<Verbosity> g_verbosity{Verbosity::Normal};
 
 struct HandOverSlot {
     HandOverSlot() = default;
@@ -181,6 +182,14 @@ bool Log::SetFile(const std::filesystem::path& path) {
 void Log::SetStderr(bool enabled) {
     std::lock_guard lock(TheSink().mutex);
     TheSink().toStderr = enabled;
+}
+
+void Log::SetVerbosity(Verbosity verbosity) {
+    g_verbosity.store(verbosity, std::memory_order_relaxed);
+}
+
+Verbosity Log::GetVerbosity() {
+    return g_verbosity.load(std::memory_order_relaxed);
 }
 
 bool Log::StderrEnabled() {

@@ -16,6 +16,11 @@ namespace engine {
 
 enum class LogType { Log, Warning, Error, Exception };
 
+// How much a program was asked to say, from its command line (-q, -v):
+// Quiet keeps warnings and errors and drops progress, Verbose adds debug
+// lines. The log's stderr and file filter and the progress lines read it.
+enum class Verbosity { Quiet, Normal, Verbose };
+
 const char* LogTypeName(LogType type);
 
 struct LogEntry {
@@ -41,6 +46,10 @@ public:
     static bool SetFile(const std::filesystem::path& path);
     static void SetStderr(bool enabled);
     static bool StderrEnabled();
+
+    // Normal until a program's command line says otherwise.
+    static void SetVerbosity(Verbosity verbosity);
+    static Verbosity GetVerbosity();
 
     // Listeners run on the writing thread, after the line is written and
     // outside the log's lock, so a listener may log again.

@@ -40,12 +40,15 @@ refuse() {
 expect help 0 "usage: brisel" -- --help
 expect help-frame-rate 0 "30 frames" -- --help
 expect unknown-option nonzero "unknown option '--bogus'" -- --bogus
-expect missing-value nonzero "option --frames needs a value" -- --frames
+expect missing-value 2 "brisel: --frames needs a value" -- --frames
 expect bad-frames nonzero "--frames needs a whole number" -- --frames ten
 expect bad-fps nonzero "--fps needs a number" -- --fps 0
 expect bad-set nonzero "--set needs KEY=VALUE" -- --set novalue
 expect bad-link-port 2 "boot.linkPort = 110525 is not a port" -- --set boot.linkPort=110525 --frames 1
-expect missing-config nonzero "settings file" -- --config "$tmp/none.json" --frames 1
+expect missing-config 1 "brisel: $tmp/none.json: does not exist" -- --config "$tmp/none.json" --frames 1
+expect folder-config 1 "brisel: $tmp: is a folder" -- --config "$tmp" --frames 1
+printf '{"boot": ' >"$tmp/cut.json"
+expect cut-config 2 "settings file \"$tmp/cut.json\" is not valid JSON" -- --config "$tmp/cut.json" --frames 1
 expect sample-runs 0 "quit after 3 frames" -- --data "$sample" --persistent "$tmp/p" --frames 3 --fps 30
 # --lua-dir: the editor path of the start-up. The first run in a persistent
 # folder shows the first-run video (missing here, so it closes at once).
@@ -53,7 +56,7 @@ expect lua-first-run 0 "sample script: frame 3" -- --data "$sample" --persistent
 expect lua-later-run 0 "sample script: frame 3" -- --data "$sample" --persistent "$tmp/p" --lua-dir "$sample/lua" --frames 8 --fps 30
 expect lua-host-classes 0 "sample script: brisel" -- --data "$sample" --persistent "$tmp/p" --lua-dir "$sample/lua" --frames 8 --fps 30
 expect lua-entry-missing nonzero "cannot run the entry module 'nothere'" -- --data "$sample" --persistent "$tmp/p" --lua-dir "$sample/lua" --entry nothere --frames 12 --fps 30
-expect lua-dir-missing nonzero "script folder" -- --data "$sample" --persistent "$tmp/p" --lua-dir "$tmp/none" --frames 1
+expect lua-dir-missing 1 "brisel: $tmp/none: does not exist" -- --data "$sample" --persistent "$tmp/p" --lua-dir "$tmp/none" --frames 1
 expect entry-empty nonzero "--entry needs a module name" -- --entry ""
 # Run-time failures are not about the options: no pointer to the help.
 refuse lua-entry-missing-no-hint "see brisel --help" -- --data "$sample" --persistent "$tmp/p" --lua-dir "$sample/lua" --entry nothere --frames 12 --fps 30

@@ -26,5 +26,6 @@ done
 code=0
 "$gridtool" info 2>"$dir/err" || code=$?
 [ "$code" -eq 2 ]
-grep -q "see gridtool --help" "$dir/err"
+grep -q "gridtool info needs FILE" "$dir/err"
+grep -q "see gridtool info --help" "$dir/err"
 echo "gridtool: ok"

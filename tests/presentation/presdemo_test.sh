@@ -64,14 +64,16 @@ expect_error() {  # expect_error NAME PATTERN ARGS...
         echo "ok   $name"
     fi
 }
-expect_error no-mode "usage: presdemo rig"
+expect_error no-mode "a command is needed (commands: rig, shake, effects, weather, all)"
 expect_error bad-frames "--frames needs a whole number" rig --frames ten
 expect_error zero-frames "--frames needs a whole number" rig --frames 0
-expect_error unknown "unknown argument '--bogus'" rig --bogus
-expect_error shake-extra "unknown argument 'now'" shake now
-expect_error effects-extra "unknown argument 'twice'" effects twice
+expect_error unknown "unknown option '--bogus'" rig --bogus
+expect_error unknown-command "unknown command 'rigg'" rigg
+expect_error shake-extra "unexpected argument 'now'" shake now
+expect_error effects-extra "unexpected argument 'twice'" effects twice
 expect_error bad-seconds "--seconds needs a whole number" weather --seconds 0
 expect_error all-frames "--frames needs a whole number" all --frames -3
-expect_error weather-extra "unknown argument 'rain'" weather rain
+expect_error weather-extra "unexpected argument 'rain'" weather rain
+expect_error weather-frames "unknown option '--frames'" weather --frames 3
 
 [ "$failures" -eq 0 ] || exit 1

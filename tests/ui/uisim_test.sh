@@ -114,11 +114,19 @@ frame 1: hnp 1.0000, glide ended
   trace: Rearrange hnp1
 page 1: prev "page0", cur "1", next none; hnp 1.0000; 0 cached' -- pages --swipe -100 --pages 1 --smooting 30 --trace
 
+# --smoothing is the documented name; the older --smooting stays an alias.
+out="$(timeout 30 "$uisim" pages --swipe -100 --pages 1 --smoothing 30 2>&1)"
+if [ "$(head -1 <<<"$out")" != 'pager: pages 0 to 0, page 1, view 300.00, smooting 30, 30 fps' ]; then
+    echo "FAIL pages --smoothing: $(head -1 <<<"$out")"; failures=$((failures + 1))
+else
+    echo "ok   pages --smoothing"
+fi
+
 check pages-short 0 'pager: pages 0 to 2, page 1, view 300.00, smooting 5, 30 fps
 slots: prev "page0", cur "page1", next "page2"; hnp 0.5000
 swipe 3.00: no drag began (the drag threshold is 10 px)' -- pages --swipe 3
 
-for bad in "--swipe" "--swipe x" "--swipe 2000" "--pages 0 --swipe 1" "--pages 2.5 --swipe 1" "--fps 0 --swipe 1" "--smooting 0 --swipe 1" "--bogus 1" ""; do
+for bad in "--swipe" "--swipe x" "--swipe 2000" "--swipe -1001" "--pages 0 --swipe 1" "--pages 2.5 --swipe 1" "--fps 0 --swipe 1" "--smooting 0 --swipe 1" "--smoothing 101 --swipe 1" "--bogus 1" ""; do
     # shellcheck disable=SC2086
     out="$(timeout 30 "$uisim" pages $bad 2>&1)"
     code=$?

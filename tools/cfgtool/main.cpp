@@ -35,18 +35,12 @@
 #include "config/framework/CSVLoader.h"
 #include "config/framework/PackEntries.h"
 #include "config/framework/Stream.h"
+#include "engine/cli/CommandLine.h"
 #include "engine/io/ZipArchive.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-int Usage() {
-    std::fputs(
-        "usage: cfgtool segments PACKDIR\n       cfgtool dump PACKDIR\n       cfgtool fixture --out DIR\n",
-        stderr);
-    return 2;
-}
 
 struct Segment {
     std::string name;  // N: the archive is N.zip.
@@ -127,40 +121,48 @@ void Fixture(const fs::path& dir) {
                stdout);
 }
 
+cli::Program CommandLine() {
+    cli::Program p("cfgtool", "", "Reads configuration table packs as the host loads them, and writes one.");
+    p.AddCommand("segments", "PACKDIR",
+                 "prints the pack's segments in load order (the names of entry.txt,\n"
+                 "else its *.zip archives by name), each with its inflated size and\n"
+                 "its first table with that table's row count")
+        .Operands(1, 1);
+    p.AddCommand("dump", "PACKDIR",
+                 "loads the pack through the table dispatcher and prints each table's\n"
+                 "row count (or \"not in the pack\"), every load problem, and a summary\n"
+                 "line \"N tables, E errors, W warnings\"")
+        .Operands(1, 1)
+        .Example("cfgtool dump Assets/StreamingAssets/config");
+    p.AddCommand("fixture", "", "writes a synthesised valid pack of every table of the schema into\nDIR, which dump loads with 0 errors and 0 warnings")
+        .Required("--out", "DIR", "the folder to write the pack into")
+        .Example("cfgtool fixture --out /tmp/pack && cfgtool dump /tmp/pack");
+    p.ExitCodes("0 done, 1 the pack cannot be read or its load failed (printed),\n2 bad usage.");
+    return p;
+}
+
+int Run(const cli::Args& args) {
+    if (args.command() == "fixture") {
+        const std::string out = *args.Value("--out");
+        if (fs::exists(out) && !fs::is_directory(out)) throw cli::FileError(out, "is not a folder");
+        Fixture(out);
+        return cli::kExitOk;
+    }
+    const std::string& pack = args.operands()[0];
+    cli::RequireFolder(pack);
+    if (args.command() == "dump") {
+        Dump(pack);
+        return cli::kExitOk;
+    }
+    const std::vector<Segment> segments = SegmentsOf(pack);
+    if (segments.empty()) throw Config::PackLoadError(fmt::format("{}: no segments", pack));
+    for (const Segment& s : segments)
+        PrintSegment(s);
+    return cli::kExitOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && std::string(argv[1]) == "fixture") {
-        if (argc != 4 || std::string(argv[2]) != "--out") return Usage();
-        try {
-            Fixture(argv[3]);
-        } catch (const std::exception& e) {
-            std::fputs(fmt::format("cfgtool: {}\n", e.what()).c_str(), stderr);
-            return 1;
-        }
-        return 0;
-    }
-    if (argc != 3) return Usage();
-    const std::string command = argv[1];
-    if (command == "dump") {
-        try {
-            Dump(argv[2]);
-        } catch (const std::exception& e) {
-            std::fflush(stdout);
-            std::fputs(fmt::format("cfgtool: {}\n", e.what()).c_str(), stderr);
-            return 1;
-        }
-        return 0;
-    }
-    if (command != "segments") return Usage();
-    try {
-        const std::vector<Segment> segments = SegmentsOf(argv[2]);
-        if (segments.empty()) throw Config::PackLoadError(fmt::format("{}: no segments", argv[2]));
-        for (const Segment& s : segments)
-            PrintSegment(s);
-    } catch (const std::exception& e) {
-        std::fputs(fmt::format("cfgtool: {}\n", e.what()).c_str(), stderr);
-        return 1;
-    }
-    return 0;
+    return CommandLine().Run(argc, argv, Run);
 }

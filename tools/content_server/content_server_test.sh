@@ -61,7 +61,7 @@ grep -q "stopped by its limits after 0 requests" "$dir/out" || fail "idle stop l
 
 # Bad input is refused with a message.
 "$server" --root "$dir/none" >"$dir/out" 2>&1 && fail "a missing root was accepted"
-grep -q "is not a folder" "$dir/out" || fail "missing-root message"
+grep -q "$dir/none: does not exist" "$dir/out" || fail "missing-root message"
 "$server" --root "$dir/root" --time-limit 0 >"$dir/out" 2>&1 && fail "time limit 0 accepted"
 "$server" --root "$dir/root" --request-limit x >"$dir/out" 2>&1 && fail "bad request limit accepted"
 echo "content_server: ok"

@@ -2,7 +2,6 @@
 // folder over HTTP on 127.0.0.1, prints one line per request and stops by
 // itself after a time limit or a number of requests.
 
-#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -10,42 +9,36 @@
 #include <fstream>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <system_error>
 #include <thread>
 
+#include "engine/cli/CommandLine.h"
 #include "tests/support/HttpServer.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kHelp =
-    "Usage: content_server --root DIR [options]\n"
-    "\n"
-    "Serves the files under DIR over HTTP on 127.0.0.1 (GET only; a missing file answers 404).\n"
-    "Prints \"listening on 127.0.0.1:PORT\" once ready, then one line per request:\n"
-    "  \"GET /path?query -> 200 (N bytes)\" or \"GET /path -> 404\".\n"
-    "\n"
-    "Options:\n"
-    "  --root DIR          folder to serve (required)\n"
-    "  --port-file FILE    also write the port to FILE (written whole, then renamed into place)\n"
-    "  --time-limit S      stop after S seconds (default 60, at most 86400)\n"
-    "  --request-limit N   stop after N requests (default 1000)\n"
-    "  --help              this text\n"
-    "\n"
-    "The port is always an ephemeral one chosen by the system. SIGINT and SIGTERM stop the\n"
-    "server cleanly.\n";
+cli::Program CommandLine() {
+    cli::Program p("content_server", "",
+                   "Serves the files under DIR over HTTP on 127.0.0.1 (GET only; a missing file answers 404).\n"
+                   "Prints \"listening on 127.0.0.1:PORT\" once ready, then one line per request:\n"
+                   "  \"GET /path?query -> 200 (N bytes)\" or \"GET /path -> 404\".");
+    p.Required("--root", "DIR", "folder to serve")
+        .Option("--port-file", "FILE", "also write the port to FILE (written whole, then renamed into place)")
+        .Option("--time-limit", "S", "stop after S seconds (at most 86400)", "60")
+        .Option("--request-limit", "N", "stop after N requests (at most 1000000)", "1000");
+    p.Describe("The port is always an ephemeral one chosen by the system. SIGINT and SIGTERM stop the\n"
+               "server cleanly.");
+    p.Example("content_server --root sample --port-file /tmp/port --time-limit 300");
+    p.ExitCodes("0 stopped by a signal or its limits, 1 the folder or the port file cannot\nbe used, 2 bad usage.");
+    return p;
+}
 
 volatile std::sig_atomic_t g_stop = 0;
 
 void OnSignal(int) {
     g_stop = 1;
-}
-
-bool ToInt(std::string_view text, long long& out) {
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), out);
-    return r.ec == std::errc() && r.ptr == text.data() + text.size();
 }
 
 // What the server answered a logged GET: the file's size, or none for a 404.
@@ -113,49 +106,14 @@ bool WritePortFile(const fs::path& file, int port, std::string& error) {
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Serve(const cli::Args& args) {
     testsupport::HttpServer::Options options;
-    options.timeLimit = std::chrono::seconds(60);
-    options.requestLimit = 1000;
-    fs::path portFile;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kHelp, stdout);
-            return 0;
-        }
-        if (i + 1 >= argc) {
-            std::fprintf(stderr, "content_server: %s needs a value (see --help)\n", argv[i]);
-            return 2;
-        }
-        const std::string_view value = argv[++i];
-        long long n = 0;
-        const bool numeric = ToInt(value, n);
-        if (arg == "--root" && !value.empty()) {
-            options.root = fs::path(value);
-        } else if (arg == "--port-file" && !value.empty()) {
-            portFile = fs::path(value);
-        } else if (arg == "--time-limit" && numeric && n > 0 && n <= 86400) {
-            options.timeLimit = std::chrono::seconds(n);
-        } else if (arg == "--request-limit" && numeric && n > 0 && n <= 1000000) {
-            options.requestLimit = static_cast<int>(n);
-        } else {
-            std::fprintf(stderr, "content_server: bad option or value: %s %s (see --help)\n", argv[i - 1],
-                         argv[i]);
-            return 2;
-        }
-    }
-    std::error_code ec;
-    if (options.root.empty()) {
-        std::fputs("content_server: --root DIR is required (see --help)\n", stderr);
-        return 2;
-    }
-    if (!fs::is_directory(options.root, ec)) {
-        std::fprintf(stderr, "content_server: %s is not a folder\n", options.root.string().c_str());
-        return 2;
-    }
+    options.timeLimit = std::chrono::seconds(args.Integer("--time-limit", 60, 1, 86400));
+    options.requestLimit = static_cast<int>(args.Integer("--request-limit", 1000, 1, 1000000));
+    options.root = fs::path(*args.Value("--root"));
+    cli::RequireFolder(options.root);
+    const fs::path portFile = args.Value("--port-file", "");
+    if (!portFile.empty()) cli::RequireWritableFile(portFile);
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
@@ -187,4 +145,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return CommandLine().Run(argc, argv, Serve);
 }

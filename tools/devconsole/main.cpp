@@ -3,6 +3,7 @@
 // the console closes the connection.
 //
 //   devconsole HOST PORT [--token T | --token-file FILE] [--timeout SECONDS] LINE...
+// (--help tells the whole usage)
 
 #include <netdb.h>
 #include <poll.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "devtools/console/ConsoleText.h"
+#include "engine/cli/CommandLine.h"
 
 namespace {
 
@@ -32,16 +34,23 @@ struct Options {
     std::vector<std::string> lines;    // Command lines, in order.
 };
 
-const char* kUsage =
-    "usage: devconsole HOST PORT [--token T | --token-file FILE] [--timeout SECONDS] LINE...\n"
-    "Sends each LINE to the remote script console (after \"auth T\" when a token is given),\n"
-    "then \"quit\", and prints the replies. --token-file reads the token from the file's\n"
-    "first line, which keeps it out of the process list. Exit code 0 when the console\n"
-    "answered \"bye\".\n";
-
-int Usage(const std::string& problem) {
-    std::fprintf(stderr, "devconsole: %s\n%s", problem.c_str(), kUsage);
-    return 2;
+cli::Program CommandLine() {
+    cli::Program p("devconsole", "HOST PORT LINE...",
+                   "Sends each LINE to the remote script console (after \"auth T\" when a token is given),\n"
+                   "then \"quit\", and prints the replies.");
+    p.Operands(2, cli::kMany);
+    p.Option("--token", "T", "the console's token, sent as \"auth T\" first", "none")
+        .Option("--token-file", "FILE", "read the token from the file's first line, which keeps it\nout of the process list")
+        .Option("--timeout", "SECONDS", "time for the whole exchange (up to 86400)", "10");
+    p.Describe(
+        "The console (the component ADebugger.ADebugServer, port 10080 by default)\n"
+        "starts in the host only with --set devtools.console.enabled=true. A LINE that\n"
+        "starts with \"-\" goes after \"--\".");
+    p.Example("devconsole 127.0.0.1 10080 'dolua print(1)'");
+    p.Example("devconsole 127.0.0.1 10080 --token-file ~/.console-token 'dolua print(1)'");
+    p.ExitCodes("0 the console answered \"bye\", 1 the connection failed, the console\n"
+                "closed it or did not finish in time, or the token file cannot be read,\n2 bad usage.");
+    return p;
 }
 
 std::optional<std::string> ReadTokenFile(const std::string& path) {
@@ -54,50 +63,21 @@ std::optional<std::string> ReadTokenFile(const std::string& path) {
     return line;
 }
 
-std::optional<Options> Parse(int argc, char** argv, std::string& problem) {
+Options ReadOptions(const cli::Args& args) {
     Options o;
-    std::vector<std::string> positional;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        const auto value = [&](const char* name) -> std::optional<std::string> {
-            if (i + 1 >= argc) {
-                problem = std::string("option ") + name + " needs a value";
-                return std::nullopt;
-            }
-            return std::string(argv[++i]);
-        };
-        if (a == "--token") {
-            auto v = value("--token");
-            if (!v) return std::nullopt;
-            o.token = *v;
-        } else if (a == "--token-file") {
-            auto v = value("--token-file");
-            if (!v) return std::nullopt;
-            o.token = ReadTokenFile(*v);
-            if (!o.token) {
-                problem = "cannot read the token file '" + *v + "'";
-                return std::nullopt;
-            }
-        } else if (a == "--timeout") {
-            auto v = value("--timeout");
-            if (!v) return std::nullopt;
-            char* end = nullptr;
-            o.timeout = std::strtod(v->c_str(), &end);
-            if (end == v->c_str() || *end != '\0' || !(o.timeout > 0)) {
-                problem = "--timeout needs a positive number of seconds";
-                return std::nullopt;
-            }
-        } else if (a == "--help" || a == "-h") {
-            problem = "help";
-            return std::nullopt;
-        } else {
-            positional.push_back(a);
-        }
+    if (args.Has("--token") && args.Has("--token-file"))
+        throw cli::UsageError("--token and --token-file: give one of them");
+    if (const std::optional<std::string> token = args.Value("--token")) o.token = *token;
+    if (const std::optional<std::string> file = args.Value("--token-file")) {
+        cli::RequireFile(*file);
+        o.token = ReadTokenFile(*file);
+        if (!o.token) throw cli::FileError(*file, "cannot be read");
     }
-    if (positional.size() < 2) {
-        problem = "HOST and PORT are needed";
-        return std::nullopt;
-    }
+    o.timeout = args.Number("--timeout", 10, 0, 86400, "a positive number of seconds up to 86400");
+    if (!(o.timeout > 0))
+        throw cli::UsageError("--timeout needs a positive number of seconds up to 86400, got '" +
+                              *args.Value("--timeout") + "'");
+    const std::vector<std::string>& positional = args.operands();
     o.host = positional[0];
     o.port = positional[1];
     o.lines.assign(positional.begin() + 2, positional.end());
@@ -148,19 +128,9 @@ void Print(const std::string& text) {
     std::fflush(stdout);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Talk(const cli::Args& args) {
+    const Options o = ReadOptions(args);
     std::string problem;
-    const std::optional<Options> parsed = Parse(argc, argv, problem);
-    if (!parsed) {
-        if (problem == "help") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        return Usage(problem);
-    }
-    const Options& o = *parsed;
     const int fd = Connect(o, problem);
     if (fd < 0) {
         std::fprintf(stderr, "devconsole: %s\n", problem.c_str());
@@ -226,4 +196,10 @@ int main(int argc, char** argv) {
     }
     ::close(fd);
     return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return CommandLine().Run(argc, argv, Talk);
 }

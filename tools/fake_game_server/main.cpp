@@ -2,88 +2,53 @@
 // 127.0.0.1 only, prints the port, runs one script per connection and stops
 // by itself after a time limit and a frame limit.
 
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <string_view>
+#include <limits>
 #include <thread>
 
+#include "engine/cli/CommandLine.h"
 #include "tests/support/FakeGameServer.h"
 
 namespace {
 
-const char* const kHelp =
-    "Usage: fake_game_server [options]\n"
-    "\n"
-    "A test game server on 127.0.0.1. It prints \"listening on 127.0.0.1:PORT\" once ready and\n"
-    "speaks frames of [compact type][compact length][payload].\n"
-    "\n"
-    "Options:\n"
-    "  --port N          port to listen on (default 0: an ephemeral port)\n"
-    "  --mode MODE       echo          echo every frame back (default)\n"
-    "                    keyexchange   key exchange first, then echo\n"
-    "  --close-after N   close the connection after echoing N frames\n"
-    "  --token TEXT      key-exchange token (default \"token\")\n"
-    "  --user NAME       user name the client presents in the exchange (default \"user\")\n"
-    "  --time-limit S    stop after S seconds (default 60)\n"
-    "  --frame-limit N   stop after N frames in and out (default 1000000)\n"
-    "  --help            this text\n"
-    "\n"
-    "Key exchange:\n"
-    "  server -> client  type 1, MarshalBytes(serverNonce16) in plain (nonce 00..0F)\n"
-    "  client -> server  type 2, MarshalBytes(userName) MarshalBytes(clientNonce16),\n"
-    "                    RC4-ciphered with the client's output key\n"
-    "  keys: digest = MD5(user + token); output key = HMAC-MD5(digest, user + serverNonce);\n"
-    "        input key = HMAC-MD5(digest, user + clientNonce)\n"
-    "  right after reading type 2 the server sends every frame through MPPC compression\n"
-    "  and RC4 with the input key, and keeps reading through RC4 with the output key.\n";
-
-bool ToInt(std::string_view text, long long& out) {
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), out);
-    return r.ec == std::errc() && r.ptr == text.data() + text.size();
+cli::Program CommandLine() {
+    cli::Program p("fake_game_server", "",
+                   "A test game server on 127.0.0.1. It prints \"listening on 127.0.0.1:PORT\" once ready and\n"
+                   "speaks frames of [compact type][compact length][payload].");
+    p.Option("--port", "N", "port to listen on (0 to 65535; 0: an ephemeral port)", "0")
+        .Option("--mode", "MODE", "echo: echo every frame back; keyexchange: key exchange first,\nthen echo", "echo")
+        .Option("--close-after", "N", "close the connection after echoing N frames", "never")
+        .Option("--token", "TEXT", "key-exchange token", "\"token\"")
+        .Option("--user", "NAME", "user name the client presents in the exchange", "\"user\"")
+        .Option("--time-limit", "S", "stop after S seconds (at most 86400)", "60")
+        .Option("--frame-limit", "N", "stop after N frames in and out", "1000000");
+    p.Describe(
+        "Key exchange:\n"
+        "  server -> client  type 1, MarshalBytes(serverNonce16) in plain (nonce 00..0F)\n"
+        "  client -> server  type 2, MarshalBytes(userName) MarshalBytes(clientNonce16),\n"
+        "                    RC4-ciphered with the client's output key\n"
+        "  keys: digest = MD5(user + token); output key = HMAC-MD5(digest, user + serverNonce);\n"
+        "        input key = HMAC-MD5(digest, user + clientNonce)\n"
+        "  right after reading type 2 the server sends every frame through MPPC compression\n"
+        "  and RC4 with the input key, and keeps reading through RC4 with the output key.");
+    p.Example("fake_game_server --mode keyexchange --time-limit 300");
+    p.ExitCodes("0 stopped by its limits, 1 the server could not start, 2 bad usage.");
+    return p;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Serve(const cli::Args& args) {
     testsupport::FakeGameServer::Options options;
-    options.timeLimitMs = 60000;
-    std::string mode = "echo";
-    long long closeAfter = -1;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kHelp, stdout);
-            return 0;
-        }
-        if (i + 1 >= argc) {
-            std::fprintf(stderr, "fake_game_server: %s needs a value (see --help)\n", argv[i]);
-            return 2;
-        }
-        const std::string_view value = argv[++i];
-        long long n = 0;
-        const bool numeric = ToInt(value, n);
-        if (arg == "--mode" && (value == "echo" || value == "keyexchange")) {
-            mode = value;
-        } else if (arg == "--token") {
-            options.token = value;
-        } else if (arg == "--user") {
-            options.userName = value;
-        } else if (arg == "--port" && numeric && n >= 0 && n <= 65535) {
-            options.port = static_cast<int>(n);
-        } else if (arg == "--close-after" && numeric && n >= 0) {
-            closeAfter = n;
-        } else if (arg == "--time-limit" && numeric && n > 0 && n <= 86400) {
-            options.timeLimitMs = static_cast<int>(n * 1000);
-        } else if (arg == "--frame-limit" && numeric && n > 0) {
-            options.frameLimit = n;
-        } else {
-            std::fprintf(stderr, "fake_game_server: bad option or value: %s %s (see --help)\n", argv[i - 1],
-                         argv[i]);
-            return 2;
-        }
-    }
+    const std::string mode = args.Value("--mode", "echo");
+    if (mode != "echo" && mode != "keyexchange")
+        throw cli::UsageError("--mode needs echo or keyexchange, got '" + mode + "'");
+    options.token = args.Value("--token", options.token);
+    options.userName = args.Value("--user", options.userName);
+    options.port = static_cast<int>(args.Integer("--port", 0, 0, 65535));
+    const long long closeAfter = args.Integer("--close-after", -1, 0, std::numeric_limits<int>::max());
+    options.timeLimitMs = static_cast<int>(args.Integer("--time-limit", 60, 1, 86400) * 1000);
+    options.frameLimit = args.Integer("--frame-limit", options.frameLimit, 1, std::numeric_limits<long long>::max());
     using Server = testsupport::FakeGameServer;
     options.steps.clear();
     if (mode == "keyexchange") options.steps.push_back(Server::KeyExchange());
@@ -102,4 +67,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return CommandLine().Run(argc, argv, Serve);
 }

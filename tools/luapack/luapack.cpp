@@ -21,6 +21,8 @@
 
 #include "boot/scripts/ScriptPackage.h"
 #include "engine/app/Settings.h"
+#include "engine/cli/CommandLine.h"
+#include "engine/io/PathCheck.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/log/Log.h"
 
@@ -28,28 +30,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kUsage = "usage: luapack [--config FILE] [--set key=value]... OUT.z (DIR | file.lua...)\n";
-
-int Usage() {
-    std::fputs(kUsage, stderr);
-    std::fputs("(see luapack --help)\n", stderr);
-    return 2;
-}
-
-int Help() {
-    std::fputs(kUsage, stdout);
-    std::fputs(
-        "\n"
-        "Writes a script package OUT.z: the Lua modules the host loads from its\n"
-        "script packages, each stored as scrambled raw deflate.\n"
-        "\n"
+cli::Program CommandLine() {
+    cli::Program p("luapack", "OUT.z (DIR | file.lua...)",
+                   "Writes a script package OUT.z: the Lua modules the host loads from its\n"
+                   "script packages, each stored as scrambled raw deflate.");
+    p.Operands(2, cli::kMany);
+    p.Repeatable("--config", "FILE", "read settings from a JSON file, as the host does")
+        .Repeatable("--set", "KEY=VALUE", "set one setting (settings apply in the order given)");
+    p.Describe(
         "  DIR           pack every .lua file below the folder; a module is named\n"
         "                after its path relative to DIR\n"
         "  file.lua...   pack the files given; each is named after its own file name\n"
         "                (its folders are not part of the name)\n"
-        "  --config FILE read settings from a JSON file, as the host does\n"
-        "  --set K=V     set one setting (may be repeated)\n"
-        "  --help        show this text\n"
         "\n"
         "Module names: the \".lua\" ending is dropped, every \"/\" becomes \".\" and the\n"
         "name is lower-cased, so DIR/ui/Panel.lua becomes \"ui.panel\", the name a\n"
@@ -57,11 +49,11 @@ int Help() {
         "\n"
         "The scrambler key is the setting boot.encryptSeed (16 hexadecimal digits;\n"
         "without it the built-in key), the same setting the host reads, so a package\n"
-        "and the host that loads it must agree on it. A malformed key is refused.\n"
-        "Exit codes: 0 written, 1 a file could not be read or written, 2 bad usage\n"
-        "or settings.\n",
-        stdout);
-    return 0;
+        "and the host that loads it must agree on it. A malformed key is refused.");
+    p.Example("luapack out/ui.z sample/lua/ui");
+    p.Example("luapack --set boot.encryptSeed=0123456789abcdef out/main.z main.lua");
+    p.ExitCodes("0 written, 1 a file could not be read or written, 2 bad usage\nor settings.");
+    return p;
 }
 
 bool ReadFile(const fs::path& path, std::string& out) {
@@ -73,35 +65,25 @@ bool ReadFile(const fs::path& path, std::string& out) {
     return static_cast<bool>(in) || in.eof();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Pack(const cli::Args& args) {
     engine::Log::SetStderr(true);
-    std::vector<std::string> positional;
-    try {
-        for (int i = 1; i < argc; ++i) {
-            std::string arg = argv[i];
-            if (arg == "--help" || arg == "-h") return Help();
-            if ((arg == "--config" || arg == "--set") && i + 1 < argc) {
-                if (arg == "--config")
-                    engine::Settings::LoadFile(argv[++i]);
-                else
-                    engine::Settings::ApplyOverride(argv[++i]);
-            } else if (arg.starts_with("--")) {
-                return Usage();
-            } else {
-                positional.push_back(arg);
-            }
+    for (const cli::Args::Given& g : args.given()) {
+        if (g.name == "--config") cli::RequireFile(g.value);
+        try {
+            if (g.name == "--config")
+                engine::Settings::LoadFile(g.value);
+            else if (g.name == "--set")
+                engine::Settings::ApplyOverride(g.value);
+        } catch (const engine::SettingsError& e) {
+            throw cli::UsageError(e.what());
         }
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "luapack: %s\n", e.what());
-        return 2;
     }
-    if (positional.size() < 2) return Usage();
+    const std::vector<std::string>& positional = args.operands();
+    cli::RequireWritableFile(positional[0]);
     // Writing with a key nobody chose would only fail later, in the host.
     if (const std::string problem = ScriptPackage::EncryptSeedProblem(); !problem.empty()) {
         std::fprintf(stderr, "luapack: %s\n", problem.c_str());
-        return 2;
+        return cli::kExitUsage;
     }
 
     // (module name -> source file), kept sorted so a package is reproducible.
@@ -132,6 +114,7 @@ int main(int argc, char** argv) {
     } else {
         for (std::size_t i = 1; i < positional.size(); ++i) {
             fs::path file = positional[i];
+            cli::RequireFile(file);
             if (!add(ScriptPackage::ModuleNameForPath(file.filename().string()), file)) return 1;
         }
     }
@@ -140,8 +123,8 @@ int main(int argc, char** argv) {
     for (const auto& [name, file] : files) {
         ScriptPackage::Source s{name, {}};
         if (!ReadFile(file, s.text)) {
-            std::fprintf(stderr, "luapack: cannot read %s\n", file.string().c_str());
-            return 1;
+            const std::string problem = engine::ReadableFileProblem(file);
+            throw cli::FileError(file, problem.empty() ? "cannot be read" : problem);
         }
         if (s.text.size() > static_cast<std::size_t>(ScriptPackage::MaxModuleSize())) {
             std::fprintf(stderr, "luapack: %s is larger than the module size cap\n", file.string().c_str());
@@ -156,5 +139,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("luapack: %zu modules written to %s\n", sources.size(), positional[0].c_str());
-    return 0;
+    return cli::kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return CommandLine().Run(argc, argv, Pack);
 }

@@ -9,8 +9,6 @@
 
 #include <unistd.h>
 
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -20,6 +18,8 @@
 #include "devtools/testcomponents/pathfinding/PathfindingUnit.h"
 #include "devtools/testcomponents/pathfinding/PathDemoSetting.h"
 #include "engine/app/Application.h"
+#include "engine/cli/CommandLine.h"
+#include "engine/io/PathCheck.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -35,12 +35,6 @@ namespace {
 constexpr int kMaxFrames = 30 * 120;  // Two minutes of demo time.
 constexpr float kFrame = 1.0f / 30.0f;
 
-bool ParseFloat(const char* s, float& out) {
-    const std::string text(s);
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), out);
-    return r.ec == std::errc() && r.ptr == text.data() + text.size() && std::isfinite(out);
-}
-
 // The manager reads "<streaming assets>/blockcfg/<scene>": a private folder
 // holds a copy of the file under that name for the run.
 struct StagedFile {
@@ -51,26 +45,32 @@ struct StagedFile {
     }
 };
 
-}  // namespace
+cli::Program CommandLine() {
+    cli::Program p("pathdemo", "FILE sx sz gx gz",
+                   "Runs the path-finding demo components headless on the uncompressed block\n"
+                   "file FILE: a unit at (sx, sz) walks to a target at (gx, gz) at 30 frames a\n"
+                   "second. Prints \"FRAME x y z\" per frame while the unit moves, then\n"
+                   "\"finished FRAME\" once it has crossed its finish line.");
+    p.Operands(5, 5);
+    p.Example("pathdemo map.block 1.5 1.5 18.5 18.5");
+    p.ExitCodes("0 finished, 1 no path, a file that cannot be used or a walk that does\n"
+                "not finish within two minutes of frames, 2 bad usage.");
+    return p;
+}
 
-int main(int argc, char** argv) {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: pathdemo FILE sx sz gx gz\n");
-        return 2;
-    }
-    float sx = 0, sz = 0, gx = 0, gz = 0;
-    if (!ParseFloat(argv[2], sx) || !ParseFloat(argv[3], sz) || !ParseFloat(argv[4], gx) || !ParseFloat(argv[5], gz)) {
-        std::fprintf(stderr, "pathdemo: coordinates must be finite numbers\n");
-        return 2;
-    }
+int Walk(const cli::Args& args) {
+    const float sx = static_cast<float>(args.NumberAt(1, "sx"));
+    const float sz = static_cast<float>(args.NumberAt(2, "sz"));
+    const float gx = static_cast<float>(args.NumberAt(3, "gx"));
+    const float gz = static_cast<float>(args.NumberAt(4, "gz"));
+    const std::string& file = args.operands()[0];
+    cli::RequireFile(file);
     std::error_code ec;
     StagedFile staged;
     staged.root = fs::temp_directory_path(ec) / ("pathdemo." + std::to_string(::getpid()));
     fs::create_directories(staged.root / "blockcfg", ec);
-    if (ec || !fs::copy_file(argv[1], staged.root / "blockcfg" / "pathdemo", fs::copy_options::overwrite_existing, ec)) {
-        std::fprintf(stderr, "pathdemo: cannot read %s: %s\n", argv[1], ec.message().c_str());
-        return 1;
-    }
+    if (ec || !fs::copy_file(file, staged.root / "blockcfg" / "pathdemo", fs::copy_options::overwrite_existing, ec))
+        throw cli::FileError(file, "cannot be read: " + engine::ReasonText(ec));
     engine::Application::streamingAssetsPath = staged.root.string();
 
     engine::World world;
@@ -117,4 +117,10 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "pathdemo: the unit did not finish within %d frames\n", kMaxFrames);
     return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return CommandLine().Run(argc, argv, Walk);
 }

@@ -29,7 +29,6 @@
 // all: the rig, a day cycle, a shadow and a short cutscene together (see
 // AllDemo.cpp).
 
-#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -38,6 +37,7 @@
 #include <fmt/format.h>
 
 #include "engine/app/Input.h"
+#include "engine/cli/CommandLine.h"
 #include "engine/app/Screen.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
@@ -62,28 +62,6 @@ namespace {
 using engine::Input;
 using engine::Vec2;
 using engine::Vec3;
-
-int Usage(std::FILE* to, int code) {
-    std::fputs(
-        "usage: presdemo rig [--frames N]\n"
-        "       presdemo shake\n"
-        "       presdemo effects\n"
-        "       presdemo weather [--seconds N]\n"
-        "       presdemo all [--frames N]\n"
-        "  rig    runs the touch camera rig with scripted touches and prints, per frame,\n"
-        "         the player's position and the camera's position and Euler angles\n"
-        "         --frames N  frames to run (1 to 100000, default 90)\n"
-        "  shake  plays two overlapping round shakes on the rig camera and a noise shake\n"
-        "         of a camera pivot, printing the pose per frame and the restore\n"
-        "  weather  runs a day cycle and prints the phase changes and, at each colour\n"
-        "         refresh, the blended fog and height-fog colours\n"
-        "         --seconds N  seconds to run (1 to 3600, default 25)\n"
-        "  all    runs the rig, a day cycle, a shadow and a short cutscene together and\n"
-        "         prints a compact trace\n"
-        "         --frames N  frames to run (1 to 100000, default 300)\n",
-        to);
-    return code;
-}
 
 // Three decimals, with no "-0.000".
 std::string Num(float v) {
@@ -300,61 +278,43 @@ int RunWeather(int seconds) {
     return 0;
 }
 
+cli::Program CommandLine() {
+    cli::Program p("presdemo", "", "Runs presentation components headless and prints what they do, frame by frame.");
+    p.AddCommand("rig", "",
+                 "runs the touch camera rig with scripted touches and prints, per frame,\n"
+                 "the player's position and the camera's position and Euler angles")
+        .Option("--frames", "N", "frames to run (1 to 100000)", "90")
+        .Example("presdemo rig --frames 90");
+    p.AddCommand("shake", "",
+                 "plays two overlapping round shakes on the rig camera and a noise shake\n"
+                 "of a camera pivot, printing the pose per frame and the restore");
+    p.AddCommand("effects", "",
+                 "runs each camera image effect for one 1920 x 1080 frame and prints its\n"
+                 "draw log with sizes, passes and material values");
+    p.AddCommand("weather", "",
+                 "runs a day cycle and prints the phase changes and, at each colour\n"
+                 "refresh, the blended fog and height-fog colours")
+        .Option("--seconds", "N", "seconds to run (1 to 3600)", "25");
+    p.AddCommand("all", "",
+                 "runs the rig, a day cycle, a shadow and a short cutscene together and\n"
+                 "prints a compact trace")
+        .Option("--frames", "N", "frames to run (1 to 100000)", "300")
+        .Example("presdemo all --frames 300");
+    p.ExitCodes("0 done, 2 bad usage.");
+    return p;
+}
+
+int Run(const cli::Args& args) {
+    const std::string& command = args.command();
+    if (command == "shake") return RunShake();
+    if (command == "effects") return RunEffects();
+    if (command == "weather") return RunWeather(static_cast<int>(args.Integer("--seconds", 25, 1, 3600)));
+    if (command == "all") return RunAll(static_cast<int>(args.Integer("--frames", 300, 1, 100000)));
+    return RunRig(static_cast<int>(args.Integer("--frames", 90, 1, 100000)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h"))
-        return Usage(stdout, 0);
-    if (argc >= 2 && std::string_view(argv[1]) == "shake") {
-        if (argc > 2) {
-            std::fprintf(stderr, "presdemo: unknown argument '%s'\n", argv[2]);
-            return Usage(stderr, 2);
-        }
-        return RunShake();
-    }
-    if (argc >= 2 && std::string_view(argv[1]) == "effects") {
-        if (argc > 2) {
-            std::fprintf(stderr, "presdemo: unknown argument '%s'\n", argv[2]);
-            return Usage(stderr, 2);
-        }
-        return RunEffects();
-    }
-    if (argc >= 2 && std::string_view(argv[1]) == "weather") {
-        int seconds = 25;
-        for (int i = 2; i < argc; ++i) {
-            const std::string_view arg = argv[i];
-            if (arg == "--seconds" && i + 1 < argc) {
-                const std::string_view text = argv[++i];
-                auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-                if (ec != std::errc() || ptr != text.data() + text.size() || seconds < 1 || seconds > 3600) {
-                    std::fprintf(stderr, "presdemo: --seconds needs a whole number from 1 to 3600, not '%s'\n",
-                                 argv[i]);
-                    return 2;
-                }
-            } else {
-                std::fprintf(stderr, "presdemo: unknown argument '%s'\n", argv[i]);
-                return Usage(stderr, 2);
-            }
-        }
-        return RunWeather(seconds);
-    }
-    const bool all = argc >= 2 && std::string_view(argv[1]) == "all";
-    if (argc < 2 || (std::string_view(argv[1]) != "rig" && !all)) return Usage(stderr, 2);
-    int frames = all ? 300 : 90;
-    for (int i = 2; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--frames" && i + 1 < argc) {
-            const std::string_view text = argv[++i];
-            auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), frames);
-            if (ec != std::errc() || ptr != text.data() + text.size() || frames < 1 || frames > 100000) {
-                std::fprintf(stderr, "presdemo: --frames needs a whole number from 1 to 100000, not '%s'\n",
-                             argv[i]);
-                return 2;
-            }
-        } else {
-            std::fprintf(stderr, "presdemo: unknown argument '%s'\n", argv[i]);
-            return Usage(stderr, 2);
-        }
-    }
-    return all ? RunAll(frames) : RunRig(frames);
+    return CommandLine().Run(argc, argv, Run);
 }

@@ -1,4 +1,4 @@
-// uisim pages --swipe DX [--pages N] [--fps F] [--smooting S] [--trace]
+// uisim pages --swipe DX [--pages N] [--fps F] [--smoothing S] [--trace]
 //
 // Builds the three-slot pager screen (tools/uisim/PagerScenes.h) with pages
 // 0 to N-1, fills it from page 1, swipes the pointer DX pixels across the
@@ -10,7 +10,6 @@
 #include "tools/uisim/PagesDemo.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -25,23 +24,13 @@
 #include "engine/ui/events/InputSimulator.h"
 #include "tools/uisim/PagerScenes.h"
 #include "tools/uisim/CliText.h"
+#include "engine/cli/CommandLine.h"
 
 namespace uisim {
 
 namespace {
 
 constexpr int kMaxFrames = 10000;
-
-int PagesUsage() {
-    std::fputs(
-        "usage: uisim pages --swipe DX [--pages N] [--fps F] [--smooting S] [--trace]\n"
-        "  DX: -1000 to 1000 pixels (negative swipes left); N: 1 to 1000 pages (default 3);\n"
-        "  F: 1 to 240 frames per second (default 30); S: 0.1 to 100 (default 5)\n",
-        stderr);
-    return 2;
-}
-
-using uisim::Number;
 
 std::string Hnp(float v) { return uisim::Fixed(v, 4); }
 
@@ -63,41 +52,12 @@ void Flush(const engine::LogCapture& log, std::size_t& seen, bool trace) {
 
 }  // namespace
 
-int RunPagesDemo(int argc, char** argv) {
-    std::optional<float> swipe;
-    float pages = 3, fps = 30, smooting = 5;
-    bool trace = false;
-    for (int i = 2; i < argc; ++i) {
-        const std::string_view a = argv[i];
-        if (a == "--trace") {
-            trace = true;
-            continue;
-        }
-        if (i + 1 >= argc) return PagesUsage();
-        const std::string_view v = argv[++i];
-        std::optional<float> n;
-        if (a == "--swipe") {
-            n = swipe = Number(v, -1000, 1000);
-        } else if (a == "--pages") {
-            n = Number(v, 1, 1000);
-            if (n && *n != std::floor(*n)) n.reset();
-            if (n) pages = *n;
-        } else if (a == "--fps") {
-            n = Number(v, 1, 240);
-            if (n) fps = *n;
-        } else if (a == "--smooting") {
-            n = Number(v, 0.1f, 100);
-            if (n) smooting = *n;
-        } else {
-            std::fprintf(stderr, "uisim: unknown option %s\n", argv[i - 1]);
-            return PagesUsage();
-        }
-        if (!n) {
-            std::fprintf(stderr, "uisim: bad value for %s: %s\n", argv[i - 1], argv[i]);
-            return PagesUsage();
-        }
-    }
-    if (!swipe) return PagesUsage();
+int RunPagesDemo(const cli::Args& args) {
+    const float swipe = static_cast<float>(args.Number("--swipe", 0, -1000, 1000));
+    const float pages = static_cast<float>(args.Integer("--pages", 3, 1, 1000));
+    const float fps = static_cast<float>(args.Number("--fps", 30, 1, 240));
+    const float smooting = static_cast<float>(args.Number("--smoothing", 5, 0.1, 100));
+    const bool trace = args.Has("--trace");
     try {
         engine::Log::SetStderr(false);
         engine::LogCapture log;
@@ -127,18 +87,18 @@ int RunPagesDemo(int argc, char** argv) {
         engine::InputSimulator pointer;
         const engine::Vec2 from(p.view->GetWorldCorners()[0].x + p.view->rect().width / 2,
                                 p.view->GetWorldCorners()[0].y + p.view->rect().height / 2);
-        const engine::Vec2 to = from + engine::Vec2(*swipe, 0);
-        pointer.Drag(from, to, std::max(1, static_cast<int>(std::ceil(std::fabs(*swipe) / 10))));
+        const engine::Vec2 to = from + engine::Vec2(swipe, 0);
+        pointer.Drag(from, to, std::max(1, static_cast<int>(std::ceil(std::fabs(swipe) / 10))));
         Flush(log, seen, trace);
         if (!pager.needLerp) {
-            std::printf("swipe %s: no drag began (the drag threshold is %d px)\n", Fixed(*swipe, 2).c_str(),
+            std::printf("swipe %s: no drag began (the drag threshold is %d px)\n", Fixed(swipe, 2).c_str(),
                         pointer.dragThreshold());
             return 0;
         }
         const char* direction = pager.dragDir() < 0   ? "the next page"
                                 : pager.dragDir() > 0 ? "the previous page"
                                                       : "the same page";
-        std::printf("swipe %s: released at hnp %s, gliding to %s at %s\n", Fixed(*swipe, 2).c_str(),
+        std::printf("swipe %s: released at hnp %s, gliding to %s at %s\n", Fixed(swipe, 2).c_str(),
                     Hnp(p.scroll->horizontalNormalizedPosition()).c_str(), direction,
                     Hnp(pager.targetHNP()).c_str());
 

@@ -2,9 +2,12 @@
 // The "pages" command of uisim: a swipe on the three-slot pager and its
 // glide, frame by frame.
 
+#include "engine/cli/CommandLine.h"
+
 namespace uisim {
 
-// argv[1] is "pages"; returns the exit code (2 for bad arguments).
-int RunPagesDemo(int argc, char** argv);
+// The options of the "pages" command; returns the exit code (a bad value
+// throws cli::UsageError).
+int RunPagesDemo(const cli::Args& args);
 
 }  // namespace uisim

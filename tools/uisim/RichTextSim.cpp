@@ -1,6 +1,5 @@
 #include "tools/uisim/RichTextSim.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -27,16 +26,6 @@ namespace uisim {
 
 namespace {
 
-int Usage() {
-    std::fputs(
-        "usage: uisim richtext TEXT [--width W] [--font-size S] [--dump]\n"
-        "  W: 1 to 10000 units (default 400); S: 1 to 300 (default 20); codes {aa} and {bb} are known\n",
-        stderr);
-    return 2;
-}
-
-using uisim::Number;
-
 std::string Num(float v) { return uisim::Fixed(v, 2); }
 
 std::string Point(engine::Vec2 p) {
@@ -45,35 +34,11 @@ std::string Point(engine::Vec2 p) {
 
 }  // namespace
 
-int RunRichText(int argc, char** argv) {
-    if (argc < 3) return Usage();
-    const std::string input = argv[2];
-    float width = 400, fontSize = 20;
-    bool dump = false;
-    for (int i = 3; i < argc; ++i) {
-        const std::string_view a = argv[i];
-        if (a == "--dump") {
-            dump = true;
-            continue;
-        }
-        if (i + 1 >= argc) return Usage();
-        std::optional<float> n;
-        if (a == "--width") {
-            n = Number(argv[++i], 1, 10000);
-            if (n) width = *n;
-        } else if (a == "--font-size") {
-            n = Number(argv[++i], 1, 300);
-            if (n && *n != std::floor(*n)) n.reset();
-            if (n) fontSize = *n;
-        } else {
-            std::fprintf(stderr, "uisim: unknown option %s\n", argv[i]);
-            return Usage();
-        }
-        if (!n) {
-            std::fprintf(stderr, "uisim: bad value for %s: %s\n", argv[i - 1], argv[i]);
-            return Usage();
-        }
-    }
+int RunRichText(const cli::Args& args) {
+    const std::string& input = args.operands()[0];
+    const float width = static_cast<float>(args.Number("--width", 400, 1, 10000));
+    const float fontSize = static_cast<float>(args.Integer("--font-size", 20, 1, 300));
+    const bool dump = args.Has("--dump");
     try {
         using namespace engine;
         Log::SetStderr(false);

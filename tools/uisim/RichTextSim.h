@@ -8,8 +8,11 @@
 // placed and whether it shows. The demo registry knows {aa} (an image 30
 // tall) and {bb} (24 tall, twice as wide), both with templates.
 
+#include "engine/cli/CommandLine.h"
+
 namespace uisim {
 
-int RunRichText(int argc, char** argv);
+// The operand and options of the "richtext" command; returns the exit code.
+int RunRichText(const cli::Args& args);
 
 }  // namespace uisim

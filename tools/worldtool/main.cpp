@@ -27,7 +27,8 @@
 // map-load reads a map file and prints its data, one element a line; a file
 // that loads only in part exits with 1.
 //
-// The bakers' log lines go to stderr. A failed bake exits with 1.
+// The bakers' log lines go to stderr. A failed bake exits with 1. --help
+// tells the whole usage.
 
 #include <cstdio>
 #include <exception>
@@ -35,6 +36,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/cli/CommandLine.h"
 #include "engine/gui/GUI.h"
 #include "engine/gui/GuiPass.h"
 #include "engine/log/Log.h"
@@ -52,29 +54,6 @@
 #include "tools/world/static/GridDump.h"
 
 namespace {
-
-int Usage() {
-    std::fputs(
-        "usage: worldtool bake-static --scene FILE.json [--project DIR] [--dump]\n"
-        "       worldtool bake-dynamic --scene FILE.json [--project DIR]\n"
-        "       worldtool bake-randommap --scene FILE.json [--project DIR]\n"
-        "       worldtool map-save --scene MAP.json [--project DIR]\n"
-        "       worldtool map-load FILE.xml\n"
-        "  bake-static bakes the static grid of a JSON scene description and prints\n"
-        "  its size, or with --dump every cube: x z k top bottom mask terrain region.\n"
-        "  With --project it also writes the block file under\n"
-        "  DIR/Assets/StreamingAssets/blockcfg/.\n"
-        "  bake-dynamic bakes the shapes under the scene's DynamicCreator into\n"
-        "  DIR/Assets/StreamingAssets/blockcfg/dynamic.colliders.\n"
-        "  bake-randommap bakes the pieces under the scene's RandomMapCreator into\n"
-        "  DIR/Assets/StreamingAssets/blockcfg/randommap.colliders and their joints into\n"
-        "  DIR/../config/randommap/partialjointlist.csv.\n"
-        "  map-save writes the scene's map as DIR/../mapconfig/<map>.xml and merges its\n"
-        "  points into DIR/../config/map/mapuniquepoint.csv.\n"
-        "  map-load prints a map file's data; a partial load exits with 1.\n",
-        stderr);
-    return 2;
-}
 
 // Runs one GUI pass with a click on the point; true when no drawer failed.
 bool Press(engine::World& world, float x, float y) {
@@ -214,49 +193,64 @@ int MapLoad(const std::string& file) {
     return 0;
 }
 
+cli::Program CommandLine() {
+    cli::Program p("worldtool", "", "Builds a scene from a JSON scene description and runs a world tool on it.");
+    p.AddCommand("bake-static", "",
+                 "bakes the static grid of the scene (sampling, closed-space removal,\n"
+                 "regions) with its GridCreator (a default one when it has none) and\n"
+                 "prints its size, or with --dump every cube: x z k top bottom mask\n"
+                 "terrain region; with --project it presses the baker's bake button,\n"
+                 "which also writes the block file under DIR/Assets/StreamingAssets/blockcfg/")
+        .Required("--scene", "FILE.json", "the scene description")
+        .Option("--project", "DIR", "the project folder to write into", "none: nothing is written")
+        .Switch("--dump", "print every baked cube instead of the size")
+        .Example("worldtool bake-static --scene town.json --dump");
+    p.AddCommand("bake-dynamic", "",
+                 "bakes the shapes under the scene's DynamicCreator into\n"
+                 "DIR/Assets/StreamingAssets/blockcfg/dynamic.colliders, logging each\n"
+                 "shape added, changed or removed since the archive it replaces")
+        .Required("--scene", "FILE.json", "the scene description")
+        .Option("--project", "DIR", "the project folder", "the current folder");
+    p.AddCommand("bake-randommap", "",
+                 "bakes the pieces under the scene's RandomMapCreator with their joints\n"
+                 "into DIR/Assets/StreamingAssets/blockcfg/randommap.colliders and\n"
+                 "DIR/../config/randommap/partialjointlist.csv")
+        .Required("--scene", "FILE.json", "the scene description")
+        .Option("--project", "DIR", "the project folder", "the current folder");
+    p.AddCommand("map-save", "",
+                 "writes the scene's map editor hierarchy (the first object with a\n"
+                 "PointRoot or RegionRoot child, named by the map) as\n"
+                 "DIR/../mapconfig/<map>.xml and merges its points into\n"
+                 "DIR/../config/map/mapuniquepoint.csv, which must already exist")
+        .Required("--scene", "MAP.json", "the scene description")
+        .Option("--project", "DIR", "the project folder", "the current folder")
+        .Example("worldtool map-save --scene m1.json --project proj");
+    p.AddCommand("map-load", "FILE.xml", "prints a map file's data, one element a line")
+        .Operands(1, 1);
+    p.Describe("The scene description's format is in tools/world/scene/SceneDescription.h.\n"
+               "The bakers' log lines go to stderr.");
+    p.ExitCodes("0 done, 1 a failed bake, a file that cannot be used or a map file\nthat loads only in part, 2 bad usage.");
+    return p;
+}
+
+int Run(const cli::Args& args) {
+    const std::string& command = args.command();
+    engine::Log::SetStderr(true);
+    if (command == "map-load") {
+        cli::RequireFile(args.operands()[0]);
+        return MapLoad(args.operands()[0]);
+    }
+    const std::string scene = *args.Value("--scene");
+    cli::RequireFile(scene);
+    if (const std::optional<std::string> project = args.Value("--project")) GridEditor::ProjectFolder::Set(*project);
+    if (command == "bake-dynamic") return BakeDynamic(scene);
+    if (command == "map-save") return MapSave(scene);
+    if (command == "bake-randommap") return BakeRandomMap(scene);
+    return BakeStatic(scene, args.Has("--dump"), args.Has("--project"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return Usage();
-    const std::string_view command = argv[1];
-    if (command == "map-load") {
-        if (argc != 3) return Usage();
-        engine::Log::SetStderr(true);
-        try {
-            return MapLoad(argv[2]);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "worldtool: %s\n", e.what());
-            return 1;
-        }
-    }
-    if (command != "bake-static" && command != "bake-dynamic" && command != "map-save" &&
-        command != "bake-randommap")
-        return Usage();
-    std::string scene, project;
-    bool dump = false;
-    for (int i = 2; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--scene" && i + 1 < argc) {
-            scene = argv[++i];
-        } else if (arg == "--project" && i + 1 < argc) {
-            project = argv[++i];
-        } else if (arg == "--dump" && command == "bake-static") {
-            dump = true;
-        } else {
-            std::fprintf(stderr, "worldtool: unknown argument '%s'\n", argv[i]);
-            return Usage();
-        }
-    }
-    if (scene.empty()) return Usage();
-    if (!project.empty()) GridEditor::ProjectFolder::Set(project);
-    engine::Log::SetStderr(true);
-    try {
-        if (command == "bake-dynamic") return BakeDynamic(scene);
-        if (command == "map-save") return MapSave(scene);
-        if (command == "bake-randommap") return BakeRandomMap(scene);
-        return BakeStatic(scene, dump, !project.empty());
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "worldtool: %s\n", e.what());
-        return 1;
-    }
+    return CommandLine().Run(argc, argv, Run);
 }
