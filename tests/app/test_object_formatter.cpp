@@ -13,6 +13,10 @@ using hostscripts::HostScripts;
 class ObjectFormatter : public HostScripts {
 protected:
     ~ObjectFormatter() override { Utils::DebugHelper::ShowStatic(false); }
+    // Runs `code`, then formats the object it left in `subject` into `text`.
+    void Format(const std::string& code) {
+        ASSERT_TRUE(Run(code + "\ntext = Utils.DebugHelper.FormatOutput(subject)"));
+    }
     // Whether the last formatted text has this whole line.
     bool HasLine(const std::string& line) {
         return Eval("('\\n' .. text):find('\\n" + line + "\\n', 1, true) ~= nil") == "true";
@@ -20,31 +24,19 @@ protected:
 };
 
 TEST_F(ObjectFormatter, AnEnumerationValuePrintsItsConstantsNameOrItsNumber) {
-    ASSERT_TRUE(Run(R"(
-        water = GameObject("pond"):AddComponent("Water")
-        text = Utils.DebugHelper.FormatOutput(water)
-    )"));
+    Format("subject = GameObject('pond'):AddComponent('Water')");
     EXPECT_TRUE(HasLine("WaterMode m_WaterMode = WaterMode.Reflective")) << Eval("text");
-    ASSERT_TRUE(Run(R"(
-        water.m_WaterMode = Water.WaterMode.Simple
-        text = Utils.DebugHelper.FormatOutput(water)
-    )"));
+    Format("subject.m_WaterMode = Water.WaterMode.Simple");
     EXPECT_TRUE(HasLine("WaterMode m_WaterMode = WaterMode.Simple")) << Eval("text");
     // A value no constant has shows its number.
-    ASSERT_TRUE(Run("water.m_WaterMode = 7  text = Utils.DebugHelper.FormatOutput(water)"));
+    Format("subject.m_WaterMode = 7");
     EXPECT_TRUE(HasLine("WaterMode m_WaterMode = WaterMode.7")) << Eval("text");
 }
 
 TEST_F(ObjectFormatter, ShowStaticListsClassConstantsToo) {
-    ASSERT_TRUE(Run(R"(
-        weather = GameObject("sky"):AddComponent("WeatherSystem")
-        text = Utils.DebugHelper.FormatOutput(weather)
-    )"));
+    Format("subject = GameObject('sky'):AddComponent('WeatherSystem')");
     EXPECT_FALSE(HasLine("int32 PhasesPerDay = 4")) << Eval("text");
-    ASSERT_TRUE(Run(R"(
-        Utils.DebugHelper.ShowStatic(true)
-        text = Utils.DebugHelper.FormatOutput(weather)
-    )"));
+    Format("Utils.DebugHelper.ShowStatic(true)");
     EXPECT_TRUE(HasLine("int32 PhasesPerDay = 4")) << Eval("text");
     EXPECT_TRUE(HasLine("int32 m_nDayTimeAnimationInterval = 100")) << Eval("text");
 }

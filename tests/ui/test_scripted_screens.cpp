@@ -21,8 +21,9 @@
 
 namespace {
 
-// What every screen below starts from: a helper that makes a UI object
-// under a parent, and an 800 x 600 canvas whose units are screen pixels.
+// What every screen below starts from: helpers that make a UI object under
+// a parent and anchor a list's content, and an 800 x 600 canvas whose
+// units are screen pixels.
 constexpr const char* kScreenHelpers = R"(
     function ui(name, parent, size)
         local go = GameObject(name)
@@ -30,6 +31,13 @@ constexpr const char* kScreenHelpers = R"(
         if parent then rect:SetParent(parent, false) end
         if size then rect.sizeDelta = size end
         return go, rect
+    end
+    -- A list's content: the parent's width, anchored along its top edge.
+    function alongTheTop(rect)
+        rect.anchorMin = Vector2(0, 1)
+        rect.anchorMax = Vector2(1, 1)
+        rect.pivot = Vector2(0.5, 1)
+        rect.sizeDelta = Vector2(0, 0)
     end
     canvas, canvasRect = ui("Canvas", nil, Vector2(800, 600))
     canvasRect.pivot = Vector2(0, 0)
@@ -64,10 +72,7 @@ TEST_F(ScriptedScreens, AScriptBuildsAHundredRowTableViewAndScrollsIt) {
         list, listRect = ui("List", canvasRect, Vector2(200, 200))
         list:SetActive(false)
         local content, contentRect = ui("Content", listRect)
-        contentRect.anchorMin = Vector2(0, 1)
-        contentRect.anchorMax = Vector2(1, 1)
-        contentRect.pivot = Vector2(0.5, 1)
-        contentRect.sizeDelta = Vector2(0, 0)
+        alongTheTop(contentRect)
         content:AddComponent("VerticalLayoutGroup").childForceExpandHeight = false
         local cell, cellRect = ui("Cell", contentRect)
         cellRect.pivot = Vector2(0.5, 1)
@@ -110,10 +115,7 @@ TEST_F(ScriptedScreens, ADragGrownListFromTemplatesTheScriptCopies) {
         local viewport, viewportRect = ui("Viewport", canvasRect, Vector2(300, 450))
         viewport:SetActive(false)
         local content, contentRect = ui("Content", viewportRect)
-        contentRect.anchorMin = Vector2(0, 1)
-        contentRect.anchorMax = Vector2(1, 1)
-        contentRect.pivot = Vector2(0.5, 1)
-        contentRect.sizeDelta = Vector2(0, 0)
+        alongTheTop(contentRect)
         local group = content:AddComponent("VerticalLayoutGroup")
         group.childForceExpandHeight = false
         content:AddComponent("ContentSizeFitter").verticalFit = ContentSizeFitter.FitMode.PreferredSize
