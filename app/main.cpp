@@ -22,6 +22,7 @@
 #include "boot/startup/FirstScene.h"
 #include "boot/scripts/LuaBehaviour.h"
 #include "boot/scripts/ScriptPackage.h"
+#include "devtools/console/ConsoleSettings.h"
 #include "engine/app/Application.h"
 #include "engine/app/Settings.h"
 #include "engine/log/Log.h"
@@ -84,6 +85,7 @@ int Start(const app::Options& opt) {
         for (const std::string& assignment : opt.overrides)
             engine::Settings::ApplyOverride(assignment);
         boot::CheckStartupSettings();
+        ADebugger::CheckConsoleSettings();
     } catch (const std::exception& e) {
         throw cli::UsageError(e.what());
     }

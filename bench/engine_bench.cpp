@@ -1,20 +1,30 @@
-// Engine frame-driver and transform costs.
+// Engine frame-driver, transform, file-replacement and cutscene costs.
 //
 // Dispatch: 10 000 components' Update through World::Tick against a plain
 // loop of virtual calls over the same components; the ratio is printed at
 // the end. Transforms: world-position reads at the bottom of a 10-deep
-// hierarchy, with the cache warm and after a change at the root.
+// hierarchy, with the cache warm and after a change at the root. Files: an
+// atomic write of 4 KiB into a folder of 0 and 2000 other files, against
+// the search for left-over temporaries that every write makes first.
+// Cutscenes: a playhead move over 128 plain clips, with 0 or 16 other
+// objects below the cutscene's object (which the move looks at for track
+// groups).
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "engine/cutscene/Cutscene.h"
+#include "engine/io/AtomicFile.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 
 using namespace engine;
@@ -90,6 +100,66 @@ void BM_WorldPositionAfterRootChange(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WorldPositionAfterRootChange);
+
+// A folder of `others` files beside the one written.
+struct WriteFolder {
+    std::filesystem::path dir;
+    explicit WriteFolder(int others) {
+        dir = std::filesystem::temp_directory_path() /
+              ("brisel-bench-write-" + std::to_string(::getpid()) + "-" + std::to_string(others));
+        std::filesystem::create_directories(dir);
+        for (int i = 0; i < others; ++i)
+            std::ofstream(dir / ("other-" + std::to_string(i)));
+    }
+    ~WriteFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+void BM_WriteFileAtomic(benchmark::State& state) {
+    WriteFolder folder(static_cast<int>(state.range(0)));
+    const std::string bytes(4096, 'x');
+    for (auto _ : state)
+        WriteFileAtomic(folder.dir / "prefs.json", bytes);
+}
+BENCHMARK(BM_WriteFileAtomic)->Arg(0)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+void BM_LeftoverSearch(benchmark::State& state) {
+    WriteFolder folder(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        RemoveLeftoverTemporaries(folder.dir / "prefs.json");
+}
+BENCHMARK(BM_LeftoverSearch)->Arg(0)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+class CountingClip : public CutsceneClip {
+public:
+    void OnUpdate(float, float) override { ++updates; }
+    long updates = 0;
+};
+
+void BM_CutsceneSample(benchmark::State& state) {
+    World world;
+    Cutscene* cutscene = GameObject::Create("cutscene")->AddComponent<Cutscene>();
+    cutscene->duration = 10.0f;
+    for (int g = 0; g < 8; ++g) {
+        CutsceneGroup* group = cutscene->AddGroup();
+        for (int t = 0; t < 4; ++t) {
+            CutsceneTrack* track = group->AddTrack();
+            for (int c = 0; c < 4; ++c)
+                track->AddClip<CountingClip>(c * 2.0, 1.5f);
+        }
+    }
+    for (int i = 0; i < state.range(0); ++i)
+        GameObject::Create("prop")->transform()->SetParent(cutscene->transform(), false);
+    double t = 0.0;
+    for (auto _ : state) {
+        t = t > 9.0 ? 0.5 : t + 0.1;
+        cutscene->Sample(t);
+    }
+    state.SetItemsProcessed(state.iterations() * 128);
+}
+BENCHMARK(BM_CutsceneSample)->Arg(0)->Arg(16);
 
 // Console output plus the per-iteration times, for the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {

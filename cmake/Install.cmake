@@ -3,7 +3,7 @@
 # at build time, into P/share/man/man1.
 include(GNUInstallDirs)
 
-# (program, one line for the manual's NAME section); effecttool joins when it lands.
+# (program, one line for the manual's NAME section).
 set(BRISEL_PROGRAMS
   "brisel|runs the game client headless"
   "luapack|writes a script package from Lua sources"
@@ -12,6 +12,7 @@ set(BRISEL_PROGRAMS
   "uisim|builds headless UI screens and prints them"
   "cfgtool|lists, loads and synthesises configuration table packs"
   "worldtool|runs the world tools' bakers and map tools on a scene description"
+  "effecttool|runs the skill-effect tool headless on a project folder"
   "devconsole|talks to the remote script console"
   "pathdemo|walks a unit along an A* path on a block file"
   "content_server|serves a folder over HTTP on 127.0.0.1"

@@ -4,12 +4,15 @@
 // included), is the text. Checks: the generator gives four vertices per
 // unit plus the end quad when nothing is cut (fewer, in whole lines, when
 // it is), link records lie inside the stripped text and image markup lies
-// inside the text.
+// inside the text; image markup past a cap turns into its code without
+// losing a link, and a cut to a length stays a whole-character prefix.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/log/Log.h"
+#include "engine/text/Utf.h"
 #include "engine/ui/text/Font.h"
 #include "engine/ui/text/TextGenerator.h"
 #include "fuzz/FuzzInput.h"
@@ -17,7 +20,7 @@
 #include "ui/emoticons/RichTextProcess.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size > 16 * 1024) return 0;
+    if (size > (1u << 20)) return 0;  // scripts/fuzz's large-input run goes up to 1 MiB
     engine::Log::SetStderr(false);
     static const bool registered = [] {
         RichTextProcess::AddAnimateData(u"{aa}", u"<quad name={aa} size=30 width=1 />", "emoticons/aa");
@@ -48,6 +51,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         float v = 0;
         RichText::ParseDecimal(q.size, v);
         RichText::ParseDecimal(q.width, v);
+    }
+
+    // Codes for the image markup past a cap the choice byte picks: the text
+    // only shrinks and the links stay inside it, in order.
+    const std::vector<QuadMarkup> past(quads.begin() + static_cast<long>(std::min<std::size_t>(quads.size(), choice % 4)),
+                                       quads.end());
+    std::u16string rewritten;
+    std::vector<HyperlinkData> moved = links;
+    if (RichText::CodesForMarkup(stripped, past, rewritten, moved)) {
+        fuzz::Require(rewritten.size() < stripped.size());
+        for (const HyperlinkData& link : moved)
+            fuzz::Require(link.start >= 0 && link.start % 4 == 0 && link.end >= link.start - 1 &&
+                          link.end < static_cast<int>(4 * rewritten.size()));
+    }
+    // A cut to a bound the choice byte picks: a prefix within the bound,
+    // never ending inside a surrogate pair.
+    std::u16string cut = processed;
+    const std::size_t bound = static_cast<std::size_t>(choice) * 37 % (processed.size() + 1);
+    if (RichText::CutToLength(cut, bound)) {
+        fuzz::Require(cut.size() <= bound && processed.compare(0, cut.size(), cut) == 0);
+        fuzz::Require(cut.empty() || !engine::IsHighSurrogate(cut.back()) ||
+                      !engine::IsLowSurrogate(processed[cut.size()]));
+    } else {
+        fuzz::Require(cut == processed && processed.size() <= bound);
     }
 
     static const engine::FontPtr font = engine::Font::CreateTestFont();

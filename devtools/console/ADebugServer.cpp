@@ -92,6 +92,7 @@ void ADebugServer::OnEnable() {
     }
     token_ = settings.token;
     server_ = std::make_shared<AServer>(Port, ChooseAddress(), settings.limits);
+    server_->RequireAuth(!token_.empty());
     // A listener that cannot be set up fails the enable; the component keeps
     // its server, which accepts nothing, until it is disabled.
     server_->StartServer();
@@ -131,7 +132,6 @@ void ADebugServer::OnDisable() {
 
 void ADebugServer::OnClientAddRemove(const SessionPtr& ac, bool isAdd) {
     if (!server_) return;
-    if (isAdd) ac->authorized = token_.empty();
     server_->Broadcast(std::to_string(ac->Id()) +
                        (isAdd ? " connected, client count=" : " disconnected, client count=") +
                        std::to_string(server_->GetSessionCount()));
@@ -150,6 +150,7 @@ void ADebugServer::OnClientRecvLine(const SessionPtr& ac, const std::string& lin
         // The token is compared and forgotten: never echoed, never logged.
         if (token_.empty() || SameSecret(command.argument, token_)) {
             ac->authorized = true;
+            ac->onTrial = false;
             ac->Send("Authorized");
         } else {
             ac->Close();
@@ -157,6 +158,10 @@ void ADebugServer::OnClientRecvLine(const SessionPtr& ac, const std::string& lin
         return;
     }
     if (!ac->authorized) {
+        if (ac->onTrial) {  // its one chance was the token
+            ac->Close();
+            return;
+        }
         ac->Send("Not authorized");
         return;
     }

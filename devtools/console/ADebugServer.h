@@ -3,10 +3,10 @@
 // server, drives it each frame, interprets the command lines and forwards
 // every line of the engine log to the connected clients.
 //
-// It starts only when the setting devtools.console.enabled is true. With
-// devtools.console.token set, a client must send "auth <token>" before any
-// command but "quit"; without a token the console listens on the loopback
-// address only.
+// It starts only when the setting devtools.console.enabled is true. With a
+// token (devtools.console.tokenFile, or devtools.console.token), a client
+// must send "auth <token>" before any command but "quit"; without a token
+// the console listens on the loopback address only.
 
 #include <cstdint>
 #include <memory>

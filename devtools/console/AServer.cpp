@@ -12,6 +12,8 @@
 #include <exception>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "devtools/console/AServerSession.h"
 #include "engine/log/Log.h"
 
@@ -24,6 +26,8 @@ namespace {
 constexpr int kRoundsPerProcess = 16;
 // Connections taken from the backlog per round.
 constexpr int kAcceptsPerRound = 16;
+// A connection let in on trial sends its token at once or is closed.
+constexpr double kTrialSeconds = 1.0;
 
 // An accepted socket on its way to adoption; closed when the adoption never
 // runs (the server closed and dropped its queue).
@@ -91,12 +95,66 @@ void AServer::Process() {
     if (draining_) return;  // a handler that processes again waits for the next frame
     const std::shared_ptr<AServer> self = shared_from_this();
     draining_ = true;
+    const auto started = std::chrono::steady_clock::now();
+    CloseExpired();
+    int ran = 0;
     for (int round = 0; round < kRoundsPerProcess; ++round) {
-        const bool progress = PollOnce();
+        bool progress = PollOnce();
         Drain();
+        if (RunLines(ran, started)) {
+            progress = true;
+            Drain();
+        }
         if (!progress) break;
     }
     draining_ = false;
+}
+
+void AServer::CloseExpired() {
+    using namespace std::chrono;
+    const auto now = steady_clock::now();
+    const auto seconds = [](double s) { return duration_cast<steady_clock::duration>(duration<double>(s)); };
+    const auto idleLimit = seconds(limits_.idleSeconds);
+    const std::vector<SessionPtr> sessions = clients_;
+    for (const SessionPtr& s : sessions) {
+        if (!s->IsOpen()) continue;
+        std::string why;
+        const double authIn = s->onTrial ? std::min(limits_.authSeconds, kTrialSeconds) : limits_.authSeconds;
+        if (!s->authorized && now - s->adoptedAt() > seconds(authIn))
+            why = fmt::format("it did not authenticate within {} s", authIn);
+        else if (now - s->lastReceiveAt() > idleLimit)
+            why = fmt::format("it sent nothing for {} s", limits_.idleSeconds);
+        if (why.empty()) continue;
+        CloseSession(s);
+        engine::Log::Warning(fmt::format("console: closed connection {}: {}", s->Id(), why));
+    }
+}
+
+bool AServer::RunLines(int& ran, std::chrono::steady_clock::time_point started) {
+    const auto share = std::chrono::duration<double, std::milli>(limits_.maxMillisPerFrame);
+    const auto spent = [&] {
+        return ran >= limits_.maxLinesPerFrame ||
+               (ran > 0 && std::chrono::steady_clock::now() - started >= share);
+    };
+    bool any = false;
+    for (;;) {
+        // One line per connection and pass, going on after the connection
+        // served last, also across frames, so that every client advances.
+        std::vector<SessionPtr> turn;
+        for (const SessionPtr& s : clients_)
+            if (s->Id() > lastLineFrom_ && s->HasLine()) turn.push_back(s);
+        for (const SessionPtr& s : clients_)
+            if (s->Id() <= lastLineFrom_ && s->HasLine()) turn.push_back(s);
+        if (turn.empty()) return any;
+        for (const SessionPtr& s : turn) {
+            if (spent()) return any;
+            if (!s->IsOpen() || !s->HasLine()) continue;
+            lastLineFrom_ = s->Id();
+            ++ran;
+            any = true;
+            s->RunLine();
+        }
+    }
 }
 
 void AServer::Drain() {
@@ -170,8 +228,19 @@ void AServer::AcceptedInMainThread(int client) {
                              " clients are connected already");
         return;
     }
+    // Connections without the token hold at most MaxUnauthenticated places,
+    // one less than the client limit. The last place takes a connection on
+    // trial: it must authenticate with its first line, and soon, so that
+    // clients which merely connect and wait cannot keep out a client with
+    // the token.
+    const bool trial =
+        requireAuth_ && std::count_if(clients_.begin(), clients_.end(), [](const SessionPtr& s) {
+                            return !s->authorized;
+                        }) >= limits_.MaxUnauthenticated();
     ++serialId_;
     auto session = std::make_shared<AServerSession>(shared_from_this(), client, serialId_);
+    session->authorized = !requireAuth_;
+    session->onTrial = trial;
     clients_.push_back(session);
     session->Start();
     if (ClientAddRemoveHandler handler = OnClientAddRemove) handler(session, true);

@@ -3,6 +3,7 @@
 // action queue that hands completed I/O to the main thread, and the
 // broadcast to every authorised connection.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -20,12 +21,6 @@ using SessionPtr = std::shared_ptr<AServerSession>;
 using ClientAddRemoveHandler = std::function<void(const SessionPtr& connection, bool isAdd)>;
 using ClientRecvLineHandler = std::function<void(const SessionPtr& connection, const std::string& line)>;
 
-// The listener cannot be set up; the message names the address and the cause.
-class ConsoleError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 class AServer : public std::enable_shared_from_this<AServer> {
 public:
     // `listenAddress` is a dotted IPv4 address; port 0 takes any free port.
@@ -42,9 +37,15 @@ public:
     // Closes the listener and every connection without events, and drops
     // every queued action.
     void CloseServer();
-    // Polls the sockets and runs the queued actions until the queue is
-    // empty, a few rounds while the sockets keep delivering.
+    // Closes connections past their time limits, polls the sockets, runs
+    // the queued actions until the queue is empty, and runs waiting command
+    // lines within the frame's share (limits().maxLinesPerFrame lines and
+    // maxMillisPerFrame, over every connection in turn; at least one line
+    // a frame); the rest wait, in order, for the next frame.
     void Process();
+    // Clients must authenticate: new connections start unauthorised, and
+    // those that stay so hold at most limits().MaxUnauthenticated() places.
+    void RequireAuth(bool required) { requireAuth_ = required; }
     int GetSessionCount() const { return static_cast<int>(clients_.size()); }
     // Sends the text to every authorised connection as they stand now.
     void Broadcast(const std::string& info);
@@ -66,6 +67,11 @@ public:
 private:
     bool PollOnce();
     void Drain();
+    // Closes connections that did not authenticate or sent nothing in time.
+    void CloseExpired();
+    // Runs waiting lines, one per connection in turn, while the frame's
+    // share lasts; true when it ran any. `ran` counts the frame's lines.
+    bool RunLines(int& ran, std::chrono::steady_clock::time_point started);
 
     Aio::ConcurrentQueue<Aio::IoAction> actions_;  // Completions waiting for the main thread.
     std::vector<SessionPtr> clients_;              // Open connections, in adoption order.
@@ -75,6 +81,8 @@ private:
     std::string listenAddress_;                    // Address asked for.
     ConsoleLimits limits_;                         // Per-client bounds.
     int serialId_ = 0;                             // Last connection id given.
+    int lastLineFrom_ = 0;                         // Id of the connection whose line ran last.
+    bool requireAuth_ = false;                     // Connections start unauthorised.
     bool draining_ = false;                        // Inside Process.
 };
 

@@ -28,7 +28,9 @@ AServerSession::AServerSession(const std::shared_ptr<AServer>& server, int socke
       id_(id),
       input_(ReserveInputBufSize),
       output_(ReserveOutputBufSize),
-      chunk_(InputSize) {}
+      chunk_(InputSize),
+      adoptedAt_(Clock::now()),
+      lastReceiveAt_(adoptedAt_) {}
 
 AServerSession::~AServerSession() {
     CloseThis();
@@ -49,7 +51,7 @@ void AServerSession::CloseThis() {
     if (socket_ < 0) return;
     ::close(socket_);
     socket_ = -1;
-    receiving_ = sending_ = sendWaiting_ = false;
+    receiving_ = sending_ = sendWaiting_ = lineReady_ = false;
     handedOver_ = 0;
 }
 
@@ -92,33 +94,57 @@ void AServerSession::ReceivedSomethingInMainThread(int received) {
         Close();
         return;
     }
+    lastReceiveAt_ = Clock::now();
+    input_.Append(std::span<const std::uint8_t>(chunk_.data(), static_cast<std::size_t>(received)));
+    if (FindLine()) return;  // the server runs it in its share of a frame
+    ResumeReceiving();
+}
+
+bool AServerSession::FindLine() {
+    const std::shared_ptr<AServer> server = server_.lock();
+    if (!server) return false;
+    const std::size_t most = server->limits().maxLineBytes;
+    const std::optional<std::size_t> lf = FindLineFeed(input_.Valid(), std::max(consumed_, scanned_));
+    if (!lf) {
+        scanned_ = static_cast<std::size_t>(input_.Count());
+        return false;
+    }
+    if (*lf - consumed_ > most) {
+        CloseForLimit("a line", most);
+        return false;
+    }
+    lineEnd_ = *lf;
+    scanned_ = *lf + 1;
+    lineReady_ = true;
+    return true;
+}
+
+void AServerSession::RunLine() {
+    if (!IsOpen() || !lineReady_) return;
     const std::shared_ptr<AServer> server = server_.lock();
     if (!server) return;
-    input_.Append(std::span<const std::uint8_t>(chunk_.data(), static_cast<std::size_t>(received)));
-    const std::size_t most = server->limits().maxLineBytes;
+    const std::span<const std::uint8_t> valid = input_.Valid();
+    const std::string line = DecodeLine(valid.subspan(consumed_, lineEnd_ - consumed_));
+    consumed_ = lineEnd_ + 1;
+    lineReady_ = false;
+    lastReceiveAt_ = Clock::now();  // a client whose lines still wait is not idle
     const SessionPtr self = shared_from_this();
-    // Every complete line of the receive goes out, in order; what follows
-    // the last LF waits for the receive that ends it.
-    std::size_t consumed = 0;
-    for (;;) {
-        const std::span<const std::uint8_t> valid = input_.Valid();
-        const std::optional<std::size_t> lf = FindLineFeed(valid, std::max(consumed, scanned_));
-        if (!lf) break;
-        if (*lf - consumed > most) {
-            CloseForLimit("a line", most);
-            return;
-        }
-        const std::string line = DecodeLine(valid.subspan(consumed, *lf - consumed));
-        consumed = *lf + 1;
-        scanned_ = consumed;
-        server->ClientRecvLine(self, line);
-        if (!IsOpen()) return;
-    }
-    if (static_cast<std::size_t>(input_.Count()) - consumed > most) {
+    server->ClientRecvLine(self, line);
+    if (!IsOpen() || FindLine() || !IsOpen()) return;
+    ResumeReceiving();
+}
+
+void AServerSession::ResumeReceiving() {
+    const std::shared_ptr<AServer> server = server_.lock();
+    if (!server) return;
+    // What follows the last LF waits for the receive that ends it.
+    const std::size_t most = server->limits().maxLineBytes;
+    if (static_cast<std::size_t>(input_.Count()) - consumed_ > most) {
         CloseForLimit("a line", most);
         return;
     }
-    if (consumed > 0) input_.EraseAndCompact(static_cast<int>(consumed), ReserveInputBufSize);
+    if (consumed_ > 0) input_.EraseAndCompact(static_cast<int>(consumed_), ReserveInputBufSize);
+    consumed_ = 0;
     scanned_ = static_cast<std::size_t>(input_.Count());
     BeginReceive();
 }

@@ -6,6 +6,7 @@
 // action queue as the completion, so every state change happens while the
 // queue drains on the main thread.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -47,7 +48,15 @@ public:
     void Flush();
 
     void BeginReceive();
+    // Takes the received bytes. Their complete lines wait for the server's
+    // per-frame share (RunLine); no further receive starts until the last
+    // of them has run, so a flooding peer waits in its own socket.
     void ReceivedSomethingInMainThread(int received);
+    // A received line waits to run.
+    bool HasLine() const { return lineReady_; }
+    // Runs the next waiting line; once none is left, compacts the input
+    // and starts the next receive.
+    void RunLine();
     void BeginSend();
     void SentSomethingInMainThread(int sent);
 
@@ -56,11 +65,19 @@ public:
     bool Poll();
 
     int OutputPending() const { return output_.Count(); }
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point adoptedAt() const { return adoptedAt_; }
+    Clock::time_point lastReceiveAt() const { return lastReceiveAt_; }
     bool authorized = false;  // May use every command and receives broadcasts.
+    bool onTrial = false;     // Let in past the places for unauthorised clients: its first line must be "auth".
 
 private:
     void TrySend();
     void CloseForLimit(const char* what, std::size_t most);
+    // Finds the next complete line from consumed_ on; false when none.
+    bool FindLine();
+    // After the last waiting line: drops what ran and receives again.
+    void ResumeReceiving();
 
     std::weak_ptr<AServer> server_;    // Back reference, not owned.
     int socket_ = -1;                  // The connection; owned.
@@ -73,6 +90,11 @@ private:
     bool sendWaiting_ = false;         // The in-flight send waits for the socket to take bytes.
     int handedOver_ = 0;               // Output bytes the socket has taken whose completion has not run.
     std::size_t scanned_ = 0;          // Input bytes already known to hold no LF.
+    std::size_t consumed_ = 0;         // Input bytes of lines already run.
+    std::size_t lineEnd_ = 0;          // The waiting line's LF, while lineReady_.
+    bool lineReady_ = false;           // A complete line waits for RunLine.
+    Clock::time_point adoptedAt_;      // When the connection was adopted.
+    Clock::time_point lastReceiveAt_;  // When bytes arrived or a line ran last (or adoption).
 };
 
 }  // namespace ADebugger

@@ -1,26 +1,49 @@
 #pragma once
 // What the remote script console reads from the settings store when it is
-// enabled: the gate, the client token and the limits that keep one client
-// from taking the game's memory.
+// enabled: the gate, the client token (given as text or, better, in a file
+// only its owner may read) and the limits that keep clients from taking the
+// game's memory, its frame time or every place of the console.
 
 #include <cstddef>
+#include <stdexcept>
 #include <string>
 
 namespace ADebugger {
 
-inline constexpr const char* kEnabledKey = "devtools.console.enabled";           // bool, false by default
-inline constexpr const char* kTokenKey = "devtools.console.token";               // text; empty: no token
-inline constexpr const char* kMaxLineKey = "devtools.console.maxLineBytes";      // longest pending line
-inline constexpr const char* kMaxOutputKey = "devtools.console.maxOutputBytes";  // unsent output per client
-inline constexpr const char* kMaxClientsKey = "devtools.console.maxClients";     // open connections
+// The console cannot start: its listener cannot be set up or its token
+// file cannot be used; the message names the address or the file and the
+// cause.
+class ConsoleError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+inline constexpr const char* kEnabledKey = "devtools.console.enabled";               // bool, false by default
+inline constexpr const char* kTokenKey = "devtools.console.token";                   // text; empty: no token
+inline constexpr const char* kTokenFileKey = "devtools.console.tokenFile";           // path; the token's file
+inline constexpr const char* kMaxLineKey = "devtools.console.maxLineBytes";          // longest pending line
+inline constexpr const char* kMaxOutputKey = "devtools.console.maxOutputBytes";      // unsent output per client
+inline constexpr const char* kMaxClientsKey = "devtools.console.maxClients";         // open connections
+inline constexpr const char* kAuthSecondsKey = "devtools.console.authSeconds";       // time to send "auth"
+inline constexpr const char* kIdleSecondsKey = "devtools.console.idleSeconds";       // time without input
+inline constexpr const char* kMaxLinesKey = "devtools.console.maxLinesPerFrame";     // lines run per frame
+inline constexpr const char* kMaxMillisKey = "devtools.console.maxMillisPerFrame";   // time spent per frame
 
 struct ConsoleLimits {
     std::size_t maxLineBytes = 1u << 20;    // A client whose pending line grows past this is closed.
     std::size_t maxOutputBytes = 8u << 20;  // A client whose unsent output would pass this is closed.
     int maxClients = 8;                     // Connections beyond this are closed at once.
+    double authSeconds = 10;                // A client that has not authenticated by then is closed.
+    double idleSeconds = 600;               // A client that sent nothing for this long is closed.
+    int maxLinesPerFrame = 64;              // Command lines run per frame, over all clients.
+    double maxMillisPerFrame = 4;           // Time for command lines per frame, over all clients.
 
-    // The limits from the settings; a value below 1 is reported and the
-    // default kept.
+    // Places that clients which have not authenticated may hold, so that one
+    // is always left for a client with the token.
+    int MaxUnauthenticated() const { return maxClients > 1 ? maxClients - 1 : 1; }
+
+    // The limits from the settings; a value out of range is reported and
+    // the default kept.
     static ConsoleLimits FromSettings();
 };
 
@@ -29,7 +52,15 @@ struct ConsoleSettings {
     std::string token;     // Clients must send "auth <token>" first; empty: no token.
     ConsoleLimits limits;  // Per-client bounds.
 
+    // Reads the token file when one is set. Throws engine::SettingsError
+    // when both the token and its file are set, and ConsoleError naming
+    // the file when it cannot be read, may be read or written by anyone but
+    // its owner, or holds no token.
     static ConsoleSettings Read();
 };
+
+// The console's settings that can be judged before anything starts: both
+// a token and a token file set is an error (engine::SettingsError).
+void CheckConsoleSettings();
 
 }  // namespace ADebugger

@@ -9,14 +9,15 @@
 #include <string>
 
 #include "engine/math/Math.h"
-#include "engine/scene/Object.h"
+#include "engine/resources/Asset.h"
 
 namespace engine {
 
-class AudioClip : public Object {
+// A data asset, so the project's asset store can hold clips by path.
+class AudioClip : public Asset {
 public:
     explicit AudioClip(std::string name = "AudioClip", float length = 0.0f)
-        : Object(std::move(name)), length(length) {}
+        : Asset(std::move(name)), length(length) {}
 
     float length;  // Seconds.
 };

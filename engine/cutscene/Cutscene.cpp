@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/app/Application.h"
+#include "engine/cutscene/TimelineObjects.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
@@ -14,6 +15,52 @@ namespace {
 CutsceneHooks& Hooks() {
     static CutsceneHooks hooks;
     return hooks;
+}
+
+// One item of the object form with the actors it is called for, held weakly:
+// calls may create and destroy objects.
+struct ObjectItem {
+    Ref<TimelineItem> item;
+    std::vector<Ref<Transform>> actors;
+};
+
+// The active items below the cutscene's object: groups in hierarchy order,
+// tracks by ordinal, items in hierarchy order.
+std::vector<ObjectItem> ObjectItems(const Cutscene& cutscene) {
+    std::vector<ObjectItem> out;
+    Transform* root = cutscene.transform();
+    if (!root || TrackGroup::LiveCount() == 0) return out;
+    for (Transform* g : root->children()) {
+        if (!g->gameObject()->activeInHierarchy() || g->gameObject()->IsBeingDestroyed()) continue;
+        TrackGroup* group = g->gameObject()->GetComponent<TrackGroup>();
+        if (!group) continue;
+        std::vector<TimelineTrack*> tracks;
+        for (Transform* t : g->children())
+            if (t->gameObject()->activeInHierarchy())
+                if (TimelineTrack* track = t->gameObject()->GetComponent<TimelineTrack>()) tracks.push_back(track);
+        std::stable_sort(tracks.begin(), tracks.end(),
+                         [](const TimelineTrack* a, const TimelineTrack* b) { return a->ordinal < b->ordinal; });
+        std::vector<Ref<Transform>> actors;
+        for (Transform* a : group->Actors())
+            actors.emplace_back(a);
+        for (TimelineTrack* track : tracks)
+            for (Transform* i : track->transform()->children())
+                if (i->gameObject()->activeInHierarchy())
+                    if (TimelineItem* item = i->gameObject()->GetComponent<TimelineItem>())
+                        out.push_back({Ref<TimelineItem>(item), actors});
+    }
+    return out;
+}
+
+// Calls f(action, actor) for every live action and actor, as long as both live.
+template <class F>
+void ForEachAction(const std::vector<ObjectItem>& items, F&& f) {
+    for (const ObjectItem& entry : items)
+        for (const Ref<Transform>& actor : entry.actors) {
+            auto* action = dynamic_cast<ActorAction*>(entry.item.Get());
+            Transform* a = actor.Get();
+            if (action && a) f(*action, a->gameObject());
+        }
 }
 }  // namespace
 
@@ -180,6 +227,8 @@ void CutsceneGroup::ExitBackward() {
 Cutscene::Cutscene(const Cutscene& other)
     : GameBehaviour(other),
       duration(other.duration),
+      playbackSpeed(other.playbackSpeed),
+      optimizable(other.optimizable),
       sectionStarts(other.sectionStarts),
       renderCamera(other.renderCamera),
       onStarted(other.onStarted),
@@ -233,6 +282,9 @@ void Cutscene::EnsureStarted() {
 void Cutscene::Play() {
     if (state_ == State::Paused) {
         state_ = State::Playing;
+        ForEachAction(ObjectItems(*this), [&](ActorAction& action, GameObject* actor) {
+            if (SampleSpan(playhead_, action.Firetime(), action.EndTime()).update) action.Resume(actor);
+        });
         return;
     }
     if (state_ == State::Playing) return;
@@ -242,7 +294,11 @@ void Cutscene::Play() {
 }
 
 void Cutscene::Pause() {
-    if (state_ == State::Playing) state_ = State::Paused;
+    if (state_ != State::Playing) return;
+    state_ = State::Paused;
+    ForEachAction(ObjectItems(*this), [&](ActorAction& action, GameObject* actor) {
+        if (SampleSpan(playhead_, action.Firetime(), action.EndTime()).update) action.Pause(actor);
+    });
 }
 
 void Cutscene::Stop() {
@@ -255,6 +311,7 @@ void Cutscene::Stop() {
     for (auto& g : groups_)
         for (auto& t : g->tracks_)
             for (auto& c : t->clips_) c->OnCutsceneStop();
+    ForEachAction(ObjectItems(*this), [](ActorAction& action, GameObject* actor) { action.Stop(actor); });
     const auto listeners = onStopped;
     for (const auto& f : listeners)
         if (f) f(*this);
@@ -275,22 +332,65 @@ void Cutscene::Sample(double t) {
     t = std::clamp(t, 0.0, static_cast<double>(std::max(0.0f, duration)));
     if (!prepared_) PrepareTiming();
     EnsureStarted();
-    Move(t);
+    Move(t, MoveKind::Play);
+}
+
+void Cutscene::Scrub(double t) {
+    t = std::clamp(t, 0.0, static_cast<double>(std::max(0.0f, duration)));
+    if (!prepared_) PrepareTiming();
+    EnsureStarted();
+    Move(t, MoveKind::Scrub);
 }
 
 void Cutscene::Resample() {
     if (!prepared_) return;
-    Dispatch(playhead_, playhead_.time, true);
+    Dispatch(playhead_, playhead_.time, true, MoveKind::Play);
 }
 
-void Cutscene::Move(double to) {
+void Cutscene::Move(double to, MoveKind kind) {
     const Playhead from = playhead_;
     const bool resample = from.after && to == from.time;
     playhead_ = MovePlayhead(from, to);
-    Dispatch(from, to, resample);
+    Dispatch(from, to, resample, kind);
 }
 
-void Cutscene::Dispatch(const Playhead& from, double to, bool resample) {
+void Cutscene::DispatchObjects(const Playhead& from, double to, bool resample, MoveKind kind) {
+    const float dt = resample ? 0.0f : static_cast<float>(to - from.time);
+    for (const ObjectItem& entry : ObjectItems(*this)) {
+        TimelineItem* item = entry.item.Get();
+        if (!item) continue;
+        auto* action = dynamic_cast<ActorAction*>(item);
+        auto* event = dynamic_cast<ActorEvent*>(item);
+        if (!action && !event) continue;
+        const double start = item->Firetime();
+        const double end = action ? std::max(start, static_cast<double>(action->EndTime())) : start;
+        const SpanStep s = resample ? SampleSpan(from, start, end) : StepSpan(from, to, start, end);
+        for (const Ref<Transform>& actorRef : entry.actors) {
+            Ref<TimelineItem> alive(item);
+            auto actor = [&]() -> GameObject* {
+                Transform* a = actorRef.Get();
+                return alive && a ? a->gameObject() : nullptr;
+            };
+            if (event) {
+                if (s.enter && actor()) event->Trigger(actor());
+                if (s.reverseExit && actor()) event->Reverse(actor());
+                continue;
+            }
+            if (kind == MoveKind::Scrub) {
+                if ((s.enter || s.reverseEnter || s.update || s.exit || s.reverseExit) && actor())
+                    action->SetTime(actor(), static_cast<float>(to - start), dt);
+                continue;
+            }
+            if (s.enter && actor()) action->Trigger(actor());
+            if (s.reverseEnter && actor()) action->ReverseTrigger(actor());
+            if (s.update && actor()) action->UpdateTime(actor(), static_cast<float>(s.localTime), dt);
+            if (s.exit && actor()) action->End(actor());
+            if (s.reverseExit && actor()) action->ReverseEnd(actor());
+        }
+    }
+}
+
+void Cutscene::Dispatch(const Playhead& from, double to, bool resample, MoveKind kind) {
     const float dt = resample ? 0.0f : static_cast<float>(to - from.time);
     const double end = std::max(0.0f, duration);
     for (auto& gp : groups_) {
@@ -315,11 +415,12 @@ void Cutscene::Dispatch(const Playhead& from, double to, bool resample) {
         if (gs.exit) g.ExitForward();
         if (gs.reverseExit) g.ExitBackward();
     }
+    DispatchObjects(from, to, resample, kind);
 }
 
 void Cutscene::Update() {
     if (state_ != State::Playing) return;
-    const double next = playhead_.time + Time::deltaTime();
+    const double next = playhead_.time + static_cast<double>(Time::deltaTime()) * playbackSpeed;
     Sample(next);
     if (next >= duration) Stop();
 }

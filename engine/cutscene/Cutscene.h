@@ -8,6 +8,10 @@
 // Hosts add their own clip and track kinds by deriving from CutsceneClip and
 // CutsceneTrack, and decide per playback which tracks take part through the
 // process-wide hooks (SetCutsceneHooks).
+//
+// A cutscene also plays its scene-object form: track groups, tracks and
+// items as components on child objects (engine/cutscene/TimelineObjects.h),
+// after its plain groups in every move.
 
 #include <cstdint>
 #include <functional>
@@ -203,6 +207,8 @@ public:
     Cutscene(const Cutscene& other);
 
     float duration = 10.0f;               // Length in seconds.
+    float playbackSpeed = 1.0f;           // Timeline seconds per second of game time while playing.
+    bool optimizable = true;              // Whether the editor may cache the cutscene (recorded only).
     std::vector<double> sectionStarts;    // Start times of the sections after the first.
     Ref<Camera> renderCamera;             // The camera the cutscene renders through.
     std::vector<std::function<void(Cutscene&)>> onStarted;  // Called when playback starts.
@@ -215,17 +221,25 @@ public:
     State state() const { return state_; }
     bool isPlaying() const { return state_ == State::Playing; }
 
-    // Starts playback from the start (clips and listeners hear the start).
+    // Starts playback from the start (clips and listeners hear the start);
+    // after Pause it resumes, and the object-form actions the playhead is
+    // in hear Resume.
     void Play();
+    // Object-form actions the playhead is in hear Pause.
     void Pause();
     // Ends playback: groups still entered are put back, clips hear the stop,
-    // the playhead returns to the start and the timing is dropped.
+    // every object-form action hears Stop, the playhead returns to the start
+    // and the timing is dropped.
     void Stop();
     // Moves the playhead to the next section start (or the end).
     void SkipCurrentSection();
     // Moves the playhead to t, forwards or backwards; t equal to the
     // playhead re-samples.
     void Sample(double t);
+    // Sample for a jump of the playhead (the editor's scrubbing): the
+    // object-form actions the move touches or crosses hear SetTime instead
+    // of their entry, update and exit calls.
+    void Scrub(double t);
     // Re-evaluates the current frame: updates only.
     void Resample();
     // Gives the tracks their timing for the next playback now (otherwise
@@ -237,9 +251,11 @@ public:
     void OnDestroy() override;
 
 private:
-    void Move(double to);
+    enum class MoveKind { Play, Scrub };
+    void Move(double to, MoveKind kind);
     void EnsureStarted();
-    void Dispatch(const Playhead& from, double to, bool resample);
+    void Dispatch(const Playhead& from, double to, bool resample, MoveKind kind);
+    void DispatchObjects(const Playhead& from, double to, bool resample, MoveKind kind);
 
     std::vector<std::unique_ptr<CutsceneGroup>> groups_;  // In order.
     Playhead playhead_;                                   // Where playback is.

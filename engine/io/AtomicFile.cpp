@@ -1,6 +1,8 @@
 #include "engine/io/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -23,13 +26,6 @@ std::string Reason(int error) {
     throw FileWriteError(fmt::format("cannot write file \"{}\": {}: {}", path.string(), what, Reason(error)));
 }
 
-// A name no other writer (thread or process) picks at the same moment.
-std::filesystem::path TempPathFor(const std::filesystem::path& path) {
-    static std::atomic<unsigned> counter{0};
-    return path.parent_path() /
-           fmt::format(".{}.tmp-{}-{}", path.filename().string(), static_cast<long>(::getpid()), counter++);
-}
-
 // Closes the descriptor and removes the temporary file unless released.
 struct TempFile {
     std::filesystem::path path;
@@ -41,7 +37,51 @@ struct TempFile {
     }
 };
 
+// The process id of a temporary's name "PID-N" (what follows ".tmp-"), or
+// 0 when the rest is not of that form.
+long PidOf(std::string_view rest) {
+    long pid = 0;
+    std::size_t i = 0;
+    for (; i < rest.size() && rest[i] >= '0' && rest[i] <= '9'; ++i) {
+        if (pid > 1'000'000'000) return 0;
+        pid = pid * 10 + (rest[i] - '0');
+    }
+    if (i == 0 || i + 1 >= rest.size() || rest[i] != '-') return 0;
+    for (++i; i < rest.size(); ++i)
+        if (rest[i] < '0' || rest[i] > '9') return 0;
+    return pid;
+}
+
+bool ProcessGone(long pid) {
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
 }  // namespace
+
+std::filesystem::path TemporaryPathFor(const std::filesystem::path& path) {
+    static std::atomic<unsigned> counter{0};
+    return path.parent_path() /
+           fmt::format(".{}.tmp-{}-{}", path.filename().string(), static_cast<long>(::getpid()), counter++);
+}
+
+void RemoveLeftoverTemporaries(const std::filesystem::path& path) {
+    const std::string prefix = "." + path.filename().string() + ".tmp-";
+    const std::filesystem::path parent = path.parent_path();
+    DIR* dir = ::opendir(parent.empty() ? "." : parent.c_str());
+    if (!dir) return;
+    std::vector<std::string> gone;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) continue;
+        const long pid = PidOf(name.substr(prefix.size()));
+        if (pid > 0 && pid != static_cast<long>(::getpid()) && ProcessGone(pid)) gone.emplace_back(name);
+    }
+    ::closedir(dir);
+    for (const std::string& name : gone) {
+        std::error_code ec;
+        std::filesystem::remove_all(parent / name, ec);
+    }
+}
 
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
     if (path.filename().empty() || path.filename() == "." || path.filename() == "..") {
@@ -54,7 +94,8 @@ void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) 
         if (ec) Fail(path, "cannot create its folder", ec.value());
     }
 
-    TempFile temp{TempPathFor(path)};
+    RemoveLeftoverTemporaries(path);
+    TempFile temp{TemporaryPathFor(path)};
     temp.fd = ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (temp.fd < 0) {
         temp.keep = true;  // nothing was created

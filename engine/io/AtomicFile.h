@@ -21,8 +21,18 @@ public:
 
 // Writes bytes to path atomically, creating missing parent folders. An
 // existing target keeps its permission bits. Throws FileWriteError; on
-// failure the target is unchanged and no temporary file remains.
+// failure the target is unchanged and no temporary file remains. Left-overs
+// of earlier writes of the same path by processes that are gone (killed
+// mid-write) are removed first.
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 void WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
+// A temporary name beside path, ".NAME.tmp-PID-N", unique among the
+// threads and processes writing at the same moment.
+std::filesystem::path TemporaryPathFor(const std::filesystem::path& path);
+// Removes the temporaries of path (files or folders named as above) whose
+// process no longer runs. Those of running processes, this one included,
+// stay: they may be writing now. Failures are ignored.
+void RemoveLeftoverTemporaries(const std::filesystem::path& path);
 
 }  // namespace engine

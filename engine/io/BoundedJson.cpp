@@ -8,7 +8,7 @@ namespace engine {
 
 int JsonMaxDepth() {
     const std::int64_t depth = Settings::GetInt("json.maxDepth", kDefaultJsonMaxDepth);
-    return static_cast<int>(std::clamp<std::int64_t>(depth, 1, 100000));
+    return static_cast<int>(std::clamp<std::int64_t>(depth, 1, kMaxJsonMaxDepth));
 }
 
 }  // namespace engine

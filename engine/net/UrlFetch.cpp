@@ -49,6 +49,26 @@ std::string OverCapText(std::uint64_t cap) {
     return fmt::format("the body is larger than {} bytes", cap);
 }
 
+std::string OverTimeText(double seconds) {
+    return fmt::format("the transfer took longer than {:g} second{}", seconds, seconds == 1.0 ? "" : "s");
+}
+
+double TimeoutSetting() {
+    return std::max(0.0, Settings::GetDouble("fetch.timeoutSeconds", UrlFetch::kDefaultTimeoutSeconds));
+}
+
+std::int64_t LowSpeedSetting() {
+    return Settings::GetInt("fetch.lowSpeedBytesPerSecond", UrlFetch::kDefaultLowSpeedBytesPerSecond);
+}
+
+// The limit: the setting, or the declared size at the low-speed floor when
+// that is longer.
+double TimeLimit(double setting, std::int64_t lowSpeed, std::optional<std::uint64_t> declared) {
+    if (setting <= 0) return 0;
+    if (!declared || lowSpeed <= 0) return setting;
+    return std::max(setting, static_cast<double>(*declared) / static_cast<double>(lowSpeed));
+}
+
 std::uint64_t SettingBytes(std::string_view key, std::uint64_t fallback) {
     const std::int64_t v = Settings::GetInt(key, static_cast<std::int64_t>(fallback));
     return v > 0 ? static_cast<std::uint64_t>(v) : fallback;
@@ -143,7 +163,7 @@ struct UrlFetch::Impl {
         }
         r.bytes_.insert(r.bytes_.end(), data, data + n);
         r.downloaded_ += n;
-        if (!r.total_) {
+        if (!r.total_ && r.easy_) {
             curl_off_t length = -1;
             if (curl_easy_getinfo(static_cast<CURL*>(r.easy_), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) ==
                     CURLE_OK &&
@@ -208,13 +228,16 @@ struct UrlFetch::Impl {
         const std::string proxy = Settings::GetString("fetch.proxy");
         curl_easy_setopt(easy, CURLOPT_PROXY, proxy.c_str());
         const double connectTimeout = Settings::GetDouble("fetch.connectTimeoutSeconds", 15.0);
-        const double timeout = Settings::GetDouble("fetch.timeoutSeconds", 0.0);
         if (connectTimeout > 0)
             curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout * 1000));
-        if (timeout > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout * 1000));
+        // The whole transfer's limit is kept here (Poll), since it depends
+        // on the size the response declares.
+        r.started_ = std::chrono::steady_clock::now();
+        r.timeLimit_ = TimeoutSetting();
+        r.lowSpeed_ = LowSpeedSetting();
         // A stalled or trickling server fails instead of holding the
         // request (and whatever waits for it) forever.
-        const std::int64_t lowSpeed = Settings::GetInt("fetch.lowSpeedBytesPerSecond", 1024);
+        const std::int64_t lowSpeed = r.lowSpeed_;
         const std::int64_t lowSpeedTime = Settings::GetInt("fetch.lowSpeedSeconds", 30);
         if (lowSpeed > 0 && lowSpeedTime > 0) {
             curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(lowSpeed));
@@ -245,6 +268,13 @@ struct UrlFetch::Impl {
     void FinishHttp(UrlFetch& r, CURLcode result) {
         long code = 0;
         curl_easy_getinfo(static_cast<CURL*>(r.easy_), CURLINFO_RESPONSE_CODE, &code);
+        Conclude(r, code, result);
+        Release(r);
+        r.finished_ = true;
+    }
+
+    // The result rules of a finished transfer.
+    static void Conclude(UrlFetch& r, long code, CURLcode result) {
         r.responseCode_ = code;
         if (r.overCap_ || result == CURLE_FILESIZE_EXCEEDED) {
             r.error_ = OverCapText(r.maxBody_);
@@ -261,7 +291,27 @@ struct UrlFetch::Impl {
             r.bytes_.clear();
             r.bytes_.shrink_to_fit();
         }
+    }
+
+    // Ends a transfer past its time limit, as libcurl ends one past a cap.
+    void CheckTimeLimit(UrlFetch& r, std::chrono::steady_clock::time_point now) {
+        if (r.finished_ || !r.easy_ || r.timeLimit_ <= 0) return;
+        std::optional<std::uint64_t> declared = r.total_;
+        curl_off_t length = -1;
+        if (!declared &&
+            curl_easy_getinfo(static_cast<CURL*>(r.easy_), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) ==
+                CURLE_OK &&
+            length >= 0)
+            declared = static_cast<std::uint64_t>(length);
+        const double limit = TimeLimit(r.timeLimit_, r.lowSpeed_, declared);
+        if (std::chrono::duration<double>(now - r.started_).count() < limit) return;
+        long code = 0;
+        curl_easy_getinfo(static_cast<CURL*>(r.easy_), CURLINFO_RESPONSE_CODE, &code);
         Release(r);
+        r.error_ = OverTimeText(limit);
+        r.responseCode_ = code;
+        r.bytes_.clear();
+        r.bytes_.shrink_to_fit();
         r.finished_ = true;
     }
 
@@ -295,6 +345,9 @@ struct UrlFetch::Impl {
             curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &r);
             if (r) FinishHttp(*r, msg->data.result);
         }
+        const auto now = std::chrono::steady_clock::now();
+        for (const auto& r : snapshot)
+            if (r->kind_ == Kind::Http) CheckTimeLimit(*r, now);
 
         // Deliver in start order. Requests started by a callback wait for
         // the next poll, so nothing completes in the call that started it.
@@ -363,6 +416,10 @@ UrlFetchHandle UrlFetch::Post(std::string url, const FormFields& fields) {
                                    Redacted(r->url_)));
     }
     return r;
+}
+
+double UrlFetch::TimeLimitSeconds(std::optional<std::uint64_t> declaredBytes) {
+    return TimeLimit(TimeoutSetting(), LowSpeedSetting(), declaredBytes);
 }
 
 std::uint64_t UrlFetch::ManifestCap() {
@@ -443,6 +500,32 @@ std::optional<std::vector<std::uint8_t>> UrlFetch::ReadBytesSync(std::string_vie
     }
     if (error) *error = reason;
     return std::nullopt;
+}
+
+UrlFetchHandle UrlFetch::Replay(const std::vector<std::string>& headerLines,
+                               const std::vector<std::string>& bodyChunks, long status, bool transferOk,
+                               std::uint64_t maxBodyBytes) {
+    UrlFetchHandle r(new UrlFetch("http://replay.invalid/", Kind::Http));
+    r->maxBody_ = maxBodyBytes > 0 ? maxBodyBytes : kDefaultMaxBodyBytes;
+    CURLcode result = transferOk ? CURLE_OK : CURLE_RECV_ERROR;
+    for (const std::string& line : headerLines) {
+        std::string copy = line;  // the handlers take writable buffers, as libcurl gives them
+        if (Impl::OnHeader(copy.data(), 1, copy.size(), r.get()) != copy.size()) {
+            result = CURLE_WRITE_ERROR;
+            break;
+        }
+    }
+    for (const std::string& chunk : bodyChunks) {
+        if (result != CURLE_OK && result != CURLE_RECV_ERROR) break;
+        std::string copy = chunk;
+        if (Impl::OnBody(copy.data(), 1, copy.size(), r.get()) != copy.size()) {
+            result = CURLE_WRITE_ERROR;
+            break;
+        }
+    }
+    Impl::Conclude(*r, status, result);
+    r->finished_ = r->done_ = true;
+    return r;
 }
 
 std::string UrlFetch::EncodeForm(const FormFields& fields) {

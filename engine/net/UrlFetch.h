@@ -7,21 +7,25 @@
 //
 // Certificate and host-name checks are always on. The CA bundle is the
 // system's unless the setting "fetch.caFile" names one. Other settings,
-// read when a request starts: "fetch.timeoutSeconds" (whole transfer, 0 or
-// absent: no limit), "fetch.connectTimeoutSeconds" (default 15),
+// read when a request starts: "fetch.timeoutSeconds" (the whole transfer,
+// default 120, 0: no limit; a response that declares its size gets at
+// least that size at the low-speed floor below, so a large file on a slow
+// line can still finish), "fetch.connectTimeoutSeconds" (default 15),
 // "fetch.lowSpeedBytesPerSecond" and "fetch.lowSpeedSeconds" (default: a
 // transfer slower than 1024 bytes a second for 30 seconds fails, which also
 // ends a server that never answers; 0 turns it off), "fetch.maxBodyBytes"
 // (the body cap of requests that give none, default 256 MiB) and
 // "fetch.proxy" (default none; proxy environment variables are not read).
 // A body past its cap fails the request with "the body is larger than N
-// bytes" and keeps nothing. Main thread only.
+// bytes", a transfer past its time limit with "the transfer took longer
+// than N seconds"; neither keeps any of the body. Main thread only.
 //
 // Result rules: error() is empty exactly when the fetch succeeded. An HTTP
 // status of 400 or above is an error ("HTTP error 404") and the body is
 // still kept in bytes(). A local read that succeeds reports response code
 // 200; one that fails reports 0 and the reason.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,6 +45,13 @@ class UrlFetch {
 public:
     static constexpr std::uint64_t kDefaultMaxBodyBytes = 256ull << 20;
     static constexpr std::uint64_t kDefaultMaxManifestBytes = 1ull << 20;
+    static constexpr double kDefaultTimeoutSeconds = 120.0;
+    static constexpr std::int64_t kDefaultLowSpeedBytesPerSecond = 1024;
+
+    // The time limit of a transfer from the settings: "fetch.timeoutSeconds",
+    // or for a response of a declared size the larger of that and the size
+    // at "fetch.lowSpeedBytesPerSecond". 0: no limit.
+    static double TimeLimitSeconds(std::optional<std::uint64_t> declaredBytes);
 
     // maxBodyBytes 0: the setting "fetch.maxBodyBytes".
     static UrlFetchHandle Get(std::string url, std::uint64_t maxBodyBytes = 0);
@@ -72,6 +83,16 @@ public:
     // key=value pairs joined by "&", each side percent-encoded (space as
     // "+"), so "+", "&", "=" and "%" in a value arrive intact.
     static std::string EncodeForm(const FormFields& fields);
+
+    // A response replayed through the same header and body handlers and
+    // result rules as a transfer, without one: each header line as the
+    // transfer hands it over (status lines included), then the body chunks
+    // until the handler refuses one. `status` is the final response code,
+    // `transferOk` whether the transfer itself ended well. For the fuzz
+    // target and tests; the request is done on return.
+    static UrlFetchHandle Replay(const std::vector<std::string>& headerLines,
+                                 const std::vector<std::string>& bodyChunks, long status, bool transferOk,
+                                 std::uint64_t maxBodyBytes);
 
     ~UrlFetch();
     UrlFetch(const UrlFetch&) = delete;
@@ -121,6 +142,9 @@ private:
     std::optional<std::uint64_t> total_;                        // Body size when announced.
     std::vector<std::function<void()>> callbacks_;              // Run at delivery.
     void* easy_ = nullptr;                                      // The libcurl easy handle while in flight.
+    std::chrono::steady_clock::time_point started_;             // When the transfer started.
+    double timeLimit_ = 0;                                      // Seconds without a declared size; 0: none.
+    std::int64_t lowSpeed_ = 0;  // Floor the declared size is timed at; 0: none.
     std::string postBody_;                                      // Kept alive for libcurl.
     char errorBuffer_[256] = {};                                // libcurl's detailed error text.
 };

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "engine/physics/PhysicsScene.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/ComponentTypes.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -181,6 +182,7 @@ void RegisterColliderTypes() {
         ComponentTypes::Register<SphereCollider>("SphereCollider");
         ComponentTypes::Register<CapsuleCollider>("CapsuleCollider");
         ComponentTypes::Register<MeshCollider>("MeshCollider");
+        ComponentTypes::Register<Rigidbody>("Rigidbody");
     });
 }
 

@@ -126,8 +126,8 @@ private:
     bool convex_ = false;               // Use the convex hull.
 };
 
-// Registers the collider types by name for AddComponent("BoxCollider") and
-// the like. Safe to call more than once.
+// Registers the collider types (and "Rigidbody") by name for
+// AddComponent("BoxCollider") and the like. Safe to call more than once.
 void RegisterColliderTypes();
 
 }  // namespace engine

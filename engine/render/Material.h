@@ -17,7 +17,7 @@
 #include "engine/math/Math.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
-#include "engine/scene/Object.h"
+#include "engine/resources/Asset.h"
 
 namespace engine {
 
@@ -37,12 +37,13 @@ struct MaterialValues {
     ByName<Vec2> textureScales;              // SetTextureScale, per texture property.
 };
 
-class Material : public Object {
+// A data asset, so the project's asset store can hold shared materials by path.
+class Material : public Asset {
 public:
     explicit Material(std::string name = "Default-Material", ShaderPtr shader = nullptr)
-        : Object(std::move(name)), shader_(std::move(shader)) {}
+        : Asset(std::move(name)), shader_(std::move(shader)) {}
     explicit Material(ShaderPtr shader)
-        : Object(shader ? shader->name() : std::string()), shader_(std::move(shader)) {}
+        : Asset(shader ? shader->name() : std::string()), shader_(std::move(shader)) {}
     // A new instance with the same shader and values (a fresh object of its own).
     Material(const Material& other) = default;
 

@@ -69,7 +69,8 @@ void AppendXmlDeclaration(pugi::xml_document& document) {
 
 std::string XmlText(const pugi::xml_document& document) {
     std::ostringstream out;
-    document.save(out, "  ", pugi::format_indent | pugi::format_write_bom, pugi::encoding_utf8);
+    document.save(out, "  ", pugi::format_indent | pugi::format_write_bom | pugi::format_no_declaration,
+                  pugi::encoding_utf8);
     return out.str();
 }
 

@@ -6,9 +6,10 @@
 // predefined entities and character references; an unknown reference stays
 // as literal text. The input is bounded in size and element depth.
 //
-// Saving writes a UTF-8 byte-order mark, the declaration
-// <?xml version="1.0" encoding="UTF-8" standalone="yes"?>, one element per
-// line and two spaces of indentation per level.
+// Saving writes a UTF-8 byte-order mark, the document's own declaration
+// when it has one (AppendXmlDeclaration adds
+// <?xml version="1.0" encoding="UTF-8" standalone="yes"?>; none is added
+// otherwise), one element per line and two spaces of indentation per level.
 
 #include <cstddef>
 #include <stdexcept>
@@ -39,7 +40,8 @@ void LoadXmlFile(pugi::xml_document& document, const std::string& path);
 
 // Adds the standalone UTF-8 declaration as the document's first node.
 void AppendXmlDeclaration(pugi::xml_document& document);
-// The saved form of the document: byte-order mark, two-space indentation.
+// The saved form of the document: byte-order mark, its declaration if any,
+// two-space indentation.
 std::string XmlText(const pugi::xml_document& document);
 // The node and its subtree as unindented markup, for error messages.
 std::string OuterXml(const pugi::xml_node& node);

@@ -92,23 +92,10 @@ private:
         return n;
     }
 
-    // True for an echo reply from the target carrying our identifier.
     bool IsOurReply(const std::uint8_t* buf, std::size_t n, const sockaddr_storage& from,
                     const IPAddress& target) const {
-        std::size_t at = 0;
-        if (!v6_ && !datagram_) {
-            // Raw IPv4 sockets deliver the IP header too.
-            if (n < 20) return false;
-            at = static_cast<std::size_t>(buf[0] & 0x0F) * 4;
-            if (std::memcmp(buf + 12, target.GetAddressBytes().data(), 4) != 0) return false;
-        } else {
-            const auto source = IPAddress::FromSockaddr(from);
-            if (!source || !(*source == target)) return false;
-        }
-        if (n < at + kHeaderSize) return false;
-        const std::uint8_t replyType = v6_ ? 129 : 0;
-        if (buf[at] != replyType || buf[at + 1] != 0) return false;
-        return buf[at + 4] == ident_[0] && buf[at + 5] == ident_[1];
+        return IsEchoReply(std::span(buf, n), IPAddress::FromSockaddr(from), target, v6_, !v6_ && !datagram_,
+                           ident_);
     }
 
     int fd_ = -1;
@@ -116,6 +103,27 @@ private:
     bool datagram_ = false;
     std::uint8_t ident_[2] = {PingHelp::Identifier & 0xFF, PingHelp::Identifier >> 8};  // as on the wire
 };
+
+}  // namespace
+
+bool IsEchoReply(std::span<const std::uint8_t> packet, const std::optional<IPAddress>& source,
+                 const IPAddress& target, bool v6, bool withIpHeader, const std::uint8_t (&identifier)[2]) {
+    const std::size_t n = packet.size();
+    std::size_t at = 0;
+    if (withIpHeader) {
+        if (n < 20) return false;
+        at = static_cast<std::size_t>(packet[0] & 0x0F) * 4;
+        if (std::memcmp(packet.data() + 12, target.GetAddressBytes().data(), 4) != 0) return false;
+    } else if (!source || !(*source == target)) {
+        return false;
+    }
+    if (n < at + kHeaderSize) return false;
+    const std::uint8_t replyType = v6 ? 129 : 0;
+    if (packet[at] != replyType || packet[at + 1] != 0) return false;
+    return packet[at + 4] == identifier[0] && packet[at + 5] == identifier[1];
+}
+
+namespace {
 
 // The request for the family: ICMPv6 has its own type and the system fills
 // in its checksum.

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -52,6 +53,13 @@ public:
     // in bytes, 0 when none came in time, -1 on a receive error.
     virtual long AwaitReply(const IPAddress& target, Clock::time_point deadline) = 0;
 };
+
+// True when `packet`, as an ICMP socket delivered it, is an echo reply
+// from `target` carrying `identifier` (its two bytes as on the wire). Raw
+// IPv4 sockets deliver the IP header too (`withIpHeader`: the sender is
+// read from it); on the others `source` is the sender's address.
+bool IsEchoReply(std::span<const std::uint8_t> packet, const std::optional<IPAddress>& source,
+                 const IPAddress& target, bool v6, bool withIpHeader, const std::uint8_t (&identifier)[2]);
 
 class PingHelp {
 public:

@@ -127,6 +127,20 @@ const ClockFunction CoarseClock = [] {
     return static_cast<ClockFunction>(&::clock_gettime);
 }();
 
+// Deleter of the buffers that carry payloads to the callbacks: a buffer
+// found kept after its callback counts as delivered until it goes.
+struct KeptPayload {
+    std::shared_ptr<std::atomic<std::int64_t>> delivered;  // The link's count.
+    std::int64_t counted = 0;                              // Bytes added to it; 0 while not kept.
+    void operator()(Octets* o) const noexcept {
+        if (counted != 0) delivered->fetch_sub(counted, std::memory_order_relaxed);
+        delete o;
+    }
+};
+
+// What the reused stream points at once its buffer went to whoever kept it.
+const std::shared_ptr<Octets> kNoPayload = std::make_shared<Octets>();
+
 // Zero-wait readiness test; false also when interrupted.
 bool Ready(int fd, short events) {
     pollfd p{fd, events, 0};
@@ -255,6 +269,9 @@ void Link::RunConnectResult(ConnectResult& result) {
 
 void Link::Close() {
     _connectState = ConnectState::Unconnected;
+    // Not while a callback runs: it may still read the stream it was given.
+    if (_dispatchDepth == 0) LetGoIfKept();
+    _inputError.clear();
     if (_socket) {
         _socket->Shutdown();
         _socket.reset();
@@ -295,8 +312,25 @@ void Link::Process(long long maxMilliseconds) {
         OutputStep();
         InputStep();
         DispatchStep(maxMilliseconds);
+        // A bad header ends the link once the frames before it are out (a
+        // nested call leaves this to the outer one).
+        if (!_inputError.empty() && _dispatchDepth == 0 && _connectState == ConnectState::Connected &&
+            !HasDispatchableFrame())
+            throw LinkException(_inputError);
     } catch (const std::exception& e) {
         CloseWithReason("ExceptionOnUpdate", &e);
+    }
+}
+
+bool Link::HasDispatchableFrame() {
+    switch (_processMode) {
+        case NetMode::ProcessAll:
+            return PendingProtocolCount() > 0;
+        case NetMode::ProcessOnly:
+            MoveCutFramesAside();
+            return NextFrame() != NoFrame;
+        default:
+            return false;
     }
 }
 
@@ -344,11 +378,7 @@ void Link::CompactInput() {
 // available-count check at once: "nothing to read" comes back as EAGAIN, a
 // peer that has closed as 0 (its available count).
 void Link::InputStep() {
-    // Full: leave the bytes with the system until dispatching makes room, so
-    // a peer that sends faster than the scripts take frames is held back by
-    // TCP. Without a whole frame waiting nothing could make room, so a frame
-    // still arriving is read on (MaxFrameLength bounds it).
-    if (PendingProtocolCount() > 0 && PendingByteCount() >= MaxPendingBytes) return;
+    if (!_inputError.empty() || HeldBack()) return;
     CompactInput();
     const int fd = _socket->fd;
     // The identity transform would hand back the same bytes: receive them
@@ -367,6 +397,29 @@ void Link::InputStep() {
     target.SetCount(base + static_cast<int>(n));
     if (!plain) _inputBuf.Append(_inputSecurity->Update(_recvo));
     CutFrames();
+}
+
+// Full: the bytes stay with the system until dispatching, or the receivers
+// of kept payloads letting go, makes room, so a peer that sends faster than
+// the scripts take frames is held back by TCP. Without a whole frame
+// waiting, dispatching could not make room, so a frame still arriving is
+// read on (MaxFrameLength bounds it) unless kept payloads alone fill the
+// bound: then only letting go of them helps.
+bool Link::HeldBack() {
+    const std::int64_t pending = PendingByteCount();
+    const bool framesWait = PendingProtocolCount() > 0;
+    std::int64_t delivered = DeliveredByteCount();
+    auto full = [&] {
+        return (framesWait && pending + delivered >= MaxPendingBytes) || delivered >= MaxPendingBytes;
+    };
+    if (!full()) return false;
+    if (delivered > 0 && delivered != _deliveredAtCollect && CollectDelivered) {
+        auto collect = CollectDelivered;  // it may run code that replaces it
+        collect();
+        delivered = DeliveredByteCount();
+        _deliveredAtCollect = delivered;
+    }
+    return full();
 }
 
 // Cutting only checks the headers and counts the complete frames; they stay
@@ -391,19 +444,17 @@ void Link::CutFrames() {
         }
         // Checked as soon as the header is complete, so an absurd length can
         // never make the buffer grow while waiting for the payload.
+        // The frames before a bad header stay whole and are dispatched
+        // before the close (Process); nothing after it is read.
         if (length < 0 || length > maxLength) [[unlikely]] {
-            _cutEnd = pos;
-            _cutFrames += frames;
-            // The frames before it stay whole; the close that follows drops them.
-            throw LinkException(
-                fmt::format("Frame length {} is outside 0..MaxFrameLength ({})", length, maxLength));
+            _inputError = fmt::format("Frame length {} is outside 0..MaxFrameLength ({})", length, maxLength);
+            break;
         }
         // A five-byte size above the int range reads as negative; no
         // protocol has such a type.
         if (type < 0) [[unlikely]] {
-            _cutEnd = pos;
-            _cutFrames += frames;
-            throw LinkException(fmt::format("Frame type {} is negative", type));
+            _inputError = fmt::format("Frame type {} is negative", type);
+            break;
         }
         if (count - at < length) break;
         pos = at + length;
@@ -433,11 +484,35 @@ inline OctetsStream& Link::ReusedStream(const std::uint8_t* payload, int length,
     return _recvStream;
 }
 
+std::shared_ptr<Octets> Link::NewDispatchBuffer() const {
+    return std::shared_ptr<Octets>(new Octets(), KeptPayload{_delivered});
+}
+
+void Link::CountIfKept(const std::shared_ptr<Octets>& data, long ours) const noexcept {
+    if (!data || data.use_count() <= ours) return;
+    KeptPayload* payload = std::get_deleter<KeptPayload>(data);
+    if (payload == nullptr || payload->counted != 0) return;
+    payload->counted =
+        static_cast<std::int64_t>(data->Capacity()) + static_cast<std::int64_t>(sizeof(Octets));
+    _delivered->fetch_add(payload->counted, std::memory_order_relaxed);
+}
+
+void Link::LetGoIfKept() noexcept {
+    if (!_dispatchData) return;
+    const long ours = _recvStream.Data() == _dispatchData ? 2 : 1;
+    if (_dispatchData.use_count() <= ours) return;
+    CountIfKept(_dispatchData, ours);
+    // The buffer is the keeper's now: when it lets go, the memory goes.
+    _recvStream.SetData(kNoPayload);
+    _dispatchData.reset();
+}
+
 Octets* Link::RenewDispatchData(int length) {
     Octets* data = _dispatchData.get();
     if (data == nullptr || _dispatchData.use_count() != 2 || _recvStream.Data().get() != data ||
         data->Capacity() > MostKeptDispatchBytes) {
-        _dispatchData = std::make_shared<Octets>();
+        CountIfKept(_dispatchData, _recvStream.Data() == _dispatchData ? 2 : 1);
+        _dispatchData = NewDispatchBuffer();
         _recvStream.SetData(_dispatchData);
         data = _dispatchData.get();
     }
@@ -498,8 +573,12 @@ void Link::DispatchStep(long long maxMilliseconds) {
             OctetsStream& stream = ReusedStream(data + pos, length, _inputBuf.Capacity() - pos);
             _inputHead = pos + length;
             --_cutFrames;
-            Depth depth(_dispatchDepth);
-            callback(type, stream);
+            {
+                Depth depth(_dispatchDepth);
+                callback(type, stream);
+            }
+            if (_dispatchData.use_count() != 2) [[unlikely]]
+                LetGoIfKept();
             continue;
         }
         // Every frame aside is older than those in the input buffer, so the
@@ -547,18 +626,26 @@ void Link::DispatchStep(long long maxMilliseconds) {
         if (nested) {
             // Process called from inside a callback: the outer call still
             // uses the shared stream, so this one gets its own.
-            auto data = std::make_shared<Octets>();
+            auto data = NewDispatchBuffer();
             data->Append(std::span(payload, static_cast<std::size_t>(length)));
             take();
             OctetsStream stream(std::move(data));
+            struct Count {
+                const Link& link;
+                const OctetsStream& stream;
+                ~Count() { link.CountIfKept(stream.Data(), 1); }
+            } count{*this, stream};
             Depth depth(_dispatchDepth);
             callback(type, stream);
             continue;
         }
         OctetsStream& stream = ReusedStream(payload, length, length);
         take();
-        Depth depth(_dispatchDepth);
-        callback(type, stream);
+        {
+            Depth depth(_dispatchDepth);
+            callback(type, stream);
+        }
+        LetGoIfKept();
     }
     CompactInput();
 }

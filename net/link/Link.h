@@ -8,6 +8,7 @@
 // direction through its own stream transform. Every failure ends in one
 // close and one OnNetException call; the link never retries.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -103,15 +104,24 @@ public:
     NetExceptionHandler OnNetException;                // May be unset.
     CallbackSlot<RecvProtocolHandler> OnRecvProtocol;  // May be unset.
     // Longest payload a received frame may announce; a longer (or negative)
-    // length closes the link instead of growing the input buffer.
+    // length closes the link instead of growing the input buffer. The
+    // frames received before the bad header are still dispatched first.
     int MaxFrameLength;
-    // Most bytes the link holds for the scripts (received bytes not yet cut
-    // into frames, and frames not yet dispatched) before it stops reading
-    // the socket; the peer is then held back by TCP until dispatching makes
-    // room. One receive may go past it by what it decodes to. A frame still
-    // being received is read on while no whole frame waits, so a frame up
-    // to MaxFrameLength always completes.
+    // Most bytes the peer may make this process hold: received bytes not yet
+    // dispatched (cut into frames or not) plus the payloads of dispatched
+    // frames that a callback kept (DeliveredByteCount). Past it the link
+    // stops reading the socket, so the peer is held back by TCP until
+    // dispatching or the receivers letting go make room; frames still come
+    // in order. One receive may go past it by what it decodes to. A frame
+    // still being received is read on while no whole frame waits and the
+    // kept payloads alone stay below the bound, so a frame up to
+    // MaxFrameLength always completes.
     std::int64_t MaxPendingBytes;
+    // Asked to let go of kept payloads that nobody uses any more, when they
+    // are what holds the link back (the script binding runs a full
+    // collection of the script heap). Asked again only after the count
+    // changed. May be unset.
+    std::function<void()> CollectDelivered;
 
     ConnectState GetConnectState() const { return _connectState; }
     NetMode ProcessMode() const { return _processMode; }
@@ -141,9 +151,15 @@ public:
     int InputBufferCount() const { return _inputBuf.Count() - _cutEnd; }  // bytes not yet cut
     int InputBufferCapacity() const { return _inputBuf.Capacity(); }
     int OutputBufferCount() const { return _outputBuf.Count(); }
-    // What MaxPendingBytes bounds: the received bytes not yet dispatched
-    // (cut or not) and the frames moved aside with their records.
+    // The link's share of what MaxPendingBytes bounds: the received bytes
+    // not yet dispatched (cut or not) and the frames moved aside with their
+    // records.
     std::int64_t PendingByteCount() const;
+    // The other share: payload buffers of dispatched frames that a callback
+    // kept (a copy of the stream or of its buffer), counted until their last
+    // owner lets go, whatever thread that is on and even after the link is
+    // gone. A payload read and dropped inside the callback never counts.
+    std::int64_t DeliveredByteCount() const { return _delivered->load(std::memory_order_relaxed); }
 
     // The settings store's default for MaxFrameLength ("net.maxFrameLength").
     static int ConfiguredMaxFrameLength();
@@ -164,6 +180,8 @@ private:
     void CutFrames();
     void CompactInput();
     void DispatchStep(long long maxMilliseconds);
+    bool HeldBack();              // reading must wait (MaxPendingBytes)
+    bool HasDispatchableFrame();  // a frame the current mode would hand out waits
 
     std::optional<IPAddress> _hostAddress;  // Address given at construction.
     std::shared_ptr<Connection> _socket;    // Current socket, or none.
@@ -191,6 +209,13 @@ private:
     std::size_t _deadBytes = 0;               // Arena bytes of frames already taken out.
     std::shared_ptr<Octets> _dispatchData;    // Reused for the callback while nobody keeps it.
     OctetsStream _recvStream;                 // The stream handed to the callback, over _dispatchData.
+    // Bytes of kept payload buffers, shared with the buffers' deleters.
+    std::shared_ptr<std::atomic<std::int64_t>> _delivered = std::make_shared<std::atomic<std::int64_t>>(0);
+    std::int64_t _deliveredAtCollect = -1;  // DeliveredByteCount() after the last CollectDelivered.
+    // Why the input cannot go on (a header past the frame-length guard or
+    // with a negative type): nothing more is read, the frames before it are
+    // dispatched, then the link closes with this text.
+    std::string _inputError;
 
     static constexpr std::size_t NoFrame = static_cast<std::size_t>(-1);
     // Moves the cut frames of _inputBuf aside, after those already there.
@@ -202,6 +227,12 @@ private:
     // The reused stream at position 0 over a copy of the payload.
     OctetsStream& ReusedStream(const std::uint8_t* payload, int length, int readable);
     Octets* RenewDispatchData(int length);                 // a fresh or larger buffer for it
+    std::shared_ptr<Octets> NewDispatchBuffer() const;     // counted by _delivered once kept
+    // After a callback: when someone kept the dispatch buffer, counts it
+    // and lets go of the link's own references to it.
+    void LetGoIfKept() noexcept;
+    // Counts a payload buffer that someone besides its `ours` owners kept.
+    void CountIfKept(const std::shared_ptr<Octets>& data, long ours) const noexcept;
     static constexpr int SmallCopy = 32;                   // payloads up to this size are copied in one move
     static constexpr int MostKeptDispatchBytes = 1 << 20;  // a larger dispatch buffer is let go
     int _dispatchDepth = 0;  // Dispatch loops running (a callback may call Process).

@@ -3,6 +3,7 @@
 // into the classes' own callback members; a received frame reaches scripts
 // as a stream of their own (sharing the payload), so a script may keep it.
 
+#include <algorithm>
 #include <limits>
 #include <mutex>
 #include <stdexcept>
@@ -10,15 +11,16 @@
 
 #include "engine/lua/Class.h"
 #include "engine/lua/FunctionSlot.h"
+#include "engine/lua/ScriptRuntime.h"
 #include "engine/lua/SharedCallbacks.h"
 #include "engine/scene/ComponentTypes.h"
 #include "net/address/EnginePing.h"
-#include "net/link/Errors.h"
 #include "net/address/IPAddress.h"
+#include "net/address/PingHelp.h"
+#include "net/link/Errors.h"
 #include "net/link/Link.h"
 #include "net/link/LinkBindings.h"
 #include "net/link/Logger.h"
-#include "net/address/PingHelp.h"
 
 namespace Aio {
 
@@ -92,10 +94,61 @@ namespace {
 using engine::lua::AssignFunctionSlot;
 using engine::lua::DelegateCall;
 
+// What the stream objects handed to scripts keep alive (their payload
+// buffers) is host memory the script collector does not see: each frame is
+// reported as it is handed over, so the collector runs as often as if the
+// scripts had allocated the payloads themselves and frees the streams they
+// dropped. The link also asks for a full collection when kept payloads hold
+// it back (Link::CollectDelivered).
+class ScriptHeapDebt {
+public:
+    static constexpr std::int64_t kStepBytes = 64 << 10;  // what is owed before the collector steps
+
+    explicit ScriptHeapDebt(lua_State* L) {
+        if (engine::lua::ScriptRuntime* runtime = engine::lua::ScriptRuntime::FromState(L))
+            core_ = runtime->Core();
+    }
+
+    void Owe(std::int64_t bytes) {
+        owed_ += bytes;
+        if (owed_ < kStepBytes) return;
+        const int kib = static_cast<int>(std::min<std::int64_t>(owed_ >> 10, 1 << 20));
+        owed_ -= std::int64_t{kib} << 10;
+        Collect(kib);
+    }
+    void CollectAll() { Collect(-1); }
+
+private:
+    // In protected mode: a finalizer may raise an error.
+    void Collect(int kib) {
+        const auto core = core_.lock();
+        if (!core || !core->L || !core->OnMainThread()) return;
+        lua_cpcall(core->L, &ScriptHeapDebt::Run, &kib);
+    }
+    static int Run(lua_State* L) {
+        const int kib = *static_cast<int*>(lua_touserdata(L, 1));
+        if (kib < 0)
+            lua_gc(L, LUA_GCCOLLECT, 0);
+        else
+            lua_gc(L, LUA_GCSTEP, kib);
+        return 0;
+    }
+
+    std::weak_ptr<engine::lua::RuntimeCore> core_;  // The state's runtime, while it lives.
+    std::int64_t owed_ = 0;                         // Reported bytes not yet stepped for.
+};
+
 // Frames reach scripts as a copy of their payload stream.
 struct RecvProtocolCall {
-    RecvProtocolHandlerFn delegate;  // The script's callbacks.
-    void operator()(int type, OctetsStream& s) const { delegate(type, std::make_shared<OctetsStream>(s)); }
+    RecvProtocolHandlerFn delegate;          // The script's callbacks.
+    std::shared_ptr<ScriptHeapDebt> heap{};  // Set by the slot setter.
+    void operator()(int type, OctetsStream& s) const {
+        // Read first: the callback may close the link, which lets go of `s`'s buffer.
+        const std::int64_t held = static_cast<std::int64_t>(s.Data()->Capacity()) +
+                                  static_cast<std::int64_t>(sizeof(Octets) + sizeof(OctetsStream));
+        delegate(type, std::make_shared<OctetsStream>(s));
+        if (heap) heap->Owe(held);
+    }
 };
 
 void SetOnConnected(Link& link, lua_State* L) {
@@ -108,6 +161,12 @@ void SetOnNetException(Link& link, lua_State* L) {
 void SetOnRecvProtocol(Link& link, lua_State* L) {
     RecvProtocolHandler fn = link.OnRecvProtocol.Function();
     AssignFunctionSlot<RecvProtocolCall>(fn, L);
+    if (auto* call = fn.target<RecvProtocolCall>(); call && !call->heap) {
+        call->heap = std::make_shared<ScriptHeapDebt>(L);
+        // Streams handed out earlier may still hold the link back after the
+        // slot is cleared, so the request stays.
+        link.CollectDelivered = [heap = call->heap] { heap->CollectAll(); };
+    }
     link.OnRecvProtocol = std::move(fn);
 }
 int ConnectStateOf(const Link& link) {

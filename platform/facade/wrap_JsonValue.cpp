@@ -135,7 +135,8 @@ namespace {
 void Push(lua_State* L, const Platform::Json& value, int depth) {
     // Values from outside were bounded when parsed; this also covers values
     // built in the host, and the Lua stack grows only as far as allowed.
-    if (depth > engine::JsonMaxDepth())
+    // Levels are arrays and objects, counted as the parser counts them.
+    if (value.is_structured() && depth > engine::JsonMaxDepth())
         throw ScriptError("JSON value nested deeper than " + std::to_string(engine::JsonMaxDepth()) + " levels");
     if (!lua_checkstack(L, 3)) throw ScriptError("JSON value too deep for the script stack");
     switch (value.type()) {

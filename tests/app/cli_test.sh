@@ -45,6 +45,7 @@ expect bad-frames nonzero "--frames needs a whole number" -- --frames ten
 expect bad-fps nonzero "--fps needs a number" -- --fps 0
 expect bad-set nonzero "--set needs KEY=VALUE" -- --set novalue
 expect bad-link-port 2 "boot.linkPort = 110525 is not a port" -- --set boot.linkPort=110525 --frames 1
+expect console-token-twice 2 "devtools.console.tokenFile are both set" -- --set devtools.console.token=a --set devtools.console.tokenFile=/x --frames 1
 expect missing-config 1 "brisel: $tmp/none.json: does not exist" -- --config "$tmp/none.json" --frames 1
 expect folder-config 1 "brisel: $tmp: is a folder" -- --config "$tmp" --frames 1
 printf '{"boot": ' >"$tmp/cut.json"

@@ -74,6 +74,7 @@ presdemo|rig --frames|--frames|-
 uisim|pages --swipe|--swipe|-
 cfgtool|fixture --out|--out|-
 worldtool|bake-static --scene|--scene|map-load DIR
+effecttool|roundtrip x.xml --project|--project|roundtrip DIR
 devconsole|127.0.0.1 1 --timeout|--timeout|--token-file DIR 127.0.0.1 1 x
 pathdemo|-|-|DIR 1 1 2 2
 content_server|--root|--root|--root DIR --port-file DIR

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <array>
+#include <filesystem>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -128,6 +132,46 @@ TEST(CfgTool, WritesTheSynthesisedPackThatDumpLoadsCleanly) {
               "59 tables, 0 errors, 0 warnings\n");
     EXPECT_EQ(CfgTool("fixture " + pack).status, 2);
     EXPECT_EQ(CfgTool("fixture --in " + pack).status, 2);
+}
+
+// The pack replaces the folder whole: a stale segment of the old pack does
+// not survive, a killed writer's temporary folder goes, and a folder that
+// holds anything but a pack is refused untouched.
+TEST(CfgTool, FixtureReplacesAPackFolderWholeAndRefusesAnyOtherFolder) {
+    testsupport::TempDir dir;
+    const std::filesystem::path pack = dir.path() / "pack";
+    PackWriter().Segment("stale", StreamWriter().Table("x.t", 0).Take()).WriteTo(pack);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::filesystem::path leftover = dir.path() / (".pack.tmp-" + std::to_string(child) + "-0");
+    PackWriter().Segment("half", {}).WriteTo(leftover);
+
+    const ToolRun run = CfgTool("fixture --out " + pack.string() + "/");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(pack / "stale.zip"));
+    EXPECT_TRUE(std::filesystem::exists(pack / "entry.txt"));
+    std::vector<std::string> beside;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        beside.push_back(e.path().filename().string());
+    EXPECT_EQ(beside, std::vector<std::string>{"pack"});
+    EXPECT_EQ(CfgTool("dump " + pack.string()).status, 0);
+
+    dir.Write("mixed/notes.md", "mine");
+    dir.Write("mixed/1.zip", "old");
+    std::filesystem::create_directories(dir.path() / "mixed" / "sub");
+    const ToolRun refused = CfgTool("fixture --out " + (dir.path() / "mixed").string());
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.output, "cfgtool: cannot write the pack to \"" + (dir.path() / "mixed").string() +
+                                  "\": it holds more than a pack: \"notes.md\", \"sub\" (a folder); give a new "
+                                  "or empty folder, or one with a pack only\n");
+    EXPECT_EQ(testsupport::TempDir::Read(dir.path() / "mixed" / "1.zip"), "old");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "mixed" / "entry.txt"));
+
+    dir.Write("file", "x");
+    EXPECT_EQ(CfgTool("fixture --out " + (dir.path() / "file").string()).status, 1);
+    EXPECT_EQ(testsupport::TempDir::Read(dir.path() / "file"), "x");
 }
 
 }  // namespace

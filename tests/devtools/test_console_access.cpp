@@ -1,8 +1,16 @@
 // Who may use the remote script console: the enabling setting, the client
-// token (with the address it allows), and the limits that close a client
-// which sends or receives too much.
+// token (with the address it allows) and its file, the limits that close a
+// client which sends or receives too much or waits too long, and the share
+// of each frame that command lines may take.
 
 #include "console_fixture.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -156,6 +164,187 @@ TEST_F(ConsoleTest, ALimitBelowOneIsReportedAndTheDefaultKept) {
     Enable();
     EXPECT_EQ(console->server()->limits().maxClients, 8);
     EXPECT_TRUE(log.Contains("setting devtools.console.maxClients must be from 1 to 1024; using 8"));
+}
+
+TEST_F(TokenTest, AClientThatDoesNotAuthenticateInTimeIsClosedAndAnAuthorisedOneStays) {
+    engine::Settings::Set(ADebugger::kAuthSecondsKey, 0.2);
+    const int port = Enable();
+    Client authed(port);
+    authed.Send("auth s3cret-token\n");
+    ASSERT_TRUE(Await(authed, 1));
+    Client waiting(port);
+    ASSERT_TRUE(AwaitEof(waiting));
+    EXPECT_EQ(waiting.raw, "");
+    EXPECT_TRUE(log.Contains("console: closed connection 2: it did not authenticate within 0.2 s"));
+    Settle(authed);
+    EXPECT_FALSE(authed.eof);
+    EXPECT_EQ(console->ClientCount, 1);
+}
+
+TEST_F(ConsoleTest, AClientThatSendsNothingForTheIdleLimitIsClosed) {
+    engine::Settings::Set(ADebugger::kIdleSecondsKey, 0.4);
+    engine::LogCapture log;
+    const int port = Enable();
+    auto quiet = Connect(port);
+    auto busy = Connect(port);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!quiet->eof && std::chrono::steady_clock::now() < until) {
+        busy->Send("luaprefix\n");
+        for (int i = 0; i < 10; ++i) {
+            Tick();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        quiet->Pump();
+        busy->Pump();
+        busy->Forget();
+    }
+    EXPECT_TRUE(quiet->eof);
+    EXPECT_TRUE(log.Contains("console: closed connection 1: it sent nothing for 0.4 s"));
+    busy->Pump();
+    EXPECT_FALSE(busy->eof);
+}
+
+// Eight connections that never authenticate used to take every place. They
+// hold seven now; the eighth is on trial and goes after a second, and the
+// next client with the token gets in.
+TEST_F(TokenTest, IdleConnectionsWithoutTheTokenCannotLockOutAClientWithIt) {
+    const int port = Enable();
+    std::vector<std::unique_ptr<Client>> idle;
+    for (int i = 0; i < 8; ++i)
+        idle.push_back(std::make_unique<Client>(port));
+    ASSERT_TRUE(TickUntil([&] { return console->ClientCount == 8; }));
+    ASSERT_TRUE(AwaitEof(*idle.back()));
+    EXPECT_TRUE(log.Contains("console: closed connection 8: it did not authenticate within 1 s"));
+    Client good(port);
+    good.Send("auth s3cret-token\ndolua x = 5\n");
+    ASSERT_TRUE(Await(good, 2));
+    EXPECT_EQ(good.Lines(), (std::vector<std::string>{"Authorized", "DoLua x = 5"}));
+    EXPECT_EQ(Eval("x"), "5");
+    for (std::size_t i = 0; i + 1 < idle.size(); ++i) {
+        idle[i]->Pump();
+        EXPECT_FALSE(idle[i]->eof) << i;
+    }
+}
+
+TEST_F(TokenTest, TheConnectionOnTrialMustSendTheTokenFirst) {
+    engine::Settings::Set(ADebugger::kMaxClientsKey, 3);  // two places for unauthorised clients
+    const int port = Enable();
+    Client a(port), b(port);
+    ASSERT_TRUE(TickUntil([&] { return console->ClientCount == 2; }));
+
+    Client trial(port);
+    ASSERT_TRUE(TickUntil([&] { return console->ClientCount == 3; }));
+    trial.Send("luaprefix\n");  // anything but the token ends the trial
+    ASSERT_TRUE(AwaitEof(trial));
+    EXPECT_EQ(trial.raw, "");
+
+    Client next(port);
+    next.Send("auth s3cret-token\ndolua x = 3\n");
+    ASSERT_TRUE(Await(next, 2));
+    EXPECT_EQ(next.Lines(), (std::vector<std::string>{"Authorized", "DoLua x = 3"}));
+    Client full(port);  // three connections: the client limit itself
+    ASSERT_TRUE(AwaitEof(full));
+    a.Pump();
+    b.Pump();
+    EXPECT_FALSE(a.eof || b.eof);
+}
+
+TEST_F(ConsoleTest, CommandLinesRunWithinTheFramesShareTakingClientsInTurn) {
+    engine::Settings::Set(ADebugger::kMaxLinesKey, 3);
+    const int port = Enable();
+    auto a = Connect(port);
+    auto b = Connect(port);
+    ASSERT_TRUE(lua.Run("order = {}"));
+    std::string linesA, linesB;
+    for (int i = 1; i <= 4; ++i) {
+        linesA += "dolua order[#order + 1] = 'a" + std::to_string(i) + "'\n";
+        linesB += "dolua order[#order + 1] = 'b" + std::to_string(i) + "'\n";
+    }
+    a->Send(linesA);
+    b->Send(linesB);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // both writes wait in the sockets
+    Tick();
+    EXPECT_EQ(Eval("#order"), "3");
+    Tick();
+    EXPECT_EQ(Eval("#order"), "6");
+    ASSERT_TRUE(TickUntil([&] { return Eval("#order") == "8"; }));
+    EXPECT_EQ(Eval("table.concat(order, ' ')"), "a1 b1 a2 b2 a3 b3 a4 b4");
+}
+
+TEST_F(ConsoleTest, ALineThatTakesTheFramesTimeLeavesTheNextForTheNextFrame) {
+    engine::Settings::Set(ADebugger::kMaxMillisKey, 1.0);
+    auto c = Connect(Enable());
+    const std::string slow = "dolua runs = (runs or 0) + 1; local t = os.clock() + 0.003; while os.clock() < t do end\n";
+    c->Send(slow + slow + slow);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Tick();
+    EXPECT_EQ(Eval("runs"), "1");
+    ASSERT_TRUE(TickUntil([&] { return Eval("runs") == "3"; }));
+}
+
+// The token from a file that only its owner may read: the file's first line.
+class TokenFileTest : public ConsoleTest {
+protected:
+    std::filesystem::path Write(const std::string& text, std::filesystem::perms perms) {
+        const std::filesystem::path file = dir.path() / "console.token";
+        std::ofstream(file, std::ios::binary) << text;
+        std::filesystem::permissions(file, perms);
+        engine::Settings::Set(ADebugger::kTokenFileKey, file.string());
+        return file;
+    }
+    testsupport::TempDir dir;
+    engine::LogCapture log;
+};
+
+TEST_F(TokenFileTest, TheFirstLineIsTheTokenAndItIsNeverLogged) {
+    using std::filesystem::perms;
+    Write("file-secret\nsecond line\n", perms::owner_read | perms::owner_write);
+    const int port = Enable();
+    ASSERT_NE(port, 0);
+    Client good(port);
+    good.Send("auth file-secret\n");
+    ASSERT_TRUE(Await(good, 1));
+    EXPECT_EQ(good.Lines(), std::vector<std::string>{"Authorized"});
+    for (const std::string& line : log.Texts())
+        EXPECT_EQ(line.find("file-secret"), std::string::npos) << line;
+}
+
+TEST_F(TokenFileTest, AFileThatCannotServeIsRefusedNamingItAndNothingListens) {
+    using std::filesystem::perms;
+    struct Case {
+        const char* text;
+        perms mode;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"tok\n", perms::owner_read | perms::group_read, "may be used by others (mode 0440)"},
+        {"tok\n", perms::owner_read | perms::others_write, "may be used by others (mode 0402)"},
+        {"\nlater\n", perms::owner_read, "holds no token on its first line"},
+        {"", perms::owner_read, "holds no token on its first line"},
+    };
+    for (const Case& c : cases) {
+        log.Clear();
+        const std::filesystem::path file = Write(c.text, c.mode);
+        object->SetActive(true);
+        EXPECT_EQ(console->server(), nullptr) << c.expected;
+        EXPECT_TRUE(log.Contains("console: token file \"" + file.string() + "\" " + c.expected)) << c.expected;
+        object->SetActive(false);
+    }
+    engine::Settings::Set(ADebugger::kTokenFileKey, (dir.path() / "absent").string());
+    log.Clear();
+    object->SetActive(true);
+    EXPECT_EQ(console->server(), nullptr);
+    EXPECT_TRUE(log.Contains("/absent\" cannot be opened: No such file or directory"));
+}
+
+TEST_F(TokenFileTest, ATokenAndATokenFileTogetherAreASettingsError) {
+    using std::filesystem::perms;
+    Write("tok\n", perms::owner_read);
+    engine::Settings::Set(ADebugger::kTokenKey, "other");
+    EXPECT_THROW(ADebugger::CheckConsoleSettings(), engine::SettingsError);
+    Enable();
+    EXPECT_EQ(console->server(), nullptr);
+    EXPECT_TRUE(log.Contains("settings devtools.console.token and devtools.console.tokenFile are both set"));
 }
 
 }  // namespace

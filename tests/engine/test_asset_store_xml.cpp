@@ -56,3 +56,9 @@ TEST(Xml, SavesWithBomDeclarationAndTwoSpaceIndent) {
     EXPECT_EQ(engine::XmlText(doc),
               "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<r>\n  <c k=\"v\" />\n</r>\n");
 }
+
+TEST(Xml, SavesNoDeclarationTheDocumentDoesNotHold) {
+    pugi::xml_document doc;
+    doc.append_child("r").append_attribute("k") = "v";
+    EXPECT_EQ(engine::XmlText(doc), "\xEF\xBB\xBF<r k=\"v\" />\n");
+}

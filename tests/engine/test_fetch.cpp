@@ -5,7 +5,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -164,12 +166,97 @@ TEST_F(FetchTest, SlowBodyShowsProgressAndCanBeAborted) {
     EXPECT_EQ(fetch->error(), "aborted");
 }
 
-TEST_F(FetchTest, TimeoutSettingEndsAStalledTransfer) {
-    server.Fault("/data/big.bin", HttpFault::SlowBody(10, 50ms));
+namespace {
+
+// A listening socket on 127.0.0.1 and an ephemeral port, which `port` gets.
+int ListenOnLoopback(int backlog, int& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    EXPECT_EQ(::listen(fd, backlog), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    port = ntohs(addr.sin_port);
+    return fd;
+}
+
+// Answers one request on 127.0.0.1 with a body sent `piece` bytes every
+// `pause`, `total` bytes in all, with or without a declared length. Stops
+// when the client hangs up or the test ends.
+class TrickleServer {
+public:
+    TrickleServer(std::size_t total, std::size_t piece, std::chrono::milliseconds pause, bool declared) {
+        listen_ = ListenOnLoopback(1, port_);
+        thread_ = std::thread([=, this] {
+            const int fd = ::accept(listen_, nullptr, nullptr);
+            if (fd < 0) return;
+            char request[4096];
+            ::recv(fd, request, sizeof request, 0);
+            std::string head = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
+            if (declared) head += "Content-Length: " + std::to_string(total) + "\r\n";
+            head += "\r\n";
+            bool ok = ::send(fd, head.data(), head.size(), MSG_NOSIGNAL) > 0;
+            const std::string chunk(piece, 't');
+            for (std::size_t sent = 0; ok && !stop_ && sent < total; sent += piece) {
+                std::this_thread::sleep_for(pause);
+                ok = ::send(fd, chunk.data(), std::min(piece, total - sent), MSG_NOSIGNAL) > 0;
+            }
+            ::close(fd);
+        });
+    }
+    ~TrickleServer() {
+        stop_ = true;
+        ::shutdown(listen_, SHUT_RDWR);
+        thread_.join();
+        ::close(listen_);
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/x"; }
+
+private:
+    int listen_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+}  // namespace
+
+TEST_F(FetchTest, TheTimeLimitCoversTheWholeTransferAndGrowsWithTheDeclaredSize) {
+    EXPECT_EQ(UrlFetch::TimeLimitSeconds(std::nullopt), 120.0);
+    EXPECT_EQ(UrlFetch::TimeLimitSeconds(std::uint64_t{1} << 20), 1024.0);  // at 1024 bytes a second
     Settings::Set("fetch.timeoutSeconds", 0.3);
-    auto fetch = UrlFetch::Get(server.Url("/data/big.bin"));
-    ASSERT_TRUE(Wait(fetch));
-    EXPECT_NE(fetch->error().find("timed out"), std::string::npos) << fetch->error();
+    Settings::Set("fetch.lowSpeedBytesPerSecond", std::int64_t{1500});
+    struct Case {
+        const char* name;
+        bool declared;
+        std::chrono::milliseconds pause;  // between pieces of 150 bytes, 1500 in all
+        const char* error;                // "" when the fetch succeeds
+    };
+    const Case cases[] = {
+        {"no declared size", false, 60ms, "the transfer took longer than 0.3 seconds"},
+        // 1500 bytes at the floor may take 1 s: 0.4 s is fine, 1.5 s is not.
+        {"declared size, in time for it", true, 40ms, ""},
+        {"declared size, too slow for it", true, 150ms, "the transfer took longer than 1 second"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TrickleServer trickle(1500, 150, k.pause, k.declared);
+        const auto start = std::chrono::steady_clock::now();
+        auto fetch = UrlFetch::Get(trickle.Url());
+        ASSERT_TRUE(Wait(fetch, 5s));
+        EXPECT_EQ(fetch->error(), k.error);
+        EXPECT_EQ(fetch->bytes().size(), *k.error ? 0u : 1500u);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    }
+    // 0 turns the limit off.
+    Settings::Set("fetch.timeoutSeconds", 0);
+    TrickleServer slow(400, 100, 100ms, false);
+    auto fetch = UrlFetch::Get(slow.Url());
+    ASSERT_TRUE(Wait(fetch, 5s));
+    EXPECT_EQ(fetch->error(), "");
+    EXPECT_EQ(fetch->text(), std::string(400, 't'));
 }
 
 TEST_F(FetchTest, RedirectsAreFollowedOnlyToWebUrls) {
@@ -373,16 +460,10 @@ TEST_F(FetchTest, AServerThatNeverAnswersOrTricklesFailsByTheLowSpeedLimit) {
     Settings::Set("fetch.lowSpeedSeconds", std::int64_t{1});
     Settings::Set("fetch.lowSpeedBytesPerSecond", std::int64_t{1000});
     // Accepted by the kernel, never answered.
-    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::listen(silent, 4), 0);
-    socklen_t len = sizeof addr;
-    ::getsockname(silent, reinterpret_cast<sockaddr*>(&addr), &len);
+    int port = 0;
+    const int silent = ListenOnLoopback(4, port);
     server.Fault("/data/big.bin", HttpFault::SlowBody(10, 100ms));
-    const std::string urls[] = {"http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/x",
+    const std::string urls[] = {"http://127.0.0.1:" + std::to_string(port) + "/x",
                                 server.Url("/data/big.bin")};
     for (const auto& url : urls) {
         const auto start = std::chrono::steady_clock::now();

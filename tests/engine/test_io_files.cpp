@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -114,6 +115,35 @@ TEST(AtomicFileWriter, FailureNamesTheFileAndLeavesNothingBehind) {
     EXPECT_EQ(FolderListing(dir.path()), (std::vector<std::string>{"plain", "taken"}));
 
     EXPECT_THROW(WriteFileAtomic(dir.path() / "dir" / "", std::string_view("x")), FileWriteError);
+}
+
+// A process killed mid-write leaves its temporary behind; the next write of
+// the same file removes the ones whose process is gone, and nothing else.
+TEST(AtomicFileWriter, TheNextWriteRemovesLeftoversOfProcessesThatAreGone) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string gone = std::to_string(child);
+    const std::string self = std::to_string(::getpid());
+
+    testsupport::TempDir dir;
+    dir.Write(".prefs.json.tmp-" + gone + "-0", std::string(4096, 'x'));
+    fs::create_directories(dir.path() / (".prefs.json.tmp-" + gone + "-7") / "inner");
+    const std::vector<std::string> kept = {
+        ".other.json.tmp-" + gone + "-0",  // another file's
+        ".prefs.json.tmp-" + self + "-99", // this process may be writing it
+        ".prefs.json.tmp-1-0",             // a process that runs
+        ".prefs.json.tmp-" + gone,         // not a temporary's name
+        ".prefs.json.tmp-x-1",
+    };
+    for (const std::string& name : kept)
+        dir.Write(name, "keep");
+    WriteFileAtomic(dir.path() / "prefs.json", std::string_view("{}"));
+    std::vector<std::string> expected = kept;
+    expected.push_back("prefs.json");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderListing(dir.path()), expected);
 }
 
 TEST(AtomicFileWriter, ReadOnlyFolderIsReportedAndKeepsTheOldFile) {

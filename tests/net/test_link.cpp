@@ -530,15 +530,88 @@ TEST(Link, FramesWaitingInProcessOnlyKeepTheirBytesAndOrder) {
         ASSERT_EQ(rec.frames[static_cast<std::size_t>(k)].payload, body(k / 2 * 3 + k % 2));
 }
 
-TEST(Link, AStreamKeptByTheCallbackIsNotReused) {
-    Server server(Script({Server::SendFrame(1, Text("first")), Server::SendFrame(2, Text("second"))}));
+TEST(Link, AStreamKeptByTheCallbackIsNotReusedAndCountsUntilLetGo) {
+    Server server(Script({Server::SendFrame(1, Text("first")), Server::SendFrame(2, Bytes(5000, 's')),
+                          Server::SendFrame(3, Text("read and dropped"))}));
     auto link = MakeLink(server.Port());
     std::vector<Aio::OctetsStream> kept;
-    link->OnRecvProtocol = [&kept](int, Aio::OctetsStream& s) { kept.push_back(s); };
+    std::shared_ptr<Aio::Octets> buffer;
+    int frames = 0;
+    link->OnRecvProtocol = [&](int type, Aio::OctetsStream& s) {
+        ++frames;
+        if (type == 1) kept.push_back(s);
+        if (type == 2) buffer = s.Data();  // the buffer alone, without a stream
+    };
     link->Connect();
-    ASSERT_TRUE(Pump(*link, [&] { return kept.size() == 2; }));
+    ASSERT_TRUE(Pump(*link, [&] { return frames == 3; }));
+    ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].Data()->GetBytes(), Text("first"));
-    EXPECT_EQ(kept[1].Data()->GetBytes(), Text("second"));
+    EXPECT_EQ(buffer->GetBytes(), Bytes(5000, 's'));
+    const std::int64_t both = link->DeliveredByteCount();
+    EXPECT_GE(both, 5000 + 5);
+    EXPECT_LE(both, 16384);
+    kept.clear();
+    EXPECT_LT(link->DeliveredByteCount(), both);
+    // Counted for as long as it lives, also once the link is gone.
+    link.reset();
+    buffer.reset();
+}
+
+TEST(Link, KeptPayloadsHoldReadingBackUntilTheyAreLetGo) {
+    constexpr int kFrames = 300;
+    constexpr std::int64_t kBound = 64 * 1024;
+    Server server(Script({Server::Flood(kFrames, 7, Bytes(4096, 'k'))}));
+    auto link = MakeLink(server.Port());
+    link->MaxPendingBytes = kBound;
+    std::vector<Aio::OctetsStream> kept;
+    std::vector<int> order;
+    std::int64_t mostHeld = 0;
+    int asked = 0;
+    link->OnRecvProtocol = [&](int, Aio::OctetsStream& s) {
+        order.push_back(s.UnmarshalInt());
+        kept.push_back(s);
+    };
+    // Asked when the kept payloads are what holds the link back; letting go
+    // of them is what lets it read on.
+    link->CollectDelivered = [&] {
+        ++asked;
+        mostHeld = std::max(mostHeld, link->DeliveredByteCount() + link->PendingByteCount());
+        kept.clear();
+    };
+    link->Connect();
+    ASSERT_TRUE(Pump(
+        *link, [&] { return order.size() == kFrames; }, 10000));
+    EXPECT_GE(asked, 2);
+    // The bound, plus what one receive can add before reading stops.
+    EXPECT_LE(mostHeld, kBound + 2 * Link::InputSize + 4096);
+    for (int i = 0; i < kFrames; ++i)
+        ASSERT_EQ(order[static_cast<std::size_t>(i)], i);
+
+    // Without anyone letting go the link stops reading and stays open.
+    Server second(Script({Server::Flood(kFrames, 7, Bytes(4096, 'k'))}));
+    auto held = MakeLink(second.Port());
+    held->MaxPendingBytes = kBound;
+    kept.clear();
+    int got = 0;
+    held->OnRecvProtocol = [&](int, Aio::OctetsStream& s) {
+        ++got;
+        kept.push_back(s);
+    };
+    held->Connect();
+    Pump(
+        *held, [] { return false; }, 300);
+    EXPECT_GT(got, 0);
+    EXPECT_LT(got, kFrames / 2);
+    EXPECT_EQ(held->GetConnectState(), ConnectState::Connected);
+    kept.clear();
+    EXPECT_EQ(held->DeliveredByteCount(), 0);
+    ASSERT_TRUE(Pump(
+        *held,
+        [&] {
+            if (kept.size() > 4) kept.clear();
+            return got == kFrames;
+        },
+        10000));
 }
 
 TEST(Link, WritingToAClosedPeerClosesWithoutASignal) {
@@ -620,18 +693,42 @@ TEST(Link, PendingBoundComesFromTheSettings) {
     engine::Settings::Remove("net.maxPendingBytes");
 }
 
-TEST(Link, ANegativeFrameTypeClosesTheLink) {
-    // Five-byte type 0x80000000, then a valid length and payload.
-    Server server(
-        Script({Server::SendRaw({0xE0, 0x80, 0x00, 0x00, 0x00, 0x01, 0x41}), Server::StopReading()}));
-    auto link = MakeLink(server.Port());
-    Recorder rec;
-    rec.Attach(*link);
-    link->Connect();
-    ASSERT_TRUE(Pump(*link, [&] { return !rec.errors.empty(); }));
-    EXPECT_EQ(rec.errors[0].message, "Frame type -2147483648 is negative");
-    EXPECT_EQ(rec.errors[0].detail, "ExceptionOnUpdate");
-    EXPECT_TRUE(rec.frames.empty());
+TEST(Link, FramesBeforeABadHeaderAreDispatchedBeforeTheClose) {
+    struct Case {
+        const char* name;
+        Bytes header;  // the bad frame's type and length
+        const char* message;
+    };
+    const Case cases[] = {
+        {"negative type", {0xE0, 0x80, 0x00, 0x00, 0x00, 0x01}, "Frame type -2147483648 is negative"},
+        {"length past the guard",
+         {0x01, 0x83, 0xE9},
+         "Frame length 1001 is outside 0..MaxFrameLength (1000)"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        // Two good frames and the bad header in one piece; the bad frame's
+        // payload byte follows, and nothing after the header is read.
+        Server server(
+            Script({Server::SendRaw(Join({Frame(1, Text("one")), Frame(2, Text("two")), k.header, {0x41}})),
+                    Server::StopReading()}));
+        auto link = MakeLink(server.Port());
+        link->MaxFrameLength = 1000;
+        std::vector<std::string> seen;
+        link->OnNetException = [&](const std::string& m, const std::string& d) {
+            seen.push_back(d + ": " + m);
+        };
+        link->OnRecvProtocol = [&](int type, Aio::OctetsStream& s) {
+            seen.push_back(std::to_string(type) + ":" +
+                           std::string(s.Data()->Valid().begin(), s.Data()->Valid().end()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));  // past the budget: one frame a call
+        };
+        link->Connect();
+        ASSERT_TRUE(Pump(
+            *link, [&] { return link->GetConnectState() == ConnectState::Unconnected; }, 5000, 1));
+        EXPECT_EQ(seen, (std::vector<std::string>{"1:one", "2:two",
+                                                  std::string("ExceptionOnUpdate: ") + k.message}));
+    }
 }
 
 TEST(Link, AFrameLongerThanThePendingBoundStillCompletes) {

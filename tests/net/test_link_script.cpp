@@ -7,18 +7,21 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
+#include "engine/app/Settings.h"
 #include "engine/log/Log.h"
 #include "engine/lua/Class.h"
 #include "engine/lua/Registration.h"
 #include "engine/lua/ScriptRuntime.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "net/link/LinkBindings.h"
 #include "net/address/EnginePing.h"
 #include "net/address/NameResolver.h"
+#include "net/link/Link.h"
+#include "net/link/LinkBindings.h"
 #include "net/octets/OctetsStream.h"
 #include "net/wrap_Net.h"
 #include "tests/support/FakeGameServer.h"
@@ -144,6 +147,80 @@ TEST_F(LinkScript, KeyExchangeThenCipheredEchoAndFetchOne) {
     EXPECT_EQ(Eval("none"), "nil");
     EXPECT_EQ(Eval("#got .. #errors"), "10");
     Run("link:Close()");
+}
+
+TEST_F(LinkScript, StreamsTheScriptsDropAreCollectedAndKeptOnesHoldTheLinkBack) {
+    using Server = testsupport::FakeGameServer;
+    // Only the collections the link asks for run.
+    Run("collectgarbage('stop')");
+    auto linkOf = [&] {
+        lua_State* L = rt.State();
+        lua_getglobal(L, "link");
+        Aio::Link* link = engine::lua::GetPtr<Aio::Link>(L, -1);
+        lua_pop(L, 1);
+        return link;
+    };
+    const std::string open = R"(
+        link = Aio.Link("127.0.0.1", port, 0, 0, 65536)
+        seq, kept = {}, {}
+        link:Connect()
+    )";
+
+    // A callback that drops every stream: what they hold is reported as it
+    // is handed over, and the collector frees them as it goes.
+    {
+        engine::Settings::Set("net.maxPendingBytes", std::int64_t{1} << 30);
+        Server::Options options;
+        options.steps = {Server::Flood(100, 7, Aio::Bytes(256 << 10, 0))};
+        Server server(options);
+        Run("port = " + std::to_string(server.Port()) + open +
+            "link.OnRecvProtocol = function(t, s) seq[#seq + 1] = 0 end");
+        Aio::Link* link = linkOf();
+        ASSERT_NE(link, nullptr);
+        std::int64_t most = 0;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (Eval("#seq") != "100" && std::chrono::steady_clock::now() < until) {
+            Run("link:Process(100)");
+            most = std::max(most, link->DeliveredByteCount());
+        }
+        EXPECT_EQ(Eval("#seq"), "100");
+        // 100 frames hold 50 MiB (each payload sits in a 512 KiB buffer).
+        EXPECT_LT(most, std::int64_t{10} << 20);
+        Run("link:Close()");
+    }
+
+    // Streams the script keeps fill the bound and reading stops, in order;
+    // once the script lets go, the link has them collected and reads on.
+    {
+        engine::Settings::Set("net.maxPendingBytes", 1 << 20);
+        Server::Options options;
+        options.steps = {Server::Flood(40, 7, Aio::Bytes(64 << 10, 1))};
+        Server server(options);
+        Run("port = " + std::to_string(server.Port()) + open + R"(
+            link.OnRecvProtocol = function(t, s)
+                seq[#seq + 1] = s:UnmarshalInt()
+                kept[#kept + 1] = s
+            end
+        )");
+        for (int i = 0; i < 300; ++i) {
+            Run("link:Process(100)");
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        const int stalled = std::stoi(Eval("#seq"));
+        EXPECT_GT(stalled, 0);
+        EXPECT_LT(stalled, 20);
+        EXPECT_EQ(Eval("link.ConnectState"), "2");
+        Run("kept = {}");
+        ASSERT_TRUE(PumpUntil("link:Process(100) if #kept > 4 then kept = {} end", "#seq", "40"));
+        Run(R"(
+            inOrder = true
+            for i = 1, 40 do inOrder = inOrder and seq[i] == i - 1 end
+        )");
+        EXPECT_EQ(Eval("inOrder"), "true");
+        Run("link:Close()");
+    }
+    engine::Settings::Remove("net.maxPendingBytes");
+    Run("collectgarbage('restart')");
 }
 
 TEST_F(LinkScript, RegistrationsAreSound) {

@@ -21,6 +21,14 @@ namespace {
 
 const char16_t* kQuad = u"<quad name={aa} size=30 width=1 />";
 
+// Log lines holding `needle`.
+int Lines(const LogCapture& log, std::string_view needle) {
+    int n = 0;
+    for (const std::string& t : log.Texts())
+        n += t.find(needle) != std::string::npos ? 1 : 0;
+    return n;
+}
+
 class RichTextTest : public ::testing::Test {
 protected:
     RichTextTest() {
@@ -188,14 +196,54 @@ TEST_F(RichTextTest, BadQuadSizesAreSkippedAndTheTextStaysWhole) {
     screen.Frame();
 }
 
-TEST_F(RichTextTest, EmoticonsPerTextAreCapped) {
+TEST_F(RichTextTest, EmoticonsPerTextAreCappedAndCodesPastTheCapStayText) {
     Settings::Set(RichText::kMaxEmoticonsSetting, 2);
     LogCapture log;
-    rich->SetTextU16(std::u16string(kQuad) + kQuad + kQuad);
+    const std::u16string quad(kQuad);
+    // Past the cap: a code, then a link that must keep its place, then a
+    // markup without its ">" (the generator reads it as text already).
+    rich->SetTextU16(quad + quad + u"x" + quad + u"<link id=9>ab</link>" + quad +
+                     u"<quad name={aa} size=30 width=1");
     Settings::Remove(RichText::kMaxEmoticonsSetting);
-    EXPECT_EQ(rich->animateIndexs.size(), 2u);
+    const std::u16string shown = quad + quad + u"x{aa}ab{aa}<quad name={aa} size=30 width=1";
+    EXPECT_EQ(rich->textU16(), shown);
+    EXPECT_EQ(rich->animateIndexs, (std::vector<int>{3, static_cast<int>(4 * quad.size() + 3)}));
     EXPECT_EQ(Emoticons().size(), 2u);
-    EXPECT_TRUE(log.Contains("more than 2 emoticons"));
+    ASSERT_EQ(rich->HyperlinkDatas.size(), 1u);
+    const int ab = static_cast<int>(shown.find(u"ab"));
+    EXPECT_EQ(rich->HyperlinkDatas[0].start, 4 * ab);
+    EXPECT_EQ(rich->HyperlinkDatas[0].end, 4 * (ab + 2) - 1);
+    EXPECT_EQ(Lines(log, "more than 2 emoticons"), 1);
+}
+
+TEST_F(RichTextTest, LongTextsAreCutWithoutSplittingACharacterOrATag) {
+    Settings::Set(RichText::kMaxLengthSetting, 10);
+    struct Case {
+        const char16_t* in;
+        const char16_t* out;
+    };
+    const Case cases[] = {
+        {u"abcdefghijkl", u"abcdefghij"},
+        {u"abcdefghi\U0001F600x", u"abcdefghi"},  // the pair would be split
+        {u"abc<color=red>xyz</color>", u"abc"},   // inside the opening tag
+        {u"ab<b>cdefghij</b>", u"ab<b>cdefg"},    // the tag is whole
+        {u"abcdefgh</b>", u"abcdefgh"},           // inside a closing tag
+        {u"abcdefghij", u"abcdefghij"},           // at the bound: as it is
+    };
+    for (const Case& k : cases) {
+        LogCapture log;
+        rich->SetTextU16(u"reset");
+        rich->SetTextU16(k.in);
+        EXPECT_EQ(rich->textU16(), k.out) << engine::Utf16ToUtf8(k.in);
+        EXPECT_EQ(Lines(log, "is cut to"), std::u16string(k.in) == k.out ? 0 : 1)
+            << engine::Utf16ToUtf8(k.in);
+        rich->SetTextU16(k.in);  // the same text again changes nothing and says nothing
+        EXPECT_EQ(Lines(log, "is cut to"), std::u16string(k.in) == k.out ? 0 : 1);
+    }
+    // The default bound.
+    Settings::Remove(RichText::kMaxLengthSetting);
+    rich->SetTextU16(std::u16string(5000, u'a'));
+    EXPECT_EQ(rich->textU16().size(), 4096u);
 }
 
 TEST_F(RichTextTest, AMissingTemplateKeepsAnEmptySlot) {

@@ -16,7 +16,8 @@
 //
 // fixture writes the synthesised valid pack of every table of the schema
 // (config/fixtures/PackSynth.h) into DIR, which dump loads with no load
-// problem.
+// problem. The pack replaces DIR whole (written beside it, then swapped
+// in); a DIR holding anything but pack files is refused.
 
 #include <cstdio>
 #include <exception>
@@ -111,7 +112,7 @@ void Dump(const fs::path& dir) {
 
 void Fixture(const fs::path& dir) {
     const auto pack = Config::Fixtures::SynthPack::Make({&Config::Fixtures::TableModels()});
-    pack.Pack().WriteTo(dir);
+    pack.Pack().ReplaceFolder(dir);
     std::size_t rows = 0;
     for (const auto& t : pack.tables)
         rows += t.rows.size();
@@ -135,7 +136,7 @@ cli::Program CommandLine() {
         .Operands(1, 1)
         .Example("cfgtool dump Assets/StreamingAssets/config");
     p.AddCommand("fixture", "", "writes a synthesised valid pack of every table of the schema into\nDIR, which dump loads with 0 errors and 0 warnings")
-        .Required("--out", "DIR", "the folder to write the pack into")
+        .Required("--out", "DIR", "the folder the pack replaces whole: absent, or holding a pack only")
         .Example("cfgtool fixture --out /tmp/pack && cfgtool dump /tmp/pack");
     p.ExitCodes("0 done, 1 the pack cannot be read or its load failed (printed),\n2 bad usage.");
     return p;

@@ -18,7 +18,12 @@ cli::Program CommandLine() {
                    "A test game server on 127.0.0.1. It prints \"listening on 127.0.0.1:PORT\" once ready and\n"
                    "speaks frames of [compact type][compact length][payload].");
     p.Option("--port", "N", "port to listen on (0 to 65535; 0: an ephemeral port)", "0")
-        .Option("--mode", "MODE", "echo: echo every frame back; keyexchange: key exchange first,\nthen echo", "echo")
+        .Option("--mode", "MODE",
+                "echo: echo every frame back; keyexchange: key exchange first,\nthen echo; flood: key exchange "
+                "first, then type-7 frames of\n--frame-bytes zeros (after a 4-byte sequence number) as fast\nas "
+                "the client takes them, until a limit stops the server",
+                "echo")
+        .Option("--frame-bytes", "N", "payload size of the flood's frames (at most 64 MiB)", "1048576")
         .Option("--close-after", "N", "close the connection after echoing N frames", "never")
         .Option("--token", "TEXT", "key-exchange token", "\"token\"")
         .Option("--user", "NAME", "user name the client presents in the exchange", "\"user\"")
@@ -41,8 +46,9 @@ cli::Program CommandLine() {
 int Serve(const cli::Args& args) {
     testsupport::FakeGameServer::Options options;
     const std::string mode = args.Value("--mode", "echo");
-    if (mode != "echo" && mode != "keyexchange")
-        throw cli::UsageError("--mode needs echo or keyexchange, got '" + mode + "'");
+    if (mode != "echo" && mode != "keyexchange" && mode != "flood")
+        throw cli::UsageError("--mode needs echo, keyexchange or flood, got '" + mode + "'");
+    const long long frameBytes = args.Integer("--frame-bytes", 1 << 20, 0, 64 << 20);
     options.token = args.Value("--token", options.token);
     options.userName = args.Value("--user", options.userName);
     options.port = static_cast<int>(args.Integer("--port", 0, 0, 65535));
@@ -51,7 +57,10 @@ int Serve(const cli::Args& args) {
     options.frameLimit = args.Integer("--frame-limit", options.frameLimit, 1, std::numeric_limits<long long>::max());
     using Server = testsupport::FakeGameServer;
     options.steps.clear();
-    if (mode == "keyexchange") options.steps.push_back(Server::KeyExchange());
+    if (mode != "echo") options.steps.push_back(Server::KeyExchange());
+    if (mode == "flood")
+        options.steps.push_back(Server::Flood(std::numeric_limits<int>::max(), 7,
+                                              Aio::Bytes(static_cast<std::size_t>(frameBytes), 0)));
     options.steps.push_back(Server::Echo(static_cast<int>(closeAfter)));
     if (closeAfter >= 0) options.steps.push_back(Server::Close());
     try {

@@ -1,5 +1,6 @@
 #include "ui/emoticons/RichText.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "engine/app/Settings.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/graphics/VertexHelper.h"
+#include "engine/ui/text/TextGenerator.h"
 #include "ui/emoticons/AnimateImageRender.h"
 #include "ui/emoticons/Pattern16.h"
 
@@ -45,15 +47,39 @@ AnimateImageRender* RichText::animateRender() const {
     return m_AnimateRender.Get();
 }
 
+bool RichText::CutToLength(std::u16string& text, std::size_t maxUnits) {
+    if (text.size() <= maxUnits) return false;
+    std::size_t end = maxUnits;
+    if (end > 0 && IsHighSurrogate(text[end - 1]) && IsLowSurrogate(text[end])) --end;
+    // A "<" close enough before the cut to have been a tag, with no ">"
+    // after it, goes with the rest.
+    const std::size_t reach = std::min(end, kMaxRichTextTagLength - 1);
+    for (std::size_t i = end; i > end - reach; --i) {
+        if (text[i - 1] == u'>') break;
+        if (text[i - 1] == u'<') {
+            end = i - 1;
+            break;
+        }
+    }
+    text.resize(end);
+    return true;
+}
+
 void RichText::SetTextU16(std::u16string text) {
+    const std::int64_t maxLength =
+        std::max<std::int64_t>(0, Settings::GetInt(kMaxLengthSetting, kDefaultMaxLength));
+    const std::size_t written = text.size();
+    const bool cut = CutToLength(text, static_cast<std::size_t>(maxLength));
+    if (text.empty() ? textU16().empty() : text == textU16()) return;
+    if (cut)
+        Log::Warning("RichText: a text of " + std::to_string(written) + " units is cut to " +
+                     std::to_string(text.size()) + " (" + std::string(kMaxLengthSetting) + ")");
     if (text.empty()) {
-        if (textU16().empty()) return;
         AssignText(std::u16string());
         OnTextChanged();
         SetVerticesDirty();
         return;
     }
-    if (text == textU16()) return;
     AssignText(std::move(text));
     OnTextChanged();
     SetVerticesDirty();
@@ -87,7 +113,7 @@ void RichText::FindQuads(std::u16string_view text, std::vector<QuadMarkup>& quad
     const Pattern16& pattern = s_Regex();
     Pattern16::Match m;
     for (std::size_t from = 0; from <= text.size() && pattern.Find(text, from, m); from = m.end)
-        quads.push_back({m.begin, m.Group(text, 1), m.Group(text, 2), m.Group(text, 3)});
+        quads.push_back({m.begin, m.end, m.Group(text, 1), m.Group(text, 2), m.Group(text, 3)});
     if (pattern.limitHit()) Log::Warning("RichText: image markup is too costly to match; the rest is left as text");
 }
 
@@ -137,23 +163,94 @@ void RichText::OnTextChanged() {
 
     ProcessLinks(textU16(), s_StringBuilder, HyperlinkDatas);
     AssignText(s_StringBuilder);
+    MakeEmoticons();
 
     if (RectTransform* rt = rectTransform())
         rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, preferredHeight());
+}
 
+namespace {
+
+// Where the tag that starts at text[at] == '<' ends, as the text generator
+// reads it: the index of its ">", or npos when it has none.
+std::size_t TagClose(std::u16string_view text, std::size_t at) {
+    const std::size_t limit = std::min(text.size(), at + kMaxRichTextTagLength);
+    for (std::size_t i = at + 1; i < limit; ++i) {
+        if (text[i] == u'>') return i;
+        if (text[i] == u'<') break;
+    }
+    return std::u16string_view::npos;
+}
+
+// A stretch of the old text [from, to) that became `length` units.
+struct Replacement {
+    std::size_t from;
+    std::size_t to;
+    std::size_t length;
+};
+
+// Where unit `u` of the old text lies after the replacements (in order).
+std::size_t Moved(std::size_t u, const std::vector<Replacement>& replaced) {
+    std::size_t out = u;
+    for (const Replacement& r : replaced) {
+        if (u >= r.to) {
+            out = out - (r.to - r.from) + r.length;
+        } else {
+            if (u > r.from) out = out - (u - r.from) + std::min(u - r.from, r.length);
+            break;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+void RichText::MakeEmoticons() {
     const std::int64_t cap = std::max<std::int64_t>(0, Settings::GetInt(kMaxEmoticonsSetting, kDefaultMaxEmoticons));
     std::vector<QuadMarkup> quads;
     FindQuads(textU16(), quads);
+    std::vector<QuadMarkup> past;
     for (const QuadMarkup& q : quads) {
         float size = 0.0f, width = 0.0f;
         if (!ParseDecimal(q.size, size) || !ParseDecimal(q.width, width)) continue;
-        if (static_cast<std::int64_t>(animateIndexs.size()) >= cap) {
-            Log::Warning("RichText: more than " + std::to_string(cap) + " emoticons in one text; the rest stay markup");
-            break;
+        if (static_cast<std::int64_t>(animateIndexs.size()) < cap) {
+            animateIndexs.push_back(static_cast<int>(4 * q.index + 3));
+            if (m_AnimateRender) m_AnimateRender->AddAnimate(std::u16string(q.name), size, width);
+        } else {
+            past.push_back(q);
         }
-        animateIndexs.push_back(static_cast<int>(4 * q.index + 3));
-        if (m_AnimateRender) m_AnimateRender->AddAnimate(std::u16string(q.name), size, width);
     }
+    if (past.empty()) return;
+    Log::Warning("RichText: more than " + std::to_string(cap) + " emoticons in one text; the rest stay codes");
+    std::u16string rewritten;
+    if (CodesForMarkup(textU16(), past, rewritten, HyperlinkDatas)) AssignText(std::move(rewritten));
+}
+
+bool RichText::CodesForMarkup(std::u16string_view text, const std::vector<QuadMarkup>& quads, std::u16string& out,
+                              std::vector<HyperlinkData>& links) {
+    out.clear();
+    std::vector<Replacement> replaced;
+    std::size_t copied = 0;
+    for (const QuadMarkup& q : quads) {
+        // Only markup the generator reads as one tag, from "<" to a ">" past
+        // the width: then the code holds neither "<" nor ">" and stays text.
+        const std::size_t close = TagClose(text, q.index);
+        if (close == std::u16string_view::npos || close < q.end || q.index < copied) continue;
+        if (out.empty()) out.reserve(text.size());
+        out.append(text.substr(copied, q.index - copied));
+        out.append(q.name);
+        replaced.push_back({q.index, close + 1, q.name.size()});
+        copied = close + 1;
+    }
+    if (replaced.empty()) return false;
+    out.append(text.substr(copied));
+    for (HyperlinkData& link : links) {
+        const std::size_t first = static_cast<std::size_t>(link.start) / 4;
+        const std::size_t after = static_cast<std::size_t>(link.end + 1) / 4;
+        link.start = static_cast<int>(4 * Moved(first, replaced));
+        link.end = static_cast<int>(4 * Moved(after, replaced)) - 1;
+    }
+    return true;
 }
 
 void RichText::OnPopulateMesh(VertexHelper& vh) {

@@ -12,10 +12,13 @@
 // cut off stay hidden. A click of the primary button on a link's text calls
 // m_OnHyperLinkClick with its id.
 //
-// Chat texts come from other players: an image markup whose size or width
-// is not a plain decimal number makes no emoticon, and one text makes at
-// most `ui.richTextMaxEmoticons` (default 64) emoticons; the markup beyond
-// stays as it is.
+// Chat texts come from other players. A text longer than
+// `ui.richTextMaxLength` UTF-16 units (default 4096) is cut to it, never
+// inside a surrogate pair or a tag, with a warning. An image markup whose
+// size or width is not a plain decimal number makes no emoticon, and one
+// text makes at most `ui.richTextMaxEmoticons` (default 64) emoticons; the
+// markup of any code beyond is replaced by the code itself, so it costs no
+// more than its text (links after it keep their places in the text).
 
 #include <string>
 #include <string_view>
@@ -43,6 +46,7 @@ struct HyperlinkData {
 // One image markup found in a text.
 struct QuadMarkup {
     std::size_t index = 0;        // Unit index of its "<".
+    std::size_t end = 0;          // One past the last unit the pattern matched (the width).
     std::u16string_view name;     // The emoticon code.
     std::u16string_view size;     // Size, as written.
     std::u16string_view width;    // Width factor, as written.
@@ -52,6 +56,8 @@ class RichText : public engine::Text, public engine::PointerClickHandler {
 public:
     static constexpr std::string_view kMaxEmoticonsSetting = "ui.richTextMaxEmoticons";
     static constexpr int kDefaultMaxEmoticons = 64;
+    static constexpr std::string_view kMaxLengthSetting = "ui.richTextMaxLength";
+    static constexpr int kDefaultMaxLength = 4096;
 
     RichText() = default;
     RichText(const RichText& other);
@@ -71,6 +77,16 @@ public:
     static void FindQuads(std::u16string_view text, std::vector<QuadMarkup>& quads);
     // A plain decimal number ("30", "1.5", ".5"); false for anything else.
     static bool ParseDecimal(std::u16string_view text, float& value);
+    // Cuts `text` to at most `maxUnits` units, backing off to a code-point
+    // boundary and to before a tag the cut would leave without its ">".
+    // False when the text was short enough.
+    static bool CutToLength(std::u16string& text, std::size_t maxUnits);
+    // `text` with each of `quads` (image markups found in it, in order)
+    // replaced by its code where the generator reads the markup as one tag;
+    // `links` (records of `text`) move with the text behind. False, and
+    // `out` empty, when none was replaced.
+    static bool CodesForMarkup(std::u16string_view text, const std::vector<QuadMarkup>& quads, std::u16string& out,
+                               std::vector<HyperlinkData>& links);
 
     std::vector<HyperlinkData> HyperlinkDatas;                  // Links of the current text.
     std::vector<int> animateIndexs;                             // Mesh vertex of emoticon k.
@@ -85,6 +101,9 @@ protected:
 private:
     void OnTextChanged();
     void PrepareRenderer();
+    // Makes the emoticons of the text's image markup, up to the cap; past
+    // it each markup is replaced by its code (CodesForMarkup).
+    void MakeEmoticons();
 
     engine::Ref<AnimateImageRender> m_AnimateRender;  // The emoticon renderer.
     engine::Ref<engine::GameObject> m_AnimatesRoot;   // Its object, "AnimatesRoot".

@@ -12,9 +12,7 @@ namespace engine {
 
 namespace {
 
-// A tag longer than this is not markup: the search for its ">" stays short
-// on long texts full of "<".
-constexpr std::size_t kMaxTagLength = 256;
+constexpr std::size_t kMaxTagLength = kMaxRichTextTagLength;
 // Slack in the fit tests, pixels: float sums of exact sizes may land a hair
 // past an edge they touch.
 constexpr float kFitSlack = 1e-3f;

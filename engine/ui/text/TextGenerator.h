@@ -53,6 +53,11 @@ namespace engine {
 
 class Font;
 
+// A rich-text tag is at most this many units, "<" and ">" included; a
+// longer one is plain text (so the search for its ">" stays short on long
+// texts full of "<").
+inline constexpr std::size_t kMaxRichTextTagLength = 256;
+
 enum class FontStyle { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
 
 enum class HorizontalWrapMode { Wrap = 0, Overflow = 1 };

@@ -126,6 +126,12 @@ TEST(BlockFile, UnreadableFilesLeaveTheGridAsItWas) {
     std::vector<std::uint8_t> truncated(payload.begin(), payload.end() - 3);
     std::vector<std::uint8_t> bottomAboveTop = payload;
     bottomAboveTop[27] = 0x01;  // thickness 0x0164 > top 200 (0x00C8)
+    // The start is the baker's origin: NaN (or infinite) is refused by name.
+    auto withFloat = [&](std::size_t at, std::uint32_t bits) {
+        std::vector<std::uint8_t> p = payload;
+        std::memcpy(p.data() + at, &bits, 4);
+        return p;
+    };
     std::vector<std::uint8_t> huge = payload;
     huge[18] = huge[19] = huge[20] = huge[21] = 0xFF;  // 65535 x 65535 columns in a few bytes
 
@@ -141,6 +147,9 @@ TEST(BlockFile, UnreadableFilesLeaveTheGridAsItWas) {
         {"truncated", Zip("scene", truncated), "scene"},
         {"bottom above top", Zip("scene", bottomAboveTop), "ushortBottomY > ushortTopY"},
         {"counts past the bytes", Zip("scene", huge), "cannot fit"},
+        {"NaN StartX", Zip("scene", withFloat(2, 0x7FC00000u)), "scene: StartX NaN is not a finite number"},
+        {"NaN StartZ", Zip("scene", withFloat(6, 0xFFC00001u)), "scene: StartZ NaN is not a finite number"},
+        {"infinite StartX", Zip("scene", withFloat(2, 0xFF800000u)), "StartX -inf is not a finite number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -305,6 +305,57 @@ TEST(ColliderArchive, UnreadableArchivesGiveNoMap) {
     EXPECT_THROW(DynamicPersistenceUtils::ReadBytes(truncated, "t.colliders"), BakeError);
 }
 
+// Entry names come from object names, and whoever unpacks the archive
+// turns them into paths.
+TEST(ColliderArchive, ANameThatCannotBeAnEntryIsRefusedNamingTheObjectAndNothingIsWritten) {
+    ProjectDir project;
+    DynamicPersistenceUtils::Save(kArchive, {{"a", HandShape("a", 1)}});
+    const std::string before = project.Read(kArchive);
+    struct Case {
+        std::string name;
+        std::string shown;  // as the error quotes it
+    };
+    const Case cases[] = {
+        {"../../x", "\"../../x\""},
+        {"/etc/x", "\"/etc/x\""},
+        {"..", "\"..\""},
+        {"door\nframe", "\"door\\x0aframe\""},
+        {std::string("gate\0x", 6), "\"gate\\x00x\""},
+        {"", "\"\""},
+        {"a\\b", "\"a\\\\b\""},
+    };
+    for (const Case& c : cases) {
+        ColliderMap map{{"a", HandShape("a", 2)}, {c.name, HandShape(c.name, 1)}};
+        engine::LogCapture log;
+        try {
+            DynamicPersistenceUtils::Save(kArchive, map);
+            ADD_FAILURE() << "saved " << c.shown;
+        } catch (const BakeError& e) {
+            EXPECT_TRUE(std::string(e.what()).starts_with("shape " + c.shown + ": ")) << e.what();
+        }
+        EXPECT_EQ(project.Read(kArchive), before) << c.shown;
+        EXPECT_TRUE(ChangeLines(log).empty()) << c.shown;
+    }
+    // Names with dots, spaces and other scripts stay fine.
+    EXPECT_NO_THROW(DynamicPersistenceUtils::Save(kArchive, {{"..cart v2", HandShape("..cart v2", 1)},
+                                                             {"门.1", HandShape("门.1", 1)}}));
+}
+
+TEST(ColliderArchive, ADamagedOldArchiveIsMovedAsideAndTheBakeGoesOn) {
+    ProjectDir project;
+    project.Write(kArchive, "PK\x03\x04 not really");
+    engine::LogCapture log;
+    DynamicPersistenceUtils::Save(kArchive, {{"cart", HandShape("cart", 1)}});
+    EXPECT_EQ(project.Read(std::string(kArchive) + ".damaged"), "PK\x03\x04 not really");
+    EXPECT_EQ(DynamicPersistenceUtils::Read(kArchive).size(), 1u);
+    EXPECT_TRUE(log.Contains(project.Path(kArchive).string() + ": damaged archive"))
+        << ::testing::PrintToString(log.Texts());
+    EXPECT_TRUE(log.Contains("; moved it aside to " + project.Path(kArchive).string() + ".damaged and baking anew"));
+    const auto changes = ChangeLines(log);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_TRUE(changes[0].starts_with("新增 : cart."));
+}
+
 TEST(MeshColliders, RenderersGetCollidersAndSkinnedMeshesAScaleHolder) {
     engine::World world;
     engine::GameObject* root = world.CreateGameObject("root");

@@ -160,6 +160,48 @@ TEST(MapFile, ReadsPathsTagsAndOtherMapsPrefixes) {
     EXPECT_TRUE(log.Contains("MapFile.Format can not format:True"));
 }
 
+TEST(MapFile, AnElementOfManyAttributesOrTagsIsReadInOnePass) {
+    // A later attribute of a name already read replaces its value in place,
+    // as for the map's own attributes; a point of many tags is read once,
+    // so a value that does not parse is reported once, not once a tag.
+    constexpr int kAttributes = 20000;
+    constexpr int kTags = 500;
+    std::string point = "<Point id=\"m1_many\"";
+    for (int i = 0; i < kAttributes; ++i)
+        point += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    point += " a7=\"seven\" pos=\"1,2\" />";
+    std::string tags;
+    for (int i = 0; i < kTags; ++i)
+        tags += (i ? "," : "") + std::string("t") + std::to_string(i);
+    const std::string text = "<MapInfo id=\"m0\" width=\"5\" id=\"m1\">" + point +
+                             "<Point id=\"m1_t\" tags=\"" + tags + "\" bad=\"1,2\" /></MapInfo>";
+    engine::LogCapture log;
+    bool complete = false;
+    const std::optional<MapData> map = MapFile::LoadMapXmlText(text, "many.xml", &complete);
+    ASSERT_TRUE(map);
+    EXPECT_TRUE(complete);
+    EXPECT_EQ(map->properties.entries()[0].first, "id");
+    EXPECT_EQ(Text(map->GetProperty("id")), "m1");
+    EXPECT_EQ(Text(map->GetProperty("width")), "5.00");
+    ASSERT_EQ(map->points.size(), 1u + kTags);
+    const MapElem& many = map->points[0];
+    ASSERT_EQ(many.GetProperties().size(), 2u + kAttributes);  // id, a0..a19999, pos
+    EXPECT_EQ(many.GetProperties().entries()[8].first, "a7");
+    EXPECT_EQ(Text(many.GetProperty("a7")), "seven");
+    EXPECT_EQ(Text(many.GetProperty("a19999")), "19999.00");
+    EXPECT_EQ(many.GetProperties().entries().back().first, "pos");
+    for (int i = 0; i < kTags; i += 249) {
+        const MapElem& group = map->points[1 + static_cast<std::size_t>(i)];
+        EXPECT_EQ(Text(group.GetProperty("id")), "t" + std::to_string(i));
+        ASSERT_EQ(group.children.size(), 1u);
+        EXPECT_EQ(Text(group.children[0].GetProperty("id")), "t");
+    }
+    int reported = 0;
+    for (const std::string& line : log.Texts())
+        reported += line.find("MapFile.Parse can not parse:") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(reported, 3);  // "1,2" twice and the tags once
+}
+
 TEST(MapFile, ParseClassifiesAttributeText) {
     struct Case {
         std::string text;

@@ -3,8 +3,11 @@
 // is the grid's own (grid/files/BlockFile); this file only maps the baker's
 // cubes onto it.
 
+#include <cmath>
 #include <map>
 #include <utility>
+
+#include <fmt/format.h>
 
 #include "engine/io/AtomicFile.h"
 #include "engine/io/ZipArchive.h"
@@ -104,6 +107,12 @@ GridCreator::BlockFileContent GridCreator::ParseBlockFile(std::span<const std::u
     BlockFileContent content;
     try {
         const Brisel::BlockFile::Header h = Brisel::BlockFile::ReadHeader(br);
+        // The run-time reader skips the start; the baker takes it back as
+        // the origin of its grid, where a NaN would spoil every position.
+        for (const auto& [field, value] : {std::pair{"StartX", h.startX}, std::pair{"StartZ", h.startZ}})
+            if (!std::isfinite(value))
+                throw BakeError(fmt::format("{}: {} {} is not a finite number", fileName, field,
+                                            std::isnan(value) ? "NaN" : fmt::format("{}", value)));
         content.StartX = h.startX;
         content.StartZ = h.startZ;
         content.Step = h.step;

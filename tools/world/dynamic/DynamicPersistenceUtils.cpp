@@ -7,6 +7,7 @@
 #include <openssl/evp.h>
 
 #include "engine/io/AtomicFile.h"
+#include "engine/io/SafePath.h"
 #include "engine/io/ZipArchive.h"
 #include "engine/log/Log.h"
 #include "grid/files/ColliderFile.h"
@@ -25,6 +26,41 @@ constexpr std::size_t kMaxShapeCells = 1u << 22;
 
 BakeError DuplicateKey(const std::string& name) {
     return BakeError("An item with the same key has already been added. Key: " + name);
+}
+
+// A shape's name becomes an entry name, which whoever unpacks the archive
+// turns into a path: it must be a plain relative name of printable text.
+void CheckEntryName(const std::string& name) {
+    const bool control = std::any_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    });
+    if (control || !engine::IsSafeRelativePath(name))
+        throw BakeError("shape " + engine::QuotedForMessage(name) +
+                        ": its name cannot name an archive entry (a plain relative name without \"..\", "
+                        "\"\\\", \":\" or control characters); rename the object");
+}
+
+// The archive a save replaces, for the change log. One that cannot be read
+// as an archive would block every later save: it is moved aside as
+// NAME.damaged, with a warning, and the save goes on as if there were none.
+// A file that cannot be read at all still fails the save.
+ColliderMap ReadOldArchive(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return {};
+    const std::vector<std::uint8_t> bytes = ReadToolFile(file);
+    try {
+        return DynamicPersistenceUtils::ReadBytes(bytes, file.string());
+    } catch (const BakeError& e) {
+        std::filesystem::path aside = file;
+        aside += ".damaged";
+        std::filesystem::rename(file, aside, ec);
+        // The reader's message names the file and what is wrong with it.
+        if (ec)
+            throw BakeError(fmt::format("{}; it cannot be moved aside to {}: {}", e.what(), aside.string(),
+                                        ec.message()));
+        engine::Log::Warning(fmt::format("{}; moved it aside to {} and baking anew", e.what(), aside.string()));
+        return {};
+    }
 }
 
 }  // namespace
@@ -125,35 +161,37 @@ ColliderMap DynamicPersistenceUtils::Read(const std::string& savePath) {
 void DynamicPersistenceUtils::Save(const std::string& savePath, const ColliderMap& colliderMap) {
     std::vector<const DynamicCollider*> shapes;
     shapes.reserve(colliderMap.size());
-    for (const auto& [key, shape] : colliderMap)
+    for (const auto& [key, shape] : colliderMap) {
+        CheckEntryName(shape.Name);
         shapes.push_back(&shape);
+    }
     std::sort(shapes.begin(), shapes.end(),
               [](const DynamicCollider* a, const DynamicCollider* b) { return a->Name < b->Name; });
     for (std::size_t i = 1; i < shapes.size(); ++i)
         if (shapes[i]->Name == shapes[i - 1]->Name) throw DuplicateKey(shapes[i]->Name);
-
-    ColliderMap old = Read(savePath);
     std::vector<engine::Zip::Entry> entries;
-    std::vector<std::string> changes;
     entries.reserve(shapes.size());
-    for (const DynamicCollider* shape : shapes) {
-        std::vector<std::uint8_t> data = Marshal(*shape);
-        const std::string digest = toMd5(data);
-        if (auto it = old.find(shape->Name); it != old.end()) {
+    for (const DynamicCollider* shape : shapes)
+        entries.push_back({shape->Name, Marshal(*shape), true});
+
+    const std::filesystem::path file = ProjectFolder::Resolve(savePath);
+    ColliderMap old = ReadOldArchive(file);
+    std::vector<std::string> changes;
+    for (const engine::Zip::Entry& entry : entries) {
+        const std::string digest = toMd5(entry.data);
+        if (auto it = old.find(entry.name); it != old.end()) {
             const std::string oldDigest = toMd5(Marshal(it->second));
             if (oldDigest != digest)
-                changes.push_back("修改： " + shape->Name + ". oldMd5 = " + oldDigest +
-                                  ", newMd5 = " + digest);
+                changes.push_back("修改： " + entry.name + ". oldMd5 = " + oldDigest + ", newMd5 = " + digest);
             old.erase(it);
         } else {
-            changes.push_back("新增 : " + shape->Name + ". newMd5 = " + digest);
+            changes.push_back("新增 : " + entry.name + ". newMd5 = " + digest);
         }
-        entries.push_back({shape->Name, std::move(data), true});
     }
     for (const auto& [name, shape] : old)
         changes.push_back("删除 : " + name + ". oldMd5 = " + toMd5(Marshal(shape)));
 
-    engine::WriteFileAtomic(ProjectFolder::Resolve(savePath), engine::Zip::Write(entries));
+    engine::WriteFileAtomic(file, engine::Zip::Write(entries));
     for (const std::string& line : changes)
         engine::Log::Warning(line);
 }

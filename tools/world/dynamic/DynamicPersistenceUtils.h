@@ -21,8 +21,11 @@ public:
     // Writes every shape to a new archive at savePath (under the project
     // folder). Every record is made first and the archive replaces the old
     // one in a single step, so a failure (a column of more than 255 cubes:
-    // "cubeArrayLength != cubeArray.Length") leaves the old archive whole.
-    // The change log follows once the archive is written.
+    // "cubeArrayLength != cubeArray.Length"; a shape name that is no plain
+    // relative entry name, such as "../x", "/x", ".." or one with a line
+    // feed or NUL, refused naming the shape) leaves the old archive whole.
+    // An old archive that cannot be read is moved aside as NAME.damaged
+    // with a warning. The change log follows once the archive is written.
     static void Save(const std::string& savePath, const ColliderMap& colliderMap);
     // The shapes of the archive at savePath; an empty map when there is no
     // file. Any failure raises an error naming the archive, and no map.

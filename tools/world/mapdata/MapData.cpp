@@ -1,6 +1,7 @@
 #include "tools/world/mapdata/MapData.h"
 
 #include <stdexcept>
+#include <unordered_map>
 
 #include "engine/log/Log.h"
 
@@ -13,6 +14,24 @@ void PropertyMap::Set(const std::string& name, PropertyValue value) {
             return;
         }
     entries_.emplace_back(name, std::move(value));
+}
+
+void PropertyMap::SetAll(std::vector<Entry> entries) {
+    // Positions by name; the keys view the names stored in entries_, which
+    // stay in place since the vector never grows past what is reserved here.
+    entries_.reserve(entries_.size() + entries.size());
+    std::unordered_map<std::string_view, std::size_t> at;
+    at.reserve(entries_.size() + entries.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        at.emplace(entries_[i].first, i);
+    for (Entry& e : entries) {
+        if (const auto it = at.find(e.first); it != at.end()) {
+            entries_[it->second].second = std::move(e.second);
+            continue;
+        }
+        entries_.push_back(std::move(e));
+        at.emplace(entries_.back().first, entries_.size() - 1);
+    }
 }
 
 const PropertyValue* PropertyMap::Find(std::string_view name) const {

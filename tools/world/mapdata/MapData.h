@@ -22,6 +22,9 @@ public:
     using Entry = std::pair<std::string, PropertyValue>;
 
     void Set(const std::string& name, PropertyValue value);
+    // Set for each entry in order, in time linear in their number (a file
+    // read back may give one element any number of attributes).
+    void SetAll(std::vector<Entry> entries);
     const PropertyValue* Find(std::string_view name) const;
     const std::vector<Entry>& entries() const { return entries_; }
     std::size_t size() const { return entries_.size(); }

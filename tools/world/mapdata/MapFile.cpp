@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
 
 #include "config/framework/CSV.h"
 #include "engine/io/AtomicFile.h"
@@ -197,26 +198,25 @@ PropertyValue MapFile::Parse(const std::string& text) {
 }
 
 void MapFile::RecordTagPoints(TagTable& tags, const std::string& tagText, const pugi::xml_node& node) {
-    for (const std::string& tag : Split(tagText, ',')) {
-        auto it = std::find_if(tags.begin(), tags.end(), [&](const auto& e) { return e.first == tag; });
-        if (it == tags.end()) {
-            tags.emplace_back(tag, std::vector<pugi::xml_node>());
-            it = std::prev(tags.end());
-        }
-        it->second.push_back(node);
+    for (std::string& tag : Split(tagText, ',')) {
+        const auto [at, fresh] = tags.index.try_emplace(tag, tags.groups.size());
+        if (fresh) tags.groups.emplace_back(std::move(tag), std::vector<pugi::xml_node>());
+        tags.groups[at->second].second.push_back(node);
     }
 }
 
 MapElem MapFile::ParseElement(const pugi::xml_node& node, const std::string& mapName) {
     const std::string name = node.name();
     MapElem elem(name == MapElem::PathName ? std::string(MapElem::PointName) : name);
+    std::vector<PropertyMap::Entry> attributes;
     for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-        const std::string key = a.name();
+        std::string key = a.name();
         if (key == "id")
-            elem.SetProperty(key, RemoveMapPrefixIf(a.value(), mapName));
+            attributes.emplace_back(std::move(key), RemoveMapPrefixIf(a.value(), mapName));
         else
-            elem.SetProperty(key, Parse(a.value()));
+            attributes.emplace_back(std::move(key), Parse(a.value()));
     }
+    elem.properties.SetAll(std::move(attributes));
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
         if (child.type() == pugi::node_element) elem.children.push_back(ParseElement(child, mapName));
     return elem;
@@ -242,13 +242,19 @@ MapElem MapFile::ParsePath(const pugi::xml_node& node, const std::string& mapNam
 }
 
 void MapFile::ParseTagPoints(MapData& map, const TagTable& tags, const std::string& mapName) {
-    for (const auto& [tag, nodes] : tags) {
+    // A point of many tags is read once and copied into each of its groups.
+    std::unordered_map<const void*, MapElem> parsed;
+    for (const auto& [tag, nodes] : tags.groups) {
         if (nodes.empty()) continue;
         MapElem group{std::string(nodes.front().name())};
         group.SetProperty("id", tag);
         group.SetProperty("type", std::string("list"));
-        for (const pugi::xml_node& node : nodes)
-            group.children.push_back(ParseElement(node, mapName));
+        for (const pugi::xml_node& node : nodes) {
+            auto at = parsed.find(node.internal_object());
+            if (at == parsed.end())
+                at = parsed.emplace(node.internal_object(), ParseElement(node, mapName)).first;
+            group.children.push_back(at->second);
+        }
         map.points.push_back(std::move(group));
     }
 }
@@ -276,8 +282,10 @@ std::optional<MapData> MapFile::LoadMapXmlDocument(const std::string& path, cons
             engine::Log::Error("MapFile.LoadMapXml can not find map root in file " + path);
             return std::nullopt;
         }
+        std::vector<PropertyMap::Entry> attributes;
         for (pugi::xml_attribute a = root.first_attribute(); a; a = a.next_attribute())
-            map.SetProperty(a.name(), Parse(a.value()));
+            attributes.emplace_back(a.name(), Parse(a.value()));
+        map.properties.SetAll(std::move(attributes));
         const PropertyValue id = map.GetProperty("id");
         const auto* idText = std::get_if<std::string>(&id);
         if (!idText) throw MapFileError("the map id is not text in " + engine::OuterXml(root).substr(0, 200));

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -21,7 +22,11 @@ public:
 
 class MapFile {
 public:
-    using TagTable = std::vector<std::pair<std::string, std::vector<pugi::xml_node>>>;  // In order of first appearance.
+    // The points of each tag, tags in order of first appearance.
+    struct TagTable {
+        std::vector<std::pair<std::string, std::vector<pugi::xml_node>>> groups;  // Tag and its points.
+        std::unordered_map<std::string, std::size_t> index;  // Tag -> its place in groups.
+    };
 
     static std::string GetMapConfigDirectory();
     static std::string GetSceneDirectory();

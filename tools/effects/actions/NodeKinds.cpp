@@ -1,0 +1,30 @@
+// The fixed table of node kinds: the only way from an element name to a
+// node class. One block per family of node kinds; a new family adds its
+// block (and its header) here.
+
+#include "tools/effects/actions/AnimActions.h"
+#include "tools/effects/actions/AudioAction.h"
+#include "tools/effects/actions/MarkerActions.h"
+#include "tools/effects/tree/NodeKind.h"
+
+namespace Effector {
+
+const std::vector<NodeKind>& NodeKinds() {
+    static const std::vector<NodeKind> kinds = {
+        // The top node, animation, audio and markers.
+        MakeNodeKind<PlayEffectBuffTemplate>("PlayEffectBuffTemplate"),
+        MakeNodeKind<PlayAnim>("PlayAnim"),
+        MakeNodeKind<PlayAnimFrozen>("PlayAnimFrozen"),
+        MakeNodeKind<PlayAudio>("PlayAudio"),
+        MakeNodeKind<PlayAddBuff>("PlayAddBuff"),
+        MakeNodeKind<PlayCanAct>("PlayCanAct"),
+        // Target and hit actions: PlayTarget, PlayHitHint, PlayModifier.
+        // Effect objects and missiles: PlaySfx, PlaySfxBind, PlayMissile (the
+        // three "CreateObj" forms).
+        // Camera actions: PlayCameraShake, PlayCameraRoundShake,
+        // PlayCameraShakeEnhance, PlayCameraAnim, PlayCameraTwist.
+    };
+    return kinds;
+}
+
+}  // namespace Effector

@@ -1,0 +1,70 @@
+// effecttool [--project DIR] roundtrip FILE
+//
+// Runs the skill-effect tool headless. DIR is the editor's working folder
+// (the current folder by default): effect files are saved in
+// DIR/../effectconfig, the tool's assets sit in DIR/assets/tools/effecteditor.
+//
+// roundtrip reads the effect file FILE into a new effect cutscene (on a
+// stand-in attacker) and saves it again as the tool does, to
+// DIR/../effectconfig/{id}_{name}.xml; it prints "FILE -> SAVED". The tool's
+// log lines go to stderr. A file that cannot be read, a tree the tool
+// refuses to save, or a missing effect directory exits with 1.
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "engine/cli/CommandLine.h"
+#include "engine/log/Log.h"
+#include "engine/scene/World.h"
+#include "tools/effects/settings/Settings.h"
+#include "tools/effects/tree/EffectFileReader.h"
+
+namespace {
+
+int Roundtrip(const std::string& file) {
+    engine::World world;
+    // The attacker only carries the effect; any object stands in for it.
+    engine::GameObject* attacker = world.CreateGameObject("attacker");
+    attacker->SetActive(false);
+    Effector::EffectorTrackGroup* group = Effector::ReadEffectFile(file, attacker);
+    if (!group->SaveEffect()) {
+        std::fprintf(stderr, "effecttool: %s: the effect was not saved\n", file.c_str());
+        return cli::kExitFailure;
+    }
+    std::printf("%s -> %s\n", file.c_str(), group->EffectFilePath().c_str());
+    return cli::kExitOk;
+}
+
+cli::Program CommandLine() {
+    cli::Program p("effecttool", "", "Runs the skill-effect tool headless on a project folder.");
+    p.Option("--project", "DIR",
+             "the editor's working folder: effect files are saved in\nDIR/../effectconfig, its assets sit in\n"
+             "DIR/assets/tools/effecteditor",
+             "the current folder");
+    p.AddCommand("roundtrip", "FILE",
+                 "reads the effect file FILE into a new effect (on a stand-in attacker)\n"
+                 "and saves it again as the tool does, as DIR/../effectconfig/{id}_{name}.xml;\n"
+                 "prints \"FILE -> SAVED\"")
+        .Operands(1, 1)
+        .Example("effecttool roundtrip 1001_fire.xml --project proj");
+    p.Describe("The tool's log lines (kept asset paths, time reports, refusals) go to stderr.");
+    p.ExitCodes("0 saved, 1 a file that cannot be read, an effect the tool refuses to save\n"
+                "or a missing effect directory, 2 bad usage.");
+    return p;
+}
+
+int Run(const cli::Args& args) {
+    if (const std::optional<std::string> project = args.Value("--project")) {
+        cli::RequireFolder(*project);
+        Effector::Settings::projectDir = *project;
+    }
+    engine::Log::SetStderr(true);
+    const std::string& file = args.operands()[0];
+    cli::RequireFile(file);
+    return Roundtrip(file);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return CommandLine().Run(argc, argv, Run); }
