@@ -1,15 +1,23 @@
-// Path search on a generated 1024 x 1024 world (walls, holes, a second slab
-// layer of raised platforms, several terrains): FindPath against the
-// general-purpose A* of Boost.Graph over the same 8-neighbour graph (same
-// step costs, entry penalties, corner rule and heuristic; no smoothing on
-// either side). Also counts heap allocations per search and times an
-// unreachable goal, which the region pre-check answers without searching.
+// Path search on generated worlds of 256 x 256, 512 x 512 and 1024 x 1024:
+// the bench world (walls, holes, a second slab layer of raised platforms,
+// several terrains), an open world and a braided maze (AStarBenchWorld.h):
+// FindPath against the general-purpose A* of Boost.Graph over the same
+// 8-neighbour graph (same step costs, entry penalties, corner rule and
+// heuristic; no smoothing on either side), each world's pair run one after
+// the other with repetitions; the speed of ours against Boost per
+// repetition is printed at the end (min and median). Also counts heap
+// allocations per search and times an unreachable goal on the 1024 bench
+// world, which the region pre-check answers without searching.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <map>
+#include <string>
 #include <new>
 #include <random>
 #include <utility>
@@ -18,6 +26,7 @@
 #include <boost/graph/astar_search.hpp>
 #include <boost/graph/compressed_sparse_row_graph.hpp>
 
+#include "bench/RunTimes.h"
 #include "grid/path/AStar.h"
 #include "grid/model/GridScene.h"
 #include "grid/model/StaticMap.h"
@@ -49,18 +58,38 @@ namespace {
 
 using astarbench::kDirX;
 using astarbench::kDirZ;
+using astarbench::Kind;
 using astarbench::N;
 using World = astarbench::World;
 
-World& TheWorld() {
-    static World w = astarbench::BuildWorld();
-    return w;
+const char* KindName(Kind kind) {
+    return kind == Kind::Bench ? "bench" : kind == Kind::Open ? "open" : "maze";
+}
+
+// One world at a time: the benchmarks of a world run one after the other.
+// Each world built gets the next generation, for what is made from it.
+int worldGeneration = 0;
+
+World& TheWorld(Kind kind = Kind::Bench, int n = N) {
+    static std::unique_ptr<World> w;
+    static std::pair<Kind, int> key{};
+    if (!w || key != std::pair{kind, n}) {
+        w.reset();
+        w = std::make_unique<World>(astarbench::BuildWorld(n, kind));
+        key = {kind, n};
+        ++worldGeneration;
+    }
+    return *w;
+}
+
+World& WorldOf(const benchmark::State& state) {
+    return TheWorld(static_cast<Kind>(state.range(0)), static_cast<int>(state.range(1)));
 }
 
 // ---- Our search --------------------------------------------------------------
 
 void BM_FindPath(benchmark::State& state) {
-    World& w = TheWorld();
+    World& w = WorldOf(state);
     SearchOptions options;
     std::size_t k = 0;
     long long searches = 0;
@@ -84,9 +113,6 @@ void BM_FindPath(benchmark::State& state) {
     state.counters["allocs/search"] = static_cast<double>(allocations) / static_cast<double>(searches);
     state.counters["nodesCreated"] = w.pf->nodePool->createCnt - createdBefore;
 }
-// Each run searches every pair exactly once, on both sides, so the two
-// figures cover the same searches.
-BENCHMARK(BM_FindPath)->Unit(benchmark::kMillisecond)->Iterations(64);
 
 // Nodes per second, counted from the node count of the search's info log
 // line (every node the search reached, which includes the last frontier and
@@ -130,9 +156,12 @@ struct BoostWorld {
     std::vector<std::size_t> index;  // Slab pointer index → vertex (identity).
 };
 
-BoostWorld& TheBoostWorld() {
-    static BoostWorld b = [] {
-        World& w = TheWorld();
+BoostWorld& TheBoostWorld(World& w) {
+    static std::unique_ptr<BoostWorld> made;
+    static int madeFor = 0;  // The world generation it was made from (a new world may reuse the old address).
+    if (made && madeFor == worldGeneration) return *made;
+    made.reset();
+    made = std::make_unique<BoostWorld>([&w] {
         const Brisel::StaticMap& map = *w.scene->staticMap;
         const GridCube* base = map.GetCubeArray(0, 0).data();
         std::vector<std::pair<std::size_t, std::size_t>> edges;
@@ -160,8 +189,9 @@ BoostWorld& TheBoostWorld() {
                             w.slabs.size()),
                       {}};
         return bw;
-    }();
-    return b;
+    }());
+    madeFor = worldGeneration;
+    return *made;
 }
 
 struct FoundGoal {};
@@ -194,8 +224,8 @@ private:
 };
 
 void BM_BoostAStar(benchmark::State& state) {
-    World& w = TheWorld();
-    BoostWorld& b = TheBoostWorld();
+    World& w = WorldOf(state);
+    BoostWorld& b = TheBoostWorld(w);
     const Brisel::StaticMap& map = *w.scene->staticMap;
     const GridCube* base = map.GetCubeArray(0, 0).data();
     const std::size_t V = w.slabs.size();
@@ -236,8 +266,39 @@ void BM_BoostAStar(benchmark::State& state) {
     state.counters["nodes/s"] =
         benchmark::Counter(static_cast<double>(expanded), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_BoostAStar)->Unit(benchmark::kMillisecond)->Iterations(64);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Each world's two searches are registered side by side, so a world is
+    // built once; each run searches every pair exactly once on both sides.
+    std::vector<std::string> worlds;
+    for (Kind kind : {Kind::Bench, Kind::Open, Kind::Maze})
+        for (int n : {256, 512, 1024}) {
+            const std::string args = std::to_string(static_cast<int>(kind)) + "/" + std::to_string(n);
+            worlds.push_back(args);
+            for (auto [name, fn] : {std::pair{"BM_FindPath", &BM_FindPath}, std::pair{"BM_BoostAStar", &BM_BoostAStar}})
+                benchmark::RegisterBenchmark(name, fn)
+                    ->Args({static_cast<int>(kind), n})
+                    ->ArgNames({"kind", "n"})
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(64);
+        }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchtimes::Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const std::string& args : worlds) {
+        const auto slash = args.find('/');
+        const std::string named = "kind:" + args.substr(0, slash) + "/n:" + args.substr(slash + 1);
+        const auto r = benchtimes::Ratios(reporter.times["BM_BoostAStar/" + named], reporter.times["BM_FindPath/" + named]);
+        if (r.count == 0) continue;
+        const int n = std::stoi(args.substr(slash + 1));
+        std::printf("A* speed / Boost.Graph, %s world %d x %d, over %zu repetitions: min %.2f, median %.2f "
+                    "(target >= %d)\n",
+                    KindName(static_cast<Kind>(std::stoi(args.substr(0, slash)))), n, n, r.count, r.min, r.median,
+                    n == 1024 ? 4 : 3);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -12,20 +12,33 @@
 // stream reads, the floor the generated table classes are measured against.
 //
 // "WholePackLoad" loads a synthesised pack of every table of the schema
-// (about 200 000 rows, every kind of every family) from its folder through
-// LoadPackByDirectory, the dispatcher and the resolve pass, with no load
-// problem; "WholePackInflateOnly" opens the same archives with the same zip
-// layer and inflates their entries into a sink, its floor.
+// (about 200 000 rows, every kind of every family; /16: sixteen times the
+// rows) from its folder through LoadPackByDirectory, the dispatcher and the
+// resolve pass, with no load problem; "WholePackInflateOnly" opens the same
+// archives with the same zip layer and inflates their entries into a sink;
+// "WholePackLibdeflate" inflates the same entries' deflate data, read into
+// memory beforehand, with libdeflate into one reused buffer, the floor the
+// load is measured against. The speed of the load against it, per
+// repetition, is printed at the end (min and median).
+//
+// The /16 pack takes a few minutes and several GB to synthesise: run it
+// alone (--benchmark_filter=/16) on a machine with room.
 
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
+#include <zip.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include "bench/RunTimes.h"
 #include "config/fixtures/PackSynth.h"
 #include "config/fixtures/PackWriter.h"
 #include "config/fixtures/StreamWriter.h"
@@ -193,7 +206,7 @@ void RawTableValues(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * TheTables().size()));
 }
 
-// Plain rows per table: with the named rows, about 200 000 rows in all.
+// Plain rows per table at scale 1: with the named rows, about 200 000 rows in all.
 constexpr std::size_t kPackPlainRows = 3500;
 
 // The synthesised pack in a folder of its own, removed at exit.
@@ -209,27 +222,38 @@ struct WholePack {
     }
 };
 
-const WholePack& TheWholePack() {
-    static const WholePack pack = [] {
-        Config::Fixtures::SynthOptions options;
-        options.plainRows = kPackPlainRows;
-        options.segments = 8;
+// The pack with `scale` times the plain rows, made on first use.
+const WholePack& TheWholePack(int scale) {
+    static std::map<int, WholePack> packs;
+    auto [it, fresh] = packs.try_emplace(scale);
+    WholePack& p = it->second;
+    if (!fresh) return p;
+    Config::Fixtures::SynthOptions options;
+    options.plainRows = kPackPlainRows * static_cast<std::size_t>(scale);
+    options.segments = 8;
+    {
         const auto synth = Config::Fixtures::SynthPack::Make({&Config::Fixtures::TableModels()}, options);
-        WholePack p;
         for (const auto& t : synth.tables)
             p.rows += t.rows.size();
         for (const auto& segment : synth.SegmentBytes())
             p.inflated += segment.size();
-        p.dir = std::filesystem::temp_directory_path() / ("brisel-bench-pack-" + std::to_string(::getpid()));
+        p.dir = std::filesystem::temp_directory_path() /
+                ("brisel-bench-pack-" + std::to_string(::getpid()) + "-" + std::to_string(scale));
         synth.Pack().WithoutEntryText().WriteTo(p.dir);
-        p.zips = Config::CSVLoader::ListSegmentArchives(p.dir);
-        return p;
-    }();
-    return pack;
+    }
+    p.zips = Config::CSVLoader::ListSegmentArchives(p.dir);
+    return p;
+}
+
+void Counters(benchmark::State& state, const WholePack& pack) {
+    state.counters["rows"] = static_cast<double>(pack.rows);
+    state.counters["MB"] = static_cast<double>(pack.inflated) / 1e6;
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * pack.rows));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * pack.inflated));
 }
 
 void WholePackInflateOnly(benchmark::State& state) {
-    const WholePack& pack = TheWholePack();
+    const WholePack& pack = TheWholePack(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         std::uint64_t sum = 0;
         for (const auto& zip : pack.zips) {
@@ -240,37 +264,111 @@ void WholePackInflateOnly(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * pack.rows));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * pack.inflated));
+    Counters(state, pack);
+}
+
+// One entry's deflate data as it lies in its archive, and its size inflated.
+struct RawEntry {
+    std::vector<std::uint8_t> deflated;
+    std::size_t inflated = 0;
+};
+
+std::vector<RawEntry> RawEntries(const WholePack& pack) {
+    std::vector<RawEntry> out;
+    for (const auto& path : pack.zips) {
+        int error = 0;
+        zip_t* za = zip_open(path.c_str(), ZIP_RDONLY, &error);
+        if (!za) return {};
+        zip_stat_t st;
+        zip_stat_init(&st);
+        zip_file_t* f = zip_stat_index(za, 0, 0, &st) == 0 ? zip_fopen_index(za, 0, ZIP_FL_COMPRESSED) : nullptr;
+        RawEntry e;
+        if (f) {
+            e.deflated.resize(st.comp_size);
+            e.inflated = st.size;
+            if (zip_fread(f, e.deflated.data(), e.deflated.size()) != static_cast<zip_int64_t>(st.comp_size))
+                e.deflated.clear();
+            zip_fclose(f);
+        }
+        zip_discard(za);
+        if (e.deflated.empty()) return {};
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+void WholePackLibdeflate(benchmark::State& state) {
+    const WholePack& pack = TheWholePack(static_cast<int>(state.range(0)));
+    const std::vector<RawEntry> entries = RawEntries(pack);
+    std::size_t largest = 0;
+    for (const RawEntry& e : entries)
+        largest = std::max(largest, e.inflated);
+    std::vector<std::uint8_t> buffer(largest);
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    if (entries.empty() || !d) state.SkipWithError("the pack's entries cannot be read");
+    for (auto _ : state) {
+        std::uint64_t sum = 0;
+        for (const RawEntry& e : entries) {
+            if (libdeflate_deflate_decompress(d, e.deflated.data(), e.deflated.size(), buffer.data(), e.inflated,
+                                              nullptr) != LIBDEFLATE_SUCCESS) {
+                state.SkipWithError("libdeflate refused an entry");
+                break;
+            }
+            sum += buffer[e.inflated - 1];
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    if (d) libdeflate_free_decompressor(d);
+    Counters(state, pack);
 }
 
 void WholePackLoad(benchmark::State& state) {
-    const WholePack& pack = TheWholePack();
+    const WholePack& pack = TheWholePack(static_cast<int>(state.range(0)));
     Config::CSVLoader::Processor = [](Config::Stream& os) { EffectorCfg::CSVProcessor::Process(os); };
     auto& problems = EffectorCfg::CSVProcessor::Errors;
+    // What earlier benchmarks left (the dispatch one's notices) is no problem of this pack.
+    problems.Errors.clear();
+    problems.Warns.clear();
+    Config::ResetAllTables();
     for (auto _ : state) {
         Config::CSVLoader::LoadPackByDirectory(pack.dir);
         state.PauseTiming();
-        if (!problems.Errors.empty() || !problems.Warns.empty())
-            state.SkipWithError("the synthesised pack records load problems");
+        const bool clean = problems.Errors.empty() && problems.Warns.empty();
         problems.Errors.clear();
         problems.Warns.clear();
         Config::ResetAllTables();
         state.ResumeTiming();
+        if (!clean) {
+            state.SkipWithError("the synthesised pack records load problems");
+            break;
+        }
     }
-    state.counters["rows"] = static_cast<double>(pack.rows);
-    state.counters["MB"] = static_cast<double>(pack.inflated) / 1e6;
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * pack.rows));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * pack.inflated));
+    Counters(state, pack);
 }
 
 BENCHMARK(InflateOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(StreamRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawTableValues)->Unit(benchmark::kMillisecond);
 BENCHMARK(DispatchTables)->Unit(benchmark::kMillisecond);
-BENCHMARK(WholePackInflateOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(WholePackLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(WholePackInflateOnly)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(WholePackLibdeflate)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(WholePackLoad)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchtimes::Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const char* scale : {"1", "16"}) {
+        const auto r = benchtimes::Ratios(reporter.times[std::string("WholePackLibdeflate/") + scale],
+                                          reporter.times[std::string("WholePackLoad/") + scale]);
+        if (r.count > 0)
+            std::printf("whole pack load speed / libdeflate, x%s, over %zu repetitions: min %.3f, median %.3f "
+                        "(target >= 0.5)\n",
+                        scale, r.count, r.min, r.median);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -22,9 +22,12 @@
 // Tweens: 1 000 and 10 000 running float tweens of mixed eases, one frame's
 // step per iteration:
 //
-//   BM_TweenStep       the tween manager's step (handles, callbacks, loops);
-//   BM_PlainTweenLoop  a plain loop over structs of (start, end, duration,
-//                      ease function) writing the same values, the reference.
+//   BM_TweenStep        the tween manager's step (handles, callbacks, loops)
+//                       over tweens of float fields;
+//   BM_TweenStepSetter  the same with a setter function per tween (any
+//                       value a tween's own code writes), for comparison;
+//   BM_PlainTweenLoop   a plain loop over structs of (start, end, duration,
+//                       ease function) writing the same values, the reference.
 //
 // The machine is shared, so each pair runs interleaved with repetitions in
 // one process; the min and median of the per-repetition ratios are printed
@@ -43,6 +46,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
+#include "bench/RunTimes.h"
 #include "engine/log/Log.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/resources/Prefabs.h"
@@ -232,16 +236,17 @@ engine::Ease MixedEase(std::size_t i) {
     return static_cast<engine::Ease>(1 + static_cast<int>(i % 31));
 }
 
-void BM_TweenStep(benchmark::State& state) {
+template <bool Setter>
+void TweenStep(benchmark::State& state) {
     const auto n = static_cast<std::size_t>(state.range(0));
     std::vector<float> values(n);
     engine::TweenManager tweens;
     for (std::size_t i = 0; i < n; ++i) {
         float* out = &values[i];
-        tweens.FromTo<float>([out](float v) { *out = v; }, 0.0f, 1.0f + static_cast<float>(i % 7),
-                             0.5f + static_cast<float>(i % 13) * 0.1f)
-            .SetEase(MixedEase(i))
-            .SetLoops(-1);
+        const float to = 1.0f + static_cast<float>(i % 7), duration = 0.5f + static_cast<float>(i % 13) * 0.1f;
+        engine::Tween tween = Setter ? tweens.FromTo<float>([out](float v) { *out = v; }, 0.0f, to, duration)
+                                     : tweens.FromTo(out, 0.0f, to, duration);
+        tween.SetEase(MixedEase(i)).SetLoops(-1);
     }
     for (auto _ : state) {
         tweens.Step(1.0f / 60, 1.0f / 60);
@@ -249,7 +254,16 @@ void BM_TweenStep(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(n));
 }
+
+void BM_TweenStep(benchmark::State& state) {
+    TweenStep<false>(state);
+}
 BENCHMARK(BM_TweenStep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_TweenStepSetter(benchmark::State& state) {
+    TweenStep<true>(state);
+}
+BENCHMARK(BM_TweenStepSetter)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainTweenLoop(benchmark::State& state) {
     using EaseFn = float (*)(engine::Ease, float, float, float);
@@ -280,21 +294,6 @@ void BM_PlainTweenLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainTweenLoop)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// Console output plus every repetition's time per frame.
-class PairReporter : public benchmark::ConsoleReporter {
-public:
-    PairReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
-    std::map<std::string, std::vector<double>> nsPerFrame;  // By benchmark, in run order.
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                nsPerFrame[run.run_name.function_name +
-                           (run.run_name.args.empty() ? "" : "/" + run.run_name.args)]
-                    .push_back(run.GetAdjustedRealTime() * 1e3);
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -307,50 +306,34 @@ int main(int argc, char** argv) {
     int n = static_cast<int>(args.size());
     benchmark::Initialize(&n, args.data());
     if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
-    PairReporter reporter;
+    benchtimes::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto& ours = reporter.nsPerFrame["BM_FlingRefresh"];
-    const auto& ref = reporter.nsPerFrame["BM_FlingRebuild"];
-    const std::size_t pairs = std::min(ours.size(), ref.size());
-    if (pairs > 0) {
-        std::vector<double> ratios;
-        for (std::size_t i = 0; i < pairs; ++i)
-            ratios.push_back(ours[i] / ref[i]);
-        std::sort(ratios.begin(), ratios.end());
-        std::printf(
-            "\nrefresh / rebuild per frame over %zu repetitions: min %.3f, median %.3f (target <= 0.5)\n",
-            pairs, ratios.front(), ratios[ratios.size() / 2]);
+    auto& times = reporter.times;  // microseconds per frame
+    if (const auto r = benchtimes::Ratios(times["BM_FlingRefresh"], times["BM_FlingRebuild"]); r.count > 0) {
+        std::printf("\nrefresh / rebuild per frame over %zu repetitions: min %.3f, median %.3f (target <= 0.3)\n",
+                    r.count, r.min, r.median);
+        std::vector<double> perRow = times["BM_FlingRefresh"];
+        std::sort(perRow.begin(), perRow.end());
+        const double rows = std::max(1, results["refresh"].maxVisible);
+        std::printf("refresh per live row per frame: min %.3f us, median %.3f us (target <= 1)\n",
+                    perRow.front() / rows, perRow[perRow.size() / 2] / rows);
     }
-    const auto& match = reporter.nsPerFrame["BM_ChatLineMatching"];
-    const auto& bare = reporter.nsPerFrame["BM_ChatLineBareScan"];
-    const std::size_t chatPairs = std::min(match.size(), bare.size());
-    if (chatPairs > 0) {
-        std::vector<double> speed;
-        for (std::size_t i = 0; i < chatPairs; ++i)
-            speed.push_back(bare[i] / match[i]);
-        std::sort(speed.begin(), speed.end());
+    if (const auto r = benchtimes::Ratios(times["BM_ChatLineBareScan"], times["BM_ChatLineMatching"]); r.count > 0)
         std::printf("chat-line matching speed, ours / bare scan, over %zu repetitions: min %.3f, median %.3f "
                     "(target >= 0.5)\n",
-                    chatPairs, speed.front(), speed[speed.size() / 2]);
-    }
-    if (auto msg = reporter.nsPerFrame["BM_ChatLineMessage"]; !msg.empty()) {
+                    r.count, r.min, r.median);
+    if (auto msg = times["BM_ChatLineMessage"]; !msg.empty()) {
         std::sort(msg.begin(), msg.end());
         std::printf("whole chat messages: %.0f per second (median of %zu repetitions; best %.0f)\n",
-                    1e9 / msg[msg.size() / 2], msg.size(), 1e9 / msg.front());
+                    1e6 / msg[msg.size() / 2], msg.size(), 1e6 / msg.front());
     }
-    for (const char* n : {"1000", "10000"}) {
-        const auto& step = reporter.nsPerFrame[std::string("BM_TweenStep/") + n];
-        const auto& loop = reporter.nsPerFrame[std::string("BM_PlainTweenLoop/") + n];
-        const std::size_t tp = std::min(step.size(), loop.size());
-        if (tp == 0) continue;
-        std::vector<double> ratios;
-        for (std::size_t i = 0; i < tp; ++i)
-            ratios.push_back(step[i] / loop[i]);
-        std::sort(ratios.begin(), ratios.end());
-        std::printf("tween step / plain loop, %s tweens, over %zu repetitions: min %.3f, median %.3f "
-                    "(target <= 2)\n",
-                    n, tp, ratios.front(), ratios[ratios.size() / 2]);
-    }
+    for (const char* kind : {"BM_TweenStep", "BM_TweenStepSetter"})
+        for (const char* n : {"1000", "10000"}) {
+            const auto r = benchtimes::Ratios(times[std::string(kind) + "/" + n], times[std::string("BM_PlainTweenLoop/") + n]);
+            if (r.count == 0) continue;
+            std::printf("%s / plain loop, %s tweens, over %zu repetitions: min %.3f, median %.3f%s\n", kind + 3, n,
+                        r.count, r.min, r.median, std::string(kind) == "BM_TweenStep" ? " (target <= 1.5)" : "");
+        }
     for (const auto& [name, r] : results)
         std::printf("%s: %zu cells made, at most %d rows visible (target <= visible + 1)\n", name.c_str(),
                     r.cells, r.maxVisible);

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/RunTimes.h"
 #include "engine/log/Log.h"
 #include "engine/physics/BoxOverlap.h"
 #include "engine/physics/Collider.h"
@@ -331,19 +332,6 @@ void BM_BruteForce(benchmark::State& state) {
 }
 BENCHMARK(BM_BruteForce)->Unit(benchmark::kMillisecond)->MinTime(0.3);
 
-// Console output plus each repetition's time per iteration, in run order.
-class PairReporter : public benchmark::ConsoleReporter {
-public:
-    PairReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
-    std::map<std::string, std::vector<double>> times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                times[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -358,23 +346,19 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
     Town1();
     std::printf("\n");
-    PairReporter reporter;
+    benchtimes::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto& brute = reporter.times["BM_BruteForce"];
     for (const char* name : {"BM_OverlapBox", "BM_WorldOverlapBox"}) {
         const auto& ours = reporter.times[name];
-        std::vector<double> ratios;
-        for (std::size_t i = 0; i < std::min(ours.size(), brute.size()); ++i)
-            ratios.push_back(brute[i] / ours[i]);
-        if (ratios.empty()) continue;
-        std::sort(ratios.begin(), ratios.end());
+        const auto r = benchtimes::Ratios(reporter.times["BM_BruteForce"], ours);
+        if (r.count == 0) continue;
         std::vector<double> sorted = ours;
         std::sort(sorted.begin(), sorted.end());
         // Milliseconds per pass over the sample, to queries per second.
         const double perSecond = static_cast<double>(Town1().sample.size()) * 1e3 / sorted[sorted.size() / 2];
         std::printf(
             "brute force / %s over %zu repetitions: min %.1fx, median %.1fx (target 10x); %.0f queries/s\n",
-            name + 3, ratios.size(), ratios.front(), ratios[ratios.size() / 2], perSecond);
+            name + 3, r.count, r.min, r.median, perSecond);
     }
     benchmark::Shutdown();
     return 0;

@@ -1,11 +1,13 @@
 // The zip layer on archives from memory: the directory, lookup of every
-// entry by its own name (exact and ignoring case), streamed entries and
-// whole reads, under a small inflation cap. A streamed entry that completes
-// must equal the whole read of the same entry.
+// entry by its own name (exact and ignoring case), streamed entries, entries
+// inflated whole at their first read and whole reads, under a small
+// inflation cap. A streamed or whole-inflated entry that completes must
+// equal the whole read of the same entry.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -23,17 +25,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const auto exact = archive->FindEntry(name);
                 const auto folded = archive->FindEntry(name, true);
                 if (!exact || !folded || *folded > *exact) std::abort();  // the entry itself has that name
-                std::vector<std::uint8_t> streamed;
-                bool complete = false;
-                try {
-                    auto stream = archive->OpenEntry(i);
-                    for (auto chunk = stream->NextChunk(); !chunk.empty(); chunk = stream->NextChunk())
-                        streamed.insert(streamed.end(), chunk.begin(), chunk.end());
-                    complete = true;
-                } catch (const engine::Zip::Error&) {
-                }
+                // The entry's bytes through a reader, or none when it fails.
+                auto drain = [&](auto open) -> std::optional<std::vector<std::uint8_t>> {
+                    std::vector<std::uint8_t> out;
+                    try {
+                        auto stream = open();
+                        for (auto chunk = stream->NextChunk(); !chunk.empty(); chunk = stream->NextChunk())
+                            out.insert(out.end(), chunk.begin(), chunk.end());
+                    } catch (const engine::Zip::Error&) {
+                        return std::nullopt;
+                    }
+                    return out;
+                };
+                const auto streamed = drain([&] { return archive->OpenEntry(i); });
+                const auto inflated = drain([&] { return archive->OpenEntryWhole(i); });
                 const std::vector<std::uint8_t> whole = archive->ReadEntry(i);
-                if (complete && whole != streamed) std::abort();
+                if ((streamed && whole != *streamed) || (inflated && whole != *inflated)) std::abort();
             } catch (const engine::Zip::Error&) {
             }
         }

@@ -27,7 +27,9 @@ std::unique_ptr<SegmentReader> OpenSegment(const engine::Zip::Archive& archive, 
     const auto index = archive.FindEntry(name, true);
     if (!index)
         throw PackLoadError(fmt::format("{}: no entry named {}", archive.name(), engine::QuotedForMessage(name)));
-    return SegmentReader::FromEntry(archive.OpenEntry(*index));
+    // Inflated whole when the stream reaches it: values are then read
+    // straight from one buffer.
+    return SegmentReader::FromEntry(archive.OpenEntryWhole(*index));
 }
 
 // The stream over the readers goes to the processor; readers go before

@@ -119,6 +119,7 @@ bool GUI::Button(const Rect& rect, std::string_view text) {
 bool GUI::Button(const Rect& rect, std::string_view text, const GUIStyle& style) {
     GuiCommand& cmd = Record(GuiCommandKind::Button, rect, text, style);
     cmd.clicked = TakeClick(cmd.rect);
+    if (cmd.clicked) changed = true;
     return cmd.clicked;
 }
 
@@ -166,6 +167,7 @@ void GUI::Clear() {
 }
 
 void GUI::BeginDrawer() {
+    changed = false;
     R().offset = Vec2(0.0f);
     R().window = -1;
     FreshLayout();
@@ -181,6 +183,7 @@ void GUI::Reset() {
     r = Recorder{};
     color = Color::white();
     backgroundColor = Color::white();
+    changed = false;
 }
 
 void GUILayout::BeginHorizontal() {

@@ -53,13 +53,19 @@ public:
     // set it and tests read it back.
     static inline Color backgroundColor = Color::white();
 
+    // A control changed what it edits in the current drawer's pass: a
+    // button that took a click sets it, and so does tool code whose own
+    // controls edit values. Cleared when each drawer starts.
+    static inline bool changed = false;
+
     static GUISkin& skin();
 
     static void Label(const Rect& rect, std::string_view text);
     static void Label(const Rect& rect, std::string_view text, const GUIStyle& style);
     static void Box(const Rect& rect, std::string_view text);
     static void Box(const Rect& rect, std::string_view text, const GUIStyle& style);
-    // True when an injected click falls inside the button (the click is used up).
+    // True when an injected click falls inside the button (the click is
+    // used up, and `changed` is set).
     static bool Button(const Rect& rect, std::string_view text);
     static bool Button(const Rect& rect, std::string_view text, const GUIStyle& style);
     // Draws the window, then its contents through `fn`, and returns the

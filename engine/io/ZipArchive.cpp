@@ -1,5 +1,6 @@
 #include "engine/io/ZipArchive.h"
 
+#include <libdeflate.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -214,6 +215,33 @@ std::unique_ptr<EntryStream> Archive::OpenEntry(std::size_t index) const {
     return std::unique_ptr<EntryStream>(new EntryStream(state_, f, size, maxInflatedSize_, name_, std::move(entry)));
 }
 
+std::unique_ptr<EntryStream> Archive::OpenEntryWhole(std::size_t index) const {
+    const std::uint64_t size = DeclaredSize(index);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    const zip_uint64_t want = ZIP_STAT_COMP_METHOD | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_ENCRYPTION_METHOD;
+    // Anything but a plain deflated entry of a sane size streams as usual
+    // (deflate never grows data by more than a few bytes per block).
+    if (zip_stat_index(state_->za, index, 0, &st) != 0 || (st.valid & want) != want ||
+        st.comp_method != ZIP_CM_DEFLATE || st.encryption_method != ZIP_EM_NONE || size == 0 ||
+        st.comp_size > size + size / 8 + 1024)
+        return OpenEntry(index);
+    std::string entry = EntryName(index);
+    if (size > maxInflatedSize_)
+        throw Error(fmt::format("{}: entry [{}] declares {} bytes, above the limit of {}", name_, entry, size,
+                                maxInflatedSize_));
+    zip_file_t* f = zip_fopen_index(state_->za, index, ZIP_FL_COMPRESSED);
+    if (!f) throw Error(fmt::format("{}: cannot open entry [{}]: {}", name_, entry, zip_strerror(state_->za)));
+    std::unique_ptr<EntryStream> stream(
+        new EntryStream(state_, f, size, maxInflatedSize_, name_, std::move(entry)));
+    stream->wholeRead_ = true;
+    stream->compressedSize_ = st.comp_size;
+    stream->crc_ = st.crc;
+    stream->chunk_.clear();
+    stream->chunk_.shrink_to_fit();
+    return stream;
+}
+
 // ---- EntryStream ----
 
 EntryStream::EntryStream(std::shared_ptr<Archive::State> state, void* file, std::uint64_t declaredSize,
@@ -239,8 +267,64 @@ void EntryStream::CloseFile() {
     file_ = nullptr;
 }
 
+std::span<const std::uint8_t> EntryStream::InflateWhole() {
+    auto* f = static_cast<zip_file_t*>(file_);
+    // The raw data; its size was checked against the declared size.
+    std::vector<std::uint8_t> raw(static_cast<std::size_t>(compressedSize_));
+    std::size_t got = 0;
+    while (got < raw.size()) {
+        const zip_int64_t n = zip_fread(f, raw.data() + got, raw.size() - got);
+        if (n < 0) {
+            std::string text = zip_file_strerror(f);
+            CloseFile();
+            throw Error(fmt::format("{}: entry [{}] is damaged after 0 bytes: {}", archiveName_, entryName_, text));
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    CloseFile();
+    const auto size = static_cast<std::size_t>(declaredSize_);
+    whole_.reset(new std::uint8_t[size]);  // not cleared: every byte is written or the read fails
+    struct Decompressor {
+        libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+        ~Decompressor() {
+            if (d) libdeflate_free_decompressor(d);
+        }
+    } dec;
+    if (!dec.d) throw Error(fmt::format("{}: entry [{}]: no memory to inflate it", archiveName_, entryName_));
+    std::size_t out = 0;
+    const libdeflate_result r = libdeflate_deflate_decompress(dec.d, raw.data(), got, whole_.get(), size, &out);
+    auto fail = [&](const std::string& message) {
+        whole_.reset();
+        ended_ = true;
+        throw Error(message);
+    };
+    if (r == LIBDEFLATE_SHORT_OUTPUT)
+        fail(fmt::format("{}: entry [{}] ends after {} of its {} bytes", archiveName_, entryName_, out, size));
+    if (r == LIBDEFLATE_INSUFFICIENT_SPACE)
+        fail(fmt::format("{}: entry [{}] is damaged after {} bytes: it holds more than it declares", archiveName_,
+                         entryName_, size));
+    if (r != LIBDEFLATE_SUCCESS)
+        fail(fmt::format("{}: entry [{}] is damaged: its deflate data is invalid", archiveName_, entryName_));
+    if (libdeflate_crc32(0, whole_.get(), size) != crc_)
+        fail(fmt::format("{}: entry [{}] is damaged after {} bytes: CRC error", archiveName_, entryName_, size));
+    inflated_ = size;
+    return {whole_.get(), size};
+}
+
 std::span<const std::uint8_t> EntryStream::NextChunk() {
     if (ended_) return {};
+    if (wholeRead_) {
+        if (whole_) {
+            // The end: the entry was handed out whole.
+            whole_.reset();
+            ended_ = true;
+            return {};
+        }
+        if (!file_)
+            throw Error(fmt::format("{}: entry [{}] read after the archive was closed", archiveName_, entryName_));
+        return InflateWhole();
+    }
     if (!file_) throw Error(fmt::format("{}: entry [{}] read after the archive was closed", archiveName_, entryName_));
     auto* f = static_cast<zip_file_t*>(file_);
     const zip_int64_t n = zip_fread(f, chunk_.data(), chunk_.size());
@@ -273,11 +357,12 @@ std::size_t EntryStream::Read(void* dst, std::size_t n) {
         if (readPos_ == readEnd_) {
             const auto chunk = NextChunk();
             if (chunk.empty()) break;
+            readBase_ = chunk.data();
             readPos_ = 0;
             readEnd_ = chunk.size();
         }
         const std::size_t take = std::min(n - done, readEnd_ - readPos_);
-        std::memcpy(out + done, chunk_.data() + readPos_, take);
+        std::memcpy(out + done, readBase_ + readPos_, take);
         readPos_ += take;
         done += take;
     }

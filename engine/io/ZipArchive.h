@@ -74,6 +74,11 @@ public:
     std::vector<std::uint8_t> ReadEntry(std::size_t index) const;
     // A forward-only reader of the entry's inflated bytes.
     std::unique_ptr<EntryStream> OpenEntry(std::size_t index) const;
+    // The same, but a deflated entry is inflated whole at the first read and
+    // handed out as one chunk (its cap checked on the declared size before
+    // anything is allocated, its checksum checked before it is handed out),
+    // and released at the end. Other entries stream as with OpenEntry.
+    std::unique_ptr<EntryStream> OpenEntryWhole(std::size_t index) const;
 
 private:
     Archive(std::shared_ptr<State> state, std::string name);
@@ -93,8 +98,9 @@ public:
     EntryStream(const EntryStream&) = delete;
     EntryStream& operator=(const EntryStream&) = delete;
 
-    // The next inflated bytes (at most kChunkSize), valid until the next
-    // call; empty once the entry has ended and its checksum matched.
+    // The next inflated bytes (at most kChunkSize, or the whole entry for
+    // OpenEntryWhole), valid until the next call; empty once the entry has
+    // ended and its checksum matched.
     std::span<const std::uint8_t> NextChunk();
     // Up to n bytes into dst; fewer only at the end of the entry.
     std::size_t Read(void* dst, std::size_t n);
@@ -109,10 +115,17 @@ private:
     EntryStream(std::shared_ptr<Archive::State> state, void* file, std::uint64_t declaredSize,
                 std::size_t cap, std::string archiveName, std::string entryName);
     void CloseFile();
+    // OpenEntryWhole's first read: file_ holds the raw deflate data.
+    std::span<const std::uint8_t> InflateWhole();
 
     std::shared_ptr<Archive::State> state_;  // Keeps the archive's handle while open.
     void* file_ = nullptr;                   // libzip file handle; null at the end or once closed.
-    std::vector<std::uint8_t> chunk_;        // The inflate buffer (kChunkSize).
+    std::vector<std::uint8_t> chunk_;        // The inflate buffer (kChunkSize; unused when whole).
+    std::unique_ptr<std::uint8_t[]> whole_;  // The whole entry, from its first read to its end.
+    bool wholeRead_ = false;                 // file_ gives raw deflate data, inflated whole.
+    std::uint64_t compressedSize_ = 0;       // Whole: bytes of raw deflate data.
+    std::uint32_t crc_ = 0;                  // Whole: the checksum the archive declares.
+    const std::uint8_t* readBase_ = nullptr; // Read(): the last chunk.
     std::size_t readPos_ = 0;                // Read(): next unread byte of the last chunk.
     std::size_t readEnd_ = 0;                // Read(): end of the last chunk.
     std::uint64_t inflated_ = 0;             // Inflated bytes so far.

@@ -51,6 +51,18 @@ bool Bounds::IntersectRay(const Ray& ray, float* distance) const {
     return true;
 }
 
+Bounds PosedBox(const Vec3& position, const Quat& rotation, const Vec3& center, const Vec3& half) {
+    const glm::mat3 r = glm::mat3_cast(glm::normalize(rotation));
+    Vec3 extents(0.0f);
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            extents[row] += std::fabs(r[col][row]) * half[col];
+    Bounds b;
+    b.center = position + rotation * center;
+    b.extents = extents;
+    return b;
+}
+
 std::string ToString(const Bounds& b) {
     return "Center: " + ToString(b.center) + ", Extents: " + ToString(b.extents);
 }

@@ -39,6 +39,12 @@ struct Bounds {
     friend bool operator==(const Bounds&, const Bounds&) = default;
 };
 
+// The world box of a box turned by `rotation` and moved to `position`:
+// `center` and `half` are the box's centre and half size in the object's
+// own axes, already scaled. The result is the tightest axis-aligned box
+// around the turned box's eight corners.
+Bounds PosedBox(const Vec3& position, const Quat& rotation, const Vec3& center, const Vec3& half);
+
 // "Center: (x.x, y.y, z.z), Extents: (x.x, y.y, z.z)", in the one vector text
 // form of the logs (one decimal, independent of the locale).
 std::string ToString(const Bounds& b);

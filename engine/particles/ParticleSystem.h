@@ -28,9 +28,11 @@ public:
     // Records the call; a system that was not playing is paused afterwards
     // (isPaused), as the engine leaves a simulated system.
     void Simulate(float t, bool withChildren = true, bool restart = true);
-    void Play();
-    void Stop();
-    void Pause();
+    // With children, the systems on the objects below (inactive ones
+    // included) get the same call, each recording it as its own.
+    void Play(bool withChildren = true);
+    void Stop(bool withChildren = true);
+    void Pause(bool withChildren = true);
 
     bool isPlaying() const { return playing_; }
     bool isPaused() const { return paused_; }
@@ -39,6 +41,9 @@ public:
     int playCount() const { return playCount_; }
 
 private:
+    // The systems on the objects below this one's.
+    std::vector<ParticleSystem*> Children() const;
+
     std::vector<SimulateCall> simulateCalls_;  // Every Simulate, in order.
     bool playing_ = false;                     // Play was called since the last Stop/Pause.
     bool paused_ = false;                      // Held at a simulated time.

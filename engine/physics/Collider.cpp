@@ -38,40 +38,6 @@ Pose Collider::WorldPose() const {
     return Pose{t->position(), t->rotation(), t->lossyScale()};
 }
 
-namespace {
-
-// The world box of a local box (centre, half size) placed by `pose` after
-// its own scaling: the transformed corners' box, i.e. |R| times the half size.
-Bounds PosedBox(const Pose& pose, const Vec3& localCenter, const Vec3& halfSize) {
-    const glm::mat3 r = glm::mat3_cast(glm::normalize(pose.rotation));
-    Vec3 half(0.0f);
-    for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 3; ++col)
-            half[row] += std::fabs(r[col][row]) * halfSize[col];
-    Bounds b;
-    b.center = pose.position + pose.rotation * localCenter;
-    b.extents = half;
-    return b;
-}
-
-// The bounds of mesh vertices: their local box, scaled, then posed.
-Bounds MeshBounds(const Pose& pose, const std::shared_ptr<const Mesh>& mesh) {
-    if (!mesh || mesh->vertices.empty()) {
-        Bounds b;
-        b.center = pose.position;
-        return b;
-    }
-    Vec3 mn = mesh->vertices.front(), mx = mn;
-    for (const Vec3& v : mesh->vertices) {
-        mn = glm::min(mn, v);
-        mx = glm::max(mx, v);
-    }
-    const Vec3 a = mn * pose.scale, c = mx * pose.scale;
-    return PosedBox(pose, (a + c) * 0.5f, glm::abs(c - a) * 0.5f);
-}
-
-}  // namespace
-
 void Collider::SetIsTrigger(bool trigger) {
     if (isTrigger_ == trigger) return;
     isTrigger_ = trigger;
@@ -94,7 +60,7 @@ ColliderShape BoxCollider::Shape() const {
 
 Bounds BoxCollider::bounds() const {
     const Pose pose = WorldPose();
-    return PosedBox(pose, center_ * pose.scale, glm::abs(size_ * pose.scale) * 0.5f);
+    return PosedBox(pose.position, pose.rotation, center_ * pose.scale, glm::abs(size_ * pose.scale) * 0.5f);
 }
 
 void SphereCollider::SetCenter(const Vec3& center) {
@@ -171,7 +137,8 @@ ColliderShape MeshCollider::Shape() const {
 }
 
 Bounds MeshCollider::bounds() const {
-    return MeshBounds(WorldPose(), mesh_);
+    const Pose pose = WorldPose();
+    return PosedMeshBounds(mesh_.get(), pose.position, pose.rotation, pose.scale);
 }
 
 void RegisterColliderTypes() {

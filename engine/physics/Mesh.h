@@ -22,17 +22,39 @@ struct Mesh {
 
     // The smallest box holding every vertex; an empty mesh gets the zero box.
     void RecalculateBounds() {
-        if (vertices.empty()) {
+        Vec3 mn, mx;
+        if (!VertexRange(mn, mx)) {
             bounds = Bounds();
             return;
         }
-        Vec3 mn = vertices[0], mx = vertices[0];
+        bounds.SetMinMax(mn, mx);
+    }
+
+    // The smallest and largest vertex coordinates; false without vertices.
+    bool VertexRange(Vec3& mn, Vec3& mx) const {
+        if (vertices.empty()) return false;
+        mn = mx = vertices[0];
         for (const Vec3& v : vertices) {
             mn = glm::min(mn, v);
             mx = glm::max(mx, v);
         }
-        bounds.SetMinMax(mn, mx);
+        return true;
     }
 };
+
+// The world box of a mesh drawn or collided at a pose (world position,
+// rotation and lossy scale): the box of its vertices, scaled, with its eight
+// corners turned and moved, so a turned mesh can get a box looser than its
+// vertices. Without a mesh or vertices, an empty box at the position.
+inline Bounds PosedMeshBounds(const Mesh* mesh, const Vec3& position, const Quat& rotation, const Vec3& scale) {
+    Vec3 mn, mx;
+    if (!mesh || !mesh->VertexRange(mn, mx)) {
+        Bounds b;
+        b.center = position;
+        return b;
+    }
+    const Vec3 a = mn * scale, c = mx * scale;
+    return PosedBox(position, rotation, (a + c) * 0.5f, glm::abs(c - a) * 0.5f);
+}
 
 }  // namespace engine

@@ -32,6 +32,19 @@ Renderer::Renderer(const Renderer& other)
         if (instanced_[i] && shared_[i]) shared_[i] = std::make_shared<Material>(*shared_[i]);
 }
 
+Bounds Renderer::bounds() const {
+    const Mesh* mesh = DrawnMesh();
+    const Transform* t = transform();
+    if (!mesh || mesh->vertices.empty() || !t) return bounds_;
+    return PosedMeshBounds(mesh, t->position(), t->rotation(), t->lossyScale());
+}
+
+const Mesh* MeshRenderer::DrawnMesh() const {
+    const GameObject* go = gameObject();
+    const MeshFilter* filter = go ? go->GetComponent<MeshFilter>() : nullptr;
+    return filter ? filter->sharedMesh().get() : nullptr;
+}
+
 const MaterialPtr& Renderer::sharedMaterial() const {
     static const MaterialPtr none;
     return shared_.empty() ? none : shared_[0];

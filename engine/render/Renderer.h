@@ -48,8 +48,12 @@ public:
     const Vec4& lightmapScaleOffset() const { return lightmapScaleOffset_; }
     void SetLightmapScaleOffset(const Vec4& v) { lightmapScaleOffset_ = v; }
 
-    // World-space box around what it draws (set by scene set-up and tests).
-    const Bounds& bounds() const { return bounds_; }
+    // World-space box around what it draws. A renderer drawing a mesh with
+    // vertices (a mesh renderer's mesh filter, a skinned renderer's own
+    // mesh) follows its object: the mesh's box posed by the object's world
+    // position, rotation and lossy scale (PosedMeshBounds). Without one it is
+    // the box stored by SetBounds (scene set-up and tests).
+    Bounds bounds() const;
     void SetBounds(const Bounds& b) { bounds_ = b; }
 
     // Seen by some camera. Headless, tests and tools set it; a change sends
@@ -68,6 +72,10 @@ public:
     // An unknown name selects "Default".
     void SetSortingLayerName(std::string_view name);
 
+protected:
+    // The mesh it draws; none for renderers of other things.
+    virtual const Mesh* DrawnMesh() const { return nullptr; }
+
 private:
     // Makes slot i this renderer's own copy unless it is already.
     void Instance(std::size_t i);
@@ -77,12 +85,16 @@ private:
     int lightmapIndex_ = -1;                // Lightmap slot, -1 for none.
     Vec4 lightmapScaleOffset_{1, 1, 0, 0};  // Area within the lightmap.
     bool visible_ = true;                   // Seen by some camera (set by tests).
-    Bounds bounds_;                         // World-space box drawn.
+    Bounds bounds_;                         // World-space box drawn, without a mesh.
     int sortingOrder_ = 0;                  // Order within the sorting layer.
     int sortingLayerID_ = 0;                // Sorting layer id (0: "Default").
 };
 
-class MeshRenderer : public Renderer {};
+// Draws the mesh of the mesh filter on its object.
+class MeshRenderer : public Renderer {
+protected:
+    const Mesh* DrawnMesh() const override;
+};
 
 // Leaves a fading trail behind a moving object.
 class TrailRenderer : public Renderer {
@@ -126,6 +138,9 @@ public:
     void SetBlendShapeWeight(int index, float weight);
 
     void RemapAfterClone(const CloneMap& map) override;
+
+protected:
+    const Mesh* DrawnMesh() const override { return mesh_.get(); }
 
 private:
     bool CheckBlendShape(int index) const;

@@ -14,6 +14,7 @@
 
 namespace engine {
 
+class GameBehaviour;
 class GameObject;
 class Transform;
 class Component;
@@ -93,6 +94,10 @@ public:
 
     void SetCloner(Cloner cloner) { cloner_ = cloner; }
 
+    // This component as a game behaviour, or null. The world asks on every
+    // change of an object's active state, too often for a dynamic cast.
+    GameBehaviour* asGameBehaviour() const { return gameBehaviour_; }
+
 protected:
     Component() = default;
     Component(const Component& other);
@@ -102,7 +107,9 @@ protected:
 private:
     friend class GameObject;
     friend class World;
+    friend class GameBehaviour;
     GameObject* gameObject_ = nullptr;                              // Owner; set when attached.
+    GameBehaviour* gameBehaviour_ = nullptr;                        // Set by GameBehaviour's constructors.
     std::vector<std::pair<std::string, MessageHandler>> messages_;  // Named handlers, registration order.
     Cloner cloner_ = nullptr;                                       // Copy hook recorded by AddComponent.
 };

@@ -64,9 +64,11 @@ public:
     void SetReceivers(std::uint8_t mask) { receivers_ = mask; }
 
 protected:
-    GameBehaviour() = default;
+    GameBehaviour() { gameBehaviour_ = this; }
     // A copy starts a fresh life: not awoken, not started, not listed.
-    GameBehaviour(const GameBehaviour& other) : Behaviour(other), receivers_(other.receivers_) {}
+    GameBehaviour(const GameBehaviour& other) : Behaviour(other), receivers_(other.receivers_) {
+        gameBehaviour_ = this;
+    }
     void EnabledChanged() override;
 
 private:

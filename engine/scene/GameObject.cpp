@@ -76,7 +76,7 @@ Component* GameObject::AddByName(std::string_view typeName, bool throwAwake) {
     }
     auto component = entry->create();
     Component* raw = component.get();
-    if (auto* gb = dynamic_cast<GameBehaviour*>(raw)) gb->SetReceivers(entry->receivers);
+    if (auto* gb = raw->asGameBehaviour()) gb->SetReceivers(entry->receivers);
     world_->AttachComponent(this, std::move(component), throwAwake);
     return raw;
 }

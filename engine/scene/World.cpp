@@ -32,6 +32,11 @@ void LogFailure(const char* what, const char* detail) {
     Log::Exception(std::string(what) + ": " + detail);
 }
 
+// A component that may be gone (a handle read after a call) as a game behaviour.
+GameBehaviour* AsGameBehaviour(Component* c) {
+    return c ? c->asGameBehaviour() : nullptr;
+}
+
 }  // namespace
 
 template <class Fn>
@@ -461,7 +466,8 @@ void World::AttachComponent(GameObject* go, std::unique_ptr<Component> component
     raw->gameObject_ = go;
     go->components_.push_back(std::move(component));
     ++go->componentVersion_;
-    auto* b = dynamic_cast<GameBehaviour*>(raw);
+    RaiseHierarchyGeneration();
+    auto* b = raw->asGameBehaviour();
     if (!b || !go->activeInHierarchy_ || go->destroying_) return;
     Ref<GameBehaviour> ref(b);
     b->awoken_ = true;
@@ -585,7 +591,7 @@ void World::ActivateComponents(GameObject* go) {
         snapshot.emplace_back(c.get());
     for (auto& ref : snapshot) {
         if (!go->activeInHierarchy_) return;
-        auto* b = dynamic_cast<GameBehaviour*>(ref.Get());
+        auto* b = AsGameBehaviour(ref.Get());
         if (!b) continue;
         if (!b->awoken_) {
             b->awoken_ = true;
@@ -603,7 +609,7 @@ void World::DeactivateComponents(GameObject* go) {
         snapshot.emplace_back(c.get());
     for (auto& ref : snapshot) {
         if (go->activeInHierarchy_) return;
-        if (auto* b = dynamic_cast<GameBehaviour*>(ref.Get())) DisableBehaviour(b);
+        if (auto* b = AsGameBehaviour(ref.Get())) DisableBehaviour(b);
     }
 }
 
@@ -639,6 +645,7 @@ void World::Reparent(Transform* child, Transform* parent) {
     }
     Transform* old = child->parent_;
     child->parent_ = parent;
+    RaiseHierarchyGeneration();
     if (parent)
         parent->children_.push_back(child);
     else
@@ -734,7 +741,7 @@ void World::RemoveComponentNow(Component* component) {
     }
     if (go->destroying_) return;  // the object's teardown handles it
     Ref<Component> ref(component);
-    if (auto* b = dynamic_cast<GameBehaviour*>(component)) {
+    if (auto* b = component->asGameBehaviour()) {
         DisableBehaviour(b);
         if (ref && b->awoken_) Guarded("OnDestroy", [&] { b->OnDestroy(); });
         if (ref) StopTasksOf(b);
@@ -746,6 +753,7 @@ void World::RemoveComponentNow(Component* component) {
             std::unique_ptr<Component> doomed = std::move(*it);
             list.erase(it);
             ++go->componentVersion_;
+            RaiseHierarchyGeneration();
             break;  // `doomed` dies here: handles read missing
         }
     }
@@ -781,7 +789,7 @@ void World::DestroyObjectNow(GameObject* go) {
         for (auto& c : g->components_)
             snapshot.emplace_back(c.get());
         for (auto& cr : snapshot) {
-            auto* b = dynamic_cast<GameBehaviour*>(cr.Get());
+            auto* b = AsGameBehaviour(cr.Get());
             if (!b) continue;
             DisableBehaviour(b);  // anything enabled again during the calls above
             if (b->awoken_) Guarded("OnDestroy", [&] { b->OnDestroy(); });
@@ -792,6 +800,7 @@ void World::DestroyObjectNow(GameObject* go) {
     // Detach, then free the current subtree (children added during the
     // calls go with it), deepest first.
     Transform* t = go->transform_;
+    RaiseHierarchyGeneration();
     if (Transform* parent = t->parent_) {
         auto& siblings = parent->children_;
         siblings.erase(std::find(siblings.begin(), siblings.end(), t));
@@ -810,7 +819,7 @@ void World::DestroyObjectNow(GameObject* go) {
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         GameObject* g = *it;
         for (auto& c : g->components_) {
-            if (auto* b = dynamic_cast<GameBehaviour*>(c.get())) Unregister(b);
+            if (auto* b = c->asGameBehaviour()) Unregister(b);
             c->MarkDestroyed();
         }
         g->MarkDestroyed();
@@ -871,6 +880,7 @@ GameObject* World::CloneAndPlace(const GameObject* original, Transform* parent) 
     copy->SetName(original->name() + "(Clone)");
     Transform* t = copy->transform_;
     Scene* scene = parent ? parent->gameObject()->scene_ : (active_ ? active_ : persistent_.get());
+    RaiseHierarchyGeneration();
     if (parent) {
         t->parent_ = parent;
         parent->children_.push_back(t);
@@ -1040,7 +1050,7 @@ void World::Broadcast(const std::function<void(GameBehaviour*)>& call) {
     VisitObjects(
         [&](GameObject* go) {
             for (auto& c : go->components_)
-                if (auto* b = dynamic_cast<GameBehaviour*>(c.get()); b && b->live_) receivers.emplace_back(b);
+                if (auto* b = c->asGameBehaviour(); b && b->live_) receivers.emplace_back(b);
             return true;
         },
         false);
@@ -1052,7 +1062,7 @@ void World::RendererVisibilityChanged(GameObject* go, bool visible) {
     if (!go || go->destroying_ || !go->activeInHierarchy_) return;
     std::vector<Ref<GameBehaviour>> receivers;
     for (auto& c : go->components_)
-        if (auto* b = dynamic_cast<GameBehaviour*>(c.get()); b && b->awoken_) receivers.emplace_back(b);
+        if (auto* b = c->asGameBehaviour(); b && b->awoken_) receivers.emplace_back(b);
     for (auto& r : receivers) {
         GameBehaviour* b = r.Get();
         if (!b || !go->activeInHierarchy_) continue;

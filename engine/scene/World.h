@@ -22,6 +22,7 @@
 //   12. deferred destruction; input edges (key/button down and up) end;
 //       then a scene load requested during the frame.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -161,7 +162,18 @@ public:
     // destroyed. Returns the new one.
     Transform* ReplaceTransform(GameObject* go, std::unique_ptr<Transform> fresh);
 
+    // ---- The hierarchy's generation ----
+    // One counter for every world, raised by each change that can alter what
+    // lies above an object: a parent link set, a component added or removed,
+    // an object destroyed, a transform replaced. A cache of "the nearest X
+    // above this object" keeps the generation it was made at and looks
+    // again once the counter moved. It starts at 1, so 0 means never made.
+    static std::uint64_t hierarchyGeneration() { return hierarchyGeneration_.load(std::memory_order_relaxed); }
+    static void RaiseHierarchyGeneration() { hierarchyGeneration_.fetch_add(1, std::memory_order_relaxed); }
+
 private:
+    inline static std::atomic<std::uint64_t> hierarchyGeneration_{1};  // See hierarchyGeneration.
+
     struct DispatchList {
         std::vector<GameBehaviour*> items;  // Receivers in registration order; null = removed.
         std::size_t holes = 0;              // Null entries awaiting compaction.

@@ -46,15 +46,7 @@ void TweenCore::SetPaused(bool pause) {
         Fire(&TweenCallbacks::onPlay);
 }
 
-void TweenCore::ApplyAt(std::int64_t cycle, double cycleFraction) {
-    float t = static_cast<float>(cycleFraction);
-    if (loopType == LoopType::Yoyo && (cycle % 2) == 1) t = 1.0f - t;
-    const float e = (ease == Ease::INTERNAL_Custom && easeCurve) ? easeCurve->Evaluate(t)
-                                                                 : ApplyEase(ease, t, easeParam, easePeriod);
-    Apply(e);
-}
-
-bool TweenCore::Advance(double dt) {
+bool TweenCore::AdvanceFull(double dt) {
     if (killed || paused) return false;
     if (!started) {
         delayElapsed += dt;
@@ -88,6 +80,10 @@ bool TweenCore::Advance(double dt) {
         const double fraction = (elapsed - static_cast<double>(done) * duration) / duration;
         ApplyAt(done, fraction);
     }
+    return FinishStep(done, finished);
+}
+
+bool TweenCore::FinishStep(std::int64_t done, bool finished) {
     Fire(&TweenCallbacks::onUpdate);
     if (killed) return false;
     while (completedLoops < done) {

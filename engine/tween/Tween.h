@@ -4,6 +4,7 @@
 // caller's handle to it: copyable, cheap, and safe to use after the tween has
 // finished or its manager is gone (every call then does nothing).
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -43,22 +44,12 @@ class TweenCore {
 public:
     virtual ~TweenCore() = default;
 
-    // --- settings -------------------------------------------------------
-    float duration = 0.0f;                    // Seconds per cycle; 0 jumps to the end at the first step.
-    float delay = 0.0f;                       // Seconds to wait before the first cycle starts.
-    int loops = 1;                            // Number of cycles; negative repeats for ever.
-    LoopType loopType = LoopType::Restart;    // How cycles after the first run.
-    bool unscaledTime = false;                // Advance on unscaled instead of scaled time.
-    bool killed = false;                      // (state) Removed: never stepped again.
-    bool paused = false;                      // (state) Kept but not advancing.
-    bool started = false;                     // (state) The delay has passed and Begin ran.
-    bool snapping = false;                    // Round animated values to whole numbers.
-    bool nested = false;                      // Driven by a sequence, not by the manager's step.
-    Ease ease = kDefaultEase;                 // Easing of each cycle's progress.
-    float easeParam = kEaseDefaultParam;      // Back overshoot or Elastic amplitude.
-    float easePeriod = 0.0f;                  // Elastic period (0: the ease's default).
-    std::unique_ptr<AnimationCurve> easeCurve;  // Custom ease (ease is INTERNAL_Custom).
-    const void* target = nullptr;             // Opaque owner id for kill/pause/play by target.
+    // What a step reads comes first, so it fits the object's first cache
+    // line; the rest follows.
+
+    // --- state ----------------------------------------------------------
+    double elapsed = 0.0;             // Time since the first cycle started, all cycles together.
+    std::int64_t completedLoops = 0;  // Cycles completed so far.
 
     // Callbacks and id, made on the first one set: most tweens have none,
     // and a small core keeps the per-frame step over many tweens in cache.
@@ -68,16 +59,53 @@ public:
         return *callbacks;
     }
 
-    // --- state ----------------------------------------------------------
+    // --- settings -------------------------------------------------------
+    float duration = 0.0f;                    // Seconds per cycle; 0 jumps to the end at the first step.
+    int loops = 1;                            // Number of cycles; negative repeats for ever.
+    Ease ease = kDefaultEase;                 // Easing of each cycle's progress.
+    float easeParam = kEaseDefaultParam;      // Back overshoot or Elastic amplitude.
+    float easePeriod = 0.0f;                  // Elastic period (0: the ease's default).
+    LoopType loopType = LoopType::Restart;    // How cycles after the first run.
+    bool killed = false;                      // (state) Removed: never stepped again.
+    bool paused = false;                      // (state) Kept but not advancing.
+    bool started = false;                     // (state) The delay has passed and Begin ran.
+    bool snapping = false;                    // Round animated values to whole numbers.
+    bool nested = false;                      // Driven by a sequence, not by the manager's step.
+    bool unscaledTime = false;                // Advance on unscaled instead of scaled time.
+    bool fieldTween = false;                  // A tween of a float field (PropertyTween<float>, Field).
+    float delay = 0.0f;                       // Seconds to wait before the first cycle starts.
+    std::unique_ptr<AnimationCurve> easeCurve;  // Custom ease (ease is INTERNAL_Custom).
+    const void* target = nullptr;             // Opaque owner id for kill/pause/play by target.
+
+    // --- state, continued -------------------------------------------------
     std::uint64_t handle = 0;         // Id the handles refer to; unique per manager.
     double delayElapsed = 0.0;        // Time spent waiting so far.
-    double elapsed = 0.0;             // Time since the first cycle started, all cycles together.
-    std::int64_t completedLoops = 0;  // Cycles completed so far.
 
     // Steps by dt seconds. Returns true when the last cycle completed in this
     // step (the caller then completes and removes the tween). Callbacks run
     // inside; if one of them kills the tween the step stops there.
-    bool Advance(double dt);
+    bool Advance(double dt) {
+        return AdvanceWith(dt, [this](float e) { Apply(e); });
+    }
+    // The same, with the steady case's value handed to `apply` (a kind that
+    // knows its own type writes it without the virtual call).
+    template <class ApplyFn>
+    bool AdvanceWith(double dt, ApplyFn&& apply) {
+        // Most tweens on most frames: started, nothing to call back, and a
+        // cycle running short of the tween's end. Any other case takes the
+        // full step from the start.
+        if (!started || callbacks || killed || paused || !(duration > 0.0f)) return AdvanceFull(dt);
+        const double next = elapsed + dt;
+        if (loops >= 0 && next >= static_cast<double>(duration) * static_cast<double>(loops > 1 ? loops : 1))
+            return AdvanceFull(dt);
+        elapsed = next;
+        const auto done = static_cast<std::int64_t>(std::floor(next / duration));
+        apply(EaseAt(done, (next - static_cast<double>(done) * duration) / duration));
+        // The value's setter may have set callbacks: they run as in the full step.
+        if (callbacks) return FinishStep(done, false);
+        if (!killed && completedLoops < done) completedLoops = done;
+        return false;
+    }
     // Jumps to the end state (starting the tween first if needed). For a tween
     // that loops for ever the end state is the end of a forward cycle.
     void GoToEnd();
@@ -118,8 +146,18 @@ protected:
     virtual void Apply(float easedProgress) = 0;
 
 private:
+    bool AdvanceFull(double dt);
+    // After the value of a step: its callbacks and the count of cycles done.
+    bool FinishStep(std::int64_t done, bool finished);
     void StartIfNeeded();
-    void ApplyAt(std::int64_t cycle, double cycleFraction);
+    // The eased progress at a point of a cycle.
+    float EaseAt(std::int64_t cycle, double cycleFraction) const {
+        float t = static_cast<float>(cycleFraction);
+        if (loopType == LoopType::Yoyo && (cycle % 2) == 1) t = 1.0f - t;
+        return (ease == Ease::INTERNAL_Custom && easeCurve) ? easeCurve->Evaluate(t)
+                                                            : ApplyEase(ease, t, easeParam, easePeriod);
+    }
+    void ApplyAt(std::int64_t cycle, double cycleFraction) { Apply(EaseAt(cycle, cycleFraction)); }
 };
 
 class TweenManager;

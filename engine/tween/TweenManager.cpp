@@ -83,15 +83,16 @@ void TweenManager::Step(float scaledDt, float unscaledDt) {
     BusyScope busy(st);
     // Tweens added during the step sit beyond `count` and wait for the next one.
     const std::size_t count = st.tweens.size();
+    // Time never runs backwards for a tween.
+    const double scaled = std::max(0.0f, scaledDt), unscaled = std::max(0.0f, unscaledDt);
     for (std::size_t i = 0; i < count; ++i) {
-        // Tweens live apart on the heap: ask for the next few early.
-        if (i + 4 < count) __builtin_prefetch(st.tweens[i + 4].get());
         TweenCore& core = *st.tweens[i];
         if (core.killed || core.paused || core.nested) continue;
-        // Time never runs backwards for a tween.
-        const double dt = std::max(0.0f, core.unscaledTime ? unscaledDt : scaledDt);
+        const double dt = core.unscaledTime ? unscaled : scaled;
         try {
-            if (core.Advance(dt) && !core.killed) {
+            const bool ended = core.fieldTween ? static_cast<PropertyTween<float>&>(core).AdvanceField(dt)
+                                               : core.Advance(dt);
+            if (ended && !core.killed) {
                 core.killed = true;
                 ++st.killedPending;
                 st.byHandle.erase(core.handle);

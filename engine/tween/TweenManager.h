@@ -7,6 +7,7 @@
 // Main thread only.
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <type_traits>
@@ -15,10 +16,15 @@
 
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
+#include "engine/scene/Object.h"
 #include "engine/tween/CatmullRomPath.h"
 #include "engine/tween/Tween.h"
 
 namespace engine {
+
+class Graphic;
+class RectTransform;
+class Transform;
 
 // How a tween blends two values of its type; overshooting eases pass
 // progress outside [0, 1], so blends must not clamp.
@@ -53,20 +59,18 @@ inline Quat TweenBlend<Quat>(const Quat& a, const Quat& b, float t) {
     return SlerpUnclamped(a, b, t);
 }
 
-// A tween from a fixed or a captured start value to an end value.
+// A tween between a start and an end value of T: the start is given, or
+// read when the tween starts (ReadsStart) unless it was set explicitly.
 template <class T>
-class ValueTween : public TweenCore {
+class RangeTween : public TweenCore {
 public:
-    ValueTween(std::function<void(T)> setter, std::function<T()> getter, T from, T to)
-        : setter_(std::move(setter)), getter_(std::move(getter)), from_(from), to_(to) {}
-
     const T& from() const { return from_; }
     const T& to() const { return to_; }
 
     void ChangeEnd(const Vec3& end, bool snapStart) override {
         to_ = TweenValueFromVec3<T>(end);
-        if (snapStart && getter_) {
-            from_ = getter_();
+        if (snapStart && ReadsStart()) {
+            from_ = ReadStart();
             fromFixed_ = true;
         }
         Restart();
@@ -78,22 +82,111 @@ public:
     }
 
 protected:
+    RangeTween(T from, T to) : from_(from), to_(to) {}
+    virtual bool ReadsStart() const = 0;
+    virtual T ReadStart() const = 0;
     void Begin() override {
-        if (getter_ && !fromFixed_) from_ = getter_();
+        if (ReadsStart() && !fromFixed_) from_ = ReadStart();
     }
+
+    T from_;                  // Start value.
+    T to_;                    // End value.
+    bool fromFixed_ = false;  // The start was set explicitly: do not read it at the start.
+};
+
+// A tween from a fixed or a captured start value to an end value.
+template <class T>
+class ValueTween : public RangeTween<T> {
+public:
+    ValueTween(std::function<void(T)> setter, std::function<T()> getter, T from, T to)
+        : RangeTween<T>(from, to), setter_(std::move(setter)), getter_(std::move(getter)) {}
+
+protected:
+    bool ReadsStart() const override { return static_cast<bool>(getter_); }
+    T ReadStart() const override { return getter_(); }
     void Apply(float e) override {
         if (!setter_) return;
-        const T v = TweenBlend(from_, to_, e);
-        setter_(snapping ? TweenSnap(v) : v);
+        const T v = TweenBlend(this->from_, this->to_, e);
+        setter_(this->snapping ? TweenSnap(v) : v);
     }
 
 private:
-    bool fromFixed_ = false;         // The start was set explicitly: do not read it at the start.
     std::function<void(T)> setter_;  // Writes the animated value.
     std::function<T()> getter_;      // Reads the start value when the tween starts (optional).
-    T from_;                         // Start value.
-    T to_;                           // End value.
 };
+
+// The common properties a tween can write straight to their place.
+enum class TweenProperty : std::uint8_t {
+    Field,             // A float the caller keeps alive while the tween runs.
+    Position,          // A transform's world position.
+    LocalScale,        // A transform's local scale.
+    LocalScaleX,       // One axis of it; the other two stay as they are at each step.
+    LocalScaleY,
+    LocalScaleZ,
+    Alpha,             // A graphic's colour alpha; the other channels stay as they are.
+    AnchoredPosition,  // A rect transform's anchored position.
+};
+
+// A tween of one of the common properties: no setter or getter of its own,
+// so it is a small record, and these records share slots in one pool, so a
+// step over many of them walks memory in order. A target that is gone is no
+// longer written; read at the start, it gives 0 (1 for a whole scale).
+template <class T>
+class PropertyTween final : public RangeTween<T> {
+public:
+    // From `from`, or (readsStart) from the property's value when the tween starts.
+    PropertyTween(TweenProperty property, Object* target, float* field, T from, T to, bool readsStart)
+        : RangeTween<T>(from, to), property_(property), readsStart_(readsStart), field_(field), target_(target) {
+        if constexpr (std::is_same_v<T, float>) this->fieldTween = property == TweenProperty::Field;
+    }
+
+    static void* operator new(std::size_t size);
+    static void operator delete(void* slot);
+
+    // Advance for a tween of a field (fieldTween): the value is written here.
+    bool AdvanceField(double dt) {
+        return this->AdvanceWith(dt, [this](float e) { WriteField(e); });
+    }
+
+protected:
+    bool ReadsStart() const override { return readsStart_; }
+    T ReadStart() const override { return Read(); }
+    void Apply(float e) override {
+        if constexpr (std::is_same_v<T, float>) {
+            if (this->fieldTween) return WriteField(e);
+        }
+        const T v = TweenBlend(this->from_, this->to_, e);
+        Write(this->snapping ? TweenSnap(v) : v);
+    }
+
+private:
+    void WriteField(float e) {
+        if constexpr (std::is_same_v<T, float>) {
+            const float v = TweenBlend(this->from_, this->to_, e);
+            *field_ = this->snapping ? TweenSnap(v) : v;
+        }
+    }
+    T Read() const;
+    void Write(const T& v);
+
+    TweenProperty property_;  // What is written.
+    bool readsStart_;         // The start is read from the property when the tween starts.
+    float* field_;            // The float of a Field tween.
+    Ref<Object> target_;      // The transform or graphic of the other kinds.
+};
+
+template <>
+float PropertyTween<float>::Read() const;
+template <>
+void PropertyTween<float>::Write(const float& v);
+template <>
+Vec2 PropertyTween<Vec2>::Read() const;
+template <>
+void PropertyTween<Vec2>::Write(const Vec2& v);
+template <>
+Vec3 PropertyTween<Vec3>::Read() const;
+template <>
+void PropertyTween<Vec3>::Write(const Vec3& v);
 
 // Options of a tween along a Catmull-Rom path.
 struct PathOptions {
@@ -223,6 +316,17 @@ public:
         T from = to;
         return Add(std::make_unique<ValueTween<T>>(std::move(setter), std::move(getter), from, to), duration);
     }
+    // Tween of a float the caller keeps alive while the tween runs; a null
+    // field throws std::invalid_argument.
+    Tween FromTo(float* field, float from, float to, float duration);
+    // Tweens of a common property from its value when the tween starts to
+    // `to` (see PropertyTween). A scale axis is 0..2; another throws
+    // std::invalid_argument.
+    Tween PositionTo(Transform* target, const Vec3& to, float duration);
+    Tween ScaleTo(Transform* target, const Vec3& to, float duration);
+    Tween ScaleAxisTo(Transform* target, int axis, float to, float duration);
+    Tween AlphaTo(Graphic* target, float to, float duration);
+    Tween AnchoredPositionTo(RectTransform* target, const Vec2& to, float duration);
     // A shake of the position that `getter` reads when the tween starts.
     Tween Shake(std::function<Vec3()> getter, std::function<void(Vec3)> setter, float duration,
                 ShakeOptions options = {});

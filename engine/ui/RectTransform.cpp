@@ -26,7 +26,7 @@ RectTransform::RectTransform(const RectTransform& other)
 
 RectTransform::~RectTransform() = default;
 
-const UIRoles& RectTransform::roles() const {
+const UIRoles& RectTransform::CollectRoles() const {
     if (!roles_) roles_ = std::make_unique<UIRoles>();
     GameObject* go = gameObject();
     if (go && roles_->version != go->componentVersion()) roles_->Collect(*go);

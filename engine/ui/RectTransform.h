@@ -21,7 +21,9 @@
 #include <array>
 #include <string>
 
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/UIRoles.h"
 
 namespace engine {
 
@@ -103,8 +105,12 @@ public:
     }
 
     // What the components on the object do for the UI (kept up to date
-    // with the component list).
-    const UIRoles& roles() const;
+    // with the component list). The layout asks on every step of its walks.
+    const UIRoles& roles() const {
+        const GameObject* go = gameObject();
+        if (roles_ && (!go || roles_->version == go->componentVersion())) return *roles_;
+        return CollectRoles();
+    }
 
 protected:
     void LocalPositionChanged() override;
@@ -113,6 +119,7 @@ protected:
     void ActiveChanged() override;
 
 private:
+    const UIRoles& CollectRoles() const;
     Rect ParentRect() const;
     Vec2 AnchorReference() const;
     // Local position from anchoredPosition; then the children follow. A

@@ -2,6 +2,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/canvas/Canvas.h"
 
 namespace engine {
 
@@ -12,6 +13,7 @@ void UIRoles::Collect(const GameObject& go) {
     groups.clear();
     ignorers.clear();
     dimensionListeners.clear();
+    canvas = nullptr;
     for (std::size_t i = 0; i < go.ComponentCount(); ++i) {
         Component* c = go.GetComponentAt(i);
         auto* b = dynamic_cast<Behaviour*>(c);
@@ -21,6 +23,7 @@ void UIRoles::Collect(const GameObject& go) {
         if (auto* g = dynamic_cast<ILayoutGroup*>(c)) groups.push_back({b, g});
         if (auto* ig = dynamic_cast<ILayoutIgnorer*>(c)) ignorers.push_back({b, ig});
         if (auto* l = dynamic_cast<RectDimensionsListener*>(c)) dimensionListeners.push_back(l);
+        if (!canvas) canvas = dynamic_cast<Canvas*>(c);
     }
     version = go.componentVersion();
 }

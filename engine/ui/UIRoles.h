@@ -1,6 +1,6 @@
 #pragma once
 // The UI roles of the components on one object (layout elements and
-// controllers, groups, layout ignorers, size listeners), found once per
+// controllers, groups, layout ignorers, size listeners, a canvas), found once per
 // change of the object's component list. The layout asks these questions
 // of every rect on every rebuild, and dynamic casts across the component
 // hierarchy are far too slow for that.
@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class Canvas;
 class GameObject;
 class RectDimensionsListener;
 
@@ -31,6 +32,7 @@ struct UIRoles {
     std::vector<Entry<ILayoutGroup>> groups;                  // Controllers that place children.
     std::vector<Entry<ILayoutIgnorer>> ignorers;              // Elements that may leave the layout.
     std::vector<RectDimensionsListener*> dimensionListeners;  // Told of size changes.
+    Canvas* canvas = nullptr;                                 // The first canvas, enabled or not.
     std::uint32_t version = ~0u;                              // Component version these were found for.
 
     void Collect(const GameObject& go);

@@ -1,6 +1,7 @@
 // Collider world bounds: each shape posed by its object's world position,
-// rotation and lossy scale with the physics world's scaling rules, and the
-// text form of a box in the logs.
+// rotation and lossy scale with the physics world's scaling rules; renderer
+// bounds, which follow the mesh they draw the same way; and the text form
+// of a box in the logs.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include "engine/math/Bounds.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 
@@ -120,6 +123,40 @@ TEST(ColliderBounds, FollowTheParentsScaleAndRotation) {
     // finds nothing, one just inside finds the collider.
     EXPECT_TRUE(Physics::OverlapBox({14.9f, 0, 0}, Vec3(0.05f)).size() == 1);
     EXPECT_TRUE(Physics::OverlapBox({15.1f, 0, 0}, Vec3(0.05f)).empty());
+}
+
+TEST(RendererBounds, AMeshFollowsTheObjectAndWithoutOneTheStoredBoxStays) {
+    World world;
+    auto cube = MeshOf({{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}}, {});
+    GameObject* go = Posed({1, 2, 3}, {0, 0, 0}, {2, 4, 2});
+    auto* filtered = go->AddComponent<MeshRenderer>();
+    const Bounds stored({9, 9, 9}, {1, 1, 1});
+    filtered->SetBounds(stored);
+    EXPECT_EQ(filtered->bounds(), stored);  // no mesh filter yet
+    auto* filter = go->AddComponent<MeshFilter>();
+    EXPECT_EQ(filtered->bounds(), stored);  // a filter without a mesh
+    filter->SetSharedMesh(MeshOf({}, {}));
+    EXPECT_EQ(filtered->bounds(), stored);  // a mesh without vertices
+    filter->SetSharedMesh(cube);
+    ExpectBox(filtered->bounds(), {1, 2, 3}, {1, 2, 1});
+    // Moving and turning the object moves the box with it, with no call.
+    go->transform()->SetPosition({-4, 0, 0});
+    go->transform()->SetEulerAngles({0, 90, 0});
+    ExpectBox(filtered->bounds(), {-4, 0, 0}, {1, 2, 1});
+    go->transform()->SetEulerAngles({0, 45, 0});
+    ExpectBox(filtered->bounds(), {-4, 0, 0}, {2 * kHalfRoot2, 2, 2 * kHalfRoot2});
+
+    // A skinned renderer follows its own mesh; a line renderer keeps its box.
+    GameObject* parent = Posed({0, 10, 0}, {0, 0, 0}, {3, 3, 3});
+    GameObject* child = GameObject::Create("Skinned");
+    child->transform()->SetParent(parent->transform(), false);
+    child->transform()->SetLocalPosition({1, 0, 0});
+    auto* skinned = child->AddComponent<SkinnedMeshRenderer>();
+    skinned->SetSharedMesh(cube);
+    ExpectBox(skinned->bounds(), {3, 10, 0}, {1.5f, 1.5f, 1.5f});
+    auto* line = child->AddComponent<LineRenderer>();
+    line->SetBounds(stored);
+    EXPECT_EQ(line->bounds(), stored);
 }
 
 TEST(ColliderBounds, TextFormHasCentreAndExtentsWithOneDecimal) {

@@ -115,11 +115,15 @@ class Drawer : public engine::GameBehaviour, public engine::GuiDrawer {
 public:
     std::string text = "d";
     bool pressed = false;
+    bool changedAtStart = true;  // GUI::changed as the drawer began
+    bool changedAtEnd = false;   // and after its button
     bool fail = false;
     void OnGUI() override {
         if (fail) throw std::runtime_error("broken drawer");
+        changedAtStart = GUI::changed;
         GUILayout::Label(text);
         pressed = GUILayout::Button("press");
+        changedAtEnd = GUI::changed;
     }
 };
 
@@ -142,6 +146,12 @@ TEST_F(GuiRecorder, ThePassDrawsEnabledDrawersOfActiveObjectsEachWithAFreshLayou
     EXPECT_EQ(cmds[2].rect, cmds[0].rect);  // each drawer starts at the top left
     EXPECT_TRUE(a->pressed);
     EXPECT_FALSE(b->pressed);  // the click was used by the first button
+    // The click changed the first drawer's pass only; the next starts unchanged.
+    EXPECT_FALSE(a->changedAtStart);
+    EXPECT_TRUE(a->changedAtEnd);
+    EXPECT_FALSE(b->changedAtStart);
+    EXPECT_FALSE(b->changedAtEnd);
+    EXPECT_FALSE(GUI::changed);
     EXPECT_TRUE(log.Contains("broken drawer"));
     EXPECT_EQ(GUI::PendingClicks(), 0u);
     // Clicks that hit nothing are dropped with the pass.

@@ -33,6 +33,45 @@ TEST(ParticleSystem, RecordsSimulationAndPlayState) {
     EXPECT_EQ(1, ps->playCount());
 }
 
+TEST(ParticleSystem, PlayPauseStopAndSimulateReachTheSystemsBelowWithChildren) {
+    engine::World world;
+    engine::GameObject* fx = world.CreateGameObject("fx");
+    auto* root = fx->AddComponent<engine::ParticleSystem>();
+    engine::GameObject* holder = world.CreateGameObject("holder");  // no system of its own
+    holder->transform()->SetParent(fx->transform(), false);
+    engine::GameObject* smoke = world.CreateGameObject("smoke");
+    smoke->transform()->SetParent(holder->transform(), false);
+    auto* below = smoke->AddComponent<engine::ParticleSystem>();
+    smoke->SetActive(false);  // inactive systems are reached too
+    auto* other = world.CreateGameObject("other")->AddComponent<engine::ParticleSystem>();
+
+    root->Play();
+    EXPECT_TRUE(below->isPlaying());
+    root->Pause();
+    EXPECT_TRUE(below->isPaused());
+    root->Play(true);
+    root->Stop();
+    EXPECT_TRUE(root->isStopped());
+    EXPECT_TRUE(below->isStopped());
+    EXPECT_EQ(2, below->playCount());
+    root->Simulate(0.5f);
+    ASSERT_EQ(1u, below->simulateCalls().size());
+    EXPECT_FLOAT_EQ(0.5f, below->simulateCalls()[0].t);
+    EXPECT_TRUE(below->isPaused());
+
+    // Without children only the system itself.
+    root->Play(false);
+    root->Simulate(1.0f, false, false);
+    EXPECT_TRUE(below->isPaused());
+    EXPECT_EQ(1u, below->simulateCalls().size());
+    below->Play(false);
+    root->Pause(false);
+    root->Stop(false);
+    EXPECT_TRUE(below->isPlaying());
+    EXPECT_TRUE(other->isStopped());
+    EXPECT_EQ(0, other->playCount());
+}
+
 class Watcher : public engine::GameBehaviour {
 public:
     std::vector<std::string>* log = nullptr;

@@ -46,7 +46,7 @@ TEST(RenderState, MaterialIsAPerRendererCopyMadeOnceAndSharedAfterwards) {
     EXPECT_EQ(nullptr, none->material());
 }
 
-TEST(RenderState, CubePrimitiveAndComponentNames) {
+TEST(RenderState, PrimitivesAndComponentNames) {
     World world;
     GameObject* cube = Primitive::Create(PrimitiveType::Cube);
     EXPECT_EQ("Cube", cube->name());
@@ -56,6 +56,14 @@ TEST(RenderState, CubePrimitiveAndComponentNames) {
     for (const char* name : {"MeshRenderer", "TrailRenderer", "Renderer", "Animator", "AudioSource"})
         EXPECT_NE(nullptr, ComponentTypes::Find(name)) << name;
     EXPECT_NE(nullptr, cube->AddComponent("AudioSource"));
+
+    GameObject* sphere = Primitive::Create(PrimitiveType::Sphere);
+    EXPECT_EQ("Sphere", sphere->name());
+    ASSERT_NE(nullptr, sphere->GetComponent<MeshRenderer>());
+    EXPECT_NE(nullptr, sphere->GetComponent<MeshRenderer>()->sharedMaterial());
+    ASSERT_NE(nullptr, sphere->GetComponent<SphereCollider>());
+    EXPECT_FLOAT_EQ(0.5f, sphere->GetComponent<SphereCollider>()->radius());
+    EXPECT_EQ(nullptr, sphere->GetComponent<BoxCollider>());
 }
 
 TEST(RenderState, DestroyingPlayablesAndGraphsFreesTheirConnections) {

@@ -7,6 +7,7 @@
 #include "engine/log/Log.h"
 #include "engine/scene/ComponentTypes.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/LayerMask.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/World.h"
 
@@ -124,6 +125,18 @@ TEST(SceneQueries, FindByNameAndPathSeesActiveObjectsOnly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.query);
         EXPECT_EQ(GameObject::Find(c.query), c.expected);
+    }
+}
+
+TEST(SceneQueries, LayerNamesAreTheFixedTableExactly) {
+    const struct {
+        const char* name;
+        int layer;
+    } cases[] = {{"Default", 0}, {"Ignore Raycast", 2}, {"UI", 5}, {"Fighter", 9},
+                 {"Hero", 10},   {"hero", -1},          {"", -1},  {"Hero ", -1}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(LayerMask::NameToLayer(c.name), c.layer) << c.name;
+        EXPECT_EQ(LayerMask::MaskOf(c.name), c.layer < 0 ? 0u : 1u << c.layer) << c.name;
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -318,4 +319,75 @@ TEST(Tween, HandlesOutliveTheirManagerAndCustomCurvesEase) {
     orphan.SetDelay(1).Pause();  // no effect, no crash
     orphan.Kill(true);
     EXPECT_EQ(Tween().Duration(), 0.0f);
+}
+
+// A tween of a field without callbacks takes the step's short path on most
+// frames; it must land on the same values, cycle counts and callbacks as a
+// tween that writes through its own setter and, having a callback, always
+// takes the full step, whatever the settings and however uneven the steps.
+TEST(Tween, FieldTweensStepExactlyLikeSetterTweens) {
+    struct Case {
+        const char* what;
+        Ease ease;
+        int loops;
+        LoopType type;
+        float delay;
+        bool snapping;
+    };
+    const Case cases[] = {
+        {"linear once", Ease::Linear, 1, LoopType::Restart, 0.0f, false},
+        {"bounce, endless", Ease::InOutBounce, -1, LoopType::Restart, 0.0f, false},
+        {"elastic yoyo, delayed", Ease::OutElastic, 3, LoopType::Yoyo, 0.3f, false},
+        {"back, snapped", Ease::InOutBack, 2, LoopType::Restart, 0.0f, true},
+    };
+    const float steps[] = {0.1f, 0.37f, 0.05f, 0.0f, 0.6f, 1.3f, 0.02f, 0.25f, 0.9f, 0.33f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TweenManager m;
+        float field = -1, set = -1;
+        int fieldCycles = 0, setCycles = 0;
+        Tween a = m.FromTo(&field, -2.0f, 7.0f, 0.8f);
+        Tween b = m.FromTo<float>([&](float v) { set = v; }, -2.0f, 7.0f, 0.8f);
+        for (Tween* t : {&a, &b})
+            t->SetEase(c.ease).SetLoops(c.loops, c.type).SetDelay(c.delay).SetSnapping(c.snapping);
+        b.OnUpdate([] {});
+        for (int round = 0; round < 3; ++round)
+            for (float dt : steps) {
+                if (round == 1 && dt == 0.6f) {
+                    // Callbacks set half way count from then on, on both.
+                    a.OnStepComplete([&] { ++fieldCycles; });
+                    b.OnStepComplete([&] { ++setCycles; });
+                }
+                m.Step(dt, dt);
+                ASSERT_EQ(field, set);
+                ASSERT_EQ(a.IsActive(), b.IsActive());
+                ASSERT_EQ(a.CompletedLoops(), b.CompletedLoops());
+                ASSERT_EQ(a.Elapsed(), b.Elapsed());
+            }
+        EXPECT_EQ(fieldCycles, setCycles);
+        EXPECT_NE(field, -1.0f);
+    }
+    TweenManager m;
+    EXPECT_THROW(m.FromTo(static_cast<float*>(nullptr), 0.0f, 1.0f, 1.0f), std::invalid_argument);
+    EXPECT_THROW(m.ScaleAxisTo(nullptr, 3, 1.0f, 1.0f), std::invalid_argument);
+}
+
+// Field tweens share slots in a pool: slots freed by killed tweens are
+// handed out again, and a tween never writes after its slot changed hands.
+TEST(Tween, FieldTweensOutliveManyRoundsOfKilling) {
+    TweenManager m;
+    std::vector<float> fields(600, 0.0f);
+    for (int round = 0; round < 4; ++round) {
+        std::vector<Tween> tweens;
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            tweens.push_back(m.FromTo(&fields[i], 0.0f, static_cast<float>(round + 1), 1.0f).SetEase(Ease::Linear));
+        m.Step(0.5f, 0.5f);
+        for (std::size_t i = 0; i < tweens.size(); i += 2)
+            tweens[i].Kill();
+        m.Step(0.5f, 0.5f);
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            ASSERT_EQ(fields[i], i % 2 == 0 ? 0.5f * static_cast<float>(round + 1) : static_cast<float>(round + 1))
+                << "round " << round << ", field " << i;
+        EXPECT_EQ(m.ActiveCount(), 0);
+    }
 }

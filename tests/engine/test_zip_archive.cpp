@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <numeric>
 #include <random>
 #include <string>
@@ -202,6 +203,77 @@ TEST(ZipArchive, ADamagedEntryFailsWhileStreaming) {
     auto s = a->OpenEntry(0);
     const std::string error = ErrorOf([&] { Streamed(*s); });
     EXPECT_EQ(error.rfind("a.zip: entry [seg]", 0), 0u) << error;
+}
+
+// Entries read whole: a deflated one comes as one chunk equal to a whole
+// read, then the end; whatever is wrong with it is found before any byte is
+// handed out; a stored one streams as usual.
+TEST(ZipArchive, EntriesInflatedWholeMatchOrFailBeforeAnyByte) {
+    const Bytes data = Sample(300000, 11);
+    const Bytes zip = engine::Zip::Write({{"seg", data, true}, {"raw", data, false}});
+    auto entryData = [&](const Bytes& z) {  // where the first entry's deflate data starts, and its length
+        const std::size_t start = 30 + 3 + (z[28] | (z[29] << 8));
+        const std::size_t size = z[18] | (z[19] << 8) | (z[20] << 16) | (static_cast<std::size_t>(z[21]) << 24);
+        return std::pair{start, size};
+    };
+    {
+        auto a = Archive::FromBytes(zip, "a.zip");
+        auto s = a->OpenEntryWhole(0);
+        const auto chunk = s->NextChunk();
+        EXPECT_EQ(Bytes(chunk.begin(), chunk.end()), data);
+        EXPECT_TRUE(s->NextChunk().empty());
+        EXPECT_TRUE(s->NextChunk().empty());
+        std::size_t chunks = 0;
+        auto stored = a->OpenEntryWhole(1);
+        EXPECT_EQ(Streamed(*stored, &chunks), data);
+        EXPECT_GT(chunks, 1u);
+    }
+    struct Case {
+        const char* what;
+        std::function<void(Bytes&)> damage;
+        std::size_t cap;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"above the cap", [](Bytes&) {}, 1000, "a.zip: entry [seg] declares 300000 bytes, above the limit of 1000"},
+        {"a wrong checksum",
+         [](Bytes& z) {
+             z[14] ^= 0xFF;  // the local header's and the directory's copies
+             for (std::size_t i = 0; i + 4 <= z.size(); ++i)
+                 if (z[i] == 0x50 && z[i + 1] == 0x4B && z[i + 2] == 1 && z[i + 3] == 2) {
+                     z[i + 16] ^= 0xFF;
+                     break;
+                 }
+         },
+         1 << 20, "a.zip: entry [seg] is damaged after 300000 bytes: CRC error"},
+        {"damaged deflate data",
+         [&](Bytes& z) {
+             const auto [start, size] = entryData(z);
+             for (std::size_t i = start + size / 2; i < start + size / 2 + 64; ++i)
+                 z[i] ^= 0x5A;
+         },
+         1 << 20, "a.zip: entry [seg] "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes z = zip;
+        c.damage(z);
+        auto a = Archive::FromBytes(z, "a.zip");
+        a->SetMaxInflatedSize(c.cap);
+        std::size_t handedOut = 0;
+        const std::string error = ErrorOf([&] {
+            auto s = a->OpenEntryWhole(0);
+            for (auto chunk = s->NextChunk(); !chunk.empty(); chunk = s->NextChunk())
+                handedOut += chunk.size();
+        });
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        EXPECT_EQ(handedOut, 0u);
+    }
+    // Closed before the first read: no data to inflate.
+    auto a = Archive::FromBytes(zip, "a.zip");
+    auto s = a->OpenEntryWhole(0);
+    a->Close();
+    EXPECT_EQ(ErrorOf([&] { s->NextChunk(); }), "a.zip: entry [seg] read after the archive was closed");
 }
 
 }  // namespace

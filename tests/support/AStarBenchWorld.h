@@ -1,9 +1,18 @@
 #pragma once
-// The generated 1024 x 1024 world of the path search benchmark (walls,
-// holes, a second slab layer of raised platforms, several terrains, regions
-// by flood fill) and its 64 fixed start/goal pairs, shared by the benchmark
-// and the test that pins the search's results on it.
+// The generated worlds of the path search benchmark and their 64 fixed
+// start/goal pairs (random ground cells of one region), shared by the
+// benchmark and the test that pins the search's results on the 1024 x 1024
+// bench world:
+//
+//   Bench  walls, holes, a second slab layer of raised platforms, several
+//          terrains, a closed box;
+//   Open   1 % holes, 1 % blocked cells and the raised platforms, no walls;
+//   Maze   a braided maze: corridors 4 cells wide between walls 2 wide, a
+//          perfect maze with 5 % of its remaining walls opened.
+//
+// Regions come from a flood fill.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <deque>
@@ -26,6 +35,66 @@ inline constexpr int N = 1024;
 inline constexpr int kDirX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 inline constexpr int kDirZ[8] = {1, 1, 0, -1, -1, -1, 0, 1};
 
+enum class Kind { Bench, Open, Maze };
+
+// The maze's walls: true where a cell of an n x n world is wall. Cells of
+// 6 (4 of corridor, 2 of wall) carved as a perfect maze by a depth-first
+// walk, then 5 % of the walls left between two cells opened.
+inline std::vector<bool> MazeWalls(int n, std::mt19937& rng) {
+    constexpr int kCell = 6, kCorridor = 4;
+    const int cells = n / kCell;
+    std::vector<bool> wall(static_cast<std::size_t>(n) * n, true);
+    auto open = [&](int x0, int z0, int x1, int z1) {
+        for (int x = x0; x < std::min(x1, n); ++x)
+            for (int z = z0; z < std::min(z1, n); ++z)
+                wall[static_cast<std::size_t>(x) * n + z] = false;
+    };
+    for (int cx = 0; cx < cells; ++cx)
+        for (int cz = 0; cz < cells; ++cz)
+            open(cx * kCell, cz * kCell, cx * kCell + kCorridor, cz * kCell + kCorridor);
+    // The passage from cell (cx, cz) to its east (+x) or north (+z) neighbour.
+    auto passage = [&](int cx, int cz, bool east) {
+        if (east)
+            open(cx * kCell + kCorridor, cz * kCell, (cx + 1) * kCell, cz * kCell + kCorridor);
+        else
+            open(cx * kCell, cz * kCell + kCorridor, cx * kCell + kCorridor, (cz + 1) * kCell);
+    };
+    std::vector<bool> seen(static_cast<std::size_t>(cells) * cells, false);
+    // eastOpen / northOpen: the passages carved so far.
+    std::vector<bool> eastOpen(seen.size(), false), northOpen(seen.size(), false);
+    std::vector<std::pair<int, int>> stack{{0, 0}};
+    seen[0] = true;
+    while (!stack.empty()) {
+        const auto [cx, cz] = stack.back();
+        std::pair<int, int> next[4];
+        int count = 0;
+        const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (const auto& st : steps) {
+            const int nx = cx + st[0], nz = cz + st[1];
+            if (nx >= 0 && nz >= 0 && nx < cells && nz < cells && !seen[static_cast<std::size_t>(nx) * cells + nz])
+                next[count++] = {nx, nz};
+        }
+        if (count == 0) {
+            stack.pop_back();
+            continue;
+        }
+        const auto [nx, nz] = next[rng() % static_cast<unsigned>(count)];
+        const int lx = std::min(cx, nx), lz = std::min(cz, nz);
+        const bool east = nx != cx;
+        passage(lx, lz, east);
+        (east ? eastOpen : northOpen)[static_cast<std::size_t>(lx) * cells + lz] = true;
+        seen[static_cast<std::size_t>(nx) * cells + nz] = true;
+        stack.push_back({nx, nz});
+    }
+    for (int cx = 0; cx < cells; ++cx)
+        for (int cz = 0; cz < cells; ++cz) {
+            const std::size_t i = static_cast<std::size_t>(cx) * cells + cz;
+            if (cx + 1 < cells && !eastOpen[i] && rng() % 100 < 5) passage(cx, cz, true);
+            if (cz + 1 < cells && !northOpen[i] && rng() % 100 < 5) passage(cx, cz, false);
+        }
+    return wall;
+}
+
 struct World {
     std::shared_ptr<Brisel::GridScene> scene;
     std::unique_ptr<Pathfinding> pf;
@@ -37,35 +106,52 @@ struct World {
     std::vector<float> vtop;
 };
 
-inline World BuildWorld() {
+// The world of that kind, n x n cells (the pinned bench world: 1024, Bench).
+inline World BuildWorld(int n = N, Kind kind = Kind::Bench) {
     World w;
     std::mt19937 rng(12345);
+    const std::vector<bool> maze = kind == Kind::Maze ? MazeWalls(n, rng) : std::vector<bool>();
     std::vector<GridCube> cubes;
     std::vector<std::uint32_t> offsets;
-    offsets.reserve(N * N + 1);
+    offsets.reserve(static_cast<std::size_t>(n) * n + 1);
     auto mask = [](int terrain) { return static_cast<std::uint8_t>(terrain << 4); };
-    for (int x = 0; x < N; ++x)
-        for (int z = 0; z < N; ++z) {
+    // A closed box (the unreachable goal) at (900, 900) of 1024, as far in on smaller worlds.
+    const int boxAt = n * 900 / N;
+    for (int x = 0; x < n; ++x)
+        for (int z = 0; z < n; ++z) {
             offsets.push_back(static_cast<std::uint32_t>(cubes.size()));
             const int r = static_cast<int>(rng() % 100);
-            const bool wallLine = (x % 64 == 32 && z % 128 > 16) || (z % 96 == 48 && x % 80 > 20);
-            // A closed box around (900, 900).
-            const bool box = (std::abs(x - 900) == 6 && std::abs(z - 900) <= 6) ||
-                             (std::abs(z - 900) == 6 && std::abs(x - 900) <= 6);
-            if (r < 3) continue;  // hole
+            bool blocked = false, hole = false, platforms = true;
+            const bool box = (std::abs(x - boxAt) == 6 && std::abs(z - boxAt) <= 6) ||
+                             (std::abs(z - boxAt) == 6 && std::abs(x - boxAt) <= 6);
+            switch (kind) {
+            case Kind::Bench:
+                hole = r < 3;
+                blocked = (x % 64 == 32 && z % 128 > 16) || (z % 96 == 48 && x % 80 > 20) || box || r < 6;
+                break;
+            case Kind::Open:
+                hole = r < 1;
+                blocked = box || r < 2;
+                break;
+            case Kind::Maze:
+                blocked = maze[static_cast<std::size_t>(x) * n + z];
+                platforms = false;
+                break;
+            }
+            if (hole) continue;
             const int terrain = ((x / 40) + (z / 56)) % 4;
-            if (wallLine || box || r < 6) {
+            if (blocked) {
                 cubes.emplace_back(mask(terrain), 0, 5.0f, 0.0f, x, z, 0);  // too high to step on
                 continue;
             }
             cubes.emplace_back(mask(terrain), 1, 1.0f, 0.0f, x, z, 0);
             // Raised platforms: a second walkable layer over some blocks.
-            if ((x / 16) % 5 == 2 && (z / 16) % 7 == 3)
+            if (platforms && (x / 16) % 5 == 2 && (z / 16) % 7 == 3)
                 cubes.emplace_back(mask((terrain + 1) % 4), 2, 4.0f, 3.5f, x, z, 1);
         }
     offsets.push_back(static_cast<std::uint32_t>(cubes.size()));
     const int total = static_cast<int>(cubes.size());
-    Brisel::ColliderShape<GridCube> shape(N, N, 1.0f, std::move(cubes), std::move(offsets));
+    Brisel::ColliderShape<GridCube> shape(n, n, 1.0f, std::move(cubes), std::move(offsets));
     w.scene = std::make_shared<Brisel::GridScene>(
         std::make_unique<Brisel::StaticMap>(std::move(shape), 0.6f, 0, total));
     Brisel::StaticMap& map = *w.scene->staticMap;
@@ -88,8 +174,8 @@ inline World BuildWorld() {
     w.vx.resize(w.slabs.size());
     w.vz.resize(w.slabs.size());
     w.vtop.resize(w.slabs.size());
-    for (int x = 0; x < N; ++x)
-        for (int z = 0; z < N; ++z)
+    for (int x = 0; x < n; ++x)
+        for (int z = 0; z < n; ++z)
             for (const GridCube& c : map.GetCubeArray(x, z)) {
                 const std::size_t i = indexOf(&c);
                 w.slabs[i] = &c;
@@ -123,12 +209,11 @@ inline World BuildWorld() {
     };
 
     // Random pairs on the ground layer of the same region.
-    const GridCube* walled = map.GetCubeArray(900, 900).empty() ? nullptr : &map.GetCubeArray(900, 900)[0];
-    w.walledIn = engine::Vec3(900.5f, 1.0f, 900.5f);
-    (void)walled;
+    w.walledIn = engine::Vec3(static_cast<float>(boxAt) + 0.5f, 1.0f, static_cast<float>(boxAt) + 0.5f);
+    const auto un = static_cast<unsigned>(n);
     while (w.pairs.size() < 64) {
-        const int x0 = static_cast<int>(rng() % N), z0 = static_cast<int>(rng() % N);
-        const int x1 = static_cast<int>(rng() % N), z1 = static_cast<int>(rng() % N);
+        const int x0 = static_cast<int>(rng() % un), z0 = static_cast<int>(rng() % un);
+        const int x1 = static_cast<int>(rng() % un), z1 = static_cast<int>(rng() % un);
         auto a = map.GetCubeArray(x0, z0), b = map.GetCubeArray(x1, z1);
         if (a.empty() || b.empty() || a[0].topY > 2 || b[0].topY > 2) continue;
         if (a[0].regionID != b[0].regionID) continue;

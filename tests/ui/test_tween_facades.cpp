@@ -134,6 +134,37 @@ TEST_F(TweenFacadeTest, MoveScaleFadeAndAnchorTweensReachTheirEndValues) {
     EXPECT_FLOAT_EQ(rect->localPosition().z, 3.0f);
 }
 
+// The facades' tweens read their start when they start (after a delay),
+// write one axis or the alpha over whatever else changed meanwhile, and leave
+// a target alone once it is gone.
+TEST_F(TweenFacadeTest, PropertyTweensStartLateKeepTheRestAndSkipGoneTargets) {
+    GameObject* go = screen.Object("Target", {10, 10});
+    auto* rect = RectTransform::Of(go->transform());
+    auto* image = go->AddComponent<Image>();
+    image->SetColor(Color(0.2f, 0.4f, 0.6f, 1.0f));
+    Transform* mover = Plain("Mover")->transform();
+    for (Tween t : {TweenerWrapper::DOMove(mover, Vec3(10, 0, 0), 1.0f),
+                    TweenerWrapper::DOScaleX(mover, 3.0f, 1.0f), TweenerWrapper::DOFade_Image(image, 0.0f, 1.0f),
+                    TweenerWrapper::DOAnchorPos(rect, Vec2(20, 0), 1.0f)})
+        t.SetEase(Ease::Linear).SetDelay(0.5f);
+    mover->SetPosition(Vec3(4, 0, 0));  // before the tweens start: their start
+    rect->SetAnchoredPosition(Vec2(10, 0));
+    screen.Frame(0.5f);
+    mover->SetLocalScale(Vec3(1, 5, 1));  // the other axes follow along
+    image->SetColor(Color(1, 0, 0, image->color().a));
+    screen.Frame(0.5f);
+    EXPECT_NEAR(mover->position().x, 7.0f, 1e-4);
+    EXPECT_EQ(mover->localScale(), Vec3(2, 5, 1));
+    EXPECT_EQ(image->color(), Color(1, 0, 0, 0.5f));
+    EXPECT_NEAR(rect->anchoredPosition().x, 15.0f, 1e-4);
+
+    screen.world.DestroyImmediate(mover->gameObject());
+    screen.world.DestroyImmediate(go);
+    screen.Frame(0.25f);  // nothing to write to: no crash, the tweens run out
+    screen.Frame(0.5f);
+    EXPECT_EQ(TweenManager::Default().ActiveCount(), 0);
+}
+
 TEST_F(TweenFacadeTest, KillLeavesTheTargetOrCompletesItFirst) {
     Transform* a = Plain("A")->transform();
     Transform* b = Plain("B")->transform();

@@ -1,4 +1,5 @@
 // effecttool [--project DIR] roundtrip FILE
+// effecttool [--project DIR] play FILE [--frames N] [--fps F]
 //
 // Runs the skill-effect tool headless. DIR is the editor's working folder
 // (the current folder by default): effect files are saved in
@@ -9,6 +10,11 @@
 // DIR/../effectconfig/{id}_{name}.xml; it prints "FILE -> SAVED". The tool's
 // log lines go to stderr. A file that cannot be read, a tree the tool
 // refuses to save, or a missing effect directory exits with 1.
+//
+// play opens FILE in a preview scene built in code and steps its cutscene
+// at F frames per second (30 by default) for N frames (by default as many
+// as the effect lasts), printing per frame the missiles, the hit zones and
+// their hits, and the camera (tools/effecttool/Playback.h).
 
 #include <cstdio>
 #include <optional>
@@ -19,6 +25,7 @@
 #include "engine/scene/World.h"
 #include "tools/effects/settings/Settings.h"
 #include "tools/effects/tree/EffectFileReader.h"
+#include "tools/effecttool/Playback.h"
 
 namespace {
 
@@ -48,9 +55,19 @@ cli::Program CommandLine() {
                  "prints \"FILE -> SAVED\"")
         .Operands(1, 1)
         .Example("effecttool roundtrip 1001_fire.xml --project proj");
+    p.AddCommand("play", "FILE",
+                 "opens the effect file FILE in a preview scene (the camera rig, an attacker,\n"
+                 "three dummy targets on the layer Hero, the zone models; the effect templates\n"
+                 "FILE names stand in as empty objects) and plays it at a fixed frame rate,\n"
+                 "printing per frame the missile positions, the hit zones and their hits,\n"
+                 "and the camera's position and angles")
+        .Operands(1, 1)
+        .Option("--frames", "N", "frames to step, 1 to 100000", "as many as the effect lasts")
+        .Option("--fps", "F", "frames per second, 1 to 1000", "30")
+        .Example("effecttool play 2001_bolt.xml --frames 60 --fps 30");
     p.Describe("The tool's log lines (kept asset paths, time reports, refusals) go to stderr.");
-    p.ExitCodes("0 saved, 1 a file that cannot be read, an effect the tool refuses to save\n"
-                "or a missing effect directory, 2 bad usage.");
+    p.ExitCodes("0 saved or played, 1 a file that cannot be read, an effect the tool refuses\n"
+                "to save or a missing effect directory, 2 bad usage.");
     return p;
 }
 
@@ -61,6 +78,15 @@ int Run(const cli::Args& args) {
     }
     engine::Log::SetStderr(true);
     const std::string& file = args.operands()[0];
+    if (args.command() == "play") {
+        effecttool::PlayOptions options;
+        options.frames = args.Integer("--frames", 0, 1, effecttool::PlayOptions::kMaxFrames);
+        options.fps = args.Number("--fps", options.fps, effecttool::PlayOptions::kMinFps,
+                                  effecttool::PlayOptions::kMaxFps);
+        cli::RequireFile(file);
+        effecttool::PlayEffect(file, options, stdout);
+        return cli::kExitOk;
+    }
     cli::RequireFile(file);
     return Roundtrip(file);
 }

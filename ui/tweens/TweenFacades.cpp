@@ -30,53 +30,22 @@ TweenManager& Tweens() {
 
 // A tween of one scale axis keeps the other two as they are at each step.
 Tween ScaleAxis(Transform* transform, int axis, float endValue, float duration, const char* op) {
-    Ref<Transform> t(Need(transform, op));
-    return Tweens()
-        .To<float>([t, axis] { return t ? t->localScale()[axis] : 0.0f; },
-                   [t, axis](float v) {
-                       if (!t) return;
-                       Vec3 s = t->localScale();
-                       s[axis] = v;
-                       t->SetLocalScale(s);
-                   },
-                   endValue, duration)
-        .SetTarget(transform);
+    return Tweens().ScaleAxisTo(Need(transform, op), axis, endValue, duration).SetTarget(transform);
 }
 
 template <class G>
 Tween Fade(G* graphic, float endValue, float duration, const char* op) {
-    Ref<G> g(Need(graphic, op));
-    return Tweens()
-        .To<float>([g] { return g ? g->color().a : 0.0f; },
-                   [g](float a) {
-                       if (g) g->SetColor(g->color().WithAlpha(a));
-                   },
-                   endValue, duration)
-        .SetTarget(graphic);
+    return Tweens().AlphaTo(Need(graphic, op), endValue, duration).SetTarget(graphic);
 }
 
 }  // namespace
 
 Tween TweenerWrapper::DOMove(Transform* transform, const Vec3& endValue, float duration) {
-    Ref<Transform> t(Need(transform, "DOMove"));
-    return Tweens()
-        .To<Vec3>([t] { return t ? t->position() : Vec3(0.0f); },
-                  [t](Vec3 v) {
-                      if (t) t->SetPosition(v);
-                  },
-                  endValue, duration)
-        .SetTarget(transform);
+    return Tweens().PositionTo(Need(transform, "DOMove"), endValue, duration).SetTarget(transform);
 }
 
 Tween TweenerWrapper::DOScale(Transform* transform, const Vec3& endValue, float duration) {
-    Ref<Transform> t(Need(transform, "DOScale"));
-    return Tweens()
-        .To<Vec3>([t] { return t ? t->localScale() : Vec3(1.0f); },
-                  [t](Vec3 v) {
-                      if (t) t->SetLocalScale(v);
-                  },
-                  endValue, duration)
-        .SetTarget(transform);
+    return Tweens().ScaleTo(Need(transform, "DOScale"), endValue, duration).SetTarget(transform);
 }
 
 Tween TweenerWrapper::DOScaleX(Transform* transform, float endValue, float duration) {
@@ -97,14 +66,7 @@ Tween TweenerWrapper::DOFade_Text(Text* text, float endValue, float duration) {
 }
 
 Tween TweenerWrapper::DOAnchorPos(RectTransform* rect, const Vec2& endValue, float duration) {
-    Ref<RectTransform> r(Need(rect, "DOAnchorPos"));
-    return Tweens()
-        .To<Vec2>([r] { return r ? r->anchoredPosition() : Vec2(0.0f); },
-                  [r](Vec2 v) {
-                      if (r) r->SetAnchoredPosition(v);
-                  },
-                  endValue, duration)
-        .SetTarget(rect);
+    return Tweens().AnchoredPositionTo(Need(rect, "DOAnchorPos"), endValue, duration).SetTarget(rect);
 }
 
 Tween TweenerWrapper::DOAnchorPos3D(RectTransform* target, const Vec3& endValue, float duration, bool snapping) {

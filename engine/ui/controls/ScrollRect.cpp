@@ -64,8 +64,9 @@ void ScrollRect::UpdateBounds() const {
         return;
     }
     Vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    const Mat4 toView = view->worldToLocalMatrix();  // one inverse for the four corners
     for (const Vec3& corner : content->GetWorldCorners()) {
-        Vec2 p(view->InverseTransformPoint(corner));
+        Vec2 p(Vec3(toView * Vec4(corner, 1.0f)));
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }

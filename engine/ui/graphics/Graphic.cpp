@@ -6,6 +6,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/UIRoles.h"
 #include "engine/ui/canvas/Canvas.h"
 #include "engine/ui/canvas/CanvasUpdateRegistry.h"
 #include "engine/ui/graphics/CanvasRenderer.h"
@@ -68,13 +69,37 @@ void Graphic::SetMaterial(MaterialPtr material) {
     SetMaterialDirty();
 }
 
+void Graphic::KnowComponents() const {
+    const GameObject* go = gameObject();
+    if (componentsKnown_ && componentsVersion_ == go->componentVersion()) return;
+    renderer_ = nullptr;
+    hasMeshModifiers_ = false;
+    for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
+        Component* c = go->GetComponentAt(i);
+        if (!renderer_) renderer_ = dynamic_cast<CanvasRenderer*>(c);
+        if (dynamic_cast<IMeshModifier*>(c)) hasMeshModifiers_ = true;
+    }
+    componentsVersion_ = go->componentVersion();
+    componentsKnown_ = true;
+}
+
 CanvasRenderer* Graphic::canvasRenderer() {
-    if (auto* cr = GetComponent<CanvasRenderer>()) return cr;
+    KnowComponents();
+    if (renderer_) return renderer_;
     return gameObject()->AddComponent<CanvasRenderer>();
 }
 
 Canvas* Graphic::canvas() const {
-    return GetComponentInParent<Canvas>(true);
+    const std::uint64_t now = World::hierarchyGeneration();
+    if (canvasGeneration_ != now) {
+        // Rects keep their canvas among their roles; other transforms are asked.
+        canvas_ = nullptr;
+        for (const Transform* t = transform(); t && !canvas_; t = t->parent())
+            canvas_ = t->isRectTransform() ? static_cast<const RectTransform*>(t)->roles().canvas
+                                           : t->gameObject()->GetComponent<Canvas>();
+        canvasGeneration_ = now;
+    }
+    return canvas_;
 }
 
 void Graphic::SetAllDirty() {
@@ -121,7 +146,8 @@ void Graphic::UpdateGeometry() {
     const RectTransform* rt = rectTransform();
     if (rt && rt->rect().width >= 0.0f && rt->rect().height >= 0.0f) OnPopulateMesh(vh);
     GameObject* go = gameObject();
-    for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
+    KnowComponents();
+    for (std::size_t i = 0; hasMeshModifiers_ && i < go->ComponentCount(); ++i) {
         Component* c = go->GetComponentAt(i);
         auto* modifier = dynamic_cast<IMeshModifier*>(c);
         if (!modifier) continue;
@@ -184,7 +210,8 @@ void Graphic::OnEnable() {
 }
 
 void Graphic::OnDisable() {
-    if (auto* cr = GetComponent<CanvasRenderer>()) cr->Clear();
+    KnowComponents();
+    if (renderer_) renderer_->Clear();
     if (gameObject()->activeInHierarchy()) LayoutRebuilder::MarkLayoutForRebuild(rectTransform());
 }
 

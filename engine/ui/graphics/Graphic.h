@@ -13,6 +13,8 @@
 // enabled mesh modifier on the object (IMeshModifier, in component order)
 // changes it, and the result is kept on the CanvasRenderer.
 
+#include <cstdint>
+
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
 #include "engine/render/Material.h"
@@ -49,6 +51,8 @@ public:
     // The object's canvas renderer, added on first use.
     CanvasRenderer* canvasRenderer();
     // The nearest canvas above (or on) the object; null outside any canvas.
+    // Kept until the hierarchy changes (World::hierarchyGeneration), as the
+    // layout asks for it on every size query of a text.
     Canvas* canvas() const;
 
     void SetAllDirty();
@@ -90,6 +94,16 @@ private:
     bool verticesDirty_ = false;     // The mesh needs building.
     bool materialDirty_ = false;     // The material needs handing over.
     bool queuedForRebuild_ = false;  // In the canvas update's queue.
+    // What the rebuilds need of the object's other components, found again
+    // whenever its component list changed.
+    void KnowComponents() const;
+
+    mutable Canvas* canvas_ = nullptr;              // The canvas found at canvasGeneration_.
+    mutable std::uint64_t canvasGeneration_ = 0;    // Hierarchy generation of canvas_; 0 for none yet.
+    mutable CanvasRenderer* renderer_ = nullptr;    // The object's first canvas renderer, if any.
+    mutable bool hasMeshModifiers_ = false;         // A mesh modifier is among the components.
+    mutable bool componentsKnown_ = false;          // The two above hold for componentsVersion_.
+    mutable std::uint32_t componentsVersion_ = 0;   // The object's component version they were found at.
 };
 
 }  // namespace engine

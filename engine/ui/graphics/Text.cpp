@@ -95,13 +95,13 @@ void Text::FontTextureChanged() {
 
 float Text::preferredWidth() const {
     const TextGenerationSettings s = GetGenerationSettings(Vec2(0.0f));
-    return layoutGenerator_.GetPreferredWidth(text_, s) / pixelsPerUnit();
+    return layoutGenerator_.GetPreferredWidth(text_, s) / s.scaleFactor;
 }
 
 float Text::preferredHeight() const {
     const RectTransform* rt = rectTransform();
     const TextGenerationSettings s = GetGenerationSettings(Vec2(rt ? rt->rect().width : 0.0f, 0.0f));
-    return layoutGenerator_.GetPreferredHeight(text_, s) / pixelsPerUnit();
+    return layoutGenerator_.GetPreferredHeight(text_, s) / s.scaleFactor;
 }
 
 void Text::OnPopulateMesh(VertexHelper& vh) {

@@ -11,18 +11,16 @@ namespace engine {
 
 namespace {
 
-template <class Get>
-float Property(const RectTransform* rect, Get get) {
-    if (!rect || !rect->gameObject()) return 0.0f;
+// One size's pick over the elements: the highest priority with an opinion
+// (a value >= 0) wins; equal priorities keep the largest value.
+struct Pick {
     float value = 0.0f;
     int best = -1 << 30;
-    for (const auto& entry : rect->roles().elements) {
-        if (!entry.TakesPart()) continue;
-        const ILayoutElement* e = entry.role;
-        int priority = e->layoutPriority();
-        if (priority < best) continue;
-        float v = get(*e);
-        if (v < 0.0f) continue;
+    // True when an element of this priority can still change the pick; its
+    // value is only asked for then (a text's size takes measuring).
+    bool Open(int priority) const { return priority >= best; }
+    void Offer(int priority, float v) {
+        if (!Open(priority) || v < 0.0f) return;
         if (priority > best) {
             value = v;
             best = priority;
@@ -30,10 +28,41 @@ float Property(const RectTransform* rect, Get get) {
             value = v;
         }
     }
-    return value;
+};
+
+template <class Get>
+float Property(const RectTransform* rect, Get get) {
+    if (!rect || !rect->gameObject()) return 0.0f;
+    Pick pick;
+    for (const auto& entry : rect->roles().elements) {
+        if (!entry.TakesPart()) continue;
+        const ILayoutElement* e = entry.role;
+        const int priority = e->layoutPriority();
+        if (pick.Open(priority)) pick.Offer(priority, get(*e));
+    }
+    return pick.value;
 }
 
 }  // namespace
+
+LayoutSizes LayoutUtility::GetSizes(const RectTransform* rect, int axis) {
+    LayoutSizes sizes;
+    if (!rect || !rect->gameObject()) return sizes;
+    Pick min, preferred, flexible;
+    for (const auto& entry : rect->roles().elements) {
+        if (!entry.TakesPart()) continue;
+        const ILayoutElement* e = entry.role;
+        const int priority = e->layoutPriority();
+        const bool x = axis == 0;
+        if (min.Open(priority)) min.Offer(priority, x ? e->minWidth() : e->minHeight());
+        if (preferred.Open(priority)) preferred.Offer(priority, x ? e->preferredWidth() : e->preferredHeight());
+        if (flexible.Open(priority)) flexible.Offer(priority, x ? e->flexibleWidth() : e->flexibleHeight());
+    }
+    sizes.min = min.value;
+    sizes.preferred = std::max(min.value, preferred.value);
+    sizes.flexible = flexible.value;
+    return sizes;
+}
 
 float LayoutUtility::GetMinSize(const RectTransform* rect, int axis) {
     return axis == 0 ? Property(rect, [](const ILayoutElement& e) { return e.minWidth(); })

@@ -8,8 +8,18 @@ namespace engine {
 
 class RectTransform;
 
+// A rect's three sizes along one axis.
+struct LayoutSizes {
+    float min = 0.0f;
+    float preferred = 0.0f;
+    float flexible = 0.0f;
+};
+
 class LayoutUtility {
 public:
+    // All three at once, as the three calls below give them, in one walk over
+    // the elements: a layout group asks this of every child on every rebuild.
+    static LayoutSizes GetSizes(const RectTransform* rect, int axis);
     static float GetMinSize(const RectTransform* rect, int axis);
     static float GetPreferredSize(const RectTransform* rect, int axis);
     static float GetFlexibleSize(const RectTransform* rect, int axis);

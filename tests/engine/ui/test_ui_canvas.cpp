@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "engine/log/Log.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/graphics/Mask.h"
 #include "engine/ui/graphics/Shadow.h"
 #include "engine/ui/graphics/Text.h"
+#include "engine/ui/graphics/VertexHelper.h"
 #include "engine/ui/layout/HorizontalOrVerticalLayoutGroup.h"
 #include "tests/engine/ui/UIFixture.h"
 
@@ -35,6 +37,12 @@ protected:
         ++materials;
         Graphic::UpdateMaterial();
     }
+};
+
+// Leaves nothing of the mesh it is handed.
+class EmptyingEffect : public BaseMeshEffect {
+public:
+    void ModifyMesh(VertexHelper& vh) override { vh.Clear(); }
 };
 
 }  // namespace
@@ -223,4 +231,86 @@ TEST(UICanvas, UIComponentsAreKnownByName) {
         ASSERT_NE(c, nullptr);
         EXPECT_EQ(ComponentTypes::NameOf(*c), name);
     }
+}
+
+// A graphic keeps its canvas between hierarchy changes; every kind of change
+// above it must be seen.
+TEST(UICanvas, GraphicFindsItsCanvasAfterEveryHierarchyChange) {
+    World world;
+    RectTransform* a = MakeCanvas("A");
+    RectTransform* b = MakeCanvas("B");
+    RectTransform* panel = MakeRect("panel", a, {100, 100});
+    RectTransform* item = MakeRect("item", panel, {10, 10});
+    Image* image = item->gameObject()->AddComponent<Image>();
+    auto canvasOf = [](RectTransform* r) { return r->gameObject()->GetComponent<Canvas>(); };
+    Canvas* nested = nullptr;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::function<Canvas*()> expected;
+    };
+    const Case cases[] = {
+        {"first asked", [] {}, [&] { return canvasOf(a); }},
+        {"parent moved to another canvas", [&] { panel->SetParent(b, false); }, [&] { return canvasOf(b); }},
+        {"canvas added between",
+         [&] { nested = panel->gameObject()->AddComponent<Canvas>(); },
+         [&] { return nested; }},
+        {"that canvas removed", [&] { panel->gameObject()->RemoveComponent(nested); },
+         [&] { return canvasOf(b); }},
+        {"canvas added on the object itself",
+         [&] { nested = item->gameObject()->AddComponent<Canvas>(); },
+         [&] { return nested; }},
+        {"and destroyed at the end of the frame",
+         [&] {
+             world.Destroy(nested);
+             world.Tick(0.02f);
+         },
+         [&] { return canvasOf(b); }},
+        {"moved out of every canvas", [&] { item->SetParent(nullptr, false); }, [] { return nullptr; }},
+        {"moved back", [&] { item->SetParent(panel, false); }, [&] { return canvasOf(b); }},
+        {"canvas object destroyed after the panel left it",
+         [&] {
+             panel->SetParent(a, false);
+             world.DestroyImmediate(b->gameObject());
+         },
+         [&] { return canvasOf(a); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_EQ(image->canvas(), c.expected());
+    }
+    // A copy asks for itself, wherever it lands.
+    RectTransform* c = MakeCanvas("C");
+    Image* copy = world.Instantiate(item->gameObject(), c)->GetComponent<Image>();
+    EXPECT_EQ(copy->canvas(), canvasOf(c));
+    EXPECT_EQ(image->canvas(), canvasOf(a));
+}
+
+// The graphic remembers its renderer and whether mesh modifiers are there
+// until the object's component list changes.
+TEST(UICanvas, GraphicSeesRenderersAndModifiersAddedOrRemovedLater) {
+    World world;
+    Image* image = MakeRect("i", MakeCanvas(), {10, 10})->gameObject()->AddComponent<Image>();
+    GameObject* go = image->gameObject();
+    world.Tick(0.02f);
+    CanvasRenderer* first = go->GetComponent<CanvasRenderer>();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->vertices().size(), 4u);
+
+    go->AddComponent<EmptyingEffect>();
+    world.Tick(0.02f);
+    EXPECT_TRUE(first->vertices().empty());
+
+    go->RemoveComponent(go->GetComponent<EmptyingEffect>());
+    go->RemoveComponent(first);
+    image->SetVerticesDirty();
+    world.Tick(0.02f);
+    CanvasRenderer* second = go->GetComponent<CanvasRenderer>();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->vertices().size(), 4u);
+    EXPECT_EQ(image->canvasRenderer(), second);
+
+    image->SetEnabled(false);  // hands nothing to drawing any more
+    EXPECT_TRUE(second->vertices().empty());
 }

@@ -202,6 +202,25 @@ TEST(MapFile, AnElementOfManyAttributesOrTagsIsReadInOnePass) {
     EXPECT_EQ(reported, 3);  // "1,2" twice and the tags once
 }
 
+TEST(MapFile, TaggedCopiesPastTheBoundFailTheLoad) {
+    // One point of 3000 tags and 2000 attributes would be copied into 6 M
+    // properties; the load stops with its two error lines instead.
+    std::string point = "<Point id=\"m1_p\" tags=\"";
+    for (int i = 0; i < 3000; ++i) point += (i ? ",t" : "t") + std::to_string(i);
+    point += "\"";
+    for (int i = 0; i < 2000; ++i) point += " a" + std::to_string(i) + "=\"1\"";
+    const std::string text = "<MapInfo id=\"m1\"><Point id=\"m1_plain\" />" + point + " /></MapInfo>";
+    engine::LogCapture log;
+    bool complete = true;
+    const std::optional<MapData> map = MapFile::LoadMapXmlText(text, "copies.xml", &complete);
+    ASSERT_TRUE(map);
+    EXPECT_FALSE(complete);
+    ASSERT_EQ(map->points.size(), 1u);  // what was read before the groups
+    bool named = false;
+    for (const std::string& line : log.Texts()) named |= line.find("more than 4194304 properties") != std::string::npos;
+    EXPECT_TRUE(named);
+}
+
 TEST(MapFile, ParseClassifiesAttributeText) {
     struct Case {
         std::string text;

@@ -4,7 +4,12 @@
 
 #include "tools/effects/actions/AnimActions.h"
 #include "tools/effects/actions/AudioAction.h"
+#include "tools/effects/actions/CameraActions.h"
+#include "tools/effects/actions/HitHintAction.h"
 #include "tools/effects/actions/MarkerActions.h"
+#include "tools/effects/actions/MissileAction.h"
+#include "tools/effects/actions/SfxActions.h"
+#include "tools/effects/actions/TargetActions.h"
 #include "tools/effects/tree/NodeKind.h"
 
 namespace Effector {
@@ -18,11 +23,20 @@ const std::vector<NodeKind>& NodeKinds() {
         MakeNodeKind<PlayAudio>("PlayAudio"),
         MakeNodeKind<PlayAddBuff>("PlayAddBuff"),
         MakeNodeKind<PlayCanAct>("PlayCanAct"),
-        // Target and hit actions: PlayTarget, PlayHitHint, PlayModifier.
-        // Effect objects and missiles: PlaySfx, PlaySfxBind, PlayMissile (the
-        // three "CreateObj" forms).
-        // Camera actions: PlayCameraShake, PlayCameraRoundShake,
-        // PlayCameraShakeEnhance, PlayCameraAnim, PlayCameraTwist.
+        // Target and hit actions.
+        MakeNodeKind<PlayTarget>("PlayTarget"),
+        MakeNodeKind<PlayHitHint>("PlayHitHint"),
+        MakeNodeKind<PlayModifier>("PlayModifier"),
+        // Effect objects and missiles (the three "CreateObj" forms).
+        MakeNodeKind<PlaySfx>("PlaySfx"),
+        MakeNodeKind<PlaySfxBind>("PlaySfxBind"),
+        MakeNodeKind<PlayMissile>("PlayMissile"),
+        // Camera actions.
+        MakeNodeKind<PlayCameraShake>("PlayCameraShake"),
+        MakeNodeKind<PlayCameraRoundShake>("PlayCameraRoundShake"),
+        MakeNodeKind<PlayCameraShakeEnhance>("PlayCameraShakeEnhance"),
+        MakeNodeKind<PlayCameraAnim>("PlayCameraAnim"),
+        MakeNodeKind<PlayCameraTwist>("PlayCameraTwist"),
     };
     return kinds;
 }

@@ -35,13 +35,7 @@ std::optional<float> ParseFloat(std::string_view text) {
     return value;
 }
 
-std::string Quote(std::string_view text) {
-    constexpr std::size_t kMax = 128;
-    if (text.size() <= kMax) return "\"" + std::string(text) + "\"";
-    std::size_t cut = kMax;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
-    return "\"" + std::string(text.substr(0, cut)) + "...\"";
-}
+std::string Quote(std::string_view text) { return "\"" + Attrs::Shortened(text) + "\""; }
 
 // Copies the node and, in pre-order, at most `budget` nodes of its subtree
 // (each without its children) under `into`; false when something was left out.
@@ -95,6 +89,13 @@ std::string Attrs::QuotedMarkup(const pugi::xml_node& node) {
 
 std::string Attrs::Report(std::string_view err) const {
     return std::string(err) + " " + file + "(" + QuotedMarkup(ele) + ")";
+}
+
+std::string Attrs::Shortened(std::string_view text) {
+    if (text.size() <= kShownValueBytes) return std::string(text);
+    std::size_t cut = kShownValueBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
+    return std::string(text.substr(0, cut)) + "...";
 }
 
 void Attrs::Error(std::string_view err) const { engine::Log::Error(Report(err)); }

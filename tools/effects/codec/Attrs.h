@@ -52,6 +52,8 @@ public:
     // stays small.
     static constexpr std::size_t kQuotedBytes = 2048;
     static constexpr std::size_t kQuotedNodes = 64;
+    // A value quoted in a message is cut to this many bytes.
+    static constexpr std::size_t kShownValueBytes = 128;
 
     Attrs(pugi::xml_node ele, std::string file) : file(std::move(file)), ele(ele) {}
 
@@ -122,6 +124,9 @@ public:
     std::string Report(std::string_view err) const;
     // The element's markup for reports (bounded by kQuotedBytes and kQuotedNodes).
     static std::string QuotedMarkup(const pugi::xml_node& node);
+    // A value from a file as messages show it: at most kShownValueBytes
+    // (whole UTF-8 characters), a longer one cut and ended with "...".
+    static std::string Shortened(std::string_view text);
 
     // Raises AttrFormatError for the attribute with the reason.
     [[noreturn]] void Fail(std::string_view name, std::string_view reason) const;

@@ -74,6 +74,10 @@ public:
                                         const EffectorCfg::Profession::DataProfession* profession, bool isMan);
     // A model object (template) by project path, from the asset store.
     static engine::GameObject* GetGO(std::string_view path);
+
+    // Plays or samples the particle systems and animators of an effect
+    // object with the timeline (tools/effects/actions/SfxSimulator.h).
+    class SfxSimulator;
 };
 
 }  // namespace Effector

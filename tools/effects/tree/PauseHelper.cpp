@@ -1,5 +1,9 @@
 #include "tools/effects/tree/PauseHelper.h"
 
+#include <limits>
+
+#include "engine/gui/GUI.h"
+#include "tools/effects/actions/TargetActions.h"
 #include "tools/effects/tree/EffectorAction.h"
 
 namespace Effector {
@@ -25,8 +29,7 @@ void PauseHelper::SetActive(engine::Cutscene* cutscene, bool active) {
 
 void PauseHelper::Activate(engine::Cutscene* cutscene) {
     Deactivate(cutscene);
-    // The pause planning goes here: it fills the pause hits and shifts the
-    // activate times. It is empty, so the activate times are the authored ones.
+    PlanPauses(cutscene);
     ForEachNode(cutscene, [](auto& node) {
         node.SetFiretime(node.detail.activateFiretime);
         if constexpr (std::is_base_of_v<EffectorAction, std::decay_t<decltype(node)>>)
@@ -45,6 +48,48 @@ void PauseHelper::Deactivate(engine::Cutscene* cutscene) {
         }
         d.pauseHitList.clear();
     });
+}
+
+void PauseHelper::PlanPauses(engine::Cutscene* cutscene) {
+    if (!cutscene) return;
+    for (EffectorAction* action : cutscene->gameObject()->GetComponentsInChildren<EffectorAction>(false)) {
+        std::vector<engine::Ref<PlayTarget>> hits = action->detail.pauseHitList;
+        while (PlayTarget* hit = _nextPauseHit(hits))
+            _affectAction(action, hit);
+    }
+}
+
+PlayTarget* PauseHelper::_nextPauseHit(std::vector<engine::Ref<PlayTarget>>& targets) {
+    auto best = targets.end();
+    float lowest = std::numeric_limits<float>::max();
+    for (auto it = targets.begin(); it != targets.end(); ++it) {
+        const PlayTarget* t = it->Get();
+        if (!t) continue;
+        // The first live target is taken even at the largest time, so a
+        // collection that holds one is never reported empty.
+        if (best == targets.end() || t->detail.activateFiretime < lowest) {
+            best = it;
+            lowest = t->detail.activateFiretime;
+        }
+    }
+    if (best == targets.end()) return nullptr;
+    PlayTarget* hit = best->Get();
+    targets.erase(best);
+    return hit;
+}
+
+void PauseHelper::_affectAction(EffectorAction*, PlayTarget*) {}
+
+bool PauseHelper::UpdateTimeAndReturnIfPause(EffectorAction*, float runningTime, float& actualRunningTime) {
+    actualRunningTime = runningTime;
+    return false;
+}
+
+void PauseHelper::DrawAction(EffectorAction* action, const engine::Rect& area, bool selected,
+                             const engine::GUIStyle& selectedStyle, const engine::GUIStyle& style,
+                             const engine::GUIStyle&) {
+    if (!action || !action->detail.pauseHitList.empty()) return;
+    engine::GUI::Box(area, "", selected ? selectedStyle : style);
 }
 
 void PauseHelper::FillOriginalForNew(engine::Cutscene* cutscene) {

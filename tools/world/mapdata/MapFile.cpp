@@ -22,6 +22,17 @@ namespace MapEditor {
 namespace {
 
 constexpr std::size_t kMaxCsvBytes = 64u << 20;  // Largest unique-point list read back.
+// Most properties the tag groups of one map may hold between them. A point of
+// T tags is copied into T groups, so a small file of one point with many tags
+// and many attributes would otherwise grow without bound; real maps hold a few
+// thousand.
+constexpr std::size_t kMaxTaggedProperties = 4u << 20;
+
+std::size_t PropertyCount(const MapElem& elem) {
+    std::size_t n = elem.properties.size();
+    for (const MapElem& child : elem.children) n += PropertyCount(child);
+    return n;
+}
 
 std::string StreamingAssets(const char* tail) {
     return (GridEditor::ProjectFolder::Get() / "Assets/StreamingAssets" / tail).lexically_normal().string();
@@ -242,19 +253,29 @@ MapElem MapFile::ParsePath(const pugi::xml_node& node, const std::string& mapNam
 }
 
 void MapFile::ParseTagPoints(MapData& map, const TagTable& tags, const std::string& mapName) {
-    // A point of many tags is read once and copied into each of its groups.
-    std::unordered_map<const void*, MapElem> parsed;
+    // A point of many tags is read once and copied into each of its groups;
+    // the copies are counted first, so a map past the bound adds no group.
+    std::unordered_map<const void*, std::pair<MapElem, std::size_t>> parsed;  // Element and its property count.
+    std::size_t copied = 0;
+    for (const auto& entry : tags.groups)
+        for (const pugi::xml_node& node : entry.second) {
+            auto at = parsed.find(node.internal_object());
+            if (at == parsed.end()) {
+                MapElem elem = ParseElement(node, mapName);
+                const std::size_t count = PropertyCount(elem);
+                at = parsed.emplace(node.internal_object(), std::make_pair(std::move(elem), count)).first;
+            }
+            copied += at->second.second;
+            if (copied > kMaxTaggedProperties)
+                throw MapFileError("the tagged points would hold more than " + std::to_string(kMaxTaggedProperties) +
+                                   " properties in their groups");
+        }
     for (const auto& [tag, nodes] : tags.groups) {
         if (nodes.empty()) continue;
         MapElem group{std::string(nodes.front().name())};
         group.SetProperty("id", tag);
         group.SetProperty("type", std::string("list"));
-        for (const pugi::xml_node& node : nodes) {
-            auto at = parsed.find(node.internal_object());
-            if (at == parsed.end())
-                at = parsed.emplace(node.internal_object(), ParseElement(node, mapName)).first;
-            group.children.push_back(at->second);
-        }
+        for (const pugi::xml_node& node : nodes) group.children.push_back(parsed.at(node.internal_object()).first);
         map.points.push_back(std::move(group));
     }
 }
