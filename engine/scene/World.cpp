@@ -683,6 +683,9 @@ Transform* World::ReplaceTransform(GameObject* go, std::unique_ptr<Transform> fr
     ++go->componentVersion_;
     doomed->MarkDestroyed();
     doomed.reset();
+    // Caches of what lies above an object may hold the old transform or
+    // the components found through it.
+    RaiseHierarchyGeneration();
     // The world pose is unchanged; the rect variant takes its anchored
     // values from it and lays its children out in its rect.
     t->ParentChanged(true);

@@ -9,6 +9,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/canvas/Canvas.h"
 #include "engine/ui/graphics/Text.h"
 #include "engine/log/Log.h"
 #include "tests/support/VecNear.h"
@@ -205,6 +206,8 @@ TEST(RectTransform, AddingOneToAnObjectReplacesItsTransformInPlace) {
     child->transform()->SetLocalPosition({1, 0, 0});
     GameObject* rectChild = RectTransform::CreateObject("rectChild", go->transform());
     auto* text = go->AddComponent<Text>();
+    auto* canvas = panel->gameObject()->AddComponent<Canvas>();
+    EXPECT_EQ(text->canvas(), canvas);  // found through the plain transform, and cached
     const Ref<Transform> old(go->transform());
     const Vec3 childWorld = child->transform()->position();
 
@@ -225,6 +228,7 @@ TEST(RectTransform, AddingOneToAnObjectReplacesItsTransformInPlace) {
     ExpectNear(child->transform()->position(), childWorld);
     EXPECT_EQ(text->transform(), rect);
     EXPECT_EQ(go->GetComponent<Text>(), text);
+    EXPECT_EQ(text->canvas(), canvas);
     // The rect takes its anchored place from the kept position: the
     // default anchors sit at the parent's centre (100, 50).
     ExpectNear(rect->anchoredPosition(), {30, 20});
