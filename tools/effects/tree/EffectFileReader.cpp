@@ -8,20 +8,23 @@
 
 namespace Effector {
 
-EffectorTrackGroup* ReadEffectDocument(const pugi::xml_document& document, const std::string& name,
-                                       const engine::GameObject* attackerTemplate) {
+EffectRoot ReadEffectRoot(const pugi::xml_document& document, const std::string& name) {
     const pugi::xml_node root = document.document_element();
     if (std::string_view(root.name()) != "EffectBuff")
         throw EffectReadError(name + ": not an effect file (the root element is " +
                               (root ? "<" + std::string(root.name()) + ">" : std::string("missing")) + ")");
     Attrs attrs(root, name);
-    const std::int32_t id = attrs.GetInt("effectId");
-    const std::string templateName = attrs.GetStrDef("effectBuffTemplateName", "");
-    pugi::xml_node top = root.first_child();
-    while (top && top.type() != pugi::node_element)
-        top = top.next_sibling();
+    EffectRoot out;
+    out.effectId = attrs.GetInt("effectId");
+    out.templateName = attrs.GetStrDef("effectBuffTemplateName", "");
+    out.top = root.first_child();
+    while (out.top && out.top.type() != pugi::node_element)
+        out.top = out.top.next_sibling();
+    return out;
+}
+
+void ReadEffectTree(EffectorTrackGroup* group, pugi::xml_node top, const std::string& name) {
     if (!top) throw EffectReadError(name + ": the effect has no top node");
-    EffectorTrackGroup* group = EffectorTrackGroup::makeSkeleton(id, templateName, attackerTemplate);
     // The nodes' reports name their element; the file is named here.
     try {
         EffectorAction::CreateFromXML(nullptr, group, top);
@@ -31,6 +34,14 @@ EffectorTrackGroup* ReadEffectDocument(const pugi::xml_document& document, const
         throw EffectReadError(name + ": " + e.what());
     }
     PauseHelper::SetActive(group->cutscene(), Settings::ActiveKartunEffect);
+}
+
+EffectorTrackGroup* ReadEffectDocument(const pugi::xml_document& document, const std::string& name,
+                                       const engine::GameObject* attackerTemplate) {
+    const EffectRoot root = ReadEffectRoot(document, name);
+    if (!root.top) throw EffectReadError(name + ": the effect has no top node");
+    EffectorTrackGroup* group = EffectorTrackGroup::makeSkeleton(root.effectId, root.templateName, attackerTemplate);
+    ReadEffectTree(group, root.top, name);
     return group;
 }
 

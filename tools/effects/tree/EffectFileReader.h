@@ -9,6 +9,7 @@
 // EffectReadError for a document that is no effect or a tree that cannot be
 // read, AttrFormatError for a required attribute; the nodes made so far stay.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,23 @@
 #include "tools/effects/tree/EffectorTrackGroup.h"
 
 namespace Effector {
+
+// The root "EffectBuff" of an effect document: the effect id (required),
+// the template name ("" when absent) and the top element (the root's first
+// element child; none when the root has no element child).
+struct EffectRoot {
+    std::int32_t effectId = 0;
+    std::string templateName;
+    pugi::xml_node top;
+};
+// Raises EffectReadError for a document whose root is no "EffectBuff",
+// AttrFormatError for a missing or bad "effectId"; `name` names the source.
+EffectRoot ReadEffectRoot(const pugi::xml_document& document, const std::string& name);
+// Reads the tree of the top element below the group's new top node, then
+// switches the cutscene to hit-stop or authored times. Raises
+// EffectReadError without a top element, and what the nodes raise, with
+// `name` in front.
+void ReadEffectTree(EffectorTrackGroup* group, pugi::xml_node top, const std::string& name);
 
 EffectorTrackGroup* ReadEffectDocument(const pugi::xml_document& document, const std::string& name,
                                        const engine::GameObject* attackerTemplate);

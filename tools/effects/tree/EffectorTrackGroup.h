@@ -29,7 +29,8 @@ class AnimationClip;
 
 namespace Effector {
 
-class OneEffectBuff;  // A catalogue entry.
+class OneEffectBuff;      // A catalogue entry.
+class CreateEffectParam;  // What a new effect is made of.
 
 class EffectorTrackGroup : public engine::ActorTrackGroup {
 public:
@@ -71,9 +72,25 @@ public:
     // The effect file's path.
     std::string EffectFilePath() const;
 
-    // The catalogue's entry points (a new effect from parameters, an effect
-    // of the catalogue opened) are statics of this class too; they live
-    // with the catalogue.
+    // The entry points of the effect catalogue (tools/effects/catalogue/):
+    //
+    // A new effect: the empty effect on the attacker template, its top
+    // PlayEffectBuffTemplate and below it, in this order, the counted
+    // PlayAnim, PlaySfx, PlaySfxBind, PlayMissile, PlayAudio,
+    // PlayCameraShake, PlayHitHint and PlayAddBuff nodes (fire time 0,
+    // 0.2 s each); times are not switched. Raises std::invalid_argument,
+    // before anything is made, when the counts make more nodes than an
+    // effect file may hold.
+    static EffectorTrackGroup* CreateNewEffect(const CreateEffectParam& param);
+    // Opens the entry's effect file on the entry's model from the model
+    // cache (generated when it has no object yet): the empty effect with
+    // the entry's id and name, the file's root read into its record, the
+    // tree read below, the times switched (which gives events their fire
+    // times). None, with the scene untouched, when the model is not in the
+    // cache; CatalogueError, before anything is made, when the entry has no
+    // effect file. A file that cannot be read raises as ReadEffectFile does,
+    // and the empty effect stays.
+    static EffectorTrackGroup* CreateEffect(const OneEffectBuff& entry);
 };
 
 // Tracks of an effect: no state of their own.
