@@ -20,6 +20,7 @@ namespace Effector {
 void BindShakeEffect(lua_State* L);  // "Effector.ShakeEffect"
 }
 namespace CameraAnim {
+void BindAnimKeyInfo(lua_State* L);     // "CameraAnim.AnimKeyInfo" (the host's own list)
 void BindCameraAnimData(lua_State* L);  // "CameraAnim.CameraAnimData"
 }
 void BindZoomTrigger(lua_State* L);              // "ZoomTrigger"
@@ -36,6 +37,7 @@ void BindSfxCollectionPart(lua_State* L);        // "SfxCollectionPart"
 void BindPartBoneInfo(lua_State* L);             // "PartBoneInfo"
 void BindPartWeaponColorInfo(lua_State* L);      // "PartWeaponColorInfo"
 void BindSkeletonBoneInfo(lua_State* L);         // "SkeletonBoneInfo"
+void BindBoneMap(lua_State* L);                  // its map (the host's own list)
 void BindDravik_ScreenAngulation(lua_State* L);  // "Dravik_ScreenAngulation"
 void BindDravik_ScreenAngulation2(lua_State* L); // "Dravik_ScreenAngulation2"
 void BindQuenta_DepthOfField(lua_State* L);      // "Quenta_DepthOfField"

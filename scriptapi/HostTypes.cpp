@@ -31,6 +31,8 @@ engine::lua::BindList GetHostTypesBindList() {
         // class registration reuses the table that already sits on its path.
         &BindWaterMode,                      // "Water.WaterMode"
         &BindDayTimeType,                    // "WeatherSystem.DAYTIMETYPE"
+        &CameraAnim::BindAnimKeyInfo,        // "CameraAnim.AnimKeyInfo"
+        &BindBoneMap,                        // SkeletonBoneInfo's BoneName2Bones
         // Component types by name, for AddComponent and scene content.
         [](lua_State*) { Brisel::RegisterGridDebugTypes(); },
         [](lua_State*) {

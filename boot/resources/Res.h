@@ -25,7 +25,7 @@
 
 namespace ResUpdater {
 
-enum RES_STATIC { NO_RES = 0, PERSISTENT_RES = 1, STREAMING_RES = 2 };
+enum RES_STATIC : std::int32_t { NO_RES = 0, PERSISTENT_RES = 1, STREAMING_RES = 2 };
 
 class Res {
 public:

@@ -26,7 +26,7 @@ class HotUpdater;
 
 // Resource categories, in the order they are served. The first path part
 // of a resource name selects its category.
-enum RES_TYPE { SCENE = 1, TV = 2, AVATAR = 3, UI = 4, ANIM = 5, RAW = 6, SOUND = 7, SFX = 8, SHADER = 9 };
+enum RES_TYPE : std::int32_t { SCENE = 1, TV = 2, AVATAR = 3, UI = 4, ANIM = 5, RAW = 6, SOUND = 7, SFX = 8, SHADER = 9 };
 
 class CheckWholeVersionState {
 public:

@@ -15,9 +15,10 @@ public:
     std::int32_t NUM_MODELS = 1;                               // Kept for the scene; no code reads it.
     float scale = 1;                                           // Kept for the scene; no code reads it.
     std::shared_ptr<engine::TextAsset> mocFile;                // Kept for the scene; no code reads it.
-    std::vector<engine::Texture2D*> texture;                   // Kept for the scene; no code reads it.
+    std::shared_ptr<std::vector<engine::Texture2D*>> texture;  // Kept for the scene; none until set.
     std::shared_ptr<engine::TextAsset> mtnFile;                // Kept for the scene; no code reads it.
-    std::vector<std::shared_ptr<engine::TextAsset>> mtnFiles;  // Kept for the scene; no code reads it.
+    std::shared_ptr<std::vector<std::shared_ptr<engine::TextAsset>>>
+        mtnFiles;  // Kept for the scene; none until set.
 
     void DoRefresh(std::int32_t) {}
     void SetPartVisible() {}

@@ -13,6 +13,7 @@
 // items as components on child objects (engine/cutscene/TimelineObjects.h),
 // after its plain groups in every move.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -113,7 +114,7 @@ private:
 };
 
 // Group actor reference modes.
-enum CutsceneReferenceMode {
+enum CutsceneReferenceMode : std::int32_t {
     UseOriginal = 0,              // The authored actor itself.
     UseInstanceHideOriginal = 1,  // A copy plays while the authored actor is hidden.
     UseRole1 = 2,                 // A script-given role object stands in.
@@ -121,7 +122,7 @@ enum CutsceneReferenceMode {
 };
 
 // The group's initial transformation.
-enum CutsceneInitialTransformation {
+enum CutsceneInitialTransformation : std::int32_t {
     InitialUseOriginal = 0,  // The actor stays where it is.
     InitialUseLocal = 1,     // The actor is placed at the group's local start coordinates.
 };

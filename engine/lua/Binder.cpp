@@ -8,6 +8,7 @@
 #include "engine/lua/Errors.h"
 #include "engine/lua/Prelude.h"
 #include "engine/math/Math.h"
+#include "engine/text/NumberText.h"
 
 namespace engine::lua {
 
@@ -151,6 +152,16 @@ int HelperToEuler(lua_State* L) {
     lua_pushnumber(L, e.y);
     lua_pushnumber(L, e.z);
     return 3;
+}
+
+int HelperFixed(lua_State* L) {
+    const double value = luaL_checknumber(L, 1);
+    const int decimals = static_cast<int>(luaL_checkinteger(L, 2));
+    {
+        const std::string text = FixedText(value, decimals);
+        lua_pushlstring(L, text.data(), text.size());
+    }
+    return 1;
 }
 
 int NewTable(lua_State* L) {
@@ -420,6 +431,46 @@ void FinishType(BindState& bs, std::size_t entry, lua_CFunction ctor, const Type
     bs.byType[type] = entry;
 }
 
+namespace {
+
+// Upvalues: the type's own lookup, then the fallback.
+int IndexWithFallback(lua_State* L) {
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_pushvalue(L, 1);
+    lua_pushvalue(L, 2);
+    lua_call(L, 2, 1);
+    if (!lua_isnil(L, -1)) return 1;
+    lua_pop(L, 1);
+    lua_pushvalue(L, lua_upvalueindex(2));
+    lua_pushvalue(L, 1);
+    lua_pushvalue(L, 2);
+    lua_call(L, 2, 1);
+    return 1;
+}
+
+}  // namespace
+
+void SetIndexFallback(BindState& bs, std::size_t entry, lua_CFunction fallback) {
+    lua_State* L = bs.L;
+    const EntryRecord& e = bs.entries[entry];
+    GetRef(L, e.metaRef);
+    GetRef(L, e.indexRef);
+    PushUpvalues(bs, L, "[]");
+    lua_pushcclosure(L, fallback, 2);
+    lua_pushcclosure(L, IndexWithFallback, 2);
+    lua_setfield(L, -2, "__index");
+    lua_pop(L, 1);
+}
+
+void SetMetamethod(BindState& bs, std::size_t entry, const char* name, lua_CFunction fn) {
+    lua_State* L = bs.L;
+    GetRef(L, bs.entries[entry].metaRef);
+    PushUpvalues(bs, L, name);
+    lua_pushcclosure(L, fn, 2);
+    lua_setfield(L, -2, name);
+    lua_pop(L, 1);
+}
+
 std::size_t OpenEnum(BindState& bs, const std::string& name) {
     lua_State* L = bs.L;
     EntryRecord e;
@@ -483,6 +534,8 @@ void InitBindState(BindState& bs) {
     lua_setfield(L, -2, "angleAxis");
     lua_pushcfunction(L, HelperToEuler);
     lua_setfield(L, -2, "toEuler");
+    lua_pushcfunction(L, HelperFixed);
+    lua_setfield(L, -2, "fixed");
     lua_call(L, 1, 1);
     lua_getfield(L, -1, "makeIndex");
     bs.makeIndexRef = luaL_ref(L, LUA_REGISTRYINDEX);

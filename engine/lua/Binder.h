@@ -142,6 +142,12 @@ void AddAccessor(BindState& bs, std::size_t entry, const char* name, lua_CFuncti
 void FinishType(BindState& bs, std::size_t entry, lua_CFunction ctor, const TypeInfo* type,
                 const TypeInfo* base);
 
+// After FinishType: instance reads of a key no member has go to `fallback`
+// (called with the object and the key, like a getter with one argument).
+void SetIndexFallback(BindState& bs, std::size_t entry, lua_CFunction fallback);
+// After FinishType: a raw metamethod on the instance metatable ("__pairs").
+void SetMetamethod(BindState& bs, std::size_t entry, const char* name, lua_CFunction fn);
+
 std::size_t OpenEnum(BindState& bs, const std::string& name);
 void AddConst(BindState& bs, std::size_t entry, const char* name, lua_Integer value);
 void CloseEnum(BindState& bs, std::size_t entry);

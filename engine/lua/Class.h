@@ -21,6 +21,7 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "engine/lua/Callback.h"
 #include "engine/lua/Convert.h"
@@ -516,6 +517,7 @@ public:
     Class& constant(const char* name, const V& value) {
         Value<std::decay_t<const V&>>::Push(bs_, bs_.L, value);
         AddAccessor(bs_, entry_, name, nullptr, nullptr, true, true);
+        Describe<T>().constant(name, std::decay_t<const V&>(value));
         return *this;
     }
     // A callback slot: write-only.
@@ -545,10 +547,27 @@ public:
         return *this;
     }
 
+    // Reads of a key that no member has: obj[key] gives F(obj, key), as a
+    // dictionary's indexer does. Members win over keys of the same name.
+    template <auto F>
+    Class& indexer() {
+        fallback_ = &detail::Thunk<detail::Form<F, 1, false, true>>;
+        return *this;
+    }
+    // A raw metamethod on the instances ("__pairs"); `fn` gets the usual
+    // upvalues (BindStateOf works too).
+    Class& metamethod(const char* name, lua_CFunction fn) {
+        metamethods_.emplace_back(name, fn);
+        return *this;
+    }
+
     void finish() {
         const TypeInfo* base = nullptr;
         if constexpr (!std::is_void_v<Base>) base = &TypeOf<Base>();
         FinishType(bs_, entry_, TypeOf<T>().isComponent ? nullptr : ctor_, &TypeOf<T>(), base);
+        if (fallback_ != nullptr) SetIndexFallback(bs_, entry_, fallback_);
+        for (const auto& [name, fn] : metamethods_)
+            SetMetamethod(bs_, entry_, name, fn);
         SealDescriptor<T>();
     }
 
@@ -581,6 +600,8 @@ private:
     BindState& bs_;
     std::size_t entry_;
     lua_CFunction ctor_ = nullptr;
+    lua_CFunction fallback_ = nullptr;                               // The indexer, if any.
+    std::vector<std::pair<const char*, lua_CFunction>> metamethods_;  // Raw metamethods.
 };
 
 // An enumeration: a plain table of integers.
@@ -590,6 +611,7 @@ public:
     template <class E>
     Enum& value(const char* name, E v) {
         AddConst(bs_, entry_, name, static_cast<lua_Integer>(v));
+        if constexpr (std::is_enum_v<E>) NameEnumValue(v, name);
         return *this;
     }
     void finish() { CloseEnum(bs_, entry_); }

@@ -11,7 +11,7 @@ namespace engine::lua {
 
 struct DateTime {
     static constexpr std::int64_t kTicksPerSecond = 10'000'000;
-    enum Kind { Unspecified = 0, Utc = 1, Local = 2 };
+    enum Kind : std::int32_t { Unspecified = 0, Utc = 1, Local = 2 };
 
     std::int64_t ticks = 0;  // 100 ns units since 0001-01-01 00:00:00.
     int kind = Unspecified;  // One of Kind.

@@ -7,8 +7,22 @@ const char* PreludeSource() {
 local helpers = ...
 local rawget, rawset, error, tostring, type, setmetatable, getmetatable =
     rawget, rawset, error, tostring, type, setmetatable, getmetatable
-local sqrt, format = math.sqrt, string.format
+local sqrt = math.sqrt
+-- Fixed-point text as the host writes it (exact ties away from zero, no "-0").
+local fixed = helpers.fixed
 local B = {}
+
+-- pairs() honours a __pairs metamethod, as later Lua versions do, so host
+-- maps can be walked.
+do
+  local rawpairs = pairs
+  _G.pairs = function(t)
+    local mt = getmetatable(t)
+    local p = type(mt) == "table" and rawget(mt, "__pairs") or nil
+    if p ~= nil then return p(t) end
+    return rawpairs(t)
+  end
+end
 
 -- Instance lookup: operations, then getters, then the parent type's lookup.
 -- Engine objects (given `alive`) read nil for every member once destroyed.
@@ -131,7 +145,7 @@ local function defineVector(name, fields)
   meta.__eq = function(a, b) return sqr(map2(a, b, function(p, q) return p - q end)) < 1e-10 end
   meta.__tostring = function(a)
     local parts = {}
-    for i = 1, n do parts[i] = format("%.2f", a[fields[i]]) end
+    for i = 1, n do parts[i] = fixed(a[fields[i]], 2) end
     return "(" .. table.concat(parts, ", ") .. ")"
   end
   meta.__index = function(v, k)
@@ -208,7 +222,9 @@ Qmeta.__mul = function(a, b)
                 b.z + a.w * tz + (a.x * ty - a.y * tx))
 end
 Qmeta.__eq = function(a, b) return math.abs(Q.Dot(a, b)) > 1 - 1e-6 end
-Qmeta.__tostring = function(q) return format("(%.5f, %.5f, %.5f, %.5f)", q.x, q.y, q.z, q.w) end
+Qmeta.__tostring = function(q)
+  return "(" .. fixed(q.x, 5) .. ", " .. fixed(q.y, 5) .. ", " .. fixed(q.z, 5) .. ", " .. fixed(q.w, 5) .. ")"
+end
 Qmeta.__index = function(q, k)
   if k == "eulerAngles" then return V3make(helpers.toEuler(q.x, q.y, q.z, q.w)) end
   return nil
@@ -248,7 +264,10 @@ Rmeta.__index = function(r, k)
   return nil
 end
 Rmeta.__eq = function(a, b) return a.x == b.x and a.y == b.y and a.width == b.width and a.height == b.height end
-Rmeta.__tostring = function(r) return format("(x:%.2f, y:%.2f, width:%.2f, height:%.2f)", r.x, r.y, r.width, r.height) end
+Rmeta.__tostring = function(r)
+  return "(x:" .. fixed(r.x, 2) .. ", y:" .. fixed(r.y, 2) .. ", width:" .. fixed(r.width, 2) ..
+         ", height:" .. fixed(r.height, 2) .. ")"
+end
 setmetatable(R, {__call = function(_, ...) return rmake(...) end})
 _G.Rect = R
 

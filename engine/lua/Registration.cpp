@@ -8,6 +8,7 @@
 #include "engine/log/Log.h"
 #include "engine/lua/Binder.h"
 #include "engine/lua/Class.h"
+#include "engine/text/NumberText.h"
 
 namespace engine::lua {
 
@@ -59,10 +60,9 @@ bool RegistrationTask::Step() {
     }
     report(20);
     // One line per start-up, for the loading time's share of the registry.
-    char line[160];
-    std::snprintf(line, sizeof line, "script registration: %zu operations in %.1f ms over %d frame(s)", n,
-                  (hooks_.clock() - start_) * 1000.0, frames_);
-    Log::Info(line);
+    Log::Info("script registration: " + std::to_string(n) + " operations in " +
+              FixedText((hooks_.clock() - start_) * 1000.0, 1) + " ms over " + std::to_string(frames_) +
+              " frame(s)");
     if (hooks_.openLibraries) hooks_.openLibraries();
     done_ = true;
     if (hooks_.complete) hooks_.complete();

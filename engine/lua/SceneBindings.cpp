@@ -18,13 +18,23 @@ struct ObjectOps {
     static const std::string& GetName(Object* o) { return o->name(); }
     static void SetName(Object* o, std::string name) { o->SetName(std::move(name)); }
     static int InstanceId(Object* o) { return o->GetInstanceID(); }
+    // The engine's deep copy: under `parent` with the original's local pose,
+    // else a root at its world pose.
+    static GameObject* Instantiate(GameObject* original) { return InstantiateUnder(original, nullptr); }
+    static GameObject* InstantiateUnder(GameObject* original, Transform* parent) {
+        if (original == nullptr) throw ScriptError("Instantiate: the object to copy is nil");
+        return original->world()->Instantiate(original, parent);
+    }
 };
 
 struct GameObjectOps {
     static GameObject* Create() { return GameObject::Create(); }
     static GameObject* CreateNamed(const std::string& name) { return GameObject::Create(name); }
     static Component* GetComponent(GameObject* go, std::string_view type) { return go->GetComponent(type); }
-    static Component* AddComponent(GameObject* go, std::string_view type) { return go->AddComponent(type); }
+    // A failing Awake raises its message into the script; the component is
+    // gone again. "RectTransform" makes the object a UI object and gives
+    // the new transform.
+    static Component* AddComponent(GameObject* go, std::string_view type) { return go->AddComponentChecked(type); }
     static GameObject* Find(std::string_view name) { return GameObject::Find(name); }
     static const std::string& Tag(GameObject* go) { return go->tag(); }
     static void SetTag(GameObject* go, std::string tag) { go->SetTag(std::move(tag)); }
@@ -72,6 +82,7 @@ void BindSceneTypes(lua_State* L) {
         .method<&ObjectOps::InstanceId>("GetInstanceID")
         .staticOverloads<&ObjectOps::Destroy, &ObjectOps::DestroyAfter>("Destroy")
         .staticMethod<&ObjectOps::DestroyImmediate>("DestroyImmediate")
+        .staticOverloads<&ObjectOps::Instantiate, &ObjectOps::InstantiateUnder>("Instantiate")
         .finish();
     Class<GameObject, Object>(L, "GameObject")
         .factory<&GameObjectOps::Create, &GameObjectOps::CreateNamed>()

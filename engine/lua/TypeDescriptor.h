@@ -255,6 +255,17 @@ void NameEnumValues(std::vector<std::pair<std::int64_t, std::string>> names) {
     static_assert(std::is_enum_v<E>);
     DescriptorOf<E>().enumNames = std::move(names);
 }
+// Names one value (the enumeration registrations call it for each of their
+// constants); a value already named keeps its first name.
+template <class E>
+void NameEnumValue(E value, const std::string& name) {
+    static_assert(std::is_enum_v<E>);
+    auto& names = DescriptorOf<E>().enumNames;
+    const auto v = static_cast<std::int64_t>(value);
+    for (const auto& [known, text] : names)
+        if (known == v) return;
+    names.emplace_back(v, name);
+}
 
 // Describes members of T: Class<T> does it for what it registers; call it
 // directly for members the scripts do not see.
@@ -290,6 +301,16 @@ public:
                 return ReflectResult(std::invoke(G, *const_cast<T*>(static_cast<const T*>(self))));
             });
         }
+        return *this;
+    }
+    // A class constant: a static field holding a copy of the value (text
+    // constants as strings).
+    template <class V>
+    Describe& constant(const char* name, const V& value) {
+        using D = std::conditional_t<std::is_convertible_v<const V&, std::string_view>, std::string, V>;
+        auto held = std::make_shared<const D>(value);
+        DescriptorOf<T>().AddMember({name, Reflect<D>::Declared(), true, true, true,
+                                     [held](const void*) -> Reflected { return Reflect<D>::Read(*held, held); }});
         return *this;
     }
     template <auto G>

@@ -12,6 +12,8 @@
 #include "engine/ui/graphics/Image.h"
 #include "engine/ui/graphics/Text.h"
 #include "engine/ui/graphics/VertexHelper.h"
+#include "engine/ui/layout/ContentSizeFitter.h"
+#include "engine/ui/layout/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/ui/layout/LayoutElement.h"
 #include "engine/ui/layout/LayoutRebuilder.h"
 
@@ -63,6 +65,17 @@ struct ScrollOps {
         if (type < 0 || type > 2) throw ScriptError("ScrollRect.movementType must be 0, 1 or 2");
         s->movementType = static_cast<ScrollRect::MovementType>(type);
     }
+};
+
+struct FitOps {
+    static ContentSizeFitter::FitMode Checked(int mode) {
+        if (mode < 0 || mode > 2) throw ScriptError("ContentSizeFitter: a fit mode is 0, 1 or 2");
+        return static_cast<ContentSizeFitter::FitMode>(mode);
+    }
+    static int HorizontalOf(ContentSizeFitter* f) { return static_cast<int>(f->horizontalFit()); }
+    static void SetHorizontalOf(ContentSizeFitter* f, int mode) { f->SetHorizontalFit(Checked(mode)); }
+    static int VerticalOf(ContentSizeFitter* f) { return static_cast<int>(f->verticalFit()); }
+    static void SetVerticalOf(ContentSizeFitter* f, int mode) { f->SetVerticalFit(Checked(mode)); }
 };
 
 }  // namespace
@@ -157,6 +170,30 @@ void BindUITypes(lua_State* L) {
         .property<&LayoutElement::preferredHeight, &LayoutElement::SetPreferredHeight>("preferredHeight")
         .property<&LayoutElement::flexibleWidth, &LayoutElement::SetFlexibleWidth>("flexibleWidth")
         .property<&LayoutElement::flexibleHeight, &LayoutElement::SetFlexibleHeight>("flexibleHeight")
+        .finish();
+    // The groups a script needs to lay a list out (the table view's content).
+    DeclareBase<LayoutGroup, UIBehaviour>();
+    Class<HorizontalOrVerticalLayoutGroup, LayoutGroup>(L, "HorizontalOrVerticalLayoutGroup")
+        .property<&HorizontalOrVerticalLayoutGroup::spacing, &HorizontalOrVerticalLayoutGroup::SetSpacing>("spacing")
+        .property<&HorizontalOrVerticalLayoutGroup::childForceExpandWidth,
+                  &HorizontalOrVerticalLayoutGroup::SetChildForceExpandWidth>("childForceExpandWidth")
+        .property<&HorizontalOrVerticalLayoutGroup::childForceExpandHeight,
+                  &HorizontalOrVerticalLayoutGroup::SetChildForceExpandHeight>("childForceExpandHeight")
+        .property<&HorizontalOrVerticalLayoutGroup::childControlWidth,
+                  &HorizontalOrVerticalLayoutGroup::SetChildControlWidth>("childControlWidth")
+        .property<&HorizontalOrVerticalLayoutGroup::childControlHeight,
+                  &HorizontalOrVerticalLayoutGroup::SetChildControlHeight>("childControlHeight")
+        .finish();
+    Class<VerticalLayoutGroup, HorizontalOrVerticalLayoutGroup>(L, "VerticalLayoutGroup").finish();
+    Class<HorizontalLayoutGroup, HorizontalOrVerticalLayoutGroup>(L, "HorizontalLayoutGroup").finish();
+    Class<ContentSizeFitter, UIBehaviour>(L, "ContentSizeFitter")
+        .property<&FitOps::HorizontalOf, &FitOps::SetHorizontalOf>("horizontalFit")
+        .property<&FitOps::VerticalOf, &FitOps::SetVerticalOf>("verticalFit")
+        .finish();
+    Enum(L, "ContentSizeFitter.FitMode")
+        .value("Unconstrained", ContentSizeFitter::FitMode::Unconstrained)
+        .value("MinSize", ContentSizeFitter::FitMode::MinSize)
+        .value("PreferredSize", ContentSizeFitter::FitMode::PreferredSize)
         .finish();
     Class<Selectable, UIBehaviour>(L, "Selectable")
         .field<&Selectable::interactable>("interactable")

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/math/Math.h"
+#include "engine/text/NumberText.h"
 
 namespace engine {
 
@@ -22,7 +23,8 @@ bool NearlyEqual(const Color& x, const Color& y) {
 }
 
 std::string ToString(const Color& c) {
-    return fmt::format("RGBA({:.3f}, {:.3f}, {:.3f}, {:.3f})", c.r, c.g, c.b, c.a);
+    return "RGBA(" + FixedText(c.r, 3) + ", " + FixedText(c.g, 3) + ", " + FixedText(c.b, 3) + ", " +
+           FixedText(c.a, 3) + ")";
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/math/Math.h"
 
+#include "engine/text/NumberText.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -224,14 +226,7 @@ bool NearlyEqual(const Quat& a, const Quat& b) {
 }
 
 std::string OneDecimal(float value) {
-    const double magnitude = std::fabs(static_cast<double>(value));
-    // Infinities, NaN, and values so large that every float is whole.
-    if (!(magnitude < 1e15)) return fmt::format("{:.1f}", value);
-    // Exact: a float has 24 significant bits and 100 needs 7 more, well
-    // within a double's 53, so the hundredths are the true digits.
-    const auto hundredths = static_cast<std::uint64_t>(magnitude * 100.0);
-    const std::uint64_t tenths = hundredths / 10 + (hundredths % 10 >= 5 ? 1 : 0);
-    return fmt::format("{}{}.{}", std::signbit(value) ? "-" : "", tenths / 10, tenths % 10);
+    return FixedText(value, 1);
 }
 
 std::string ToString(const Vec2& v) {

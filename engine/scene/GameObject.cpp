@@ -5,6 +5,7 @@
 #include "engine/log/Log.h"
 #include "engine/scene/ComponentTypes.h"
 #include "engine/scene/World.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
@@ -55,20 +56,38 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 }
 
 Component* GameObject::AddComponent(std::string_view typeName) {
+    return AddByName(typeName, false);
+}
+
+Component* GameObject::AddComponentChecked(std::string_view typeName) {
+    return AddByName(typeName, true);
+}
+
+Component* GameObject::AddByName(std::string_view typeName, bool throwAwake) {
     const ComponentTypes::Entry* entry = ComponentTypes::Find(typeName);
     if (!entry || !entry->create) {
         Log::Error("AddComponent: unknown component type '" + std::string(typeName) + "'");
         return nullptr;
     }
-    if (entry->name == "Transform" || entry->name == "RectTransform") {
+    if (entry->name == "RectTransform") return AddRectTransform();
+    if (entry->name == "Transform") {
         Log::Error("AddComponent: an object has exactly one transform");
         return nullptr;
     }
     auto component = entry->create();
     Component* raw = component.get();
     if (auto* gb = raw->asGameBehaviour()) gb->SetReceivers(entry->receivers);
-    Attach(std::move(component));
+    world_->AttachComponent(this, std::move(component), throwAwake);
     return raw;
+}
+
+RectTransform* GameObject::AddRectTransform() {
+    if (transform_->isRectTransform()) {
+        Log::Error("AddComponent: '" + name() + "' already has a RectTransform");
+        return nullptr;
+    }
+    if (destroying_) return nullptr;
+    return static_cast<RectTransform*>(world_->ReplaceTransform(this, std::make_unique<RectTransform>()));
 }
 
 void GameObject::RemoveComponent(Component* component) {

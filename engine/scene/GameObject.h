@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class RectTransform;
 class Scene;
 class World;
 
@@ -59,7 +60,17 @@ public:
     template <class T>
     T* AddComponent();
     // By registered type name; null (and an error logged) for an unknown type.
+    // "RectTransform" replaces a plain transform (AddRectTransform).
     Component* AddComponent(std::string_view typeName);
+    // The same, except that a failing Awake is thrown to the caller (after
+    // the component has been removed again) instead of only logged: what a
+    // script's AddComponent does.
+    Component* AddComponentChecked(std::string_view typeName);
+    // Makes the object a UI object: a RectTransform takes the transform's
+    // place, with its parent, children, local pose and the object's
+    // components kept; the old transform is destroyed (handles to it read
+    // missing). Null, with an error logged, when it already has one.
+    RectTransform* AddRectTransform();
     // Removes now (the component's disable and destroy calls run).
     void RemoveComponent(Component* component);
 
@@ -119,6 +130,7 @@ private:
     friend class Transform;
     GameObject(World* world, std::string name, std::unique_ptr<Transform> transform);
     void Attach(std::unique_ptr<Component> component);
+    Component* AddByName(std::string_view typeName, bool throwAwake);
     void ListChanged();
 
     World* world_;                                        // Owning world.

@@ -461,7 +461,7 @@ GameObject* World::CreateGameObject(std::string name, std::unique_ptr<Transform>
     return raw;
 }
 
-void World::AttachComponent(GameObject* go, std::unique_ptr<Component> component) {
+void World::AttachComponent(GameObject* go, std::unique_ptr<Component> component, bool throwAwake) {
     Component* raw = component.get();
     raw->gameObject_ = go;
     go->components_.push_back(std::move(component));
@@ -471,7 +471,22 @@ void World::AttachComponent(GameObject* go, std::unique_ptr<Component> component
     if (!b || !go->activeInHierarchy_ || go->destroying_) return;
     Ref<GameBehaviour> ref(b);
     b->awoken_ = true;
-    Guarded("Awake", [&] { b->Awake(); });
+    if (throwAwake) {
+        try {
+            b->Awake();
+        } catch (...) {
+            // The half-made component goes again, without a destroy call:
+            // it never finished waking.
+            const std::exception_ptr failure = std::current_exception();
+            if (ref) {
+                b->awoken_ = false;
+                RemoveComponentNow(b);
+            }
+            std::rethrow_exception(failure);
+        }
+    } else {
+        Guarded("Awake", [&] { b->Awake(); });
+    }
     if (ref && b->enabled() && go->activeInHierarchy_) EnableBehaviour(b);
 }
 
@@ -639,6 +654,47 @@ void World::Reparent(Transform* child, Transform* parent) {
     RefreshActive(go);
     if (old) old->ChildrenChanged();
     if (parent) parent->ChildrenChanged();
+}
+
+Transform* World::ReplaceTransform(GameObject* go, std::unique_ptr<Transform> fresh) {
+    Transform* old = go->transform_;
+    Transform* t = fresh.get();
+    t->gameObject_ = go;
+    t->localPosition_ = old->localPosition_;
+    t->localRotation_ = old->localRotation_;
+    t->localScale_ = old->localScale_;
+    // Every pointer to the old transform is re-pointed: the parent's child
+    // list (or the scene's roots), the children's parent, the object's own.
+    t->parent_ = old->parent_;
+    if (Transform* parent = old->parent_) {
+        *std::find(parent->children_.begin(), parent->children_.end(), old) = t;
+    } else if (Scene* scene = go->scene_) {
+        auto it = std::find(scene->roots_.begin(), scene->roots_.end(), old);
+        if (it != scene->roots_.end()) *it = t;
+    }
+    t->children_ = std::move(old->children_);
+    old->children_.clear();
+    old->parent_ = nullptr;
+    for (Transform* child : t->children_)
+        child->parent_ = t;
+    std::unique_ptr<Component> doomed = std::move(go->components_[0]);
+    go->components_[0] = std::move(fresh);
+    go->transform_ = t;
+    ++go->componentVersion_;
+    doomed->MarkDestroyed();
+    doomed.reset();
+    // Caches of what lies above an object may hold the old transform or
+    // the components found through it.
+    RaiseHierarchyGeneration();
+    // The world pose is unchanged; the rect variant takes its anchored
+    // values from it and lays its children out in its rect.
+    t->ParentChanged(true);
+    for (Transform* child : t->children_)
+        child->MarkDirty();
+    go->NoteChanged();
+    if (Transform* parent = t->parent_) parent->ChildrenChanged();
+    t->ChildrenChanged();
+    return t;
 }
 
 void World::Destroy(Object* object, float delay) {

@@ -145,7 +145,10 @@ public:
     void CancelInvokes(const GameBehaviour* target, std::string_view name, bool allNames);
     bool HasInvoke(const GameBehaviour* target, std::string_view name, bool anyName) const;
     void AddEndOfFrameWaiter(std::shared_ptr<TaskState> state) { endOfFrame_.push_back(std::move(state)); }
-    void AttachComponent(GameObject* go, std::unique_ptr<Component> component);
+    // Adds the component (Awake and OnEnable when the object is active). A
+    // failing Awake is logged, or with `throwAwake` the component is removed
+    // again and the failure thrown on.
+    void AttachComponent(GameObject* go, std::unique_ptr<Component> component, bool throwAwake = false);
     void RemoveComponentNow(Component* component);
     void SetObjectActive(GameObject* go, bool active);
     // The mirrored objects (GameObject::SetMirrored) that changed since the
@@ -154,6 +157,10 @@ public:
     void ListChangedMirrored(GameObject* go);
     void Reparent(Transform* child, Transform* parent);
     void DestroyObjectNow(GameObject* go);
+    // Puts `fresh` in place of the object's transform: same parent, place
+    // among the siblings, children and local pose; the old transform is
+    // destroyed. Returns the new one.
+    Transform* ReplaceTransform(GameObject* go, std::unique_ptr<Transform> fresh);
 
     // ---- The hierarchy's generation ----
     // One counter for every world, raised by each change that can alter what

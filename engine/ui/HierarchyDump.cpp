@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/scene/GameObject.h"
+#include "engine/text/NumberText.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/graphics/Text.h"
 
@@ -11,9 +12,7 @@ namespace engine {
 namespace {
 
 std::string Num(float v) {
-    if (v == 0.0f) v = 0.0f;  // -0 reads as 0
-    std::string s = fmt::format("{:.2f}", v);
-    return s == "-0.00" ? "0.00" : s;
+    return FixedText(v, 2);
 }
 
 std::string Escaped(const std::string& text) {

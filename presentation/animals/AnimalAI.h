@@ -2,6 +2,7 @@
 // A decorative animal that runs a loop of waypoints on the grid world's
 // ground, standing and idling in between at weighted random.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/anim/Animator.h"
@@ -18,7 +19,7 @@ struct AIConf {
 
 class AnimalAI : public engine::GameBehaviour {
 public:
-    enum AIState { NULL_STATE = 0, RUN = 1, STAND = 2, IDLE = 3 };
+    enum AIState : std::int32_t { NULL_STATE = 0, RUN = 1, STAND = 2, IDLE = 3 };
     static constexpr const char* RUN_TRIGGER = "run";
     static constexpr const char* STAND_TRIGGER = "stand";
     static constexpr const char* IDLE_TRIGGER = "idle";

@@ -3,6 +3,7 @@
 // enters their trigger volume, coming back later; and a peacock that stands,
 // idles and walks around its spot. Each behaviour is a frame-sliced task.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/anim/Animator.h"
@@ -28,7 +29,7 @@ public:
 
 class SceneBirdsController : public engine::GameBehaviour {
 public:
-    enum BehaviourState { Idle = 0, Walk = 1, Fly = 2 };
+    enum BehaviourState : std::int32_t { Idle = 0, Walk = 1, Fly = 2 };
 
     float speed = 1;                             // Hop speed factor.
     float walkTime = 3;                          // Carried; not used.
@@ -54,7 +55,7 @@ private:
 
 class ScenePeacockController : public engine::GameBehaviour {
 public:
-    enum BehaviourPeacockState { Idle = 0, Run = 1, Stand = 2 };
+    enum BehaviourPeacockState : std::int32_t { Idle = 0, Run = 1, Stand = 2 };
 
     float speed = 1;              // Walk speed factor.
     float StandTime = 5;          // Seconds of a stand.

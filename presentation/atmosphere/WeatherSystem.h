@@ -5,6 +5,7 @@
 // the values set for each phase. Scripts pause it, set its speed, jump to a
 // phase or a time of day and hear each phase change.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/lua/SharedCallbacks.h"
@@ -23,7 +24,7 @@ struct ListMaster {
 
 class WeatherSystem : public engine::GameBehaviour {
 public:
-    enum DAYTIMETYPE {
+    enum DAYTIMETYPE : std::int32_t {
         DAYTIME_NONE = -1,
         DAYTIME_MORNING = 0,
         DAYTIME_MOON = 1,  // noon

@@ -5,7 +5,7 @@
 namespace CameraAnim {
 
 int CameraAnimData::GetNextId(int id) const {
-    return id + 1 < static_cast<int>(keyInfos.size()) ? id + 1 : id;
+    return id + 1 < keyInfos.Count() ? id + 1 : id;
 }
 
 float CameraAnimData::GetInterp(const AnimKeyInfo& a, const AnimKeyInfo& b, float t) {
@@ -24,12 +24,13 @@ engine::Vec3 CameraAnimData::LerpAngle(const engine::Vec3& a, const engine::Vec3
 bool CameraAnimData::Evaluate(float t, AnimKeyPtr& keyInfo) const {
     keyInfo = std::make_shared<AnimKeyInfo>();
     t = std::clamp(t, 0.0f, std::max(0.0f, duration));
-    const int n = static_cast<int>(keyInfos.size());
+    const std::vector<AnimKeyPtr>& keys = keyInfos.items;
+    const int n = static_cast<int>(keys.size());
     for (int i = 0; i < n; ++i) {
-        const AnimKeyPtr& key = keyInfos[i];
+        const AnimKeyPtr& key = keys[i];
         if (!key || t < key->startTime) continue;
         // A missing key after this one (a hole left by a script) ends the list here.
-        const AnimKeyInfo* next = GetNextId(i) != i ? keyInfos[GetNextId(i)].get() : nullptr;
+        const AnimKeyInfo* next = GetNextId(i) != i ? keys[GetNextId(i)].get() : nullptr;
         if (next && t >= next->startTime) continue;
         if (!next) {
             keyInfo = key;  // the stored key itself: the camera holds it to the end
@@ -45,7 +46,7 @@ bool CameraAnimData::Evaluate(float t, AnimKeyPtr& keyInfo) const {
 }
 
 void CameraAnimData::SortSequenceInfo() {
-    std::sort(keyInfos.begin(), keyInfos.end(), [](const AnimKeyPtr& a, const AnimKeyPtr& b) {
+    std::sort(keyInfos.items.begin(), keyInfos.items.end(), [](const AnimKeyPtr& a, const AnimKeyPtr& b) {
         const float ta = a ? a->startTime : 0.0f, tb = b ? b->startTime : 0.0f;
         return ta < tb;
     });

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/lua/Containers.h"
 #include "engine/math/Math.h"
 #include "engine/resources/Asset.h"
 
@@ -26,7 +27,7 @@ class CameraAnimData : public engine::Asset {
 public:
     CameraAnimData() : engine::Asset("CameraAnimData") {}
 
-    std::vector<AnimKeyPtr> keyInfos;  // Key frames, ascending startTime after SortSequenceInfo.
+    engine::lua::List<AnimKeyPtr> keyInfos;  // Key frames, ascending startTime after SortSequenceInfo.
     float duration = 0.0f;             // Length in seconds.
 
     // The key at time t (clamped to 0..duration): between two keys a new

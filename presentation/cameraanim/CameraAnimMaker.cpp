@@ -33,8 +33,8 @@ engine::Task CameraAnimMaker::PlayAnimOnce() {
 void CameraAnimMaker::SelectPid(int index) {
     engine::Transform* focus = focusTrans.Get();
     engine::Camera* camera = focusCamera.Get();
-    if (!focus || !camera || !data || index < 0 || index >= static_cast<int>(data->keyInfos.size())) return;
-    const AnimKeyPtr& key = data->keyInfos[index];
+    if (!focus || !camera || !data || index < 0 || index >= data->keyInfos.Count()) return;
+    const AnimKeyPtr& key = data->keyInfos.items[static_cast<std::size_t>(index)];
     if (!key) return;
     pid = index;
     const engine::Quat q = focus->rotation();

@@ -13,6 +13,19 @@ bool Evaluate(CameraAnimData* data, float t, engine::lua::Out<AnimKeyPtr>& keyIn
 
 }  // namespace
 
+// The key is shared, not copied: a key a script gets from the list or from
+// Evaluate is the asset's own record.
+void BindAnimKeyInfo(lua_State* L) {
+    using namespace engine::lua;
+    Class<AnimKeyInfo>(L, "CameraAnim.AnimKeyInfo")
+        .ctor<Args<>>()
+        .field<&AnimKeyInfo::offsetPos>("offsetPos")
+        .field<&AnimKeyInfo::offsetEuler>("offsetEuler")
+        .field<&AnimKeyInfo::fov>("fov")
+        .field<&AnimKeyInfo::startTime>("startTime")
+        .finish();
+}
+
 void BindCameraAnimData(lua_State* L) {
     using namespace engine::lua;
     DeclareBase<engine::Asset, engine::Object>();

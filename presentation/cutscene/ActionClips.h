@@ -4,6 +4,7 @@
 // a UI text filled with script-given words and a skip control.
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "engine/cutscene/Cutscene.h"
@@ -58,7 +59,7 @@ private:
 
 class ShakeGo : public engine::CutsceneClip {
 public:
-    enum ShakeType { LerpShake = 0, RandomShake = 1 };
+    enum ShakeType : std::int32_t { LerpShake = 0, RandomShake = 1 };
 
     float _Length = 1.0f;                           // Clip length.
     engine::Vec3 offset{0.3f, 0.3f, 0.0f};          // Shake size per axis.

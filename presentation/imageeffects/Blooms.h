@@ -3,6 +3,8 @@
 // the fast bloom (one reduced pass pair), and the selective bloom that
 // renders the glowing layers with a second camera and blends them in.
 
+#include <cstdint>
+
 #include "engine/render/Camera.h"
 #include "engine/render/CameraEvents.h"
 #include "engine/render/Material.h"
@@ -26,8 +28,8 @@ public:
 
 class Dravik_Bloom : public engine::GameBehaviour, public engine::ImageEffect {
 public:
-    enum BlurType { Standard = 0, Sgx = 1 };
-    enum Resolution { Low = 0, High = 1 };
+    enum BlurType : std::int32_t { Standard = 0, Sgx = 1 };
+    enum Resolution : std::int32_t { Low = 0, High = 1 };
 
     float threshold = 0.25f;                   // Brightness that blooms.
     float intensity = 0.75f;                   // Strength of the bloom.

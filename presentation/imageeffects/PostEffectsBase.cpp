@@ -223,8 +223,10 @@ void Dravik_DepthOfField::OnRenderImage(const RenderTexturePtr& source, const Re
     engine::Camera* cam = MainCam();
     if (!m || cam == nullptr) return;
     // Focused before the near plane blurs as if focused on it (and likewise
-    // beyond the far one); the field itself keeps what was set.
-    const float focus = std::clamp(focalDistance, cam->nearClipPlane(), std::max(cam->nearClipPlane(), cam->farClipPlane()));
+    // beyond the far one): the field itself is clamped, so scripts read the
+    // distance in use.
+    focalDistance = std::clamp(focalDistance, cam->nearClipPlane(), std::max(cam->nearClipPlane(), cam->farClipPlane()));
+    const float focus = focalDistance;
     const int w = imagefx::ShiftSize(source->width(), downSample);
     const int h = imagefx::ShiftSize(source->height(), downSample);
     RenderTexturePtr first = imagefx::Temporary(w, h, source->format());

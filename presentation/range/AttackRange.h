@@ -5,6 +5,8 @@
 // skill effects write, re-applying them every frame; triggerTuiBoEft plays a
 // monster warning's fill once.
 
+#include <cstdint>
+
 #include "engine/render/Material.h"
 #include "engine/render/Projector.h"
 #include "engine/scene/GameBehaviour.h"
@@ -13,8 +15,8 @@
 
 class AttackRange : public engine::GameBehaviour {
 public:
-    enum RangeType { shanxing = 0, juxing = 1, circle = 2, juxing02 = 3, circle02 = 4, circle03 = 5, ring = 6 };
-    enum RoleType { Player = 0, Monster = 1 };
+    enum RangeType : std::int32_t { shanxing = 0, juxing = 1, circle = 2, juxing02 = 3, circle02 = 4, circle03 = 5, ring = 6 };
+    enum RoleType : std::int32_t { Player = 0, Monster = 1 };
 
     engine::Ref<engine::Transform> m_transform;             // Own object.
     engine::Ref<engine::GameObject> m_projectorOBJ;         // Child 0: the main projector's object.

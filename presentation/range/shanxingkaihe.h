@@ -4,6 +4,7 @@
 // m_Timer restarts the fill (sector, rectangle) or the scroll speed (circle);
 // disabling resets the sector and forgets the applied timer.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/gizmo/Gizmos.h"
@@ -16,7 +17,7 @@
 
 class shanxingkaihe : public engine::GameBehaviour, public engine::GizmoDrawer {
 public:
-    enum Mode { shanxing = 0, juxing = 1, yuanxing = 2 };
+    enum Mode : std::int32_t { shanxing = 0, juxing = 1, yuanxing = 2 };
 
     int mode = shanxing;                                    // Mode: the shape.
     float radius = 6.5f;                                    // Sector radius; scale = radius / 6.5.

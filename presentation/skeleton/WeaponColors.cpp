@@ -116,12 +116,10 @@ void SkinMeshToBone::Start() {
         if (!s.set.count(n)) engine::Log::Info("target +" + n);
     for (const std::string& n : s.list)
         if (!t.set.count(n)) engine::Log::Info("target -" + n);
+    // Position by position up to the shorter list; names past its end were
+    // reported by name above.
     const std::size_t common = std::min(s.list.size(), t.list.size());
     for (std::size_t i = 0; i < common; ++i)
         if (s.list[i] != t.list[i]) engine::Log::Info("not equal " + s.list[i] + ", " + t.list[i]);
-    for (std::size_t i = common; i < s.list.size(); ++i)
-        engine::Log::Info("target -" + s.list[i]);
-    for (std::size_t i = common; i < t.list.size(); ++i)
-        engine::Log::Info("target +" + t.list[i]);
     if (source && target) source->SetSharedMesh(target->sharedMesh());
 }

@@ -18,7 +18,7 @@
 
 class Water : public engine::GameBehaviour, public engine::WillRenderObjectHandler {
 public:
-    enum WaterMode { Simple = 0, Reflective = 1 };
+    enum WaterMode : std::int32_t { Simple = 0, Reflective = 1 };
 
     // The reflection set-up kept for one viewing camera.
     struct CameraAndSkybox {

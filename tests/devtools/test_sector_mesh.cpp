@@ -187,7 +187,8 @@ TEST(BenchmarkScripts, FieldsReadAndWriteAndTheOperationsDoNothing) {
     engine::lua::RegisterNow(rt.State(), devtools::GetDevtoolsBindList());
     ASSERT_TRUE(lua.Run(R"(
         b = GameObject("bench"):AddComponent("Benchmark")
-        before = b.NUM_MODELS .. "," .. b.scale .. "," .. tostring(b.mocFile) .. "," .. tostring(b.mtnFile)
+        before = b.NUM_MODELS .. "," .. b.scale .. "," .. tostring(b.mocFile) .. "," .. tostring(b.mtnFile) ..
+            "," .. tostring(b.texture) .. "," .. tostring(b.mtnFiles)
         b:DoRefresh(3)
         b:SetPartVisible()
         b.NUM_MODELS = 8
@@ -195,14 +196,15 @@ TEST(BenchmarkScripts, FieldsReadAndWriteAndTheOperationsDoNothing) {
         b.texture = {}
         b.mtnFiles = {}
     )"));
-    EXPECT_EQ(lua.Eval("before"), "1,1,nil,nil");
+    EXPECT_EQ(lua.Eval("before"), "1,1,nil,nil,nil,nil");
+    EXPECT_EQ(lua.Eval("b.texture.Length .. ',' .. b.mtnFiles.Length"), "0,0");
     EXPECT_EQ(lua.Eval("b.NUM_MODELS .. ',' .. b.scale"), "8,0.5");
     auto* bench = engine::GameObject::Find("bench")->GetComponent<Benchmark>();
     EXPECT_EQ(bench->NUM_MODELS, 8);
     auto text = std::make_shared<engine::TextAsset>();
     text->name = "moc";
     bench->mocFile = text;
-    bench->mtnFiles = {text, text};
+    bench->mtnFiles = std::make_shared<std::vector<std::shared_ptr<engine::TextAsset>>>(2, text);
     EXPECT_EQ(lua.Eval("tostring(b.mocFile ~= nil) .. ',' .. b.mtnFiles.Length"), "true,2");
 }
 

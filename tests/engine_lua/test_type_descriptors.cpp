@@ -19,7 +19,7 @@ const engine::lua::MemberDescriptor* Member(const engine::lua::TypeDescriptor& d
     return nullptr;
 }
 
-TEST_F(LuaTest, ARegistrationDescribesItsFieldsAndPropertiesButNotSlotsOrConstants) {
+TEST_F(LuaTest, ARegistrationDescribesItsFieldsPropertiesAndConstantsButNotSlots) {
     const auto& d = DescriptorOf<sample::Counter>();
     EXPECT_EQ(engine::lua::FindDescriptor(&engine::lua::TypeOf<sample::Counter>()), &d);
     EXPECT_EQ(d.fullName, "sample.Counter");
@@ -27,8 +27,21 @@ TEST_F(LuaTest, ARegistrationDescribesItsFieldsAndPropertiesButNotSlotsOrConstan
     EXPECT_EQ(d.kind, TypeKind::Class);
     for (const char* name : {"count", "name", "origin", "limit", "mode", "instances", "value"})
         EXPECT_NE(Member(d, name), nullptr) << name;
-    for (const char* name : {"onPing", "MAX", "Add"})
+    for (const char* name : {"onPing", "Add"})
         EXPECT_EQ(Member(d, name), nullptr) << name;
+    // Constants are static fields holding their value; text ones as strings.
+    for (const char* name : {"MAX", "LABEL"}) {
+        ASSERT_NE(Member(d, name), nullptr) << name;
+        EXPECT_TRUE(Member(d, name)->isField && Member(d, name)->isStatic) << name;
+    }
+    const Reflected max = Member(d, "MAX")->read(nullptr);
+    EXPECT_EQ(max.type->name + " " + max.type->Text(max), "int32 99");
+    const Reflected label = Member(d, "LABEL")->read(nullptr);
+    EXPECT_EQ(label.type->name + " " + label.type->Text(label), "string counter");
+    // An enumeration registration names its values.
+    const auto& mode = DescriptorOf<sample::Mode>();
+    const sample::Mode on = sample::Mode::On;
+    EXPECT_EQ(mode.Text(Reflected{&mode, &on, {}}), "On");
     EXPECT_TRUE(Member(d, "count")->isField);
     EXPECT_FALSE(Member(d, "value")->isField);
     EXPECT_TRUE(Member(d, "instances")->isStatic);

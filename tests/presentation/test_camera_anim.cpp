@@ -29,7 +29,7 @@ AnimKeyPtr Key(float start, Vec3 pos, Vec3 euler = Vec3(0.0f), float fov = 60.0f
 TEST(CameraAnimData, EvaluatesBetweenAtAndBeyondTheKeys) {
     CameraAnimData data;
     data.duration = 2.0f;
-    data.keyInfos = {Key(0, Vec3(0, 0, 0), Vec3(0), 40), Key(1, Vec3(2, 4, 6), Vec3(0), 60)};
+    data.keyInfos.items = {Key(0, Vec3(0, 0, 0), Vec3(0), 40), Key(1, Vec3(2, 4, 6), Vec3(0), 60)};
     struct Case {
         float t;
         Vec3 pos;
@@ -45,10 +45,10 @@ TEST(CameraAnimData, EvaluatesBetweenAtAndBeyondTheKeys) {
     // On the last key the stored key itself comes back, not a copy.
     AnimKeyPtr last;
     data.Evaluate(1.5f, last);
-    EXPECT_EQ(data.keyInfos[1], last);
+    EXPECT_EQ(data.keyInfos.items[1], last);
     AnimKeyPtr between;
     data.Evaluate(0.5f, between);
-    EXPECT_NE(data.keyInfos[0], between);
+    EXPECT_NE(data.keyInfos.items[0], between);
     EXPECT_EQ(0.0f, between->startTime);
 }
 
@@ -57,7 +57,7 @@ TEST(CameraAnimData, NoKeyBeforeTheFirstStartAndNoneInAnEmptyList) {
     data.duration = 2.0f;
     AnimKeyPtr key;
     EXPECT_FALSE(data.Evaluate(1.0f, key));
-    data.keyInfos = {Key(0.5f, Vec3(1, 1, 1))};
+    data.keyInfos.items = {Key(0.5f, Vec3(1, 1, 1))};
     EXPECT_FALSE(data.Evaluate(0.2f, key));
     ASSERT_TRUE(key);
     ExpectNear(key->offsetPos, Vec3(0.0f));
@@ -68,7 +68,7 @@ TEST(CameraAnimData, NoKeyBeforeTheFirstStartAndNoneInAnEmptyList) {
 TEST(CameraAnimData, AnglesTakeTheShorterArcAndEqualStartsTakeTheSecond) {
     CameraAnimData data;
     data.duration = 3.0f;
-    data.keyInfos = {Key(0, Vec3(0), Vec3(350, 0, 10)), Key(1, Vec3(0), Vec3(10, 0, 350))};
+    data.keyInfos.items = {Key(0, Vec3(0), Vec3(350, 0, 10)), Key(1, Vec3(0), Vec3(10, 0, 350))};
     AnimKeyPtr key;
     data.Evaluate(0.5f, key);
     EXPECT_NEAR(360.0f, key->offsetEuler.x, 1e-3f);  // through 0, not through 180
@@ -77,7 +77,7 @@ TEST(CameraAnimData, AnglesTakeTheShorterArcAndEqualStartsTakeTheSecond) {
     EXPECT_NEAR(355.0f, key->offsetEuler.x, 1e-3f);
 
     // Two keys at 1 s: from 1 s on the second is taken and interpolated towards the third.
-    data.keyInfos = {Key(0, Vec3(0)), Key(1, Vec3(5, 0, 0)), Key(1, Vec3(10, 0, 0)), Key(2, Vec3(20, 0, 0))};
+    data.keyInfos.items = {Key(0, Vec3(0)), Key(1, Vec3(5, 0, 0)), Key(1, Vec3(10, 0, 0)), Key(2, Vec3(20, 0, 0))};
     data.Evaluate(1.0f, key);
     ExpectNear(key->offsetPos, Vec3(10, 0, 0));
     data.Evaluate(1.5f, key);
@@ -88,11 +88,11 @@ TEST(CameraAnimData, AnglesTakeTheShorterArcAndEqualStartsTakeTheSecond) {
 
 TEST(CameraAnimData, SortsByStartTime) {
     CameraAnimData data;
-    data.keyInfos = {Key(2, Vec3(2)), Key(0, Vec3(0)), Key(1, Vec3(1))};
+    data.keyInfos.items = {Key(2, Vec3(2)), Key(0, Vec3(0)), Key(1, Vec3(1))};
     data.SortSequenceInfo();
-    EXPECT_EQ(0.0f, data.keyInfos[0]->startTime);
-    EXPECT_EQ(1.0f, data.keyInfos[1]->startTime);
-    EXPECT_EQ(2.0f, data.keyInfos[2]->startTime);
+    EXPECT_EQ(0.0f, data.keyInfos.items[0]->startTime);
+    EXPECT_EQ(1.0f, data.keyInfos.items[1]->startTime);
+    EXPECT_EQ(2.0f, data.keyInfos.items[2]->startTime);
     EXPECT_EQ(2, data.GetNextId(1));
     EXPECT_EQ(2, data.GetNextId(2));
 }
@@ -108,7 +108,7 @@ struct Player {
         maker->focusCamera = camera;
         maker->data = std::make_shared<CameraAnimData>();
         maker->data->duration = 0.3f;
-        maker->data->keyInfos = {Key(0, Vec3(0, 1, -2), Vec3(10, 0, 0), 50),
+        maker->data->keyInfos.items = {Key(0, Vec3(0, 1, -2), Vec3(10, 0, 0), 50),
                                  Key(0.2f, Vec3(0, 1, -4), Vec3(10, 0, 0), 70),
                                  Key(0.3f, Vec3(0, 2, -4), Vec3(20, 0, 0), 80)};
         maker->OnValidate();

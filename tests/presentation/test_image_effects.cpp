@@ -223,7 +223,7 @@ TEST_F(ImageEffects, DepthOfFieldBeforeTheNearPlaneFocusesOnIt) {
     ASSERT_EQ(4u, draws.size());
     const float atNear = draws[3].values.floats.at("_focalDistance");
     EXPECT_NEAR(imagefx::FocalDistance01(*camera, 0.3f), atNear, 1e-6f);
-    EXPECT_EQ(0.0f, fx->focalDistance);  // the field keeps what was set
+    EXPECT_EQ(0.3f, fx->focalDistance);  // the field is clamped
     EXPECT_EQ((Size{480, 270}), SizeOf(draws[0].destination));
     EXPECT_EQ(engine::Vec4(0.0f, 1.0f, 0.0f, 0.0f), draws[1].values.vectors.at("_offsets"));
     EXPECT_EQ(engine::Vec4(1.0f, 0.0f, 0.0f, 0.0f), draws[2].values.vectors.at("_offsets"));

@@ -8,15 +8,19 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/HostBindings.h"
 #include "engine/app/Input.h"
 #include "engine/lua/Class.h"
 #include "engine/lua/ScriptRuntime.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Shader.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "grid/GridApi.h"
 #include "grid/files/GridLoader.h"
+#include "presentation/imageeffects/PostEffectsBase.h"
 #include "tests/grid/GridFixtures.h"
 #include "tests/support/ScriptProbe.h"
 #include "tests/support/TempDir.h"
@@ -225,11 +229,70 @@ TEST_F(PresentationScripts, ShakesAndCameraKeysAsScriptsMakeThem) {
     EXPECT_EQ("nil", Eval("shake.seed"));
     EXPECT_EQ("0 0 true", Eval("v.x .. ' ' .. v.z .. ' ' .. tostring(v.y == last.y)"));
     EXPECT_EQ("true", Eval("math.abs(h - 0.38591) < 1e-4 and h == n"));
-    EXPECT_EQ("2 false 0", Eval("data.duration .. ' ' .. tostring(found) .. ' ' .. data.keyInfos.Length"));
+    EXPECT_EQ("2 false 0", Eval("data.duration .. ' ' .. tostring(found) .. ' ' .. data.keyInfos.Count"));
     // The script's handle keeps the asset; destroying it makes the handle read missing.
     ASSERT_TRUE(lua.Run("Object.Destroy(data) collectgarbage('collect')"));
     world.Tick(0.02f);
     EXPECT_EQ("nil", Eval("data.duration"));
+}
+
+TEST_F(PresentationScripts, AScriptFillsCameraKeysAndTheLastKeyItGetsBackIsTheAssetsOwn) {
+    ASSERT_TRUE(lua.Run(R"(
+        data = CameraAnim.CameraAnimData()
+        data.duration = 2
+        local blank = CameraAnim.AnimKeyInfo()
+        zero = blank.offsetPos.x + blank.offsetEuler.y + blank.fov + blank.startTime
+        local late = CameraAnim.AnimKeyInfo()
+        late.offsetPos = Vector3(2, 4, 6)
+        late.offsetEuler = Vector3(10, 0, 0)
+        late.fov = 60
+        late.startTime = 1
+        local early = CameraAnim.AnimKeyInfo()
+        early.fov = 40
+        data.keyInfos:Add(late)
+        data.keyInfos:Add(early)
+        data.keyInfos:Sort(function(a, b) return a.startTime < b.startTime and -1 or (a.startTime > b.startTime and 1 or 0) end)
+        found, mid = data:Evaluate(0.5)
+        last = select(2, data:Evaluate(1.5))
+        last.fov = 75
+    )"));
+    EXPECT_EQ("0", Eval("zero"));
+    EXPECT_EQ("2 0 1", Eval("data.keyInfos.Count .. ' ' .. data.keyInfos:getItem(0).startTime .. ' ' .. "
+                            "data.keyInfos:getItem(1).startTime"));
+    EXPECT_EQ("true 1 2 3 5 50 0",
+              Eval("tostring(found) .. ' ' .. mid.offsetPos.x .. ' ' .. mid.offsetPos.y .. ' ' .. mid.offsetPos.z .. "
+                   "' ' .. mid.offsetEuler.x .. ' ' .. mid.fov .. ' ' .. mid.startTime"));
+    // The last key is handed out itself: the change shows in the list.
+    EXPECT_EQ("75 true", Eval("data.keyInfos:getItem(1).fov .. ' ' .. tostring(rawequal(last, data.keyInfos:getItem(1)))"));
+    // setItem replaces a key; the list is the asset's.
+    ASSERT_TRUE(lua.Run("local k = CameraAnim.AnimKeyInfo() k.fov = 20 data.keyInfos:setItem(0, k)"));
+    EXPECT_EQ("20", Eval("select(2, data:Evaluate(0)).fov"));
+    EXPECT_NE(lua.ErrorOf("data.keyInfos:getItem(2)"), "");
+}
+
+TEST_F(PresentationScripts, ASkeletonsBoneMapReadsByNameCountsAndWalksInItsOrder) {
+    ASSERT_TRUE(lua.Run(R"(
+        local skeleton = GameObject("root")
+        local spine = GameObject("spine")
+        spine.transform:SetParent(skeleton.transform, false)
+        GameObject("hand").transform:SetParent(spine.transform, false)
+        GameObject("Count").transform:SetParent(skeleton.transform, false)
+        bones = skeleton:AddComponent("SkeletonBoneInfo")
+        map = bones.BoneName2Bones
+        names = {}
+        for name, bone in pairs(map) do names[#names + 1] = name .. "=" .. bone.name end
+        found, hand = map:TryGetValue("hand")
+        missing, none = map:TryGetValue("foot")
+    )"));
+    EXPECT_EQ("4", Eval("map.Count"));
+    EXPECT_EQ("hand nil", Eval("map['hand'].name .. ' ' .. tostring(map['foot'])"));
+    EXPECT_EQ("true hand false nil", Eval("tostring(found) .. ' ' .. hand.name .. ' ' .. tostring(missing) .. ' ' .. "
+                                          "tostring(none)"));
+    EXPECT_EQ("Count=Count,hand=hand,root=root,spine=spine", Eval("table.concat(names, ',')"));
+    // A bone named like a member is still found by TryGetValue.
+    EXPECT_EQ("Count", Eval("select(2, map:TryGetValue('Count')).name"));
+    // Plain tables still walk as before.
+    EXPECT_EQ("1", Eval("(function() local n = 0 for _ in pairs({a = 1}) do n = n + 1 end return n end)()"));
 }
 
 TEST_F(PresentationScripts, CombatAndSceneComponentsAsScriptsSetThem) {
@@ -318,6 +381,29 @@ TEST_F(PresentationScripts, WarningsBindingAndEffectsAsScriptsSetThem) {
     EXPECT_EQ("hand 1 hand", Eval("part.RootBoneName .. ' ' .. part.BoneNames.Length .. ' ' .. part.BoneNames:getItem(0)"));
     EXPECT_EQ("0.5 true 0.5 8 256", Eval("wipe.Value .. ' ' .. tostring(noMaterial) .. ' ' .. blur.aperture .. ' ' .. "
                                           "shadow.Size .. ' ' .. shadow.textureSize"));
+}
+
+TEST_F(PresentationScripts, ADepthOfFieldReadsBackTheFocusClampedToTheClipPlanes) {
+    // The camera as a scene holds it: the effect with its shader.
+    engine::GameObject* camObject = world.CreateGameObject("Camera");
+    camObject->SetTag("MainCamera");
+    auto* camera = camObject->AddComponent<engine::Camera>();
+    camera->SetNearClipPlane(0.5f);
+    camera->SetFarClipPlane(100.0f);
+    camObject->SetActive(false);
+    camObject->AddComponent<Dravik_DepthOfField>()->shader =
+        std::make_shared<engine::Shader>("DepthOfField", std::vector<std::string>{}, true);
+    camObject->SetActive(true);
+    ASSERT_TRUE(lua.Run(R"(
+        dof = GameObject.Find("Camera"):GetComponent("Dravik_DepthOfField")
+        dof.focalDistance = 0.1
+        before = dof.focalDistance
+    )"));
+    world.Tick(1.0f / 30);
+    EXPECT_EQ("0.1 0.5", Eval("string.format('%.1f %.1f', before, dof.focalDistance)"));
+    ASSERT_TRUE(lua.Run("dof.focalDistance = 500"));
+    world.Tick(1.0f / 30);
+    EXPECT_EQ("100", Eval("dof.focalDistance"));
 }
 
 }  // namespace

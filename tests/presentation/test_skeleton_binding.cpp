@@ -313,15 +313,16 @@ TEST(PartWeaponColorInfo, MissingNodesAreLoggedWithTheirMessages) {
     info->ResetWeaponColorInfo();  // nothing saved: nothing to do
 }
 
-TEST(SkinMeshToBone, HierarchiesOfDifferentLengthsAreComparedUpToTheShorter) {
+TEST(SkinMeshToBone, MissingNamesAreReportedByNameAndPositionsUpToTheShorterList) {
     engine::LogCapture log;
     engine::World world;
+    // Source src{a{b}, c}, target dst{a, c}: "c" is in both, at different places.
     GameObject* src = world.CreateGameObject("src");
     Child(world, Child(world, src, "a"), "b");
     Child(world, src, "c");
     GameObject* dst = world.CreateGameObject("dst");
     Child(world, dst, "a");
-    Child(world, dst, "x");
+    Child(world, dst, "c");
     GameObject* go = world.CreateGameObject("diag");
     go->SetActive(false);
     auto* sourcePart = Child(world, go, "sp")->AddComponent<engine::SkinnedMeshRenderer>();
@@ -340,15 +341,9 @@ TEST(SkinMeshToBone, HierarchiesOfDifferentLengthsAreComparedUpToTheShorter) {
     EXPECT_EQ(1, diag->TargetPartBoneCount);
     EXPECT_EQ(4, diag->SourceBoneCount);
     EXPECT_EQ(3, diag->TargetBoneCount);
-    const auto lines = log.Texts(engine::LogType::Log);
-    auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
-    EXPECT_TRUE(has("target +dst"));
-    EXPECT_TRUE(has("target +x"));
-    EXPECT_TRUE(has("target -src"));
-    EXPECT_TRUE(has("target -b"));
-    EXPECT_TRUE(has("target -c"));
-    EXPECT_TRUE(has("not equal src, dst"));
-    EXPECT_TRUE(has("not equal b, x"));
+    EXPECT_EQ(log.Texts(engine::LogType::Log),
+              (std::vector<std::string>{"target +dst", "target -src", "target -b", "not equal src, dst",
+                                        "not equal b, c"}));
     EXPECT_EQ(mesh, sourcePart->sharedMesh());
 }
 

@@ -221,27 +221,36 @@ TEST_F(DragPageTest, AHeldDragStartsTheNextMoveOnlyAfterTheFirstEnds) {
     EXPECT_TRUE(carousel->moving());
 }
 
-TEST_F(DragPageTest, DisablingMidMoveLandsOnThePageAndRaisesOneEnd) {
+TEST_F(DragPageTest, DisablingMidMoveStopsThereAndTakesNoDragUntilSetToPage) {
     carousel->SetToPage(0);
     Swipe(-10);
     Frames(2);
     EXPECT_EQ(X(), -155.0f);
     carousel->SetEnabled(false);
-    EXPECT_EQ(ends, (std::vector<int>{0, 1}));
-    EXPECT_EQ(X(), -310.0f);
+    EXPECT_EQ(X(), -155.0f);  // where the move had got to
     EXPECT_FALSE(carousel->moving());
-    Frames(5);
-    EXPECT_EQ(ends.size(), 2u);
+    EXPECT_FALSE(carousel->canEnableStart());
+    EXPECT_EQ(ends, std::vector<int>{0});  // only SetToPage's
     carousel->SetEnabled(true);
-    Swipe(-10);  // a later drag moves again
-    EXPECT_TRUE(carousel->moving());
+    Frames(5);
+    EXPECT_EQ(X(), -155.0f);
+    EXPECT_EQ(ends, std::vector<int>{0});
+    // Drags and the move operations start nothing until SetToPage.
+    Swipe(-10);
+    carousel->nextPage();
+    carousel->lastPage();
+    EXPECT_FALSE(carousel->moving());
+    EXPECT_EQ(starts, 2);
+    carousel->SetToPage(1);
+    EXPECT_EQ(ends, (std::vector<int>{0, 1}));
+    Swipe(-10);
     Frames(5);
     EXPECT_EQ(ends, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(Shown(), "Page2");
-    // Disabling while at rest raises nothing.
+    // Disabling while at rest changes nothing.
     carousel->SetEnabled(false);
-    EXPECT_EQ(ends.size(), 3u);
     carousel->SetEnabled(true);
+    EXPECT_TRUE(carousel->canEnableStart());
     // Destroying it mid-move tells no one.
     Swipe(-10);
     engine::Object::DestroyImmediate(c.view->gameObject());

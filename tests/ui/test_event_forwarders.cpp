@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
+#include <string>
 
 #include "boot/resources/API.h"
 #include "boot/scripts/LuaModule.h"
@@ -244,14 +246,41 @@ TEST_F(ForwarderTest, ToggleStateShowsTheSpriteOfItsState) {
     EXPECT_EQ(t.image->sprite()->name(), "s0");
 }
 
+TEST_F(ForwarderTest, ToggleStateWithTooFewSpritesFailsOnlyForTheStateItCannotShow) {
+    struct Case {
+        int sprites;
+        bool on;
+        const char* shown;  // the sprite shown, or null when the switch fails
+    };
+    for (const Case& c : {Case{1, false, "s0"}, Case{1, true, nullptr}, Case{0, false, nullptr}}) {
+        SCOPED_TRACE(std::to_string(c.sprites) + (c.on ? " on" : " off"));
+        TalentToggle t(screen, c.sprites);
+        t.toggle->SetIsOn(c.on);
+        t.normal->SetActive(c.on);  // the state before the switch
+        if (c.shown) {
+            t.state->SetToggleState();
+            EXPECT_EQ(t.image->sprite()->name(), c.shown);
+        } else {
+            try {
+                t.state->SetToggleState();
+                ADD_FAILURE() << "no throw";
+            } catch (const std::out_of_range& e) {
+                EXPECT_STREQ(e.what(), c.on ? "SpriteList 'ImageTalent': index 1 is out of range of Sprites (count 1)"
+                                            : "SpriteList 'ImageTalent': index 0 is out of range of Sprites (count 0)");
+            }
+            EXPECT_EQ(t.image->sprite(), nullptr);
+        }
+        EXPECT_EQ(t.normal->activeSelf(), !c.on);  // switched either way
+    }
+}
+
 TEST_F(ForwarderTest, ToggleStateMissingPiecesAreNamedAndSwitchNothing) {
     struct Case {
         int sprites;
         bool normal;
         const char* says;
     };
-    for (const Case& c : {Case{2, false, "no child \"Static_Normal\""}, Case{-1, true, "has no SpriteList"},
-                          Case{1, true, "has 1 sprites; 2 are needed"}}) {
+    for (const Case& c : {Case{2, false, "no child \"Static_Normal\""}, Case{-1, true, "has no SpriteList"}}) {
         LogCapture log;
         TalentToggle t(screen, c.sprites, c.normal);
         EXPECT_TRUE(log.Contains(c.says)) << c.says;

@@ -124,6 +124,34 @@ TEST_F(PagersScriptTest, ACarouselTellsTheScriptsAboutItsMoves) {
         Frame();
     EXPECT_EQ(Eval("table.concat(events, ',')"), "start,end2,start,end0");
     EXPECT_EQ(Eval("carousel.threshold"), "5");
+
+    // Switched off half way through a move: the strip stays there, no end
+    // comes, and a drag starts nothing until SetToPage.
+    Run(R"(
+        events = {}
+        carousel:nextPage()
+    )");
+    for (int i = 0; i < 4; ++i)  // 4 of the 7.5 frames of a 0.25 s move
+        Frame();
+    Run(R"(
+        carousel.enabled = false
+        halfway = carousel.transform:GetChild(0).localPosition.x
+        carousel.enabled = true
+        local drag = PointerEventData()
+        drag.position = Vector2(300, 200)
+        carousel:OnBeginDrag(drag)
+        drag.position = Vector2(200, 200)
+        carousel:OnDrag(drag)
+    )");
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    EXPECT_EQ(Eval("table.concat(events, ',')"), "start");
+    EXPECT_EQ(Eval("carousel.transform:GetChild(0).localPosition.x == halfway"), "true");
+    EXPECT_EQ(Eval("halfway > -620 and halfway < -310"), "true") << Eval("halfway");
+    Run("carousel:SetToPage(1)  carousel:nextPage()");
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    EXPECT_EQ(Eval("table.concat(events, ',')"), "start,start,end1,start,end2");
 }
 
 TEST_F(PagersScriptTest, ASnapPagerAndItsTabsFromAScript) {

@@ -58,6 +58,9 @@ TEST_F(TextScriptTest, EmoticonRegistryFromScripts) {
         RichTextProcess.AddAnimateData('', 'x', 'y')
     )");
     EXPECT_EQ(Eval("RichTextProcess.ProcessText('hi {aa} {bb}')"), "hi <quad name={aa} size=30 width=1 /> {bb}");
+    // A missing text comes back missing, an empty one empty.
+    EXPECT_EQ(Eval("RichTextProcess.ProcessText(nil) == nil"), "true");
+    EXPECT_EQ(Eval("RichTextProcess.ProcessText('') == ''"), "true");
     EXPECT_EQ(Eval("RichTextProcess.GetAnimateFilePath('{aa}')"), "emoticons/smile");
     EXPECT_EQ(Eval("RichTextProcess.GetAnimateFilePath('{zz}')"), "nil");
     EXPECT_NE(lua.ErrorOf("RichTextProcess.AddAnimateData('{aa}', 'other', 'other')").find("already registered"),

@@ -29,6 +29,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "engine/text/NumberText.h"
 
 namespace fs = std::filesystem;
 using AStarPathfinding::PathfindingManager;
@@ -124,7 +125,8 @@ int Walk(const cli::Args& args) {
         if (unit->following()) {
             started = true;
             const auto p = unit->transform()->position();
-            std::printf("%d %.3f %.3f %.3f\n", frame, p.x, p.y, p.z);
+            std::printf("%d %s %s %s\n", frame, engine::FixedText(p.x, 3).c_str(), engine::FixedText(p.y, 3).c_str(),
+                        engine::FixedText(p.z, 3).c_str());
         } else if (started) {
             std::printf("finished %d\n", frame);
             return 0;

@@ -26,6 +26,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Shader.h"
+#include "engine/text/NumberText.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/RectTransform.h"
@@ -47,9 +48,7 @@ using engine::GameObject;
 using engine::Vec3;
 
 std::string Num(float v) {
-    std::string s = fmt::format("{:.3f}", v);
-    if (s == "-0.000") s = "0.000";
-    return s;
+    return engine::FixedText(v, 3);
 }
 std::string Vec(const Vec3& v) { return "(" + Num(v.x) + ", " + Num(v.y) + ", " + Num(v.z) + ")"; }
 

@@ -46,6 +46,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/timeline/TimedActionDriver.h"
+#include "engine/text/NumberText.h"
 #include "engine/ui/RectTransform.h"
 #include "presentation/atmosphere/WeatherSystem.h"
 #include "presentation/rig/RpgCameraController.h"
@@ -64,9 +65,7 @@ using engine::Vec3;
 
 // Three decimals, with no "-0.000".
 std::string Num(float v) {
-    std::string s = fmt::format("{:.3f}", v);
-    if (s == "-0.000") s = "0.000";
-    return s;
+    return engine::FixedText(v, 3);
 }
 
 std::string Vec(const Vec3& v) {

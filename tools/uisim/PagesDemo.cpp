@@ -73,8 +73,8 @@ int RunPagesDemo(const cli::Args& args) {
                 [&pager](int n, engine::Transform* t) { pager._showPage(n, t); })),
             Pages::ClearPage(
                 Pages::ClearPage::MakeTarget([&pager](engine::Transform* t) { pager._clearPage(t); })));
-        std::printf("pager: pages 0 to %d, page 1, view %.2f, smooting %s, %s fps\n", last,
-                    p.view->rect().width, fmt::format("{}", smooting).c_str(),
+        std::printf("pager: pages 0 to %d, page 1, view %s, smooting %s, %s fps\n", last,
+                    Fixed(p.view->rect().width, 2).c_str(), fmt::format("{}", smooting).c_str(),
                     fmt::format("{}", fps).c_str());
         Flush(log, seen, trace);
         pager.Init();
@@ -91,14 +91,14 @@ int RunPagesDemo(const cli::Args& args) {
         pointer.Drag(from, to, std::max(1, static_cast<int>(std::ceil(std::fabs(swipe) / 10))));
         Flush(log, seen, trace);
         if (!pager.needLerp) {
-            std::printf("swipe %.2f: no drag began (the drag threshold is %d px)\n", swipe,
+            std::printf("swipe %s: no drag began (the drag threshold is %d px)\n", Fixed(swipe, 2).c_str(),
                         pointer.dragThreshold());
             return 0;
         }
         const char* direction = pager.dragDir() < 0   ? "the next page"
                                 : pager.dragDir() > 0 ? "the previous page"
                                                       : "the same page";
-        std::printf("swipe %.2f: released at hnp %s, gliding to %s at %s\n", swipe,
+        std::printf("swipe %s: released at hnp %s, gliding to %s at %s\n", Fixed(swipe, 2).c_str(),
                     Hnp(p.scroll->horizontalNormalizedPosition()).c_str(), direction,
                     Hnp(pager.targetHNP()).c_str());
 

@@ -1,6 +1,8 @@
 #include "ui/emoticons/wrap_Emoticons.h"
 
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include "engine/lua/Class.h"
 #include "engine/lua/SharedCallbacks.h"
@@ -30,6 +32,12 @@ void BindPointerInput(lua_State* L, const char* name) {
         .template slot<&UsualPointerInput::pointerUpHandler>("pointerUpHandler")
         .template slot<&UsualPointerInput::pointerPressed>("pointerPressed")
         .finish();
+}
+
+// A missing text comes back missing; "" stays "".
+std::optional<std::u16string> ProcessText(const std::optional<std::u16string>& text) {
+    if (!text) return std::nullopt;
+    return RichTextProcess::ProcessText(*text);
 }
 
 }  // namespace
@@ -69,7 +77,7 @@ void BindAnimateImage(lua_State* L) {
 void BindRichTextProcess(lua_State* L) {
     using namespace engine::lua;
     Class<RichTextProcess>(L, "RichTextProcess")
-        .staticMethod<&RichTextProcess::ProcessText>("ProcessText")
+        .staticMethod<&ProcessText>("ProcessText")
         .staticMethod<&RichTextProcess::AddAnimateData>("AddAnimateData")
         .staticMethod<&RichTextProcess::GetAnimateFilePath>("GetAnimateFilePath")
         .finish();

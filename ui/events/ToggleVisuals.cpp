@@ -3,7 +3,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/graphics/Shadow.h"
@@ -60,9 +59,6 @@ void ToggleState::Start() {
     if (!image) throw std::runtime_error(who + "\"ImageTalent\" has no Image");
     auto* list = talent->GetComponent<SpriteList>();
     if (!list) throw std::runtime_error(who + "\"ImageTalent\" has no SpriteList");
-    if (list->Sprites.Count() < 2)
-        throw std::runtime_error(who + "the SpriteList of \"ImageTalent\" has " +
-                                 std::to_string(list->Sprites.Count()) + " sprites; 2 are needed");
     normal = normalGo;
     current = GetComponent<Toggle>();
     name = image;
@@ -73,12 +69,8 @@ void ToggleState::Start() {
 void ToggleState::SetToggleState() {
     if (!ready_ || !current || !normal || !name || !sprites) return;
     const bool on = current->isOn();
-    // Checked before anything switches, so a shrunken list changes nothing.
-    if (sprites->Sprites.Count() < 2) {
-        Log::Error("ToggleState on " + gameObject()->name() + ": the SpriteList of \"ImageTalent\" has " +
-                   std::to_string(sprites->Sprites.Count()) + " sprites; 2 are needed");
-        return;
-    }
     normal->SetActive(!on);
-    name->SetSprite(sprites->Sprites.getItem(on ? 1 : 0));
+    // Off shows entry 0 and on entry 1: a list too short for the state
+    // throws its out-of-range error, after `normal` has switched.
+    name->SetSprite(sprites->GetSprite(on ? 1 : 0));
 }

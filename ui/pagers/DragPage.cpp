@@ -251,15 +251,8 @@ void DragPage::LateUpdate() {
 }
 
 void DragPage::OnDisable() {
-    if (!bSwitchMove_) return;
-    // A move cut short lands on the page it was going to, so what the end
-    // callback reports is what the strip shows, and the next drag works.
+    // The strip stays where the move had got to; no end is raised and the
+    // carousel takes no drag until SetToPage makes it ready again (scripts
+    // rely on that order of callbacks).
     bSwitchMove_ = false;
-    if (Transform* strip = pagesTransform_.Get()) strip->SetLocalPosition(movEndPos_);
-    if (!gameObject()->IsBeingDestroyed()) {
-        Ref<DragPage> self(this);
-        onChangePageEnd(curPage_);
-        if (!self) return;
-    }
-    canEnableStart_ = true;
 }

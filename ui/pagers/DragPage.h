@@ -14,9 +14,9 @@
 // of the active children is in view; pagelist[p] is the slot of page p.
 //
 // Callbacks come in pairs, start then end (with the current page), for
-// every move and every SetToPage. A move cut short by disabling the
-// component lands on its end and raises its end too, so the carousel is
-// ready again when it comes back.
+// every move and every SetToPage, except a move cut short by disabling the
+// component: the strip stops where it is, no end is raised, and drags start
+// no move until SetToPage runs.
 //
 // A missing strip, layout group, own rect or page layout element throws an
 // error naming what is missing; a pagelist entry outside the list throws

@@ -9,6 +9,9 @@
 #include "engine/scene/World.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/canvas/Canvas.h"
+#include "engine/ui/graphics/Text.h"
+#include "engine/log/Log.h"
 #include "tests/support/VecNear.h"
 
 using namespace engine;
@@ -183,6 +186,66 @@ TEST(RectTransform, ReparentingKeepsTheWorldPlaceAndCopiesKeepTheirLayout) {
     auto* placed = static_cast<RectTransform*>(item->transform());
     ExpectNear(placed->anchoredPosition(), {10, 10});
     ExpectNear(Vec2(placed->localPosition()), {110, 60});
+}
+
+TEST(RectTransform, AddingOneToAnObjectReplacesItsTransformInPlace) {
+    World world;
+    RectTransform* panel = Panel();  // 200 x 100, centred at the origin
+    panel->SetPivot({0, 0});
+    GameObject* before = world.CreateGameObject("before");
+    before->transform()->SetParent(panel, false);
+    GameObject* go = world.CreateGameObject("plain");
+    go->transform()->SetParent(panel, false);
+    go->transform()->SetLocalPosition({130, 70, 2});
+    go->transform()->SetLocalEulerAngles({0, 0, 30});
+    go->transform()->SetLocalScale({2, 2, 2});
+    GameObject* after = world.CreateGameObject("after");
+    after->transform()->SetParent(panel, false);
+    GameObject* child = world.CreateGameObject("child");
+    child->transform()->SetParent(go->transform(), false);
+    child->transform()->SetLocalPosition({1, 0, 0});
+    GameObject* rectChild = RectTransform::CreateObject("rectChild", go->transform());
+    auto* text = go->AddComponent<Text>();
+    auto* canvas = panel->gameObject()->AddComponent<Canvas>();
+    EXPECT_EQ(text->canvas(), canvas);  // found through the plain transform, and cached
+    const Ref<Transform> old(go->transform());
+    const Vec3 childWorld = child->transform()->position();
+
+    auto* rect = static_cast<RectTransform*>(go->AddComponent("RectTransform"));
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(go->transform(), rect);
+    EXPECT_TRUE(old.IsMissing());  // the old transform is a destroyed object
+    // Parent and place among the siblings, children, pose and components kept.
+    EXPECT_EQ(rect->parent(), panel);
+    EXPECT_EQ(panel->GetChild(1), rect);
+    EXPECT_EQ(rect->GetSiblingIndex(), 1);
+    ASSERT_EQ(rect->childCount(), 2);
+    EXPECT_EQ(child->transform()->parent(), rect);
+    EXPECT_EQ(rectChild->transform()->parent(), rect);
+    ExpectNear(rect->localPosition(), {130, 70, 2});
+    ExpectNear(rect->localEulerAngles(), {0, 0, 30});
+    ExpectNear(rect->localScale(), {2, 2, 2});
+    ExpectNear(child->transform()->position(), childWorld);
+    EXPECT_EQ(text->transform(), rect);
+    EXPECT_EQ(go->GetComponent<Text>(), text);
+    EXPECT_EQ(text->canvas(), canvas);
+    // The rect takes its anchored place from the kept position: the
+    // default anchors sit at the parent's centre (100, 50).
+    ExpectNear(rect->anchoredPosition(), {30, 20});
+    EXPECT_EQ(GameObject::Find("panel/plain/child"), child);
+
+    // A root is replaced among the scene's roots; a second one is refused.
+    GameObject* root = world.CreateGameObject("root");
+    Transform* rootRect = static_cast<Transform*>(root->AddComponent("RectTransform"));
+    ASSERT_NE(rootRect, nullptr);
+    EXPECT_EQ(GameObject::Find("/root"), root);
+    EXPECT_EQ(rootRect->parent(), nullptr);
+    LogCapture log;
+    EXPECT_EQ(root->AddComponent("RectTransform"), nullptr);
+    EXPECT_TRUE(log.Contains("already has a RectTransform"));
+    EXPECT_EQ(root->AddComponent("Transform"), nullptr);
+    Object::DestroyImmediate(panel->gameObject());
+    EXPECT_TRUE(GameObject::Find("child") == nullptr);
 }
 
 TEST(RectTransformUtility, ScreenPointsInRects) {

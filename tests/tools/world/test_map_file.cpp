@@ -231,6 +231,9 @@ TEST(MapFile, ParseClassifiesAttributeText) {
         {"12", "float", "12.00"},         {"-3", "float", "-3.00"},     {"1.5", "float", "1.50"},
         {"1,2.5,-3", "vec", "1.00,2.50,-3.00"}, {"TRUE", "bool", ""},  {"false", "bool", ""},
         {"abc", "text", "abc"},           {"", "text", ""},             {"1,2", "none", ""},
+        // Two places, exact ties away from zero, no "-0".
+        {"0.125", "float", "0.13"},       {"-0.001", "float", "0.00"},
+        {"0.125,-0.125,-0.004", "vec", "0.13,-0.13,0.00"},
     };
     for (const Case& c : cases) {
         engine::LogCapture log;
@@ -339,6 +342,30 @@ TEST(UniquePointList, MergesWithOtherMapsSortedInGbk) {
     empty.SetProperty("id", std::string("m1"));
     MapFile::SaveMapCsv(empty, false);
     EXPECT_EQ(engine::GbkToUtf8(project.dir.Read("config/map/mapuniquepoint.csv")), "中文,标识符\r\nmapname,id\r\nm0,m0_a\r\nm2,m2_z\r\n");
+}
+
+TEST(UniquePointList, OtherMapsRowsSurviveWhateverLineEndsTheListWasSavedWith) {
+    struct Case {
+        const char* name;
+        const char* list;
+    };
+    for (const Case& c : {
+             Case{"LF", "中文,标识符\nmapname,id\nm0,m0_a\nm1,m1_old\nm0,\"m0_b,c\"\n"},
+             Case{"CR LF", "中文,标识符\r\nmapname,id\r\nm0,m0_a\r\nm1,m1_old\r\nm0,\"m0_b,c\"\r\n"},
+             Case{"no last break", "中文,标识符\nmapname,id\r\nm0,m0_a\nm1,m1_old\r\nm0,\"m0_b,c\""},
+         }) {
+        SCOPED_TRACE(c.name);
+        MapProject project;
+        project.WriteCsv(c.list);
+        MapData map;
+        map.SetProperty("id", std::string("m1"));
+        map.points.push_back(Point("p", {0, 0, 0}, 0));
+        engine::LogCapture log;
+        MapFile::SaveMapCsv(map, true);
+        EXPECT_TRUE(log.Contains("成功保存:"));
+        EXPECT_EQ(engine::GbkToUtf8(project.dir.Read("config/map/mapuniquepoint.csv")),
+                  "中文,标识符\r\nmapname,id\r\nm0,m0_a\r\nm0,\"m0_b,c\"\r\nm1,m1_p\r\n");
+    }
 }
 
 TEST(UniquePointList, OddIdsAreQuotedAndUnencodableIdsFail) {

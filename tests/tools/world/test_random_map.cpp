@@ -82,6 +82,16 @@ TEST(RandomMapBake, PiecesArePaddedByOneCellAndJointsAreLocal) {
         EXPECT_TRUE(s.scene.Object(name)->activeSelf()) << name;
 }
 
+TEST(RandomMapBake, APieceThatWasOffBeforeTheBakeIsBakedAndEndsActive) {
+    RandomScene s(Scene(R"(, { "name": "pc", "parent": "maker", "position": [20, 0, 0], "active": false,
+        "colliders": [ { "type": "box", "center": [0, -0.5, 0], "size": [1, 1, 1] } ] })"));
+    ASSERT_FALSE(s.scene.Object("pc")->activeSelf());
+    s.creator->CreateAll();
+    EXPECT_NE(s.creator->GetCollider("pc"), nullptr);
+    for (const char* name : {"pa", "pb", "pc"})
+        EXPECT_TRUE(s.scene.Object(name)->activeSelf()) << name;
+}
+
 TEST(RandomMapBake, SamplingAveragesTheColumnsInsideTheArray) {
     RandomScene s(Scene());
     s.creator->CreateAll();

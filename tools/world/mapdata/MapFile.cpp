@@ -118,6 +118,41 @@ std::string JoinRow(const std::vector<std::string>& row) {
     return line;
 }
 
+// The lines of the unique-point list: ended by CR LF or by LF, the last one
+// perhaps by nothing. A break inside a quoted cell (the writer quotes ids
+// that hold one) belongs to the cell; quotes mean what the table reader
+// makes of them.
+std::vector<std::string> ListLines(const std::string& text) {
+    enum class At { CellStart, Unquoted, Quoted, QuoteInQuoted };
+    std::vector<std::string> lines;
+    std::string line;
+    At at = At::CellStart;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (at == At::Quoted) {
+            if (c == '"') at = At::QuoteInQuoted;
+            line += c;
+            continue;
+        }
+        if (c == '\n' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+            if (c == '\r') ++i;
+            lines.push_back(std::move(line));
+            line.clear();
+            at = At::CellStart;
+            continue;
+        }
+        if (c == ',')
+            at = At::CellStart;
+        else if (c == '"' && (at == At::CellStart || at == At::QuoteInQuoted))
+            at = At::Quoted;  // an opening quote, or the second of a doubled one
+        else
+            at = At::Unquoted;
+        line += c;
+    }
+    if (!line.empty()) lines.push_back(std::move(line));
+    return lines;
+}
+
 std::string ToGbkChecked(const std::string& text) {
     const std::string gbk = engine::Utf8ToGbk(text);
     if (engine::GbkToUtf8(gbk) != text)
@@ -369,11 +404,21 @@ std::vector<std::vector<std::string>> MapFile::LoadFromCsv(const std::string& ma
         bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
         if (bytes.size() > kMaxCsvBytes) throw MapFileError("the unique-point list " + path + " is too large");
     }
-    std::istringstream text(engine::GbkToUtf8(bytes));
-    const Config::CSV::Rows rows = Config::CSV::Parse(text, true);
+    return OtherMapsRows(engine::GbkToUtf8(bytes), mapName);
+}
+
+std::vector<std::vector<std::string>> MapFile::OtherMapsRows(const std::string& text, const std::string& mapName) {
+    // A text editor may have saved the list with LF line ends, which the
+    // table reader takes for data: the lines are cut here, then each is
+    // read as one row.
+    const std::vector<std::string> lines = ListLines(text);
     std::vector<std::vector<std::string>> kept;
-    for (std::size_t i = 2; i < rows.size(); ++i)
-        if (!rows[i].empty() && rows[i][0] != mapName) kept.push_back(rows[i]);
+    for (std::size_t i = 2; i < lines.size(); ++i) {
+        if (lines[i].empty()) continue;
+        std::istringstream line(lines[i]);
+        Config::CSV::Rows rows = Config::CSV::Parse(line, true);
+        if (!rows.empty() && rows[0][0] != mapName) kept.push_back(std::move(rows[0]));
+    }
     return kept;
 }
 

@@ -69,6 +69,9 @@ public:
     static void SaveMapCsv(const MapData& map, const std::string& path, bool tip);
     // The data rows (two cells) of the list at GetMapCsvPath() that belong to other maps.
     static std::vector<std::vector<std::string>> LoadFromCsv(const std::string& mapName);
+    // The same rows of a list's text (UTF-8): lines end with CR LF or LF, the
+    // last perhaps with nothing; the first two lines are the header.
+    static std::vector<std::vector<std::string>> OtherMapsRows(const std::string& text, const std::string& mapName);
 
     // True for a map name that can be a file name in the map folder.
     static bool IsValidMapName(const std::string& name);

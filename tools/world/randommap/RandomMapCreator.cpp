@@ -226,7 +226,7 @@ void RandomMapCreator::CreateAll() {
     ColliderMap shapes;
     JointMap joints;
     try {
-        // Pieces the bake turned off; only those are turned on again.
+        // Pieces the bake turned off, turned on again however it ends.
         std::vector<GameObject*> deactivated;
         Reactivate restorePieces(deactivated);
         for (const Piece& p : pieces)
@@ -264,6 +264,9 @@ void RandomMapCreator::CreateAll() {
             CloseSpaceRemover<DynamicCube>(&shape.CubeArrayMap, walkable).RemoveClosedSpace();
             statistics(*writer, name, shape.CubeArrayMap);
         }
+        // Every piece ends active, also one that was off before the bake.
+        for (const Piece& p : pieces)
+            p.object->SetActive(true);
     } catch (...) {
         writer->Close();
         throw;

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/io/BoundedJson.h"
+#include "engine/text/NumberText.h"
 
 namespace GridEditor {
 
@@ -284,8 +285,8 @@ ComponentDesc ReadComponent(const Reader& r, const json& v, const std::string& p
                              (std::max(0.0f, g.zLen) / static_cast<double>(g.Step));
         if (cells > SceneLimits::kMaxGridCells)
             r.Fail(cpath,
-                   fmt::format("xLen and zLen at this Step allow {:.0f} cells; at most {:.0f} can be baked",
-                               cells, SceneLimits::kMaxGridCells));
+                   "xLen and zLen at this Step allow " + engine::FixedText(cells, 0) + " cells; at most " +
+                       engine::FixedText(SceneLimits::kMaxGridCells, 0) + " can be baked");
     }
     return g;
 }
