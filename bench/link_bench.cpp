@@ -1,8 +1,10 @@
 // Frames delivered to the link's received-protocol callback over loopback,
 // plain and keyed (RC4 then MPPC inbound, as after the key exchange), against
-// a bare loop that reads the same plain stream with recv(8192) and cuts
-// frames. The server sends a stream built in advance. Run it pinned to two
-// CPUs (taskset -c A,B) so sender and reader each have one.
+// a bare loop that reads a stream with recv(8192) and cuts frames: the plain
+// stream, or for the like-for-like keyed pair the keyed one, deciphered and
+// inflated by the same transform as the link's. The server sends a stream
+// built in advance. Run it pinned to two CPUs (taskset -c A,B) so sender and
+// reader each have one.
 
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -19,9 +21,9 @@
 #include <thread>
 #include <vector>
 
+#include "net/codec/Security.h"
 #include "net/link/Link.h"
 #include "net/octets/OctetsStream.h"
-#include "net/codec/Security.h"
 
 using Aio::Bytes;
 
@@ -173,22 +175,29 @@ int ConnectTo(int port) {
     return fd;
 }
 
-// The floor: recv(8192), cut frames by their compact sizes, hand out a view.
-Run RunBare(const Bytes& stream, int frames) {
+// The floor: recv(8192), decipher and inflate when keyed, cut frames by
+// their compact sizes, hand out a view.
+Run RunBare(const Bytes& stream, int frames, bool keyed) {
     Sender server(stream);
     const int fd = ConnectTo(server.Port());
+    Aio::DecompressArc4Security in;
+    in.SetParameter(Aio::Octets(kKey));
     Bytes buf;
     buf.reserve(1 << 20);
     std::size_t start = 0;
     int got = 0;
-    std::uint8_t chunk[8192];
+    Aio::Octets chunk(8192);
     const double cpu = ThreadCpuSeconds();
     const auto begin = Clock::now();
     server.Go();
     while (got < frames) {
-        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        chunk.SetCount(0);
+        chunk.Reserve(8192);
+        const ssize_t n = ::recv(fd, chunk.Data(), 8192, 0);
         if (n <= 0) throw std::runtime_error("recv");
-        buf.insert(buf.end(), chunk, chunk + n);
+        chunk.SetCount(static_cast<int>(n));
+        const Aio::Octets& bytes = keyed ? in.Update(chunk) : chunk;
+        buf.insert(buf.end(), bytes.Data(), bytes.Data() + bytes.Count());
         for (;;) {
             std::size_t p = start;
             auto compact = [&](std::uint32_t& v) {
@@ -225,10 +234,12 @@ Run RunBare(const Bytes& stream, int frames) {
 // noisy machine. The reported time is the link's; "ratio" is bare time over
 // link time for the repetition (1 means as fast as the bare loop); the CPU
 // counters are the reader thread's own time per run, which the sender's
-// speed does not hide.
-void LinkVsBare(benchmark::State& state, int frames, std::size_t size, bool keyed) {
+// speed does not hide. `bareKeyed` gives the bare loop the keyed stream and
+// the link's own inbound transform.
+void LinkVsBare(benchmark::State& state, int frames, std::size_t size, bool keyed, bool bareKeyed) {
     const Bytes plain = Stream(frames, size, false);
     const Bytes ours = keyed ? Stream(frames, size, true) : plain;
+    const Bytes& bareStream = bareKeyed ? ours : plain;
     Run bareTotal;
     Run linkTotal;
     std::int64_t delivered = 0;
@@ -237,11 +248,11 @@ void LinkVsBare(benchmark::State& state, int frames, std::size_t size, bool keye
         Run bare;
         Run link;
         if (bareFirst) {
-            bare = RunBare(plain, frames);
+            bare = RunBare(bareStream, frames, bareKeyed);
             link = RunLink(ours, frames, keyed);
         } else {
             link = RunLink(ours, frames, keyed);
-            bare = RunBare(plain, frames);
+            bare = RunBare(bareStream, frames, bareKeyed);
         }
         bareFirst = !bareFirst;
         state.SetIterationTime(link.seconds);
@@ -265,19 +276,24 @@ double Min(const std::vector<double>& v) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(LinkVsBare, plain_small_32B, 100000, 32, false)
+BENCHMARK_CAPTURE(LinkVsBare, plain_small_32B, 100000, 32, false, false)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->ComputeStatistics("min", Min);
-BENCHMARK_CAPTURE(LinkVsBare, keyed_small_32B, 100000, 32, true)
+BENCHMARK_CAPTURE(LinkVsBare, keyed_small_32B, 100000, 32, true, false)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->ComputeStatistics("min", Min);
-BENCHMARK_CAPTURE(LinkVsBare, plain_large_64KiB, 1000, 65536, false)
+// Like for like: both sides run RC4 and MPPC over the same keyed bytes.
+BENCHMARK_CAPTURE(LinkVsBare, keyed_small_32B_vs_keyed_bare, 100000, 32, true, true)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->ComputeStatistics("min", Min);
-BENCHMARK_CAPTURE(LinkVsBare, keyed_large_64KiB, 1000, 65536, true)
+BENCHMARK_CAPTURE(LinkVsBare, plain_large_64KiB, 1000, 65536, false, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->ComputeStatistics("min", Min);
+BENCHMARK_CAPTURE(LinkVsBare, keyed_large_64KiB, 1000, 65536, true, false)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->ComputeStatistics("min", Min);

@@ -12,7 +12,7 @@ std::vector<GizmoCommand>& Recorded() {
     return commands;
 }
 void Record(GizmoShape shape, const Vec3& a, const Vec3& b, float radius) {
-    Recorded().push_back({shape, Gizmos::color, a, b, radius});
+    Recorded().push_back({shape, Gizmos::color, a, b, radius, Gizmos::matrix});
 }
 }  // namespace
 
@@ -85,10 +85,12 @@ void World::DrawGizmos() {
         if (!c) continue;
         auto* drawer = dynamic_cast<GizmoDrawer*>(c);
         Gizmos::color = Color::white();
+        Gizmos::matrix = Mat4(1.0f);
         try {
             drawer->OnDrawGizmos();
             if (ref.Get() && Selection::IsSelectedOrBelowSelected(c->gameObject())) {
                 Gizmos::color = Color::white();
+                Gizmos::matrix = Mat4(1.0f);
                 drawer->OnDrawGizmosSelected();
             }
         } catch (const std::exception& e) {
@@ -96,6 +98,7 @@ void World::DrawGizmos() {
         }
     }
     Gizmos::color = Color::white();
+    Gizmos::matrix = Mat4(1.0f);
 }
 
 }  // namespace engine

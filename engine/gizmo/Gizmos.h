@@ -1,7 +1,9 @@
 #pragma once
 // Editor gizmos: what developer components draw into the editor's scene view.
 // Headless, the drawing is recorded (shape, colour, placement) so that tests
-// and tools can read it back. Components opt in by implementing GizmoDrawer;
+// and tools can read it back. Shapes are given in the space of the gizmo
+// matrix (the world while it is the identity); each command keeps the matrix
+// it was drawn through. Components opt in by implementing GizmoDrawer;
 // World::DrawGizmos runs them, and only in the editor (never inside Tick).
 // Objects picked in the editor (Selection) get a second, selected pass.
 
@@ -17,17 +19,25 @@ namespace engine {
 enum class GizmoShape { Cube, WireCube, Line, Sphere, WireSphere };
 
 struct GizmoCommand {
-    GizmoShape shape;  // What was drawn.
-    Color color;       // Gizmos::color at the time of the call.
-    Vec3 a;            // Centre (boxes, spheres) or start (lines).
-    Vec3 b;            // Size (boxes) or end (lines); unused for spheres.
-    float radius;      // Sphere radius; 0 otherwise.
+    GizmoShape shape;   // What was drawn.
+    Color color;        // Gizmos::color at the time of the call.
+    Vec3 a;             // Centre (boxes, spheres) or start (lines).
+    Vec3 b;             // Size (boxes) or end (lines); unused for spheres.
+    float radius;       // Sphere radius; 0 otherwise.
+    Mat4 matrix{1.0f};  // Gizmos::matrix at the time of the call: a and b are in its space.
+
+    // A point of the shape (a, b or a point computed from them) in world space.
+    Vec3 World(const Vec3& p) const { return Vec3(matrix * Vec4(p, 1.0f)); }
 };
 
 class Gizmos {
 public:
     // Colour of the next shapes; reset to white before each component draws.
     static inline Color color = Color::white();
+    // Space of the next shapes: drawers that draw in an object's local space
+    // save it, set it to the transform's localToWorldMatrix and put it back.
+    // Reset to the identity before each component draws.
+    static inline Mat4 matrix{1.0f};
 
     static void DrawCube(const Vec3& center, const Vec3& size);
     static void DrawWireCube(const Vec3& center, const Vec3& size);

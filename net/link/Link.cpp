@@ -179,7 +179,8 @@ std::int64_t Link::ConfiguredMaxPendingBytes() {
 }
 
 std::int64_t Link::PendingByteCount() const {
-    return static_cast<std::int64_t>(_inputBuf.Count() - _inputHead) +
+    const int large = _large.active ? _large.headerSize + _large.data->Count() : 0;
+    return static_cast<std::int64_t>(_inputBuf.Count() - _inputHead + large) +
            static_cast<std::int64_t>(_protocolBytes.size()) +
            static_cast<std::int64_t>(_protocolStrs.size() * sizeof(PendingFrame));
 }
@@ -283,6 +284,7 @@ void Link::Close() {
     _inputHead = 0;
     _cutEnd = 0;
     _cutFrames = 0;
+    DropLargeFrame();
     _inputBuf.SetCount(0);
     _outputBuf.SetCount(0);
     _inputSecurity = NullSecurity::Instance;
@@ -363,14 +365,39 @@ void Link::OutputStep() {
     if (sent > 0) _outputBuf.EraseAndCompact(sent, ReserveOutputBufSize);
 }
 
-// Taken frames at the front of the input buffer go once they are at least
-// as many bytes as what has to move with them, so moving never costs more
-// than receiving did. In the common case, everything cut was dispatched and
-// only the start of an incomplete frame moves.
+// Frames taken from the front of the input buffer are not moved out at once:
+// _inputHead is the read index, and the bytes before it go when they pass
+// 16 KiB and half the buffer, when the next bytes would not fit behind the
+// rest, or for free when nothing is left behind them. Moving them within the
+// array they are in keeps a buffer that grew for large frames from being
+// shrunk and grown again for every frame; past MostRetainedInputBytes it is
+// compacted back toward its reserve size at once, and an emptied buffer
+// goes back to the reserve size as soon as the socket has nothing more.
 void Link::CompactInput() {
-    if (_inputHead == 0 || _inputBuf.Count() - _inputHead > _inputHead) return;
-    _inputBuf.EraseAndCompact(_inputHead, ReserveInputBufSize);
+    if (_inputHead == 0) return;
+    if (_inputBuf.Count() != _inputHead &&
+        (_inputHead <= ReserveInputBufSize || _inputHead <= _inputBuf.Capacity() / 2))
+        return;
+    DropTakenInput();
+}
+
+void Link::MakeInputRoom(int size) {
+    if (_inputHead != 0 && _inputBuf.Count() > _inputBuf.Capacity() - size) DropTakenInput();
+}
+
+void Link::DropTakenInput() {
+    if (_inputBuf.Capacity() > MostRetainedInputBytes)
+        _inputBuf.EraseAndCompact(_inputHead, ReserveInputBufSize);
+    else
+        _inputBuf.Erase(0, _inputHead);
     _cutEnd -= _inputHead;
+    _inputHead = 0;
+}
+
+void Link::ShrinkIdleInput() {
+    if (_inputHead != _inputBuf.Count() || _inputBuf.Capacity() <= ReserveInputBufSize) return;
+    _inputBuf.EraseAndCompact(_inputHead, ReserveInputBufSize);
+    _cutEnd = 0;
     _inputHead = 0;
 }
 
@@ -380,23 +407,113 @@ void Link::CompactInput() {
 void Link::InputStep() {
     if (!_inputError.empty() || HeldBack()) return;
     CompactInput();
+    if (!_large.active && _cutFrames == 0) StartLargeFrame();
     const int fd = _socket->fd;
     // The identity transform would hand back the same bytes: receive them
-    // straight into the input buffer then.
+    // straight into the input buffer then, and the rest of a large frame
+    // straight into its own buffer, in the same receive.
     const bool plain = _inputSecurity == NullSecurity::Instance;
-    Octets& target = plain ? _inputBuf : _recvo;
-    const int base = plain ? _inputBuf.Count() : 0;
-    if (!plain) _recvo.SetCount(0);
-    target.Reserve(base + InputSize);
-    const ssize_t n = ::recv(fd, target.Data() + base, InputSize, MSG_DONTWAIT);
+    const int toLarge = LargeMissing();
+    ssize_t n = 0;
+    int base = 0;
+    if (plain) {
+        const int rest = InputSize - std::min(toLarge, InputSize);
+        MakeInputRoom(rest);
+        base = _inputBuf.Count();
+        _inputBuf.Reserve(base + rest);
+        if (toLarge == 0) {
+            n = ::recv(fd, _inputBuf.Data() + base, InputSize, MSG_DONTWAIT);
+        } else {
+            Octets& large = *_large.data;
+            iovec parts[2] = {{large.Data() + large.Count(), static_cast<std::size_t>(InputSize - rest)},
+                              {_inputBuf.Data() + base, static_cast<std::size_t>(rest)}};
+            msghdr message{};
+            message.msg_iov = parts;
+            message.msg_iovlen = rest > 0 ? 2 : 1;
+            n = ::recvmsg(fd, &message, MSG_DONTWAIT);
+        }
+    } else {
+        _recvo.SetCount(0);
+        _recvo.Reserve(InputSize);
+        n = ::recv(fd, _recvo.Data(), InputSize, MSG_DONTWAIT);
+    }
     if (n < 0) {
-        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
+            ShrinkIdleInput();
+            return;
+        }
         ThrowErrno(errno);
     }
     if (n == 0) throw LinkException("Socket.Available = 0");
-    target.SetCount(base + static_cast<int>(n));
-    if (!plain) _inputBuf.Append(_inputSecurity->Update(_recvo));
+    if (plain) {
+        const int intoLarge = std::min(static_cast<int>(n), toLarge);
+        if (intoLarge > 0) _large.data->SetCount(_large.data->Count() + intoLarge);
+        _inputBuf.SetCount(base + static_cast<int>(n) - intoLarge);
+    } else {
+        _recvo.SetCount(static_cast<int>(n));
+        const Octets& decoded = _inputSecurity->Update(_recvo);
+        const int intoLarge = std::min(decoded.Count(), toLarge);
+        if (intoLarge > 0)
+            _large.data->Append(std::span(decoded.Data(), static_cast<std::size_t>(intoLarge)));
+        const int rest = decoded.Count() - intoLarge;
+        MakeInputRoom(rest);
+        _inputBuf.Append(std::span(decoded.Data() + intoLarge, static_cast<std::size_t>(rest)));
+    }
     CutFrames();
+}
+
+// A large frame whose header stands at the front of what is not yet cut, with
+// no whole frame waiting in the input buffer, is received on in a buffer of
+// its own, the one it is handed to the callback in: its payload is never
+// moved. Every frame the input buffer holds afterwards is newer than it, and
+// every frame aside is older.
+void Link::StartLargeFrame() {
+    const std::uint8_t* data = _inputBuf.Data();
+    const int count = _inputBuf.Count();
+    const CompactHeader h = ReadCompactHeader(data, count, _cutEnd);
+    // CutFrames has checked the header against the bounds; a bad one stops
+    // the input before this.
+    if (h.end == 0 || h.length < DirectFrameBytes || h.length > MaxFrameLength || h.type < 0) return;
+    if (count - h.end >= h.length) return;  // already whole: cut like any other
+    if (!_large.data || _large.data.use_count() != 1 || _large.data->Capacity() > MostKeptDispatchBytes)
+        _large.data = NewDispatchBuffer();
+    Octets& large = *_large.data;
+    large.SetCount(0);
+    large.Reserve(h.length);
+    large.Append(std::span(data + h.end, static_cast<std::size_t>(count - h.end)));
+    _large.headerSize = h.end - _cutEnd;
+    std::memcpy(_large.header, data + _cutEnd, static_cast<std::size_t>(_large.headerSize));
+    _large.type = h.type;
+    _large.length = h.length;
+    _large.active = true;
+    _inputBuf.SetCount(_cutEnd);
+}
+
+// Payload bytes the large frame still lacks (0 when there is none).
+int Link::LargeMissing() const {
+    return _large.active ? _large.length - _large.data->Count() : 0;
+}
+
+// The complete large frame joins the frames aside, after those already there
+// and before any frame of the input buffer, headers and all as they do.
+void Link::MoveLargeAside() {
+    const std::size_t at = _protocolBytes.size();
+    _protocolBytes.insert(_protocolBytes.end(), _large.header, _large.header + _large.headerSize);
+    const Octets& large = *_large.data;
+    _protocolBytes.insert(_protocolBytes.end(), large.Data(), large.Data() + large.Count());
+    _protocolStrs.push_back(PendingFrame{_large.type, at + static_cast<std::size_t>(_large.headerSize),
+                                         static_cast<std::size_t>(_large.length)});
+    _deadBytes += static_cast<std::size_t>(_large.headerSize);
+    DropLargeFrame();
+}
+
+void Link::DropLargeFrame() {
+    _large.active = false;
+    if (!_large.data) return;
+    if (_large.data->Capacity() > MostKeptDispatchBytes)
+        _large.data.reset();
+    else
+        _large.data->SetCount(0);
 }
 
 // Full: the bytes stay with the system until dispatching, or the receivers
@@ -425,6 +542,14 @@ bool Link::HeldBack() {
 // Cutting only checks the headers and counts the complete frames; they stay
 // where they are until they are dispatched or moved aside.
 void Link::CutFrames() {
+    if (LargeMissing() > 0) {
+        // Its header was checked when it came; the bound may have been
+        // lowered since.
+        if (_large.length > MaxFrameLength) [[unlikely]]
+            _inputError = fmt::format("Frame length {} is outside 0..MaxFrameLength ({})", _large.length,
+                                      MaxFrameLength);
+        return;
+    }
     const std::uint8_t* data = _inputBuf.Data();
     const int count = _inputBuf.Count();
     const int maxLength = MaxFrameLength;
@@ -530,6 +655,12 @@ Octets* Link::RenewDispatchData(int length) {
 // same time base.
 void Link::DispatchStep(long long maxMilliseconds) {
     if (_processMode == NetMode::ProcessPause) return;
+    // Most calls while a large frame comes in have nothing to hand out: no
+    // clock is read for them.
+    if (_cutFrames == 0 && _protocolHead == _protocolStrs.size() && !LargeComplete()) {
+        CompactInput();
+        return;
+    }
     static const long long coarseResolution = [] {
         timespec r{};
         if (::clock_getres(CLOCK_MONOTONIC_COARSE, &r) != 0) return 1000000000LL;
@@ -560,7 +691,8 @@ void Link::DispatchStep(long long maxMilliseconds) {
             if (elapsed.count() >= maxMilliseconds) break;
         }
         if (!nested && callbackGeneration == OnRecvProtocol.Generation() &&
-            _processMode == NetMode::ProcessAll && _cutFrames > 0 && _protocolStrs.empty()) {
+            _processMode == NetMode::ProcessAll && _cutFrames > 0 && _protocolStrs.empty() &&
+            !_large.active) {
             // The common case, kept short: the callback is set and unchanged,
             // nothing is aside (the list is emptied whenever its last frame
             // is taken), and the next frame is handed over straight from the
@@ -580,6 +712,30 @@ void Link::DispatchStep(long long maxMilliseconds) {
             if (_dispatchData.use_count() != 2) [[unlikely]]
                 LetGoIfKept();
             continue;
+        }
+        if (LargeComplete()) [[unlikely]] {
+            if (nested || _processMode != NetMode::ProcessAll || _protocolHead != _protocolStrs.size() ||
+                !OnRecvProtocol) {
+                // Handed out like the frames aside (or dropped with them).
+                MoveLargeAside();
+            } else {
+                // Its buffer becomes the dispatch buffer as it is.
+                if (callbackGeneration != OnRecvProtocol.Generation()) {
+                    callback = OnRecvProtocol.Function();
+                    callbackGeneration = OnRecvProtocol.Generation();
+                }
+                const int type = _large.type;
+                _large.active = false;
+                std::swap(_dispatchData, _large.data);
+                _recvStream.SetData(_dispatchData);
+                _recvStream.SetPosition(0);
+                {
+                    Depth depth(_dispatchDepth);
+                    callback(type, _recvStream);
+                }
+                LetGoIfKept();
+                continue;
+            }
         }
         // Every frame aside is older than those in the input buffer, so the
         // buffer's turn comes when nothing is aside. A callback may change
@@ -651,6 +807,7 @@ void Link::DispatchStep(long long maxMilliseconds) {
 }
 
 void Link::MoveCutFramesAside() {
+    if (LargeComplete()) MoveLargeAside();  // older than every frame of the input buffer
     if (_cutFrames == 0) return;
     const std::uint8_t* data = _inputBuf.Data();
     const std::size_t arenaBase = _protocolBytes.size();

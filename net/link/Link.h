@@ -19,12 +19,12 @@
 #include <utility>
 #include <vector>
 
-#include "net/link/ConcurrentQueue.h"
 #include "net/address/IPAddress.h"
+#include "net/codec/Security.h"
+#include "net/link/ConcurrentQueue.h"
 #include "net/link/LinkHelper.h"
 #include "net/octets/Octets.h"
 #include "net/octets/OctetsStream.h"
-#include "net/codec/Security.h"
 
 namespace Aio {
 
@@ -85,6 +85,9 @@ public:
     static constexpr int InputSize = 8192;             // most bytes one Process receives
     static constexpr int ReserveInputBufSize = 16384;  // input buffer compacts back to this
     static constexpr int ReserveOutputBufSize = 8192;  // output buffer compacts back to this
+    // A frame whose payload is at least this long is received on in the
+    // buffer it is handed to the callback in, not moved there afterwards.
+    static constexpr int DirectFrameBytes = 16384;
     static constexpr int DefaultMaxFrameLength = 64 << 20;
     static constexpr std::int64_t DefaultMaxPendingBytes = 64 << 20;
 
@@ -146,9 +149,13 @@ public:
 
     // Read-outs for tests and diagnostics.
     int PendingProtocolCount() const {
-        return static_cast<int>(_protocolStrs.size() - _protocolHead) + _cutFrames;
+        return static_cast<int>(_protocolStrs.size() - _protocolHead) + _cutFrames +
+               (LargeComplete() ? 1 : 0);
     }
-    int InputBufferCount() const { return _inputBuf.Count() - _cutEnd; }  // bytes not yet cut
+    int InputBufferCount() const {  // bytes not yet cut
+        return _inputBuf.Count() - _cutEnd +
+               (LargeMissing() > 0 ? _large.headerSize + _large.data->Count() : 0);
+    }
     int InputBufferCapacity() const { return _inputBuf.Capacity(); }
     int OutputBufferCount() const { return _outputBuf.Count(); }
     // The link's share of what MaxPendingBytes bounds: the received bytes
@@ -178,7 +185,15 @@ private:
     void OutputStep();
     void InputStep();
     void CutFrames();
-    void CompactInput();
+    void CompactInput();           // drops taken frames once they are worth moving out
+    void MakeInputRoom(int size);  // drops them when `size` more bytes would not fit behind the rest
+    void DropTakenInput();
+    void ShrinkIdleInput();  // an emptied input buffer goes back to its reserve size
+    void StartLargeFrame();  // moves a large frame just begun into a buffer of its own
+    int LargeMissing() const;
+    bool LargeComplete() const { return _large.active && LargeMissing() == 0; }
+    void MoveLargeAside();  // the complete large frame joins the frames aside
+    void DropLargeFrame();
     void DispatchStep(long long maxMilliseconds);
     bool HeldBack();              // reading must wait (MaxPendingBytes)
     bool HasDispatchableFrame();  // a frame the current mode would hand out waits
@@ -203,6 +218,19 @@ private:
         std::size_t offset;  // Payload start in _protocolBytes.
         std::size_t length;  // Payload length.
     };
+    // A frame of at least DirectFrameBytes whose header came while no cut
+    // frame waited in _inputBuf: its payload is received on in the buffer it
+    // will be handed out in. Older than every frame in _inputBuf, newer than
+    // every frame aside; while it is incomplete _inputBuf receives nothing.
+    struct LargeFrame {
+        bool active = false;           // Receiving, or complete and not yet taken.
+        int type = 0;                  // Protocol type.
+        int length = 0;                // Payload length; data's Count is how much came.
+        int headerSize = 0;            // Bytes of header.
+        std::uint8_t header[10] = {};  // The frame's header as it came (two compact sizes).
+        std::shared_ptr<Octets> data;  // From NewDispatchBuffer; the link's alone until handed out.
+    };
+    LargeFrame _large;
     std::vector<PendingFrame> _protocolStrs;  // Frames moved aside, from _protocolHead on.
     std::size_t _protocolHead = 0;            // First frame aside not yet taken out.
     Bytes _protocolBytes;                     // Payload arena of _protocolStrs.
@@ -226,15 +254,16 @@ private:
     void CompactPending();
     // The reused stream at position 0 over a copy of the payload.
     OctetsStream& ReusedStream(const std::uint8_t* payload, int length, int readable);
-    Octets* RenewDispatchData(int length);                 // a fresh or larger buffer for it
-    std::shared_ptr<Octets> NewDispatchBuffer() const;     // counted by _delivered once kept
+    Octets* RenewDispatchData(int length);              // a fresh or larger buffer for it
+    std::shared_ptr<Octets> NewDispatchBuffer() const;  // counted by _delivered once kept
     // After a callback: when someone kept the dispatch buffer, counts it
     // and lets go of the link's own references to it.
     void LetGoIfKept() noexcept;
     // Counts a payload buffer that someone besides its `ours` owners kept.
     void CountIfKept(const std::shared_ptr<Octets>& data, long ours) const noexcept;
-    static constexpr int SmallCopy = 32;                   // payloads up to this size are copied in one move
-    static constexpr int MostKeptDispatchBytes = 1 << 20;  // a larger dispatch buffer is let go
+    static constexpr int SmallCopy = 32;                    // payloads up to this size are copied in one move
+    static constexpr int MostKeptDispatchBytes = 1 << 20;   // a larger dispatch buffer is let go
+    static constexpr int MostRetainedInputBytes = 1 << 20;  // a larger input buffer shrinks when compacted
     int _dispatchDepth = 0;  // Dispatch loops running (a callback may call Process).
     NetMode _processMode = NetMode::ProcessAll;
     int _processOnlyProtocolType = 0;  // Awaited type in ProcessOnly.

@@ -128,3 +128,39 @@ TEST(Gizmos, SelectedObjectsAndTheirChildrenGetTheSelectedPassToo) {
     EXPECT_TRUE(Selection::objects().empty());
     Selection::Clear();
 }
+
+namespace {
+
+// Draws in its own object's space and forgets to put the matrix back.
+struct LocalDrawer : GameBehaviour, GizmoDrawer {
+    void OnDrawGizmos() override {
+        Gizmos::matrix = transform()->localToWorldMatrix();
+        Gizmos::DrawLine(Vec3(0), Vec3(0, 0, 1));
+    }
+};
+
+}  // namespace
+
+TEST(Gizmos, ShapesKeepTheMatrixTheyWereDrawnThrough) {
+    EditorScope editor(true);
+    World world;
+    GameObject* turned = world.CreateGameObject("turned");
+    turned->transform()->SetPosition(Vec3(1, 2, 3));
+    turned->transform()->SetRotation(Euler(0, 90, 0));
+    turned->transform()->SetLocalScale(Vec3(2));
+    turned->AddComponent<LocalDrawer>();
+    world.CreateGameObject("plain")->AddComponent<Outline>();
+
+    world.DrawGizmos();
+    const auto& c = Gizmos::Commands();
+    ASSERT_EQ(c.size(), 2u);
+    EXPECT_EQ(c[0].b, Vec3(0, 0, 1));  // as drawn, in the object's space
+    const Vec3 end = c[0].World(c[0].b);
+    EXPECT_NEAR(end.x, 3.0f, 1e-5f);  // +z turned to +x, scaled by 2, moved
+    EXPECT_NEAR(end.y, 2.0f, 1e-5f);
+    EXPECT_NEAR(end.z, 3.0f, 1e-5f);
+    // The next drawer starts from the identity, and so does code after the pass.
+    EXPECT_EQ(c[1].matrix, Mat4(1.0f));
+    EXPECT_EQ(c[1].World(c[1].b), Vec3(1, 0, 0));
+    EXPECT_EQ(Gizmos::matrix, Mat4(1.0f));
+}

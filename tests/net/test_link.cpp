@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 
@@ -746,6 +747,149 @@ TEST(Link, AFrameLongerThanThePendingBoundStillCompletes) {
     ASSERT_TRUE(rec.errors.empty());
     EXPECT_EQ(rec.frames[0].payload, big);
     EXPECT_EQ(rec.frames[1].payload, Text("after"));
+}
+
+TEST(Link, LargeFramesKeepOrderAndBytesAmongSmallOnesInEveryMode) {
+    // Payloads on both sides of the length a frame is received on in a
+    // buffer of its own, between small ones, in pieces that split headers
+    // and payloads.
+    const std::size_t sizes[] = {16384, 5, 16383, 70000, 0, 40000, 3, 16384, 16384, 200, 90000};
+    struct Sent {
+        int type;
+        Bytes payload;
+    };
+    std::vector<Sent> sent;
+    Bytes stream;
+    for (std::size_t i = 0; i < std::size(sizes); ++i) {
+        Bytes b(sizes[i]);
+        for (std::size_t j = 0; j < b.size(); ++j)
+            b[j] = static_cast<std::uint8_t>(i * 31 + j * 7 + j / 251);
+        sent.push_back({20 + static_cast<int>(i % 3), b});
+        const Bytes f = Frame(sent.back().type, b);
+        stream.insert(stream.end(), f.begin(), f.end());
+    }
+    constexpr int kOnly = 21;  // the type ProcessOnly waits for
+    enum class Drive { All, PausedThenAll, OnlyThenAll, FetchEach, NestedFromLarge, KeepLarge };
+    struct Case {
+        const char* name;
+        Drive drive;
+        std::vector<int> chunks;
+    };
+    const Case cases[] = {
+        {"dispatched as it comes", Drive::All, {1, 2, 9000, 16387, 3, 30000}},
+        {"all in while paused", Drive::PausedThenAll, {}},
+        {"the others wait in ProcessOnly", Drive::OnlyThenAll, {100, 20000, 16500}},
+        {"fetched one by one", Drive::FetchEach, {7, 16384, 40000}},
+        {"Process called from a large frame's callback", Drive::NestedFromLarge, {}},
+        {"kept large payloads", Drive::KeepLarge, {5000, 17000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Server server(Script({Server::SendRaw(stream, c.chunks), Server::StopReading()}));
+        auto link = MakeLink(server.Port());
+        Recorder rec;
+        rec.Attach(*link);
+        std::vector<Sent> got;
+        std::vector<Aio::OctetsStream> kept;
+        bool nestedDone = false;
+        link->OnRecvProtocol = [&](int type, Aio::OctetsStream& s) {
+            const std::size_t at = got.size();
+            got.push_back({type, {}});
+            if (c.drive == Drive::NestedFromLarge && !nestedDone && s.Data()->Count() == 70000) {
+                nestedDone = true;
+                link->Process(100);  // dispatches every later frame from inside
+            }
+            // Read after any nested call: this frame's stream is unchanged.
+            got[at].payload = s.Data()->GetBytes();
+            if (c.drive == Drive::KeepLarge && s.Data()->Count() >= Link::DirectFrameBytes) kept.push_back(s);
+        };
+        auto all = [&] { return got.size() == sent.size() || !rec.errors.empty(); };
+        std::vector<std::size_t> order(sent.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        switch (c.drive) {
+            case Drive::All:
+            case Drive::KeepLarge:
+                link->Connect();
+                ASSERT_TRUE(Pump(*link, all));
+                break;
+            case Drive::PausedThenAll:
+            case Drive::NestedFromLarge:
+                link->SetProcessPause();
+                link->Connect();
+                ASSERT_TRUE(Pump(
+                    *link, [&] { return link->PendingProtocolCount() == static_cast<int>(sent.size()); }));
+                link->SetProcessAll();
+                ASSERT_TRUE(Pump(*link, all));
+                break;
+            case Drive::OnlyThenAll: {
+                std::stable_partition(order.begin(), order.end(),
+                                      [&](std::size_t i) { return sent[i].type == kOnly; });
+                const auto only = static_cast<std::size_t>(
+                    std::count_if(sent.begin(), sent.end(), [](const Sent& s) { return s.type == kOnly; }));
+                link->SetProcessOnly(kOnly);
+                link->Connect();
+                ASSERT_TRUE(Pump(*link, [&] {
+                    return got.size() == only &&
+                           link->PendingProtocolCount() == static_cast<int>(sent.size() - only);
+                }));
+                link->SetProcessAll();
+                ASSERT_TRUE(Pump(*link, all));
+                break;
+            }
+            case Drive::FetchEach:
+                // A budget of 0 dispatches nothing: every frame is fetched.
+                link->Connect();
+                ASSERT_TRUE(Pump(
+                    *link,
+                    [&] {
+                        while (auto f = link->FetchOne())
+                            got.push_back({f->Type, f->Data});
+                        return all();
+                    },
+                    5000, 0));
+                break;
+        }
+        ASSERT_TRUE(rec.errors.empty()) << rec.errors[0].message;
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            ASSERT_EQ(got[k].type, sent[order[k]].type) << "position " << k;
+            ASSERT_EQ(got[k].payload, sent[order[k]].payload) << "position " << k;
+        }
+        if (c.drive == Drive::KeepLarge) {
+            ASSERT_EQ(kept.size(), 6u);
+            std::int64_t bytes = 0;
+            for (std::size_t i = 0, k = 0; i < sent.size(); ++i) {
+                if (sent[i].payload.size() < Link::DirectFrameBytes) continue;
+                EXPECT_EQ(kept[k++].Data()->GetBytes(), sent[i].payload) << "frame " << i;
+                bytes += static_cast<std::int64_t>(sent[i].payload.size());
+            }
+            EXPECT_GE(link->DeliveredByteCount(), bytes);
+        }
+        EXPECT_EQ(link->PendingProtocolCount(), 0);
+        EXPECT_EQ(link->InputBufferCount(), 0);
+        // Idle again, the input buffer is back to its reserve size.
+        link->Process(0);
+        link->Process(0);
+        EXPECT_LE(link->InputBufferCapacity(), Link::ReserveInputBufSize);
+        EXPECT_EQ(link->GetConnectState(), ConnectState::Connected);
+    }
+}
+
+TEST(Link, ALoweredFrameBoundStopsAFrameStillComing) {
+    // The header was within the bound when it came; the payload never ends.
+    // The bound is looked at again when more of it comes.
+    Server server(Script({Server::SendRaw(Join({Bytes{0x01, 0xC0, 0x01, 0x86, 0xA0}, Bytes(60000, 'p')}),
+                                          {5 + 20000, 10000, 10000}, 100),
+                          Server::StopReading()}));
+    auto link = MakeLink(server.Port());
+    Recorder rec;
+    rec.Attach(*link);
+    link->Connect();
+    ASSERT_TRUE(Pump(*link, [&] { return link->InputBufferCount() == 5 + 20000; }));  // 100000 announced
+    link->MaxFrameLength = 50000;
+    ASSERT_TRUE(Pump(*link, [&] { return !rec.errors.empty(); }));
+    EXPECT_NE(rec.errors[0].message.find("MaxFrameLength"), std::string::npos) << rec.errors[0].message;
+    EXPECT_EQ(rec.errors[0].detail, "ExceptionOnUpdate");
 }
 
 TEST(Link, FramesKeepOrderAndBytesAcrossBudgetFetchOneModesAndNewArrivals) {

@@ -95,7 +95,6 @@ void PlayEffect(const std::string& file, const PlayOptions& options, std::FILE* 
     Effector::EffectorTrackGroup* group = Effector::ReadEffectDocument(document, file, scene.attackerTemplate);
     engine::Transform* actor = group->Actor();
     if (actor) actor->SetPosition(engine::Vec3(0.0f));
-    Effector::Preview::BindRig(scene, actor ? actor->gameObject() : nullptr);
 
     engine::Cutscene* cutscene = group->cutscene();
     const double dt = 1.0 / options.fps;

@@ -15,6 +15,7 @@
 #include "engine/scene/Transform.h"
 #include "presentation/rig/RpgCameraController.h"
 #include "presentation/rig/RpgCharacterController.h"
+#include "tools/effects/preview/AutoAttachRpgController.h"
 #include "tools/effects/settings/Helper.h"
 #include "tools/effects/tree/EffectorTrackGroup.h"
 
@@ -96,6 +97,7 @@ PreviewScene BuildPreviewScene(engine::World& world, const pugi::xml_document& d
     auto* character = scene.rig->AddComponent<RpgCharacterController>();
     character->AttachedCamera = camera;
     scene.rig->AddComponent<RpgCameraController>();
+    scene.rig->AddComponent<AutoAttachRpgController>();
 
     // The dummy targets.
     engine::GameObject* container = world.CreateGameObject(Helper::DEFENCER_CONTAINER_NAME);
@@ -111,11 +113,6 @@ PreviewScene BuildPreviewScene(engine::World& world, const pugi::xml_document& d
         scene.dummies.push_back(dummy);
     }
     return scene;
-}
-
-void BindRig(const PreviewScene& scene, engine::GameObject* attacker) {
-    if (auto* character = scene.rig->GetComponent<RpgCharacterController>())
-        character->Player = attacker ? attacker->transform() : nullptr;
 }
 
 }  // namespace Effector::Preview

@@ -2,8 +2,9 @@
 // The preview scene of the headless tool (`effecttool play`), built in code
 // as the editor's preview scene is laid out:
 //
-//   RpgCharacterController   (RpgCharacterController, RpgCameraController;
-//     Main Camera              its Player is the attacker) with the camera
+//   RpgCharacterController   (RpgCharacterController, RpgCameraController,
+//     Main Camera              AutoAttachRpgController: its Player is the
+//                              attacker from the first frame) with the camera
 //   defencersContainer       three dummy targets, each a drawn cube with a
 //     dummy1 dummy2 dummy3     box collider on the layer "Hero"
 //   the effect cutscene      made by the reader, the attacker at the origin
@@ -41,8 +42,5 @@ std::vector<std::string> EffectTemplatePaths(const pugi::xml_document& document)
 
 // Builds the scene in `world`, with stand-ins for the templates `document` names.
 PreviewScene BuildPreviewScene(engine::World& world, const pugi::xml_document& document);
-
-// Makes the attacker of the opened effect the rig's player.
-void BindRig(const PreviewScene& scene, engine::GameObject* attacker);
 
 }  // namespace Effector::Preview

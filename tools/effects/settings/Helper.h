@@ -7,14 +7,15 @@
 // generation belong to the editor side and stay empty.
 //
 // The preview's dummy targets and model composition, and the particle
-// simulator of effect objects, are members of the same class; they are
-// declared below with their own sources beside the preview and effect-object
-// code.
+// simulator of effect objects, are members of the same class, declared below
+// with their own sources beside the preview and effect-object code.
 //
 // Main thread only.
 
 #include <memory>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -25,6 +26,7 @@
 
 namespace EffectorCfg::Model {
 class DataCharmodel;
+class DataPart;
 }
 namespace EffectorCfg::Profession {
 class DataProfession;
@@ -34,6 +36,8 @@ class DataMonster;
 }
 
 namespace Effector {
+
+class CharInfo;
 
 class Helper {
 public:
@@ -74,6 +78,38 @@ public:
                                         const EffectorCfg::Profession::DataProfession* profession, bool isMan);
     // A model object (template) by project path, from the asset store.
     static engine::GameObject* GetGO(std::string_view path);
+
+    // Dummy targets (tools/effects/preview/Defencers.cpp): the direct
+    // children of the scene object DEFENCER_CONTAINER_NAME, which is made at
+    // the scene root when missing.
+    //
+    // A new dummy for the character: an instance of the template
+    // "assets/<modelTemplate>.prefab" placed on the world z axis 2.5 to 5
+    // units from the origin (a random draw), facing the origin, under the
+    // container. None, with an error naming the path, when the template did
+    // not load.
+    static engine::GameObject* CreateDefencer(const CharInfo& character);
+    // A dummy drawn at random among the container's children; none when
+    // there is no container or it is empty.
+    static engine::GameObject* FindOneDefencer();
+
+    // Model composition (tools/effects/preview/ModelComposition.cpp). Putting
+    // the parts together belongs to the editor side: headless both check
+    // their parts, log what is wrong with them and return none.
+    //
+    // A monster from its one whole-model part (a model.part id of the part
+    // type Entire). Logs "Helper.ComposeMonster wrong param" unless there is
+    // exactly one id that names a part row, and "Helper.ComposeMonster wrong
+    // parttype <type id>" for a part of another type.
+    static engine::GameObject* ComposeMonster(std::span<const std::int32_t> partIds);
+    // A player from the profession's skeleton for the sex and four parts, of
+    // which the last of each type Hair, Face and EquipBody is taken. Logs
+    // "Helper.ComposeAvatar wrong param" unless there are four parts and the
+    // profession has a skeleton part for the sex, and "Helper.ComposeAvatar
+    // can not get hair, face, or equip! prof:<id> isMale:<True|False>" when
+    // one of the three is missing.
+    static engine::GameObject* ComposeAvatar(const EffectorCfg::Profession::DataProfession* profession, bool isMale,
+                                             std::span<const EffectorCfg::Model::DataPart* const> parts);
 
     // Plays or samples the particle systems and animators of an effect
     // object with the timeline (tools/effects/actions/SfxSimulator.h).
