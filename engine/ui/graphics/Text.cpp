@@ -27,11 +27,13 @@ Text::Text(const Text& other)
 void Text::SetTextU16(std::u16string text) {
     if (text == text_) return;
     text_ = std::move(text);
+    ++measureVersion_;
     SetVerticesDirty();
     SetLayoutDirty();
 }
 
 void Text::SettingChanged() {
+    ++measureVersion_;
     SetVerticesDirty();
     SetLayoutDirty();
 }
@@ -89,19 +91,31 @@ TextGenerationSettings Text::GetGenerationSettings(const Vec2& extents) const {
 }
 
 void Text::FontTextureChanged() {
+    ++measureVersion_;
     if (disableFontTextureRebuiltCallback_) return;
     SetAllDirty();
 }
 
+// Without a font a text measures 0 (the scale factor is always above 0).
 float Text::preferredWidth() const {
+    if (!font_) return 0.0f;
+    const float scale = pixelsPerUnit();
+    Measured& m = preferredWidth_;
+    if (m.version == measureVersion_ && m.scale == scale) return m.value;
     const TextGenerationSettings s = GetGenerationSettings(Vec2(0.0f));
-    return layoutGenerator_.GetPreferredWidth(text_, s) / s.scaleFactor;
+    m = {measureVersion_, scale, 0.0f, layoutGenerator_.GetPreferredWidth(text_, s) / s.scaleFactor};
+    return m.value;
 }
 
 float Text::preferredHeight() const {
+    if (!font_) return 0.0f;
     const RectTransform* rt = rectTransform();
-    const TextGenerationSettings s = GetGenerationSettings(Vec2(rt ? rt->rect().width : 0.0f, 0.0f));
-    return layoutGenerator_.GetPreferredHeight(text_, s) / s.scaleFactor;
+    const float scale = pixelsPerUnit(), width = rt ? rt->rect().width : 0.0f;
+    Measured& m = preferredHeight_;
+    if (m.version == measureVersion_ && m.scale == scale && m.width == width) return m.value;
+    const TextGenerationSettings s = GetGenerationSettings(Vec2(width, 0.0f));
+    m = {measureVersion_, scale, width, layoutGenerator_.GetPreferredHeight(text_, s) / s.scaleFactor};
+    return m.value;
 }
 
 void Text::OnPopulateMesh(VertexHelper& vh) {

@@ -82,16 +82,32 @@ public:
     float preferredHeight() const override;
     float flexibleHeight() const override { return -1.0f; }
     int layoutPriority() const override { return 0; }
+    LayoutElementSizes SizesAlong(int axis) const override {
+        return axis == 0 ? LayoutElementSizes{minWidth(), 0.0f, flexibleWidth(), layoutPriority(), true}
+                         : LayoutElementSizes{minHeight(), 0.0f, flexibleHeight(), layoutPriority(), true};
+    }
 
 protected:
     void OnPopulateMesh(VertexHelper& vh) override;
     // Stores a text without marking anything (for subclass setters).
-    void AssignText(std::u16string text) { text_ = std::move(text); }
+    void AssignText(std::u16string text) {
+        text_ = std::move(text);
+        ++measureVersion_;
+    }
     // The guard of FontTextureChanged.
     void SetIgnoreFontTextureRebuilt(bool on) { disableFontTextureRebuiltCallback_ = on; }
 
 private:
     void SettingChanged();
+
+    // A preferred size as last measured: the layout asks for it several
+    // times a rebuild, and every rebuild, while the text stays as it is.
+    struct Measured {
+        unsigned version = 0;  // measureVersion_ it was measured at; 0 for never.
+        float scale = 0.0f;    // Pixels per unit then.
+        float width = 0.0f;    // The rect width it was wrapped at (heights only).
+        float value = 0.0f;    // The size in rect units.
+    };
 
     std::u16string text_;                                           // What the text shows.
     FontPtr font_;                                                  // Metric source; none draws nothing.
@@ -109,6 +125,9 @@ private:
     bool disableFontTextureRebuiltCallback_ = false;                // Generating right now.
     mutable TextGenerator generator_;                               // Mesh layout.
     mutable TextGenerator layoutGenerator_;                         // Preferred sizes.
+    unsigned measureVersion_ = 1;  // Raised by every change of the text or of a setting it is measured with.
+    mutable Measured preferredWidth_;   // The last preferred width.
+    mutable Measured preferredHeight_;  // The last preferred height.
 };
 
 }  // namespace engine

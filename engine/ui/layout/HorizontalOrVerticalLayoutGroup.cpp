@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/layout/LayoutUtility.h"
+#include "engine/ui/layout/LayoutRebuilder.h"
 
 namespace engine {
 
@@ -32,9 +32,13 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical) {
     // Across the group's own axis the largest child decides; along it the sizes add up.
     const bool alongOtherAxis = isVertical ^ (axis == 1);
     const auto& children = rectChildren();
+    KeptSizes& kept = kept_[axis];
+    kept.pass = LayoutRebuilder::CurrentPass();
+    kept.sizes.clear();
     for (RectTransform* child : children) {
         float min, preferred, flexible;
         GetChildSizes(child, axis, controlSize, forceExpand, min, preferred, flexible);
+        if (kept.pass != 0) kept.sizes.push_back({min, preferred, flexible});
         if (alongOtherAxis) {
             totalMin = std::max(min + combinedPadding, totalMin);
             totalPreferred = std::max(preferred + combinedPadding, totalPreferred);
@@ -60,12 +64,27 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     const float alignmentOnAxis = GetAlignmentOnAxis(axis);
     const bool alongOtherAxis = isVertical ^ (axis == 1);
     const auto& children = rectChildren();
+    // Within the rebuild that read them the children's sizes still hold;
+    // called on its own, the group reads them again.
+    const KeptSizes& kept = kept_[axis];
+    const bool useKept = kept.pass != 0 && kept.pass == LayoutRebuilder::CurrentPass() &&
+                         kept.sizes.size() == children.size();
+    auto sizesOf = [&](std::size_t i, float& min, float& preferred, float& flexible) {
+        if (useKept) {
+            min = kept.sizes[i].min;
+            preferred = kept.sizes[i].preferred;
+            flexible = kept.sizes[i].flexible;
+        } else {
+            GetChildSizes(children[i], axis, controlSize, forceExpand, min, preferred, flexible);
+        }
+    };
     if (alongOtherAxis) {
         const float innerSize =
             size - static_cast<float>(axis == 0 ? padding().horizontal() : padding().vertical());
-        for (RectTransform* child : children) {
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            RectTransform* child = children[i];
             float min, preferred, flexible;
-            GetChildSizes(child, axis, controlSize, forceExpand, min, preferred, flexible);
+            sizesOf(i, min, preferred, flexible);
             float required = std::clamp(innerSize, min, flexible > 0 ? size : preferred);
             float start = GetStartOffset(axis, required);
             if (controlSize) {
@@ -92,9 +111,10 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     if (GetTotalMinSize(axis) != GetTotalPreferredSize(axis))
         minMaxLerp =
             Clamp01((size - GetTotalMinSize(axis)) / (GetTotalPreferredSize(axis) - GetTotalMinSize(axis)));
-    for (RectTransform* child : children) {
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        RectTransform* child = children[i];
         float min, preferred, flexible;
-        GetChildSizes(child, axis, controlSize, forceExpand, min, preferred, flexible);
+        sizesOf(i, min, preferred, flexible);
         float childSize = LerpUnclamped(min, preferred, minMaxLerp) + flexible * flexibleMultiplier;
         if (controlSize) {
             SetChildAlongAxis(child, axis, pos, childSize);

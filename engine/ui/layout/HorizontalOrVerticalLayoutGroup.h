@@ -9,7 +9,10 @@
 // from its layout elements; off, the child keeps its own size. "Force
 // expand" counts each child as flexible at least 1.
 
+#include <vector>
+
 #include "engine/ui/layout/LayoutGroup.h"
+#include "engine/ui/layout/LayoutUtility.h"
 
 namespace engine {
 
@@ -38,6 +41,21 @@ protected:
 private:
     void GetChildSizes(RectTransform* child, int axis, bool controlSize, bool forceExpand, float& min,
                        float& preferred, float& flexible) const;
+
+    // The children's sizes along an axis as CalcAlongAxis read them, kept
+    // for SetChildrenAlongAxis of the same rebuild; a copy starts empty.
+    struct KeptSizes {
+        unsigned long long pass = 0;     // The rebuild they were read in; 0 for none.
+        std::vector<LayoutSizes> sizes;  // One per child of rectChildren(), force expand applied.
+        KeptSizes() = default;
+        KeptSizes(const KeptSizes&) {}
+        KeptSizes& operator=(const KeptSizes&) {
+            pass = 0;
+            sizes.clear();
+            return *this;
+        }
+    };
+    KeptSizes kept_[2];                   // Per axis.
 
     float spacing_ = 0.0f;                // Between neighbouring children.
     bool childForceExpandWidth_ = true;   // Children take leftover width.

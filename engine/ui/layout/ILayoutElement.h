@@ -11,6 +11,17 @@
 
 namespace engine {
 
+// An element's three sizes along one axis and its priority. An element
+// whose preferred size takes measuring leaves it to be asked for
+// (askPreferred) only when it can still win.
+struct LayoutElementSizes {
+    float min;
+    float preferred;
+    float flexible;
+    int priority;
+    bool askPreferred = false;
+};
+
 class ILayoutElement {
 public:
     virtual ~ILayoutElement() = default;
@@ -25,6 +36,12 @@ public:
     // Among several elements on one object the highest priority with an
     // opinion wins; equal priorities give the largest value.
     virtual int layoutPriority() const = 0;
+    // All of one axis (0 horizontal, 1 vertical) at once, for the layout's
+    // walk over many children; the same values as the getters above.
+    virtual LayoutElementSizes SizesAlong(int axis) const {
+        return axis == 0 ? LayoutElementSizes{minWidth(), preferredWidth(), flexibleWidth(), layoutPriority()}
+                         : LayoutElementSizes{minHeight(), preferredHeight(), flexibleHeight(), layoutPriority()};
+    }
 };
 
 class ILayoutController {

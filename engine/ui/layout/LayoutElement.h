@@ -27,6 +27,10 @@ public:
     void SetFlexibleHeight(float v) { Set(flexibleHeight_, v); }
     int layoutPriority() const override { return layoutPriority_; }
     void SetLayoutPriority(int v);
+    LayoutElementSizes SizesAlong(int axis) const override {
+        return axis == 0 ? LayoutElementSizes{minWidth_, preferredWidth_, flexibleWidth_, layoutPriority_}
+                         : LayoutElementSizes{minHeight_, preferredHeight_, flexibleHeight_, layoutPriority_};
+    }
 
     void OnEnable() override { SetDirty(); }
     void OnDisable() override { SetDirty(); }

@@ -40,6 +40,9 @@ public:
     float preferredHeight() const override { return totalPreferred_[1]; }
     float flexibleHeight() const override { return totalFlexible_[1]; }
     int layoutPriority() const override { return 0; }
+    LayoutElementSizes SizesAlong(int axis) const override {
+        return {totalMin_[axis], totalPreferred_[axis], totalFlexible_[axis], 0};
+    }
 
     void OnEnable() override { SetDirty(); }
     void OnDisable() override { SetDirty(); }

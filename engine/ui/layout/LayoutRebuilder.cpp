@@ -12,6 +12,9 @@ namespace engine {
 
 namespace {
 
+unsigned long long currentPass = 0;  // The rebuild running, 0 for none.
+unsigned long long lastPass = 0;     // The last number given out.
+
 std::vector<RectTransform*> RectChildren(const RectTransform* rect) {
     std::vector<RectTransform*> out;
     out.reserve(rect->children().size());
@@ -75,7 +78,19 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* rect) {
     CanvasUpdateRegistry::Of(*rect->gameObject()->world()).RebuildNow(rect);
 }
 
+unsigned long long LayoutRebuilder::CurrentPass() {
+    return currentPass;
+}
+
 void LayoutRebuilder::Rebuild(RectTransform* root) {
+    // A nested rebuild gets a number of its own, and the outer one's number
+    // comes back after it: what a group kept during the nested one is not
+    // taken for the outer one's.
+    struct Pass {
+        unsigned long long outer = currentPass;
+        Pass() { currentPass = ++lastPass; }
+        ~Pass() { currentPass = outer; }
+    } pass;
     for (int axis = 0; axis < 2; ++axis) {
         CalculatePass(root, axis);
         ControlPass(root, axis);

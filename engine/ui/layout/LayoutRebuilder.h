@@ -11,6 +11,10 @@
 // descending only through objects that carry a layout group; then the
 // controllers apply them, parents before children (self controllers first
 // on each object). Inactive objects and disabled components take no part.
+//
+// Nothing but controllers runs between an axis's two passes, so the sizes a
+// group reads of its children in the first still hold in the second: a
+// group keeps them for the rebuild it read them in (see CurrentPass).
 
 namespace engine {
 
@@ -24,6 +28,9 @@ public:
     static void ForceRebuildLayoutImmediate(RectTransform* rect);
     // One root's rebuild (the canvas update calls this for queued roots).
     static void Rebuild(RectTransform* root);
+    // The rebuild running now (a new number for every rebuild, nested ones
+    // included), or 0 outside one.
+    static unsigned long long CurrentPass();
 };
 
 }  // namespace engine

@@ -51,12 +51,13 @@ LayoutSizes LayoutUtility::GetSizes(const RectTransform* rect, int axis) {
     Pick min, preferred, flexible;
     for (const auto& entry : rect->roles().elements) {
         if (!entry.TakesPart()) continue;
-        const ILayoutElement* e = entry.role;
-        const int priority = e->layoutPriority();
-        const bool x = axis == 0;
-        if (min.Open(priority)) min.Offer(priority, x ? e->minWidth() : e->minHeight());
-        if (preferred.Open(priority)) preferred.Offer(priority, x ? e->preferredWidth() : e->preferredHeight());
-        if (flexible.Open(priority)) flexible.Offer(priority, x ? e->flexibleWidth() : e->flexibleHeight());
+        const LayoutElementSizes e = entry.role->SizesAlong(axis);
+        min.Offer(e.priority, e.min);
+        if (!e.askPreferred)
+            preferred.Offer(e.priority, e.preferred);
+        else if (preferred.Open(e.priority))
+            preferred.Offer(e.priority, axis == 0 ? entry.role->preferredWidth() : entry.role->preferredHeight());
+        flexible.Offer(e.priority, e.flexible);
     }
     sizes.min = min.value;
     sizes.preferred = std::max(min.value, preferred.value);

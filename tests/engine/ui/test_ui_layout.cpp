@@ -220,3 +220,24 @@ TEST(UILayout, NestedGroupsAreLaidOutInOnePass) {
     EXPECT_EQ(right->rect().width, 100.0f);
     EXPECT_EQ(right->localPosition().x + right->rect().x, 0.0f);  // the row's centre
 }
+
+TEST(UILayout, GroupCalledOutsideARebuildReadsItsChildrenAgain) {
+    // Within a rebuild a group places its children by the sizes it has just
+    // read of them; called on its own it must not take those for current.
+    Column col(0);
+    RectTransform* a = col.Item("a", 40);
+    RectTransform* b = col.Item("b", 40);
+    col.world.Tick(0.02f);
+    EXPECT_EQ(b->anchoredPosition().y, -40.0f);
+    col.group->CalculateLayoutInputHorizontal();
+    col.group->CalculateLayoutInputVertical();
+    a->gameObject()->GetComponent<LayoutElement>()->SetPreferredHeight(70);
+    col.group->SetLayoutVertical();
+    EXPECT_EQ(a->rect().height, 70.0f);
+    EXPECT_EQ(b->anchoredPosition().y, -70.0f);
+    // And the next rebuild after one that kept sizes reads them afresh.
+    b->gameObject()->GetComponent<LayoutElement>()->SetPreferredHeight(25);
+    col.world.Tick(0.02f);
+    EXPECT_EQ(b->rect().height, 25.0f);
+    EXPECT_EQ(LayoutUtility::GetPreferredHeight(col.content), 95.0f);
+}

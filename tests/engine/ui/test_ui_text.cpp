@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -116,6 +117,46 @@ TEST(UIText, PreferredSizesFollowTheText) {
     fitter->SetHorizontalFit(ContentSizeFitter::FitMode::PreferredSize);
     s.world.Tick(0.1f);
     EXPECT_EQ(s.rect->rect().width, 80);
+}
+
+TEST(UIText, PreferredSizesFollowEveryChangeAfterAMeasure) {
+    // The sizes are kept between layout queries: each change below moves one
+    // of them, and the text must give what a fresh measure gives.
+    TextScene s;
+    s.text->SetText("ab cd ef");
+    s.rect->SetSizeDelta({30, 40});
+    auto fresh = [&](bool height) {
+        TextGenerator gen;
+        const float w = s.rect->rect().width;
+        const TextGenerationSettings st = s.text->GetGenerationSettings({height ? w : 0.0f, 0.0f});
+        return (height ? gen.GetPreferredHeight(s.text->textU16(), st) : gen.GetPreferredWidth(s.text->textU16(), st)) /
+               st.scaleFactor;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"text", [&] { s.text->SetText("abcdef gh"); }},
+        {"font size", [&] { s.text->SetFontSize(30); }},
+        {"line spacing", [&] { s.text->SetLineSpacing(1.5f); }},
+        {"overflow", [&] { s.text->SetHorizontalOverflow(HorizontalWrapMode::Overflow); }},
+        {"wrap again", [&] { s.text->SetHorizontalOverflow(HorizontalWrapMode::Wrap); }},
+        {"rect width", [&] { s.rect->SetSizeDelta({55, 40}); }},
+        {"rich text", [&] {
+             s.text->SetText("<size=40>ab</size> cd");
+             s.text->SetSupportRichText(false);
+         }},
+        {"no font", [&] { s.text->SetFont(nullptr); }},
+        {"font again", [&] { s.text->SetFont(Font::CreateTestFont()); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        const float width = s.text->preferredWidth(), height = s.text->preferredHeight();
+        c.change();
+        EXPECT_TRUE(fresh(false) != width || fresh(true) != height);
+        EXPECT_EQ(s.text->preferredWidth(), fresh(false));
+        EXPECT_EQ(s.text->preferredHeight(), fresh(true));
+    }
 }
 
 TEST(MeshPipeline, ModifiersRunInComponentOrderWhenEnabled) {
