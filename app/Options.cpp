@@ -31,15 +31,21 @@ cli::Program CommandLine() {
         .Option("--config", "FILE", "settings file (JSON)")
         .Repeatable("--set", "KEY=VALUE", "override one setting, after the settings file")
         .Option("--lua-dir", "DIR", "start from loose script files in DIR (no hot update,\nno script packages)")
-        .Option("--entry", "NAME", "entry module", "setting boot.entry, or main");
+        .Option("--entry", "NAME", "entry module", "setting boot.entry, or main")
+        .Switch("--list-settings", "print every setting the host reads, with its default\nand meaning, and exit");
     p.Describe(
-        "--set boot.headlessPanels=true lets a shown panel log its text and press its\n"
-        "button. SIGINT or SIGTERM stops the host within a second, also inside a running\n"
-        "script.");
+        "A shown start-up panel logs its text and presses its own button (the error\n"
+        "panel ends the run with its tip); --set boot.headlessPanels=false leaves it\n"
+        "waiting. The log level is the setting log.level (error, warning, info or\n"
+        "debug; default info); -q and -v win over it. A --set key that no reader knows\n"
+        "is warned about. Scripts end the run with Application.Quit(code). SIGINT or\n"
+        "SIGTERM stops the host within a second, also inside a running script.");
     p.Example("brisel --data sample --lua-dir sample/lua --frames 90");
-    p.Example("brisel --data DIR --set boot.cdnHost=http://127.0.0.1:8000 --set boot.headlessPanels=true");
+    p.Example("brisel --data DIR --set boot.cdnHost=http://127.0.0.1:8000");
+    p.Example("brisel --list-settings");
     p.ExitCodes(
-        "0 the run ended, 1 the start-up failed (brisel: start-up failed: TIP)\n"
+        "0 the run ended (or the code a script gave Application.Quit), 1 the\n"
+        "start-up failed (brisel: start-up failed: TIP), the entry module cannot run\n"
         "or a file or folder cannot be used, 2 bad usage or a bad setting,\n"
         "128 + N stopped by signal N.");
     return p;
@@ -64,6 +70,7 @@ Options ReadOptions(const cli::Args& args) {
     }
     o.luaDir = args.Value("--lua-dir", "");
     o.entry = args.Value("--entry", "");
+    o.listSettings = args.Has("--list-settings");
     if (args.Has("--entry") && o.entry.empty()) throw cli::UsageError("--entry needs a module name");
     if (o.streamingAssetsPath.empty()) o.streamingAssetsPath = o.dataPath + "/StreamingAssets";
     if (o.persistentDataPath.empty()) o.persistentDataPath = DefaultPersistentPath();

@@ -19,6 +19,7 @@ struct Options {
     std::vector<std::string> overrides;  // --set key=value, in order
     std::string luaDir;                  // --lua-dir DIR: start from loose script files in DIR
     std::string entry;                   // --entry NAME: the entry module; empty: the setting
+    bool listSettings = false;           // --list-settings: print the settings table and exit
 };
 
 // The host's options, texts and examples, for the shared command line.

@@ -13,6 +13,8 @@
 
 #include <fmt/format.h>
 
+#include "app/RunSetup.h"
+#include "engine/app/SettingTable.h"
 #include "scriptapi/BindCustom.h"
 #include "scriptapi/HostTypes.h"
 #include "app/Options.h"
@@ -44,10 +46,17 @@ void OnSignal(int signal) {
     engine::lua::ScriptWatch::RequestStop(signal);
 }
 
-// A failure of the run itself, or of a setting's value.
-int Fail(const std::string& message) {
+// A setting's value the run cannot use: a usage error without the pointer
+// to the help.
+int FailSetting(const std::string& message) {
     std::fprintf(stderr, "brisel: %s\n", message.c_str());
     return 2;
+}
+
+// A failure of the run itself: the start-up or the entry module.
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "brisel: %s\n", message.c_str());
+    return 1;
 }
 
 // Frames per second of a real-time run: the target frame rate when one is set.
@@ -68,6 +77,10 @@ int main(int argc, char** argv) {
 namespace {
 
 int Start(const app::Options& opt) {
+    if (opt.listSettings) {
+        std::fputs(engine::SettingListText().c_str(), stdout);
+        return 0;
+    }
     engine::Application::dataPath = opt.dataPath;
     engine::Application::streamingAssetsPath = opt.streamingAssetsPath;
     engine::Application::persistentDataPath = opt.persistentDataPath;
@@ -91,8 +104,13 @@ int Start(const app::Options& opt) {
     }
     // The package key is read only once the first package loads; a
     // malformed one is refused now rather than replaced by the built-in key.
-    if (const std::string problem = ScriptPackage::EncryptSeedProblem(); !problem.empty()) return Fail(problem);
-    engine::Log::SetFile(std::filesystem::path(opt.persistentDataPath) / "brisel.log");
+    if (const std::string problem = ScriptPackage::EncryptSeedProblem(); !problem.empty())
+        return FailSetting(problem);
+    app::ApplyLogLevel(std::nullopt);
+    // Each run starts its own log and keeps the last run's as brisel.log.1.
+    engine::Log::SetFile(std::filesystem::path(opt.persistentDataPath) / "brisel.log",
+                         engine::Log::FileStart::Rotate);
+    app::WarnUnknownSettings(opt.overrides);
 
     // Script output (print) shares the terminal with the log: keep the order.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -146,7 +164,7 @@ int Run(const app::Options& opt) {
             entry && entry->gameObject()->activeInHierarchy() &&
             (!entry->luaModule || entry->luaModule->table.IsNil())) {
             world.ApplicationQuit();
-            return Fail("cannot run the entry module '" + entry->luaFileName + "'");
+            return Fail(app::EntryFailureText(*entry));
         }
     }
     // The quit handlers run normally; another signal stops them too.

@@ -11,6 +11,7 @@
 #include "boot/update/HotUpdater.h"
 #include "boot/update/TextLines.h"
 #include "engine/app/Application.h"
+#include "engine/app/SettingTable.h"
 #include "engine/app/Settings.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/io/SafePath.h"
@@ -80,7 +81,7 @@ std::string Res::GetBundleVersion() {
 }
 
 std::string Res::CdnBaseUrl() {
-    std::string base(boot::Trim(engine::Settings::GetString(kCdnHostSetting, kDefaultCdnHost)));
+    std::string base(boot::Trim(engine::GetSetting<"boot.cdnHost">()));
     if (base.find("://") == std::string::npos) base = "https://" + base;
     while (base.ends_with('/'))
         base.pop_back();

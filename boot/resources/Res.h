@@ -16,6 +16,7 @@
 
 #include "boot/resources/OrderedMap.h"
 #include "boot/resources/ResInfoData.h"
+#include "engine/app/SettingTable.h"
 #include "engine/lua/Containers.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/GameBehaviour.h"
@@ -66,7 +67,7 @@ public:
     // scheme is taken as a host name over TLS. The default is a placeholder
     // that resolves nowhere.
     static inline constexpr std::string_view kCdnHostSetting = "boot.cdnHost";
-    static inline constexpr std::string_view kDefaultCdnHost = "https://cdn.brisel.invalid";
+    static inline constexpr std::string_view kDefaultCdnHost = engine::SettingDefault<"boot.cdnHost">();
 
     // ---- Ids and versions ----
     // The application's bundle version from the Android shell's synchronous

@@ -52,7 +52,8 @@ engine::Task AfterFetch(engine::UrlFetchHandle fetch, LuaRef func, LuaBehaviour:
 
 bool LuaBehaviour::DoFile(std::string_view fileName) {
     luaModule = std::make_unique<LuaModule>();
-    if (!luaModule->DoFile(fileName)) return false;
+    loadError.clear();
+    if (!luaModule->DoFile(fileName, &loadError)) return false;
     engine::lua::ScriptRuntime* rt = API::ScriptRuntime;
     lua_State* L = rt->State();
     SetField(L, rt->Bind(), luaModule->table, "this", this);
@@ -88,7 +89,10 @@ void LuaBehaviour::RunCoroutine(engine::UrlFetchHandle fetch, LuaRef func, Args 
 void LuaBehaviour::CancelCoroutine(LuaRef, LuaRef, Args) {}
 
 void LuaBehaviour::Awake() {
-    if (!API::ScriptRuntime) return;
+    if (!API::ScriptRuntime) {
+        loadError = "there is no script runtime";
+        return;
+    }
     DoFile(luaFileName);
     CallMethod("Awake");
     CallMethod("Start");

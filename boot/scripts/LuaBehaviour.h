@@ -29,6 +29,7 @@ public:
 
     std::string luaFileName;               // Module to run; set before the component is created.
     std::unique_ptr<LuaModule> luaModule;  // Made anew by each load.
+    std::string loadError;                 // Why the last load gave no table; empty after a good one.
 
     bool DoFile() { return DoFile(luaFileName); }
     // Loads the module; on success sets its table's "this", "transform" and

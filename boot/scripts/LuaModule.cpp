@@ -43,24 +43,38 @@ std::string LuaModule::NormaliseName(std::string_view name) {
 
 using engine::lua::LuaRef;
 
-LuaRef LuaModule::GetModule(std::string_view name) {
+LuaRef LuaModule::GetModule(std::string_view name, std::string* why) {
     std::string key = NormaliseName(name);
     if (auto it = LuaTables.find(key); it != LuaTables.end()) return it->second;
     engine::lua::ScriptRuntime* rt = API::ScriptRuntime;
     if (!rt) {
         engine::Log::Error(fmt::format("GetModule {}: no script runtime", name));
+        if (why) *why = "there is no script runtime";
         return {};
     }
     LuaRef result;
+    std::string runError;
     try {
-        result = rt->DoFile(std::string(name));
+        result = rt->DoFile(std::string(name), &runError);
     } catch (const std::exception& e) {
         // A missing module was already reported by the store ("not found").
         if (!dynamic_cast<const engine::lua::ScriptError*>(&e))
             engine::Log::Error(fmt::format("GetModule {}: {}", name, e.what()));
+        if (why) *why = e.what();
         return {};
     }
-    if (!result || result.Type(rt->State()) != LUA_TTABLE) return {};
+    if (!result || result.Type(rt->State()) != LUA_TTABLE) {
+        if (why) {
+            if (!runError.empty())
+                *why = runError;
+            else if (!result || result.Type(rt->State()) == LUA_TNIL)
+                *why = "the module returned nothing (it must return its table)";
+            else
+                *why = fmt::format("the module returned a {} instead of its table",
+                                   lua_typename(rt->State(), result.Type(rt->State())));
+        }
+        return {};
+    }
     LuaTables.emplace(key, result);
     return result;
 }
@@ -130,9 +144,9 @@ LuaRef FunctionOf(const LuaRef& table, std::string_view name) {
 }
 }  // namespace
 
-bool LuaModule::DoFile(std::string_view fileName) {
+bool LuaModule::DoFile(std::string_view fileName, std::string* why) {
     Dispose();
-    table = GetModule(fileName);
+    table = GetModule(fileName, why);
     if (!table) return false;
     update_ = FunctionOf(table, "Update");
     lateUpdate_ = FunctionOf(table, "LateUpdate");

@@ -38,8 +38,8 @@ public:
 
     // Loads the table through GetModule and caches its "Update" and
     // "LateUpdate" when they are functions; false (no table) when the module
-    // yields none.
-    bool DoFile(std::string_view fileName);
+    // yields none, with the reason in *why when given.
+    bool DoFile(std::string_view fileName, std::string* why = nullptr);
     void CallUpdate();
     void CallLateUpdate();
     // Calls the table's function `name` in protected mode and returns its
@@ -59,8 +59,10 @@ public:
     static inline std::unordered_map<std::string, LuaRef> LuaTables;
     // The module's table from the cache, or by running the module (under the
     // name as asked) in API::ScriptRuntime. None when it yields no table or
-    // cannot be loaded (logged).
-    static LuaRef GetModule(std::string_view name);
+    // cannot be loaded (logged); *why, when given, then says which: not
+    // found (and where it was looked for), the compiler's file:line message,
+    // the run-time error with its traceback, or what the module returned.
+    static LuaRef GetModule(std::string_view name, std::string* why = nullptr);
     // Calls a script function with the arguments in protected mode, logging
     // a failure; returns the first result.
     static LuaRef Call(const LuaRef& function, const std::vector<LuaRef>* args);

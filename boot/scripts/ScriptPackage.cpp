@@ -7,26 +7,21 @@
 
 #include <fmt/format.h>
 
+#include "engine/app/SettingTable.h"
 #include "engine/app/Settings.h"
 #include "engine/io/SafePath.h"
 #include "engine/text/Ascii.h"
+#include "engine/text/Escapes.h"
 
 namespace ScriptPackage {
 
 namespace {
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 bool ParseKey(std::string_view text, Key& key) {
     if (text.size() != 16) return false;
     for (std::size_t i = 0; i < 8; ++i) {
-        int hi = HexDigit(text[2 * i]);
-        int lo = HexDigit(text[2 * i + 1]);
+        int hi = engine::HexDigitValue(text[2 * i]);
+        int lo = engine::HexDigitValue(text[2 * i + 1]);
         if (hi < 0 || lo < 0) return false;
         key[i] = static_cast<std::uint8_t>(hi * 16 + lo);
     }
@@ -109,7 +104,7 @@ void PutInt32(std::vector<std::uint8_t>& out, std::int32_t value) {
 
 std::string EncryptSeedProblem() {
     Key key{};
-    const std::string text = engine::Settings::GetString(kEncryptSeedSetting, kDefaultEncryptSeed);
+    const std::string text = engine::GetSetting<"boot.encryptSeed">();
     if (ParseKey(text, key)) return {};
     return fmt::format("setting {} is not 16 hexadecimal digits (it has {} characters)", kEncryptSeedSetting,
                        text.size());
@@ -117,13 +112,13 @@ std::string EncryptSeedProblem() {
 
 Key EncryptSeed() {
     Key key{};
-    const std::string text = engine::Settings::GetString(kEncryptSeedSetting, kDefaultEncryptSeed);
+    const std::string text = engine::GetSetting<"boot.encryptSeed">();
     if (!ParseKey(text, key)) throw KeySettingError(EncryptSeedProblem());
     return key;
 }
 
 std::int64_t MaxModuleSize() {
-    std::int64_t cap = engine::Settings::GetInt(kMaxModuleSizeSetting, kDefaultMaxModuleSize);
+    std::int64_t cap = engine::GetSetting<"boot.maxModuleBytes">();
     return cap > 0 && cap <= INT32_MAX ? cap : kDefaultMaxModuleSize;
 }
 

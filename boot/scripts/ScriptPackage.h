@@ -24,6 +24,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/app/SettingTable.h"
+
 namespace ScriptPackage {
 
 // The scrambler key: every byte of an entry's data is XOR-ed with
@@ -37,10 +39,10 @@ using Key = std::array<std::uint8_t, 8>;
 // error (KeySettingError), never a quiet fall-back to the default, which
 // would write or read packages with a key nobody chose.
 inline constexpr std::string_view kEncryptSeedSetting = "boot.encryptSeed";
-inline constexpr std::string_view kDefaultEncryptSeed = "5a17c3e98b04d26f";
+inline constexpr std::string_view kDefaultEncryptSeed = engine::SettingDefault<"boot.encryptSeed">();
 // The largest inflated size an entry may state, in bytes.
 inline constexpr std::string_view kMaxModuleSizeSetting = "boot.maxModuleBytes";
-inline constexpr std::int64_t kDefaultMaxModuleSize = 64 * 1024 * 1024;
+inline constexpr std::int64_t kDefaultMaxModuleSize = engine::SettingDefault<"boot.maxModuleBytes">();
 
 // A key setting that is not 16 hexadecimal digits; what() names the setting
 // (the value itself is not repeated).

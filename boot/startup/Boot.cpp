@@ -429,9 +429,10 @@ std::optional<std::string> Boot::LuaLoaderDelegateFromFile(std::string_view name
         engine::Log::Error(std::string("script module name refused: ") + e.what());
         return std::nullopt;
     }
+    // Also when it is missing: the runtime's message names the file looked for.
+    absoluteName = path.string();
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    absoluteName = path.string();
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/app/SettingTable.h"
 #include "engine/lua/Registration.h"
 #include "engine/scene/GameBehaviour.h"
 #include "engine/scene/GameObject.h"
@@ -32,18 +33,21 @@ class HotUpdater;
 
 class Boot : public engine::GameBehaviour {
 public:
-    // ---- Scene settings ----
-    bool UseLuaZipInEditor = false;             // Editor: load packages and run the hot update.
-    bool useAssetBundleInEditor = false;        // Copied to Res.
-    bool RecordSmallResInfo = false;            // Copied to Res.
-    std::string linkIp = "127.0.0.1";           // Copied to the link settings.
-    int linkPort = 10016;                       // Copied to the link settings.
-    std::string userNamePrefix = "prefix";      // Copied to the link settings.
-    std::string userNameOverride;               // Copied to the link settings.
-    std::string resLoadBundleID;                // Forces the resource bundle id when not empty.
+    // ---- Scene settings (the first scene takes each from the setting "boot." + its name) ----
+    // Editor: load packages and run the hot update.
+    bool UseLuaZipInEditor = engine::SettingDefault<"boot.UseLuaZipInEditor">();
+    bool useAssetBundleInEditor = engine::SettingDefault<"boot.useAssetBundleInEditor">();  // Copied to Res.
+    bool RecordSmallResInfo = engine::SettingDefault<"boot.RecordSmallResInfo">();          // Copied to Res.
+    // Copied to the link settings.
+    std::string linkIp{engine::SettingDefault<"boot.linkIp">()};
+    int linkPort = engine::SettingDefault<"boot.linkPort">();
+    std::string userNamePrefix{engine::SettingDefault<"boot.userNamePrefix">()};
+    std::string userNameOverride{engine::SettingDefault<"boot.userNameOverride">()};
+    // Forces the resource bundle id when not empty.
+    std::string resLoadBundleID{engine::SettingDefault<"boot.resLoadBundleID">()};
     engine::Ref<engine::GameObject> objCGPlay;  // The first-run video panel; looked up when unset.
-    std::string luaFolderInEditor = "Lua";      // Loose script files of the editor path, relative
-                                                // to the data folder unless absolute.
+    // Loose script files of the editor path, relative to the data folder unless absolute.
+    std::string luaFolderInEditor{engine::SettingDefault<"boot.luaFolderInEditor">()};
 
     // ---- Run-time state ----
     engine::Ref<engine::Transform> main;                       // The first child: the entry object.

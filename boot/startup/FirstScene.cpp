@@ -15,6 +15,7 @@
 #include "boot/scripts/LuaBehaviour.h"
 #include "boot/screens/PanelBoot.h"
 #include "core/log/GameLog.h"
+#include "engine/app/SettingTable.h"
 #include "engine/app/Settings.h"
 #include "engine/log/Log.h"
 #include "engine/media/VideoPlayer.h"
@@ -91,23 +92,19 @@ void AddGameLog(engine::World& world) {
     GameObject* go = world.CreateGameObject("GameLog");
     go->SetActive(false);
     Utils::GameLogSwitches& s = go->AddComponent<Utils::GameLog>()->switches();
-    const std::pair<const char*, bool*> fields[] = {
-        {"gameLog.IsProtocol", &s.IsProtocol},
-        {"gameLog.IsPerf", &s.IsPerf},
-        {"gameLog.IsEvent", &s.IsEvent},
-        {"gameLog.IsRes", &s.IsRes},
-        {"gameLog.IsPool", &s.IsPool},
-        {"gameLog.IsTimer", &s.IsTimer},
-        {"gameLog.IsInfo", &s.IsInfo},
-        {"gameLog.IsLogInfoLuaStacktrace", &s.IsLogInfoLuaStacktrace},
-    };
-    for (const auto& [key, field] : fields)
-        *field = Settings::GetBool(key, *field);
+    s.IsProtocol = engine::GetSetting<"gameLog.IsProtocol">();
+    s.IsPerf = engine::GetSetting<"gameLog.IsPerf">();
+    s.IsEvent = engine::GetSetting<"gameLog.IsEvent">();
+    s.IsRes = engine::GetSetting<"gameLog.IsRes">();
+    s.IsPool = engine::GetSetting<"gameLog.IsPool">();
+    s.IsTimer = engine::GetSetting<"gameLog.IsTimer">();
+    s.IsInfo = engine::GetSetting<"gameLog.IsInfo">();
+    s.IsLogInfoLuaStacktrace = engine::GetSetting<"gameLog.IsLogInfoLuaStacktrace">();
     go->SetActive(true);
 }
 
 void BuildFirstScene(engine::World& world) {
-    const bool headless = Settings::GetBool("boot.headlessPanels", false);
+    const bool headless = engine::GetSetting<"boot.headlessPanels">();
 
     // The facade first: start-up reads the shell from its first frame.
     world.CreateGameObject("Platform")->AddComponent<PlatformSwitcher>();
@@ -189,19 +186,19 @@ void BuildFirstScene(engine::World& world) {
     GameObject* start = world.CreateGameObject("Boot");
     start->SetActive(false);
     Boot* b = start->AddComponent<Boot>();
-    b->UseLuaZipInEditor = Settings::GetBool("boot.UseLuaZipInEditor", b->UseLuaZipInEditor);
-    b->useAssetBundleInEditor = Settings::GetBool("boot.useAssetBundleInEditor", b->useAssetBundleInEditor);
-    b->RecordSmallResInfo = Settings::GetBool("boot.RecordSmallResInfo", b->RecordSmallResInfo);
-    b->linkIp = Settings::GetString("boot.linkIp", b->linkIp);
-    b->linkPort = static_cast<int>(Settings::GetInt("boot.linkPort", b->linkPort));
-    b->userNamePrefix = Settings::GetString("boot.userNamePrefix", b->userNamePrefix);
-    b->userNameOverride = Settings::GetString("boot.userNameOverride", b->userNameOverride);
-    b->resLoadBundleID = Settings::GetString("boot.resLoadBundleID", b->resLoadBundleID);
-    b->luaFolderInEditor = Settings::GetString("boot.luaFolderInEditor", b->luaFolderInEditor);
+    b->UseLuaZipInEditor = engine::GetSetting<"boot.UseLuaZipInEditor">();
+    b->useAssetBundleInEditor = engine::GetSetting<"boot.useAssetBundleInEditor">();
+    b->RecordSmallResInfo = engine::GetSetting<"boot.RecordSmallResInfo">();
+    b->linkIp = engine::GetSetting<"boot.linkIp">();
+    b->linkPort = static_cast<int>(engine::GetSetting<"boot.linkPort">());
+    b->userNamePrefix = engine::GetSetting<"boot.userNamePrefix">();
+    b->userNameOverride = engine::GetSetting<"boot.userNameOverride">();
+    b->resLoadBundleID = engine::GetSetting<"boot.resLoadBundleID">();
+    b->luaFolderInEditor = engine::GetSetting<"boot.luaFolderInEditor">();
     b->objCGPlay = engine::Ref<GameObject>(cgInfo);
 
     GameObject* entry = Child(world, start, "main", false);
-    entry->AddComponent<LuaBehaviour>()->luaFileName = Settings::GetString("boot.entry", "main");
+    entry->AddComponent<LuaBehaviour>()->luaFileName = engine::GetSetting<"boot.entry">();
     g_boot = engine::Ref<Boot>(b);
     start->SetActive(true);
 }
@@ -210,7 +207,8 @@ void BuildFirstScene(engine::World& world) {
 
 void CheckStartupSettings() {
     if (Settings::Has("boot.linkPort")) {
-        const std::int64_t port = Settings::GetInt("boot.linkPort", 0);
+        // A value that is no number reads 0 here and is refused too.
+        const std::int64_t port = engine::GetSetting<"boot.linkPort">(0);
         if (port < 1 || port > 65535)
             throw engine::SettingsError(fmt::format("setting boot.linkPort = {} is not a port (1 to 65535)",
                                                     Settings::GetString("boot.linkPort")));

@@ -7,17 +7,15 @@
 // confirmation and error panels; and the "Platform" object with the
 // platform facade.
 //
-// Settings read (defaults in brackets): boot.linkIp [127.0.0.1],
-// boot.linkPort [10016], boot.userNamePrefix [prefix], boot.userNameOverride,
-// boot.resLoadBundleID, boot.UseLuaZipInEditor [false],
-// boot.useAssetBundleInEditor [false], boot.RecordSmallResInfo [false],
-// boot.luaFolderInEditor [Lua], boot.entry [main] (the entry module), and
-// boot.headlessPanels [false]: with no one to press buttons, a shown panel
-// logs its text and presses its confirming button on the next frame, and the
-// boot panel logs each new tip. The eight log switches of Utils.GameLog come
-// from gameLog.IsProtocol, gameLog.IsPerf, gameLog.IsEvent, gameLog.IsRes,
-// gameLog.IsPool, gameLog.IsTimer, gameLog.IsInfo and
-// gameLog.IsLogInfoLuaStacktrace [all false].
+// Settings read (their defaults in engine/app/SettingTable.h): Boot's scene
+// fields from "boot." + the field's name (boot.linkIp, boot.linkPort, ...),
+// boot.entry (the entry module), and boot.headlessPanels [true]: with no one
+// to press buttons, a shown panel logs its text and presses its confirming
+// button on the next frame, and the boot panel logs each new tip; false
+// leaves the panels waiting for a press. The eight log switches of
+// Utils.GameLog come from gameLog.IsProtocol, gameLog.IsPerf, gameLog.IsEvent,
+// gameLog.IsRes, gameLog.IsPool, gameLog.IsTimer, gameLog.IsInfo and
+// gameLog.IsLogInfoLuaStacktrace.
 
 #include <optional>
 #include <string>

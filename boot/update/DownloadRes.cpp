@@ -22,6 +22,13 @@ void DownloadRes::Clear() {
     _downloadList.reset();
     _okCount = _errCount = 0;
     _downloadedSize = _totalSize = 0;
+    progress_.reset();
+}
+
+void DownloadRes::ShowProgress() {
+    if (!_downloadList || !progress_) return;
+    const std::uint64_t inFlight = updater_->downloader->BytesInFlight(Downloader::DOWN_RES_TYPE::RES);
+    progress_->Update(static_cast<std::uint64_t>(_downloadedSize) + inFlight);
 }
 
 void DownloadRes::ShowProgressTip() const {
@@ -36,6 +43,9 @@ void DownloadRes::Start(const boot::OrderedMap<Md5Size>& list) {
     _downloadList = list;
     for (const auto& [name, entry] : list)
         _totalSize += entry.Size;
+    progress_ = std::make_unique<engine::Progress>(
+        "hot update download", static_cast<std::uint64_t>(std::max<std::int64_t>(_totalSize, 0)),
+        engine::Progress::Unit::Bytes, [](std::string_view line, bool) { engine::Log::Info(line); }, nullptr);
     ShowProgressTip();
     for (const auto& [name, entry] : list) {
         Downloader::Info info;
@@ -61,6 +71,7 @@ void DownloadRes::Start(const boot::OrderedMap<Md5Size>& list) {
             ShowProgressTip();
             const int total = static_cast<int>(_downloadList->size());
             if (_okCount + _errCount != total) return;
+            progress_.reset();
             if (_errCount == 0) {
                 listenermgr::UpdateHotUpdateProgress(1);
                 CheckBundleVersionState::CommitResVersion();

@@ -111,6 +111,13 @@ void Downloader::Begin(Info info) {
         it->second.info.DownloadCoroutine = handle;
 }
 
+std::uint64_t Downloader::BytesInFlight(DOWN_RES_TYPE type) const {
+    std::uint64_t bytes = 0;
+    for (const auto& [fn, r] : downloadings_)
+        if (r.info.type == type && r.fetch) bytes += r.fetch->downloadedBytes();
+    return bytes;
+}
+
 void Downloader::Clear() {
     std::map<std::string, Running> running;
     running.swap(downloadings_);

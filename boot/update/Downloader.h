@@ -63,6 +63,8 @@ public:
     void Clear();
 
     std::size_t RunningCount() const { return downloadings_.size(); }
+    // Body bytes received so far by the running attempts of this kind.
+    std::uint64_t BytesInFlight(DOWN_RES_TYPE type) const;
     std::size_t PendingCount() const { return pendings_.size(); }
     bool IsRunning(const std::string& fn) const { return downloadings_.contains(fn); }
 

@@ -145,6 +145,7 @@ void HotUpdater::Start() {
 engine::Task HotUpdater::PollTask() {
     for (;;) {
         RequestConnect();
+        if (DownloadResTask) DownloadResTask->ShowProgress();
         co_await engine::RealSeconds{1.0f};
     }
 }

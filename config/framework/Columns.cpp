@@ -3,15 +3,21 @@
 namespace Config {
 
 std::shared_ptr<std::vector<std::int32_t>> ReadInt32List(Stream& os) {
-    return std::make_shared<std::vector<std::int32_t>>(os.ReadNumberList<std::int32_t>());
+    auto list = std::make_shared<std::vector<std::int32_t>>();
+    os.ReadNumberList(*list);
+    return list;
 }
 
 std::shared_ptr<std::vector<std::int64_t>> ReadInt64List(Stream& os) {
-    return std::make_shared<std::vector<std::int64_t>>(os.ReadNumberList<std::int64_t>());
+    auto list = std::make_shared<std::vector<std::int64_t>>();
+    os.ReadNumberList(*list);
+    return list;
 }
 
 std::shared_ptr<std::vector<float>> ReadSingleList(Stream& os) {
-    return std::make_shared<std::vector<float>>(os.ReadNumberList<float>());
+    auto list = std::make_shared<std::vector<float>>();
+    os.ReadNumberList(*list);
+    return list;
 }
 
 std::shared_ptr<std::vector<bool>> ReadBoolList(Stream& os) {

@@ -12,6 +12,11 @@ bool IsWhiteSpace(std::uint32_t c) {
            c == 0x3000;
 }
 
+bool IsAsciiWhiteSpace(char ch) {
+    const auto b = static_cast<std::uint8_t>(ch);
+    return b == 0x20 || (b >= 0x09 && b <= 0x0D);
+}
+
 // The code point of the sequence starting at s[i] and its length, or 0
 // length when it is no white-space candidate (ill-formed or too short).
 std::size_t SequenceAt(std::string_view s, std::size_t i, std::uint32_t& c) {
@@ -36,12 +41,21 @@ std::string_view TrimWhiteSpace(std::string_view text) {
     std::size_t begin = 0;
     std::uint32_t c = 0;
     while (begin < text.size()) {
+        // Blanks and tabs, the usual padding, without decoding.
+        if (IsAsciiWhiteSpace(text[begin])) {
+            ++begin;
+            continue;
+        }
         const std::size_t n = SequenceAt(text, begin, c);
         if (n == 0 || !IsWhiteSpace(c)) break;
         begin += n;
     }
     std::size_t end = text.size();
     while (end > begin) {
+        if (IsAsciiWhiteSpace(text[end - 1])) {
+            --end;
+            continue;
+        }
         // Step back to the start of the last sequence (at most three bytes back).
         std::size_t start = end - 1;
         while (start > begin && end - start < 3 && (static_cast<std::uint8_t>(text[start]) & 0xC0) == 0x80)

@@ -39,9 +39,21 @@ private:
 };
 
 // Well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
-bool IsValidUtf8(const std::string& s) {
+bool IsValidUtf8(std::string_view s) {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const auto* end = p + s.size();
+    // Most table text is plain ASCII: a plain start is passed over eight
+    // bytes at a time, and a plain short tail settles it at once.
+    for (std::uint64_t word; end - p >= 8; p += 8) {
+        std::memcpy(&word, p, 8);
+        if (word & 0x8080808080808080ULL) break;
+    }
+    if (end - p < 8) {
+        unsigned char high = 0;
+        for (const auto* q = p; q < end; ++q)
+            high |= *q;
+        if (high < 0x80) return true;
+    }
     while (p < end) {
         // Table text is mostly ASCII: eight bytes at a time while it is.
         if (end - p >= 8) {
@@ -157,24 +169,24 @@ void SegmentReader::SkipRest() {
 
 std::string SegmentReader::ReadStringBody(std::int32_t count, std::uint64_t start) {
     if (count < 0) Fail(false, start, fmt::format("a string's byte count is negative ({})", count));
-    std::string out;
-    if (count == 0) return out;
+    if (count == 0) return {};
     const auto n = static_cast<std::size_t>(count);
     if (static_cast<std::size_t>(end_ - cur_) >= n) {
-        out.assign(reinterpret_cast<const char*>(cur_), n);
+        // Checked where it lies, so that the text is copied once.
+        const std::string_view text(reinterpret_cast<const char*>(cur_), n);
         cur_ += n;
-    } else {
-        // Piece by piece as the bytes arrive, so a forged count allocates
-        // no more than the segment really holds.
-        std::size_t done = 0;
-        while (done < n) {
-            if (cur_ == end_ && !Fill())
-                Fail(true, start, fmt::format("a string of {} bytes has only {} left", n, done));
-            const std::size_t take = std::min(n - done, static_cast<std::size_t>(end_ - cur_));
-            out.append(reinterpret_cast<const char*>(cur_), take);
-            cur_ += take;
-            done += take;
-        }
+        return IsValidUtf8(text) ? std::string(text) : engine::SanitizeUtf8(text);
+    }
+    // Piece by piece as the bytes arrive, so a forged count allocates no
+    // more than the segment really holds.
+    std::string out;
+    std::size_t done = 0;
+    while (done < n) {
+        if (cur_ == end_ && !Fill()) Fail(true, start, fmt::format("a string of {} bytes has only {} left", n, done));
+        const std::size_t take = std::min(n - done, static_cast<std::size_t>(end_ - cur_));
+        out.append(reinterpret_cast<const char*>(cur_), take);
+        cur_ += take;
+        done += take;
     }
     if (!IsValidUtf8(out)) out = engine::SanitizeUtf8(out);
     return out;
@@ -210,6 +222,7 @@ std::optional<std::string> Stream::ReadCfg() {
     ++_currentIndex;
     if (_currentIndex >= _byterList.size()) return std::nullopt;
     _byter = _byterList[_currentIndex].get();
+    if (OnNextSegment) OnNextSegment(*this);
     table_.clear();  // a failure here belongs to no table yet
     std::string name = _byter->ReadString();
     table_ = name;

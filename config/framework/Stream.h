@@ -5,11 +5,12 @@
 // from the current segment only; ReadCfg, the read of a table name, is the
 // one place where reading passes on to the next segment.
 //
-// Reading streams: each segment is inflated chunk by chunk and values are
-// taken straight from the chunk; no segment is buffered whole. Counts read
-// from the stream never reserve memory: strings are read in bounded pieces
-// and lists grow as their items arrive, so a forged count costs nothing
-// before the bytes behind it do.
+// Values are taken straight from the source's chunks: a pack's segments
+// come as one chunk each (the entry inflated whole when the stream reaches
+// it), other sources a chunk at a time. Counts read from the stream never
+// reserve memory: strings are read in bounded pieces and lists grow as
+// their items arrive, so a forged count costs nothing before the bytes
+// behind it do.
 //
 // Failures name the segment, the byte offset at which the value started and,
 // once ReadCfg has returned one, the table being read. Single-threaded.
@@ -18,6 +19,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -181,17 +183,23 @@ public:
     // when the whole list lies in the current chunk it is copied at once.
     template <class T>
     std::vector<T> ReadNumberList() {
-        static_assert(std::is_same_v<T, std::int32_t> || std::is_same_v<T, std::int64_t> || std::is_same_v<T, float>);
         std::vector<T> out;
+        ReadNumberList(out);
+        return out;
+    }
+    // The same into `out`, which must be empty.
+    template <class T>
+    void ReadNumberList(std::vector<T>& out) {
+        static_assert(std::is_same_v<T, std::int32_t> || std::is_same_v<T, std::int64_t> || std::is_same_v<T, float>);
         const std::int32_t count = ReadInt32();
-        if (count <= 0) return out;
+        if (count <= 0) return;
         const auto n = static_cast<std::size_t>(count);
         if (_byter->Buffered() / sizeof(T) >= n) {
             // The stream is little-endian: a straight copy holds only on such hosts.
             static_assert(std::endian::native == std::endian::little);
             out.resize(n);
             _byter->TakeBuffered(out.data(), n * sizeof(T));
-            return out;
+            return;
         }
         out.reserve(static_cast<std::size_t>(std::min(count, kListHeadroom)));
         for (std::size_t i = 0; i < n; ++i) {
@@ -202,7 +210,6 @@ public:
             else
                 out.push_back(ReadSingle());
         }
-        return out;
     }
     // A map: Int32 count, then that many pairs of key and value, added to
     // `into` in order (a duplicate key raises DuplicateKeyError).
@@ -219,6 +226,8 @@ public:
     std::size_t segmentCount() const { return _byterList.size(); }
     std::size_t currentIndex() const { return _currentIndex; }
     const SegmentReader& current() const { return *_byter; }
+    // Told each time reading passes on to the next segment (a tool's progress).
+    std::function<void(const Stream&)> OnNextSegment;
     const std::string& currentTable() const { return table_; }  // The last name ReadCfg returned.
 
 private:

@@ -6,8 +6,8 @@
 // of earlier loads alive, because named rows, reference properties of other
 // tables and callers may still point at them (they are released only by
 // ResetAllTables). References are therefore plain pointers. Rows are made
-// in blocks, and string keys are views of the rows' own key columns, which
-// saves three allocations a row.
+// in blocks, and the index packs the text of string keys into one buffer of
+// its own: no allocation per row either way.
 //
 // A table no load has filled behaves as an empty one: Get finds nothing,
 // All is empty and Resolve has no rows to visit.
@@ -24,7 +24,9 @@
 
 #include "config/framework/KeyedList.h"
 #include "config/framework/NamedRows.h"
+#include "config/framework/RowMap.h"
 #include "config/framework/Stream.h"
+#include "config/framework/ValueText.h"
 
 namespace Config {
 
@@ -34,28 +36,43 @@ const std::vector<const Row*>& EmptyRows() {
     return empty;
 }
 
-// One hashed index of a table's rows: `all`, or a second index by another
-// column (GetById).
+// One index of a table's rows by key: `all`, or a second index by another
+// column (GetById). Rows are listed in the order they were added.
 template <class Key, class Row>
 class RowIndex {
 public:
-    using List = KeyedList<Key, const Row*>;
-
-    void Begin() { list_ = std::make_unique<List>(); }
-    // Room for n rows, made once instead of by repeated growth and rehashing.
-    void Reserve(std::size_t n) { list_->Reserve(n); }
-    void Add(const Key& key, const Row* row) { list_->Add(key, row); }
-    const Row* Get(const Key& key) const {
-        if (!list_) return nullptr;
-        const auto it = list_->Map.find(key);
-        return it == list_->Map.end() ? nullptr : it->second;
+    // A load begins: a new, empty index.
+    void Begin() {
+        map_ = RowMap<Key, Row>();
+        rows_ = std::vector<const Row*>();
+        begun_ = true;
     }
-    const std::vector<const Row*>& All() const { return list_ ? list_->OrderedValues : EmptyRows<Row>(); }
-    const List* list() const { return list_.get(); }  // Null before the first load.
-    void Reset() { list_.reset(); }
+    // Room for n rows, made once instead of by repeated growth and rehashing.
+    void Reserve(std::size_t n) {
+        map_.reserve(n);
+        rows_.reserve(n);
+    }
+    // A key added twice raises DuplicateKeyError and changes nothing.
+    void Add(const Key& key, const Row* row) {
+        rows_.push_back(row);
+        if (!map_.Insert(key, row)) {
+            rows_.pop_back();
+            throw DuplicateKeyError("An item with the same key has already been added. Key: " + ValueText(key));
+        }
+    }
+    const Row* Get(const Key& key) const { return map_.Find(key); }
+    const std::vector<const Row*>& All() const { return begun_ ? rows_ : EmptyRows<Row>(); }
+    bool Begun() const { return begun_; }  // False before the first load.
+    void Reset() {
+        map_ = RowMap<Key, Row>();
+        rows_ = std::vector<const Row*>();
+        begun_ = false;
+    }
 
 private:
-    std::unique_ptr<List> list_;  // Absent until the first load.
+    RowMap<Key, Row> map_;         // Key to row.
+    std::vector<const Row*> rows_;  // In the order they were added.
+    bool begun_ = false;            // A load has begun since the last reset.
 };
 
 // Rows made in blocks that never move, so a row's address holds for the
@@ -120,7 +137,7 @@ private:
 template <class Row, class Key>
 class TableStore {
 public:
-    // How `all` holds the key: a string key as a view of the row's column.
+    // How `all` is given the key: a string key as a view of the row's column.
     using StoredKey = std::conditional_t<std::is_same_v<Key, std::string>, std::string_view, Key>;
 
     explicit TableStore(std::span<const char* const> names = {}) : named_(names) {}
@@ -152,7 +169,7 @@ public:
     const Row* Named(std::size_t i) const { return static_cast<const Row*>(named_.Get(i)); }
     // The rows of `all`, writable, for Resolve.
     const std::vector<Row*>& Rows() const { return rows_; }
-    bool Loaded() const { return all_.list() != nullptr; }
+    bool Loaded() const { return all_.Begun(); }
 
     void Reset() {
         all_.Reset();

@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/app/SettingTable.h"
 #include "engine/app/Settings.h"
 #include "engine/log/Log.h"
 
@@ -20,20 +21,21 @@ namespace {
 // A token is a line of text; a token file is far smaller than this.
 constexpr std::size_t kMaxTokenFileBytes = 4096;
 
-std::int64_t Positive(const char* key, std::int64_t fallback, std::int64_t most) {
-    const std::int64_t value = engine::Settings::GetInt(key, fallback);
+std::int64_t Positive(const engine::SettingRow& row, std::int64_t most) {
+    const std::int64_t value = engine::SettingInt(row);
     if (value >= 1 && value <= most) return value;
-    engine::Log::Warning(std::string("setting ") + key + " must be from 1 to " + std::to_string(most) +
-                         "; using " + std::to_string(fallback));
-    return fallback;
+    engine::Log::Warning("setting " + std::string(row.key) + " must be from 1 to " + std::to_string(most) +
+                         "; using " + std::to_string(row.intDefault));
+    return row.intDefault;
 }
 
 // Seconds or milliseconds: a positive number up to `most`, fractions allowed.
-double PositiveTime(const char* key, double fallback, double most) {
-    const double value = engine::Settings::GetDouble(key, fallback);
+double PositiveTime(const engine::SettingRow& row, double most) {
+    const double value = engine::SettingNumber(row);
     if (value > 0 && value <= most) return value;
-    engine::Log::Warning(fmt::format("setting {} must be above 0 and at most {}; using {}", key, most, fallback));
-    return fallback;
+    engine::Log::Warning(
+        fmt::format("setting {} must be above 0 and at most {}; using {}", row.key, most, row.numberDefault));
+    return row.numberDefault;
 }
 
 [[noreturn]] void TokenFileError(const std::string& path, const std::string& why) {
@@ -80,21 +82,23 @@ ConsoleLimits ConsoleLimits::FromSettings() {
     ConsoleLimits limits;
     // Buffers are 32-bit sized: keep every bound well inside that.
     constexpr std::int64_t kMostBytes = 1 << 30;
-    limits.maxLineBytes = static_cast<std::size_t>(
-        Positive(kMaxLineKey, static_cast<std::int64_t>(limits.maxLineBytes), kMostBytes));
-    limits.maxOutputBytes = static_cast<std::size_t>(
-        Positive(kMaxOutputKey, static_cast<std::int64_t>(limits.maxOutputBytes), kMostBytes));
-    limits.maxClients = static_cast<int>(Positive(kMaxClientsKey, limits.maxClients, 1024));
+    limits.maxLineBytes =
+        static_cast<std::size_t>(Positive(engine::SettingRowOf<"devtools.console.maxLineBytes">(), kMostBytes));
+    limits.maxOutputBytes =
+        static_cast<std::size_t>(Positive(engine::SettingRowOf<"devtools.console.maxOutputBytes">(), kMostBytes));
+    limits.maxClients = static_cast<int>(Positive(engine::SettingRowOf<"devtools.console.maxClients">(), 1024));
     constexpr double kMostSeconds = 7 * 24 * 3600;
-    limits.authSeconds = PositiveTime(kAuthSecondsKey, limits.authSeconds, kMostSeconds);
-    limits.idleSeconds = PositiveTime(kIdleSecondsKey, limits.idleSeconds, kMostSeconds);
-    limits.maxLinesPerFrame = static_cast<int>(Positive(kMaxLinesKey, limits.maxLinesPerFrame, 1 << 20));
-    limits.maxMillisPerFrame = PositiveTime(kMaxMillisKey, limits.maxMillisPerFrame, 1000);
+    limits.authSeconds = PositiveTime(engine::SettingRowOf<"devtools.console.authSeconds">(), kMostSeconds);
+    limits.idleSeconds = PositiveTime(engine::SettingRowOf<"devtools.console.idleSeconds">(), kMostSeconds);
+    limits.maxLinesPerFrame =
+        static_cast<int>(Positive(engine::SettingRowOf<"devtools.console.maxLinesPerFrame">(), 1 << 20));
+    limits.maxMillisPerFrame = PositiveTime(engine::SettingRowOf<"devtools.console.maxMillisPerFrame">(), 1000);
     return limits;
 }
 
 void CheckConsoleSettings() {
-    if (!engine::Settings::GetString(kTokenKey).empty() && !engine::Settings::GetString(kTokenFileKey).empty())
+    if (!engine::GetSetting<"devtools.console.token">().empty() &&
+        !engine::GetSetting<"devtools.console.tokenFile">().empty())
         throw engine::SettingsError(fmt::format("settings {} and {} are both set; set only the file", kTokenKey,
                                                 kTokenFileKey));
 }
@@ -102,10 +106,10 @@ void CheckConsoleSettings() {
 ConsoleSettings ConsoleSettings::Read() {
     CheckConsoleSettings();
     ConsoleSettings s;
-    s.enabled = engine::Settings::GetBool(kEnabledKey, false);
+    s.enabled = engine::GetSetting<"devtools.console.enabled">();
     if (!s.enabled) return s;
-    s.token = engine::Settings::GetString(kTokenKey, "");
-    if (const std::string file = engine::Settings::GetString(kTokenFileKey, ""); !file.empty())
+    s.token = engine::GetSetting<"devtools.console.token">();
+    if (const std::string file = engine::GetSetting<"devtools.console.tokenFile">(); !file.empty())
         s.token = ReadTokenFile(file);
     s.limits = ConsoleLimits::FromSettings();
     return s;

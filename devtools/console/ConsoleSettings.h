@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/app/SettingTable.h"
+
 namespace ADebugger {
 
 // The console cannot start: its listener cannot be set up or its token
@@ -30,13 +32,20 @@ inline constexpr const char* kMaxLinesKey = "devtools.console.maxLinesPerFrame";
 inline constexpr const char* kMaxMillisKey = "devtools.console.maxMillisPerFrame";   // time spent per frame
 
 struct ConsoleLimits {
-    std::size_t maxLineBytes = 1u << 20;    // A client whose pending line grows past this is closed.
-    std::size_t maxOutputBytes = 8u << 20;  // A client whose unsent output would pass this is closed.
-    int maxClients = 8;                     // Connections beyond this are closed at once.
-    double authSeconds = 10;                // A client that has not authenticated by then is closed.
-    double idleSeconds = 600;               // A client that sent nothing for this long is closed.
-    int maxLinesPerFrame = 64;              // Command lines run per frame, over all clients.
-    double maxMillisPerFrame = 4;           // Time for command lines per frame, over all clients.
+    // A client whose pending line grows past this is closed.
+    std::size_t maxLineBytes = engine::SettingDefault<"devtools.console.maxLineBytes">();
+    // A client whose unsent output would pass this is closed.
+    std::size_t maxOutputBytes = engine::SettingDefault<"devtools.console.maxOutputBytes">();
+    // Connections beyond this are closed at once.
+    int maxClients = engine::SettingDefault<"devtools.console.maxClients">();
+    // A client that has not authenticated by then is closed.
+    double authSeconds = engine::SettingDefault<"devtools.console.authSeconds">();
+    // A client that sent nothing for this long is closed.
+    double idleSeconds = engine::SettingDefault<"devtools.console.idleSeconds">();
+    // Command lines run per frame, over all clients.
+    int maxLinesPerFrame = engine::SettingDefault<"devtools.console.maxLinesPerFrame">();
+    // Time for command lines per frame, over all clients.
+    double maxMillisPerFrame = engine::SettingDefault<"devtools.console.maxMillisPerFrame">();
 
     // Places that clients which have not authenticated may hold, so that one
     // is always left for a client with the token.

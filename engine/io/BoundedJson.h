@@ -17,9 +17,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/app/SettingTable.h"
+
 namespace engine {
 
-constexpr int kDefaultJsonMaxDepth = 256;
+constexpr int kDefaultJsonMaxDepth = SettingDefault<"json.maxDepth">();
 constexpr int kMaxJsonMaxDepth = 1000;  // the most "json.maxDepth" is taken as
 
 // Nested deeper than the bound; the message says how deep the bound is.

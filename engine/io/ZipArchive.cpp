@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/app/SettingTable.h"
 #include "engine/app/Settings.h"
 #include "engine/io/ZipEntryNames.h"
 #include "engine/text/Ascii.h"
@@ -58,7 +59,7 @@ zip_t* OpenSource(zip_source_t* src, const std::string& name) {
 }  // namespace
 
 std::size_t MaxInflatedSize() {
-    const std::int64_t v = Settings::GetInt("zip.maxInflatedSize", DEFAULT_MAX_INFLATED_SIZE);
+    const std::int64_t v = GetSetting<"zip.maxInflatedSize">();
     return v < 0 ? 0 : static_cast<std::size_t>(v);
 }
 

@@ -23,9 +23,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/app/SettingTable.h"
+
 namespace engine::Zip {
 
-constexpr std::int64_t DEFAULT_MAX_INFLATED_SIZE = 256LL * 1024 * 1024;
+constexpr std::int64_t DEFAULT_MAX_INFLATED_SIZE = SettingDefault<"zip.maxInflatedSize">();
 // The cap new archives start with: the setting "zip.maxInflatedSize".
 std::size_t MaxInflatedSize();
 

@@ -1,14 +1,23 @@
 #include "engine/log/Log.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <deque>
 #include <exception>
 #include <fstream>
 #include <memory>
 #include <mutex>
 
+#include <fmt/format.h>
+
 #include "engine/core/MainThreadQueue.h"
+#include "engine/log/TerminalMarkup.h"
 
 namespace engine {
 
@@ -36,6 +45,9 @@ struct Message {
 struct Sink {
     std::mutex mutex;
     bool toStderr = true;
+    LogLevel level = LogLevel::Info;
+    std::optional<bool> markup;    // Render markup on stderr; unset: decided at the first line.
+    bool progressOpen = false;     // An in-place progress line stands on stderr.
     std::ofstream file;
     std::vector<LogCapture::State*> captures;
     std::vector<std::pair<std::uint64_t, std::shared_ptr<Log::Listener>>> listeners;
@@ -105,7 +117,70 @@ void Raise(Message m) {
     g_raising = false;
 }
 
+bool IsTerminal() {
+    static const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    return terminal;
+}
+
+bool MarkupWanted() {
+    if (!IsTerminal()) return false;
+    if (const char* none = std::getenv("NO_COLOR"); none && *none) return false;
+    const char* term = std::getenv("TERM");
+    return !(term && std::string_view(term) == "dumb");
+}
+
+// How far down the levels a line sits: errors 0, warnings 1, information 2, debug 3.
+LogLevel LevelOf(LogType type, bool debug) {
+    if (debug) return LogLevel::Debug;
+    switch (type) {
+        case LogType::Log: return LogLevel::Info;
+        case LogType::Warning: return LogLevel::Warning;
+        case LogType::Error:
+        case LogType::Exception: return LogLevel::Error;
+    }
+    return LogLevel::Info;
+}
+
+// "2024-05-01T12:34:56.789Z", the file's time stamp.
+std::string UtcStamp() {
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t t = system_clock::to_time_t(now);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z", utc.tm_year + 1900, utc.tm_mon + 1,
+                       utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, ms);
+}
+
+// The command line's word (-q, -v) beats the level setting; quiet never
+// shows more than the level would.
+LogLevel EffectiveLevel(LogLevel level) {
+    switch (g_verbosity.load(std::memory_order_relaxed)) {
+        case Verbosity::Quiet: return std::min(level, LogLevel::Warning);
+        case Verbosity::Verbose: return LogLevel::Debug;
+        case Verbosity::Normal: break;
+    }
+    return level;
+}
+
+void ClearProgressLine(Sink& sink) {
+    if (!sink.progressOpen) return;
+    std::fputs("\r\x1b[K", stderr);
+    sink.progressOpen = false;
+}
+
+void WriteLine(LogType type, bool debug, std::string_view text, std::string_view stackTrace);
+
 }  // namespace
+
+std::optional<LogLevel> ParseLogLevel(std::string_view text) {
+    if (text == "error") return LogLevel::Error;
+    if (text == "warning") return LogLevel::Warning;
+    if (text == "info") return LogLevel::Info;
+    if (text == "debug") return LogLevel::Debug;
+    return std::nullopt;
+}
 
 const char* LogTypeName(LogType type) {
     switch (type) {
@@ -118,22 +193,41 @@ const char* LogTypeName(LogType type) {
 }
 
 void Log::Write(LogType type, std::string_view text) {
-    Write(type, text, {});
+    WriteLine(type, false, text, {});
 }
 
 void Log::Write(LogType type, std::string_view text, std::string_view stackTrace) {
+    WriteLine(type, false, text, stackTrace);
+}
+
+void Log::Debug(std::string_view text) {
+    WriteLine(LogType::Log, true, text, {});
+}
+
+namespace {
+
+void WriteLine(LogType type, bool debug, std::string_view text, std::string_view stackTrace) {
     Sink& sink = TheSink();
-    std::vector<std::shared_ptr<Listener>> listeners;
+    std::vector<std::shared_ptr<Log::Listener>> listeners;
     bool raise = false;
     {
         std::lock_guard lock(sink.mutex);
-        if (sink.toStderr) {
-            std::fprintf(stderr, "%s: %.*s\n", LogTypeName(type), static_cast<int>(text.size()), text.data());
+        const char* name = debug ? "DEBUG" : LogTypeName(type);
+        const bool shown = LevelOf(type, debug) <= EffectiveLevel(sink.level);
+        if (sink.toStderr && shown) {
+            ClearProgressLine(sink);
+            if (!sink.markup) sink.markup = MarkupWanted();
+            if (*sink.markup) {
+                const std::string rendered = RenderMarkupForTerminal(text);
+                std::fprintf(stderr, "%s: %s\n", name, rendered.c_str());
+            } else {
+                std::fprintf(stderr, "%s: %.*s\n", name, static_cast<int>(text.size()), text.data());
+            }
             if (!stackTrace.empty())
                 std::fprintf(stderr, "%.*s\n", static_cast<int>(stackTrace.size()), stackTrace.data());
         }
-        if (sink.file.is_open()) {
-            sink.file << LogTypeName(type) << ": " << text << '\n';
+        if (sink.file.is_open() && shown) {
+            sink.file << UtcStamp() << ' ' << name << ": " << text << '\n';
             if (!stackTrace.empty()) sink.file << stackTrace << '\n';
             sink.file.flush();
         }
@@ -148,35 +242,86 @@ void Log::Write(LogType type, std::string_view text, std::string_view stackTrace
     for (auto& listener : listeners) (*listener)(type, text);
     if (!raise) return;
     Message m{std::string(text), std::string(stackTrace), type};
-    if (OnMainThread()) {
+    if (Log::OnMainThread()) {
         Raise(std::move(m));
-    } else if (g_handedOver.fetch_add(1) < kMaxHandedOver) {
+    } else if (g_handedOver.fetch_add(1) < Log::kMaxHandedOver) {
         // The slot frees when the work is gone, run or cleared from the queue.
         auto slot = std::make_shared<HandOverSlot>();
         MainThreadQueue::Instance().Post([m = std::move(m), slot]() mutable {
             // The queue is drained by the frame driver; a drain elsewhere
             // must not raise the event off the main thread.
-            if (OnMainThread()) Raise(std::move(m));
+            if (Log::OnMainThread()) Raise(std::move(m));
         });
     } else {
         g_handedOver.fetch_sub(1);
     }
 }
 
-bool Log::SetFile(const std::filesystem::path& path) {
+}  // namespace
+
+bool Log::SetFile(const std::filesystem::path& path, FileStart start) {
     Sink& sink = TheSink();
-    bool failed = false;
+    std::string warning;
+    bool open = false;
     {
         std::lock_guard lock(sink.mutex);
         if (sink.file.is_open()) sink.file.close();
         if (path.empty()) return true;
         std::error_code ec;
         if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-        sink.file.open(path, std::ios::app | std::ios::binary);
-        failed = !sink.file.is_open();
+        std::ios::openmode mode = std::ios::binary | std::ios::out | std::ios::app;
+        if (start == FileStart::Rotate) {
+            std::filesystem::path previous = path;
+            previous += ".1";
+            ec.clear();
+            if (std::filesystem::exists(path, ec)) std::filesystem::rename(path, previous, ec);
+            // A log that cannot be moved aside is kept and written after.
+            if (ec)
+                warning = fmt::format("cannot move the last log {} to {}: {}; appending to it", path.string(),
+                                      previous.string(), ec.message());
+            else
+                mode = std::ios::binary | std::ios::out | std::ios::trunc;
+        }
+        sink.file.open(path, mode);
+        open = sink.file.is_open();
     }
-    if (failed) Warning("cannot open log file " + path.string());
-    return !failed;
+    if (!open) Warning("cannot open log file " + path.string());
+    if (!warning.empty()) Warning(warning);
+    return open;
+}
+
+void Log::SetLevel(LogLevel level) {
+    std::lock_guard lock(TheSink().mutex);
+    TheSink().level = level;
+}
+
+LogLevel Log::Level() {
+    std::lock_guard lock(TheSink().mutex);
+    return TheSink().level;
+}
+
+void Log::SetStderrMarkup(bool render) {
+    std::lock_guard lock(TheSink().mutex);
+    TheSink().markup = render;
+}
+
+bool Log::StderrIsTerminal() {
+    return IsTerminal();
+}
+
+void Log::WriteProgressLine(std::string_view text, bool inPlace, bool done) {
+    Sink& sink = TheSink();
+    std::lock_guard lock(sink.mutex);
+    if (!sink.toStderr) return;
+    if (inPlace) {
+        std::fprintf(stderr, "\r%.*s\x1b[K", static_cast<int>(text.size()), text.data());
+        sink.progressOpen = !done;
+        if (done) std::fputc('\n', stderr);
+    } else {
+        ClearProgressLine(sink);
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+    }
+    std::fflush(stderr);
 }
 
 void Log::SetStderr(bool enabled) {

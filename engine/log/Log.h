@@ -3,10 +3,18 @@
 // go to stderr (switchable), to an optional log file, to listeners and to
 // any active capture (tests assert exact texts through LogCapture), and are
 // raised as the log-message event on the main thread.
+//
+// The level (SetLevel) filters only stderr and the file; listeners,
+// captures and the event see every line. A debug line (Debug) is an
+// information line everywhere but on stderr and in the file, which mark it
+// DEBUG and show it at the debug level only. The file stamps each line with
+// its UTC time; on a terminal, stderr renders editor markup (<color=...>,
+// <b>) as ANSI colour (TerminalMarkup.h).
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -22,6 +30,12 @@ enum class LogType { Log, Warning, Error, Exception };
 enum class Verbosity { Quiet, Normal, Verbose };
 
 const char* LogTypeName(LogType type);
+
+// What stderr and the file show: lines of this severity and the more severe.
+enum class LogLevel { Error, Warning, Info, Debug };
+
+// "error", "warning", "info" or "debug"; none for anything else.
+std::optional<LogLevel> ParseLogLevel(std::string_view text);
 
 struct LogEntry {
     LogType type;      // Severity of the line.
@@ -40,12 +54,33 @@ public:
     static void Warning(std::string_view text) { Write(LogType::Warning, text); }
     static void Error(std::string_view text) { Write(LogType::Error, text); }
     static void Exception(std::string_view text) { Write(LogType::Exception, text); }
+    // A line for whoever follows the host's inner workings (the platform
+    // stand-in's calls): written as information, shown on stderr and in the
+    // file only at the debug level.
+    static void Debug(std::string_view text);
 
-    // Appends every later line to this file; an empty path closes it.
+    enum class FileStart {
+        Append,  // later lines go after what the file holds
+        Rotate,  // a run's own file: the one there becomes PATH.1 (replacing it) and a new one starts
+    };
+    // Writes every later line to this file; an empty path closes it.
     // Returns false (and logs a warning) when the file cannot be opened.
-    static bool SetFile(const std::filesystem::path& path);
+    static bool SetFile(const std::filesystem::path& path, FileStart start = FileStart::Append);
     static void SetStderr(bool enabled);
     static bool StderrEnabled();
+    // Default Info. The verbosity of the command line (SetVerbosity) takes
+    // precedence: Verbose shows debug lines, Quiet at most warnings.
+    static void SetLevel(LogLevel level);
+    static LogLevel Level();
+    // Markup rendering on stderr: on by default when stderr is a terminal
+    // and neither NO_COLOR is set nor TERM is "dumb".
+    static void SetStderrMarkup(bool render);
+
+    // A progress line on stderr: on a terminal it replaces the last one in
+    // place (no line feed) and the next log line first clears it; elsewhere
+    // it is an ordinary line. `done` ends an in-place line with a line feed.
+    static void WriteProgressLine(std::string_view text, bool inPlace, bool done);
+    static bool StderrIsTerminal();
 
     // Normal until a program's command line says otherwise.
     static void SetVerbosity(Verbosity verbosity);

@@ -1,9 +1,14 @@
 #include "engine/lua/EngineBindings.h"
 #include "engine/lua/WaitBindings.h"
 
+#include <string>
+
+#include "engine/app/Application.h"
 #include "engine/app/Preferences.h"
+#include "engine/app/Settings.h"
 #include "engine/log/Log.h"
 #include "engine/lua/Class.h"
+#include "engine/lua/Errors.h"
 #include "engine/lua/DateTime.h"
 #include "engine/lua/GuiBindings.h"
 #include "engine/lua/RenderBindings.h"
@@ -24,6 +29,37 @@ struct DebugLog {
     static void Warning(const std::string& text) { Log::Warning(text); }
     static void Error(const std::string& text) { Log::Error(text); }
 };
+
+// The application as scripts see it: Quit ends the run after the frame with
+// the exit code (0 when none is given).
+struct ApplicationScript {
+    static void Quit() { Application::Quit(0); }
+    static void QuitWith(int code) {
+        if (code < 0 || code > 255)
+            throw ScriptError("Application.Quit: the exit code " + std::to_string(code) + " is not from 0 to 255");
+        Application::Quit(code);
+    }
+};
+
+void BindApplication(lua_State* L) {
+    Class<ApplicationScript>(L, "Application")
+        .staticOverloads<&ApplicationScript::Quit, &ApplicationScript::QuitWith>("Quit")
+        .finish();
+}
+
+// The switches of the settings store, read only, so a script can do what
+// the host's own settings say (the sample starts the remote console when
+// devtools.console.enabled is on).
+struct SettingsScript {
+    static bool GetBool(std::string_view key) { return Settings::GetBool(key, false); }
+    static bool GetBoolOr(std::string_view key, bool fallback) { return Settings::GetBool(key, fallback); }
+};
+
+void BindSettings(lua_State* L) {
+    Class<SettingsScript>(L, "Settings")
+        .staticOverloads<&SettingsScript::GetBool, &SettingsScript::GetBoolOr>("GetBool")
+        .finish();
+}
 
 // The root of the engine's data assets, so asset classes link to it.
 void BindAssetRoot(lua_State* L) {
@@ -93,8 +129,9 @@ void BindAnimationCurve(lua_State* L) {
 }  // namespace
 
 BindList GetEngineBindList() {
-    return {&BindSceneTypes,       &BindAssetRoot,   &BindDebug,    &BindPreferences, &BindAnimationCurve,
-            &BindWaitInstructions, &BindRenderTypes, &BindGuiTypes, &BindTweenTypes};
+    return {&BindSceneTypes,  &BindAssetRoot,        &BindDebug,       &BindApplication,
+            &BindSettings,    &BindPreferences,      &BindAnimationCurve, &BindWaitInstructions,
+            &BindRenderTypes, &BindGuiTypes,         &BindTweenTypes};
 }
 
 BindList GetEngineUIBindList() {

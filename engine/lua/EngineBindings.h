@@ -6,8 +6,9 @@
 
 namespace engine::lua {
 
-// Scene types, the asset root, logs, preferences, curves, waits, render,
-// immediate-mode GUI and tween handles.
+// Scene types, the asset root, logs, the application's quit, the settings'
+// switches, preferences, curves, waits, render, immediate-mode GUI and
+// tween handles.
 BindList GetEngineBindList();
 // The engine's UI types: the UI component base, text alignment, rects,
 // canvases, graphics, layout, controls, the scroll view, vertices and UI

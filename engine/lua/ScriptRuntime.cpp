@@ -1,5 +1,6 @@
 #include "engine/lua/ScriptRuntime.h"
 
+#include "engine/app/SettingTable.h"
 #include "engine/app/Settings.h"
 #include "engine/log/Log.h"
 #include "engine/lua/Callback.h"
@@ -92,7 +93,7 @@ ScriptRuntime::ScriptRuntime()
     luaL_openlibs(L_);
     core_->L = L_;
     core_->mainThread = ThreadMarker();
-    watch_ = std::make_unique<ScriptWatch>(L_, Settings::GetDouble("script.maxCallSeconds", 0.0));
+    watch_ = std::make_unique<ScriptWatch>(L_, GetSetting<"script.maxCallSeconds">());
     lua_pushlightuserdata(L_, &kRuntimeKey);
     lua_pushlightuserdata(L_, this);
     lua_rawset(L_, LUA_REGISTRYINDEX);
@@ -158,12 +159,17 @@ bool ScriptRuntime::RunChunk(const std::string& text, const std::string& chunkNa
     return ok;
 }
 
-LuaRef ScriptRuntime::DoFile(const std::string& name) {
+LuaRef ScriptRuntime::DoFile(const std::string& name, std::string* error) {
     if (Refuse()) return {};
     std::string absName = name;
     std::optional<std::string> bytes;
     if (loader_) bytes = loader_(name, absName);
-    if (!bytes) throw ScriptError("module '" + name + "' not found");
+    if (!bytes) {
+        // A loader that looked for a file names it.
+        if (!absName.empty() && absName != name)
+            throw ScriptError("module '" + name + "' not found: there is no file " + absName);
+        throw ScriptError("module '" + name + "' not found");
+    }
     const int top = lua_gettop(L_);
     PushErrorHandler(L_);
     std::string chunk = "@" + (absName.empty() ? name : absName);
@@ -173,7 +179,14 @@ LuaRef ScriptRuntime::DoFile(const std::string& name) {
         throw CompileError(err);
     }
     LuaRef result;
-    if (watch_->PCall(L_, 0, 1, top + 1) == 0) result = LuaRef(core_, L_, -1);
+    if (watch_->PCall(L_, 0, 1, top + 1) == 0) {
+        result = LuaRef(core_, L_, -1);
+    } else if (error) {
+        // The handler left the message with its traceback.
+        std::size_t len = 0;
+        const char* text = lua_tolstring(L_, -1, &len);
+        *error = text ? std::string(text, len) : std::string("(no message)");
+    }
     lua_settop(L_, top);
     return result;
 }

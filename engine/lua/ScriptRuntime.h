@@ -43,9 +43,11 @@ public:
     // and gives false.
     bool RunChunk(const std::string& text, const std::string& chunkName = "=dolua");
     // Runs the module `name` obtained through the loader and returns its
-    // first result. A missing module throws ScriptError; a compile failure
-    // CompileError; a run-time error is logged and gives an empty reference.
-    LuaRef DoFile(const std::string& name);
+    // first result. A missing module throws ScriptError (naming the file
+    // when the loader set `absName` to the one it looked for); a compile
+    // failure CompileError; a run-time error is logged and gives an empty
+    // reference, with the message and traceback in *error when given.
+    LuaRef DoFile(const std::string& name, std::string* error = nullptr);
     // Installs the host loader; it is asked by `require` before the file
     // searchers and by DoFile.
     void SetLoader(Loader loader) { loader_ = std::move(loader); }

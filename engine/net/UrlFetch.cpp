@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/app/SettingTable.h"
 #include "engine/app/Settings.h"
 #include "engine/log/Log.h"
 #include "engine/text/Ascii.h"
@@ -54,11 +55,11 @@ std::string OverTimeText(double seconds) {
 }
 
 double TimeoutSetting() {
-    return std::max(0.0, Settings::GetDouble("fetch.timeoutSeconds", UrlFetch::kDefaultTimeoutSeconds));
+    return std::max(0.0, GetSetting<"fetch.timeoutSeconds">());
 }
 
 std::int64_t LowSpeedSetting() {
-    return Settings::GetInt("fetch.lowSpeedBytesPerSecond", UrlFetch::kDefaultLowSpeedBytesPerSecond);
+    return GetSetting<"fetch.lowSpeedBytesPerSecond">();
 }
 
 // The limit: the setting, or the declared size at the low-speed floor when
@@ -69,9 +70,9 @@ double TimeLimit(double setting, std::int64_t lowSpeed, std::optional<std::uint6
     return std::max(setting, static_cast<double>(*declared) / static_cast<double>(lowSpeed));
 }
 
-std::uint64_t SettingBytes(std::string_view key, std::uint64_t fallback) {
-    const std::int64_t v = Settings::GetInt(key, static_cast<std::int64_t>(fallback));
-    return v > 0 ? static_cast<std::uint64_t>(v) : fallback;
+std::uint64_t SettingBytes(const SettingRow& row) {
+    const std::int64_t v = SettingInt(row);
+    return v > 0 ? static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(row.intDefault);
 }
 
 // Reads a whole regular file of at most `cap` bytes; false with the reason
@@ -221,13 +222,13 @@ struct UrlFetch::Impl {
         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-        const std::string caFile = Settings::GetString("fetch.caFile");
+        const std::string caFile = GetSetting<"fetch.caFile">();
         if (!caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.c_str());
         // Proxies come from the settings like everything else; an empty
         // value also stops libcurl from reading proxy environment variables.
-        const std::string proxy = Settings::GetString("fetch.proxy");
+        const std::string proxy = GetSetting<"fetch.proxy">();
         curl_easy_setopt(easy, CURLOPT_PROXY, proxy.c_str());
-        const double connectTimeout = Settings::GetDouble("fetch.connectTimeoutSeconds", 15.0);
+        const double connectTimeout = GetSetting<"fetch.connectTimeoutSeconds">();
         if (connectTimeout > 0)
             curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout * 1000));
         // The whole transfer's limit is kept here (Poll), since it depends
@@ -238,7 +239,7 @@ struct UrlFetch::Impl {
         // A stalled or trickling server fails instead of holding the
         // request (and whatever waits for it) forever.
         const std::int64_t lowSpeed = r.lowSpeed_;
-        const std::int64_t lowSpeedTime = Settings::GetInt("fetch.lowSpeedSeconds", 30);
+        const std::int64_t lowSpeedTime = GetSetting<"fetch.lowSpeedSeconds">();
         if (lowSpeed > 0 && lowSpeedTime > 0) {
             curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(lowSpeed));
             curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(lowSpeedTime));
@@ -392,7 +393,7 @@ UrlFetchHandle UrlFetch::Get(std::string url, std::uint64_t maxBodyBytes) {
     UrlFetchHandle r(new UrlFetch(std::move(url), kind == UrlKind::Http    ? Kind::Http
                                                   : kind == UrlKind::Local ? Kind::Local
                                                                            : Kind::Failed));
-    r->maxBody_ = maxBodyBytes > 0 ? maxBodyBytes : SettingBytes("fetch.maxBodyBytes", kDefaultMaxBodyBytes);
+    r->maxBody_ = maxBodyBytes > 0 ? maxBodyBytes : SettingBytes(SettingRowOf<"fetch.maxBodyBytes">());
     impl.active.push_back(r);
     if (kind == UrlKind::Http) {
         impl.StartHttp(*r, nullptr);
@@ -423,7 +424,7 @@ double UrlFetch::TimeLimitSeconds(std::optional<std::uint64_t> declaredBytes) {
 }
 
 std::uint64_t UrlFetch::ManifestCap() {
-    return SettingBytes("fetch.maxManifestBytes", kDefaultMaxManifestBytes);
+    return SettingBytes(SettingRowOf<"fetch.maxManifestBytes">());
 }
 
 std::string UrlFetch::Redacted(std::string_view url) {

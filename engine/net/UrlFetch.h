@@ -35,6 +35,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/app/SettingTable.h"
+
 namespace engine {
 
 class UrlFetch;
@@ -43,10 +45,10 @@ using FormFields = std::vector<std::pair<std::string, std::string>>;
 
 class UrlFetch {
 public:
-    static constexpr std::uint64_t kDefaultMaxBodyBytes = 256ull << 20;
-    static constexpr std::uint64_t kDefaultMaxManifestBytes = 1ull << 20;
-    static constexpr double kDefaultTimeoutSeconds = 120.0;
-    static constexpr std::int64_t kDefaultLowSpeedBytesPerSecond = 1024;
+    static constexpr std::uint64_t kDefaultMaxBodyBytes = SettingDefault<"fetch.maxBodyBytes">();
+    static constexpr std::uint64_t kDefaultMaxManifestBytes = SettingDefault<"fetch.maxManifestBytes">();
+    static constexpr double kDefaultTimeoutSeconds = SettingDefault<"fetch.timeoutSeconds">();
+    static constexpr std::int64_t kDefaultLowSpeedBytesPerSecond = SettingDefault<"fetch.lowSpeedBytesPerSecond">();
 
     // The time limit of a transfer from the settings: "fetch.timeoutSeconds",
     // or for a response of a declared size the larger of that and the size

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "engine/app/Application.h"
+#include "engine/app/SettingTable.h"
 #include "engine/app/Settings.h"
 #include "engine/io/SafePath.h"
 #include "engine/scene/World.h"
@@ -14,7 +15,7 @@ namespace engine {
 namespace fs = std::filesystem;
 
 fs::path Resources::Folder() {
-    std::string folder = Settings::GetString(kFolderSetting, "");
+    std::string folder = GetSetting<"resources.folder">();
     if (folder.empty()) return fs::path(Application::dataPath) / "Resources";
     return folder;
 }

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "core/log/GameLogger.h"
+#include "engine/app/SettingTable.h"
 #include "engine/app/Settings.h"
 #include "engine/net/UrlFetch.h"
 #include "grid/files/ColliderFile.h"
@@ -29,7 +30,7 @@ std::shared_ptr<const DynamicCollider> GridLoader::GetDynamicCollider(std::strin
 
 std::size_t GridLoader::MaxInflatedSize() {
     const auto fallback = static_cast<std::int64_t>(engine::Zip::MaxInflatedSize());
-    const std::int64_t v = engine::Settings::GetInt("grid.maxInflatedSize", fallback);
+    const std::int64_t v = engine::GetSetting<"grid.maxInflatedSize">(fallback);
     return v < 0 ? 0 : static_cast<std::size_t>(v);
 }
 

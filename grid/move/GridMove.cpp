@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "core/log/GameLogger.h"
+#include "engine/app/SettingTable.h"
 #include "engine/app/Settings.h"
 #include "grid/model/GridScene.h"
 #include "grid/move/Line2DIterator.h"
@@ -47,7 +48,7 @@ CubeRef Keep(CompositedCube* cube) {
 }  // namespace
 
 GridMove::GridMove(GridScene& scene) : scene(scene) {
-    const std::int64_t cap = engine::Settings::GetInt("grid.maxJumpSamples", DEFAULT_MAX_JUMP_SAMPLES);
+    const std::int64_t cap = engine::GetSetting<"grid.maxJumpSamples">();
     maxJumpSamples = static_cast<int>(std::clamp<std::int64_t>(cap, 1, std::numeric_limits<int>::max()));
 }
 

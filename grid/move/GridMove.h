@@ -7,6 +7,7 @@
 #include <functional>
 #include <span>
 
+#include "engine/app/SettingTable.h"
 #include "engine/math/AnimationCurve.h"
 #include "engine/math/Math.h"
 #include "grid/model/CubeArray.h"
@@ -39,7 +40,7 @@ public:
     using IsNeighbourWakable = std::function<bool(const GridCube& cube, const GridCube& neighbourCube)>;
 
     // Samples SimulateJump takes at most, so a huge frame rate or jump time cannot run on.
-    static constexpr int DEFAULT_MAX_JUMP_SAMPLES = 10000;
+    static constexpr int DEFAULT_MAX_JUMP_SAMPLES = engine::SettingDefault<"grid.maxJumpSamples">();
 
     // The sample cap comes from the setting "grid.maxJumpSamples" (at least 1).
     explicit GridMove(GridScene& scene);

@@ -39,6 +39,173 @@ std::int64_t Heuristic(int ax, int az, float aTop, int bx, int bz, float bTop) {
     return 14 * std::min(dx, dz) + 10 * std::abs(dx - dz) + dy;
 }
 
+enum class SearchOutcome { Failed, Found, Widen };
+
+// What one run of the search loop needs, fixed for the search.
+struct SearchPlan {
+    AStarNodePool* pool = nullptr;
+    const PathHooks* hooks = nullptr;
+    const PathfindingSetting* setting = nullptr;
+    bool canJump = false;            // Jump links may be taken.
+    bool keepCosts = false;          // Keep each expanded node's cost (for the markers).
+    int countZ = 1;                  // Cells along Z: a ground node's id is x · countZ + z.
+    std::uint32_t cellCount = 0;     // Ground node ids are below it.
+    std::uint32_t startSlab = 0, endSlab = 0;
+    int startX = 0, startZ = 0, endX = 0, endZ = 0;
+    float endTop = 0;                // Top of the end slab, for the estimate.
+    int initial = 0, maxCapacity = 0;  // Open-set sizes.
+    double stepBound = 0;            // Dearest step a packed-key search may take.
+    // Cost of a straight [..][..][0] or diagonal [..][..][1] step from one
+    // terrain to another, negative where the tables do not reach.
+    std::int64_t stepCost[16][16][2];
+};
+
+// The search loop on one kind of open-set key. Everything it reads in the
+// loop is held in locals, so the stores into the node records and the heap
+// cannot make the compiler fetch it again.
+template <class Queue, class KeyOf>
+SearchOutcome RunSearch(Queue& openSet, KeyOf keyOf, bool narrow, const SearchPlan& plan) {
+    AStarNodePool& pool = *plan.pool;
+    pool.Take(plan.startSlab);
+    pool.Take(plan.endSlab);
+    AStarNodeRecord* const records = pool.Records();
+    AStarPathLink* const links = pool.Links();
+    const std::uint16_t generation = pool.Generation();
+    const std::uint32_t cellCount = plan.cellCount;
+    const std::uint32_t endSlab = plan.endSlab;
+    const bool keepCosts = plan.keepCosts;
+    const int countZ = plan.countZ;
+    const int endX = plan.endX, endZ = plan.endZ;
+    const float endTop = plan.endTop;
+    auto heuristic = [endX, endZ, endTop](int x, int z, float top) {
+        return Heuristic(x, z, top, endX, endZ, endTop);
+    };
+    // x of a ground node (its cell index) by one multiplication.
+    const std::uint64_t divisor =
+        std::numeric_limits<std::uint64_t>::max() / static_cast<std::uint64_t>(countZ) + 1;
+    auto cellX = [divisor, countZ](std::uint32_t cell) {
+        return countZ == 1
+                   ? cell
+                   : static_cast<std::uint32_t>((static_cast<unsigned __int128>(divisor) * cell) >> 64);
+    };
+    std::uint32_t cellStep[8];
+    for (int i = 0; i < 8; ++i)
+        cellStep[i] = static_cast<std::uint32_t>(kDirX[i] * countZ + kDirZ[i]);
+    auto stepCost = [&plan](int from, int to, int diagonal) {
+        const std::int64_t c = plan.stepCost[from][to][diagonal];
+        return c >= 0 ? c : (diagonal ? 14 : 10) * static_cast<std::int64_t>(plan.setting->PenaltyCoefficient(from, to));
+    };
+    // Upper nodes have no cell in their id: their links carry it from the
+    // moment they are queued.
+    auto noteCell = [links, cellCount](std::uint32_t node, int x, int z) {
+        if (node >= cellCount) {
+            links[node].gridX = static_cast<std::uint16_t>(x);
+            links[node].gridZ = static_cast<std::uint16_t>(z);
+        }
+    };
+    int taken = 0;  // Nodes the loop took; the pool learns them on the way out.
+
+    noteCell(plan.startSlab, plan.startX, plan.startZ);
+    openSet.Reset(plan.initial, plan.maxCapacity);
+    openSet.Enqueue(plan.startSlab,
+                    keyOf(heuristic(plan.startX, plan.startZ, records[plan.startSlab].topY), 0),
+                    plan.startSlab << 1 | GridCube::CONNECTION_TYPE_WALK);
+
+    // node is taken and not closed; queued is its slot (0 = not queued), and
+    // a queued node's cost is in its slot.
+    auto relax = [&](std::uint32_t index, const AStarNodeRecord& node, int queued, int x, int z,
+                     std::int64_t g, std::uint32_t parentLink) __attribute__((always_inline)) {
+        if (queued <= 0 || g < CostG(openSet.At(queued).key)) {
+            const std::int64_t f = g + heuristic(x, z, node.topY);
+            if (queued > 0) {
+                openSet.UpdatePriority(queued, keyOf(f, g), parentLink);
+            } else {
+                noteCell(index, x, z);
+                openSet.Enqueue(index, keyOf(f, g), parentLink);
+            }
+        }
+    };
+
+    while (openSet.Count() > 0) {
+        const auto entry = openSet.Dequeue();
+        const std::uint32_t from = entry.id;
+        int fromX, fromZ;
+        if (from < cellCount) {
+            fromX = static_cast<int>(cellX(from));
+            fromZ = static_cast<int>(from - static_cast<std::uint32_t>(fromX) * static_cast<std::uint32_t>(countZ));
+        } else {
+            fromX = links[from].gridX;
+            fromZ = links[from].gridZ;
+        }
+        const std::int64_t fromG = CostG(entry.key);
+        AStarNodeRecord& fromNode = records[from];
+        AStarNodePool::Close(fromNode, generation, entry.payload);
+        if (keepCosts) links[from].gCost = fromG;
+        if (from == endSlab) {
+            pool.AddTaken(taken);
+            return SearchOutcome::Found;
+        }
+        if (openSet.Count() > 0) {
+            // The next node to expand is most likely the new first one: start
+            // loading its neighbours' ground nodes while this one is worked on.
+            const std::uint32_t next = openSet.First().id;
+            const std::uint32_t row = static_cast<std::uint32_t>(countZ);
+            if (next >= row + 1 && next + row + 1 < cellCount) {
+                __builtin_prefetch(records + next - row - 1);
+                __builtin_prefetch(records + next - row + 1);
+                __builtin_prefetch(records + next - 1);
+                __builtin_prefetch(records + next + 1);
+                __builtin_prefetch(records + next + row - 1);
+                __builtin_prefetch(records + next + row + 1);
+            }
+        }
+        const float fromTop = fromNode.topY;
+        const int fromTerrain = fromNode.Terrain();
+        const std::uint8_t upper = fromNode.upper;
+        const std::uint32_t fromCell =
+            static_cast<std::uint32_t>(fromX) * static_cast<std::uint32_t>(countZ) + static_cast<std::uint32_t>(fromZ);
+        const std::uint32_t fromLink = from << 1 | GridCube::CONNECTION_TYPE_WALK;
+        // The usable directions were found when the nodes were built, with the
+        // same neighbour query and corner rule, so only those are visited, in
+        // direction order.
+        for (unsigned usable = fromNode.usable; usable != 0; usable &= usable - 1) {
+            const int i = __builtin_ctz(usable);
+            const int nx = fromX + kDirX[i], nz = fromZ + kDirZ[i];
+            const std::uint32_t n =
+                (upper & (1u << i)) != 0 ? pool.UpperNeighbour(nx, nz, fromTop) : fromCell + cellStep[i];
+            AStarNodeRecord& node = records[n];
+            const std::uint16_t age = static_cast<std::uint16_t>(node.generation - generation);
+            if (age == 1) continue;  // closed
+            // Taken now if it was stale; written either way, which needs no branch.
+            const bool fresh = age != 0;
+            const int queued = fresh ? 0 : node.queueIndex;
+            node.generation = generation;
+            node.queueIndex = queued;
+            taken += fresh;
+            const std::int64_t g = fromG + stepCost(fromTerrain, node.Terrain(), i & 1) + node.movementPenalty;
+            relax(n, node, queued, nx, nz, g, fromLink);
+        }
+        JumpLinkView link;
+        if (plan.canJump && plan.hooks->tryGetJumpLink &&
+            plan.hooks->tryGetJumpLink(*pool.CubeOf(from, fromX, fromZ), link) && link.landing) {
+            const std::uint32_t landing = pool.NodeOf(link.landing, link.gridX, link.gridZ);
+            if (pool.IsClosed(landing)) continue;
+            const AStarNodeRecord& node = records[landing];
+            if (narrow &&
+                (link.jumpCost < 0 || static_cast<double>(link.jumpCost) + node.movementPenalty > plan.stepBound)) {
+                pool.AddTaken(taken);
+                return SearchOutcome::Widen;
+            }
+            pool.Take(landing);
+            const std::int64_t g = fromG + link.jumpCost + node.movementPenalty;
+            relax(landing, node, node.queueIndex, link.gridX, link.gridZ, g,
+                  from << 1 | GridCube::CONNECTION_TYPE_JUMP);
+        }
+    }
+    pool.AddTaken(taken);
+    return SearchOutcome::Failed;
+}
+
 double ElapsedMs(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
 }
@@ -100,8 +267,6 @@ Pathfinding::Pathfinding(const PathfindingSettingArg& settingArg, int totalCubeC
       penaltyMax(std::numeric_limits<int>::min()) {
     const int capacity = setting.astarNodePoolCapacity < 0 ? totalCubeCount : setting.astarNodePoolCapacity;
     nodePool = std::make_unique<AStarNodePool>(capacity);
-    narrowSet_.SetSlots(SlotWriter{nodePool.get()});
-    wideSet_.SetSlots(SlotWriter{nodePool.get()});
 }
 
 Pathfinding::~Pathfinding() = default;
@@ -191,18 +356,6 @@ PathResult Pathfinding::FindPath(GridScene& scene, const PathRequest& request, c
     if (!nodePool) throw std::logic_error("Pathfinding used after Dispose");
     if (options.markers) Brisel::GridMarkers::Clear(Brisel::EDrawPointType::PathFinding);
 
-    // Step cost factors by terrain pair, negative where the tables do not
-    // reach (entering such a pair raises the settings error).
-    std::int64_t coefficient[16][16];
-    for (int a = 0; a < 16; ++a)
-        for (int b = 0; b < 16; ++b)
-            coefficient[a][b] =
-                a < s.TerrainTypeCount() && b < s.TerrainTypeCount() ? s.PenaltyCoefficient(a, b) : -1;
-    auto stepFactor = [&](int from, int to) {
-        const std::int64_t c = coefficient[from][to];
-        return c >= 0 ? c : static_cast<std::int64_t>(s.PenaltyCoefficient(from, to));
-    };
-
     AStarNodePool& pool = *nodePool;
     bool created = false;
     pool.BeginSearch(map, created);
@@ -213,29 +366,38 @@ PathResult Pathfinding::FindPath(GridScene& scene, const PathRequest& request, c
         ~End() { pool.EndSearch(); }
     } end{pool};
 
-    const int countX = map.collider.gridCountX, countZ = map.collider.gridCountZ;
-    const std::uint32_t cellCount = pool.CellCount();
-    auto cellOf = [countZ](int x, int z) { return static_cast<std::uint32_t>(x * countZ + z); };
-    // x of a ground node (its cell index) by one multiplication.
-    const std::uint64_t divisor =
-        std::numeric_limits<std::uint64_t>::max() / static_cast<std::uint64_t>(countZ) + 1;
-    auto cellX = [divisor, countZ](std::uint32_t cell) {
-        return countZ == 1
-                   ? cell
-                   : static_cast<std::uint32_t>((static_cast<unsigned __int128>(divisor) * cell) >> 64);
-    };
-
-    const std::uint32_t startSlab = pool.NodeOf(startC, startX, startZ);
-    const std::uint32_t endSlab = pool.NodeOf(endC, endX, endZ);
-    const float endTop = pool.Info(endSlab).topY;
-    auto heuristic = [&](int x, int z, float top) { return Heuristic(x, z, top, endX, endZ, endTop); };
-
+    SearchPlan plan;
+    plan.pool = &pool;
+    plan.hooks = &hooks;
+    plan.setting = &s;
+    plan.canJump = request.CanJump;
+    plan.keepCosts = options.markers;
+    plan.countZ = map.collider.gridCountZ;
+    plan.cellCount = pool.CellCount();
+    plan.startSlab = pool.NodeOf(startC, startX, startZ);
+    plan.endSlab = pool.NodeOf(endC, endX, endZ);
+    plan.startX = startX;
+    plan.startZ = startZ;
+    plan.endX = endX;
+    plan.endZ = endZ;
+    plan.endTop = pool.Info(plan.endSlab).topY;
     const int dx = std::abs(startX - endX), dz = std::abs(startZ - endZ);
     const long long wanted = (static_cast<long long>(dx) + dz) * 8;
-    const int initial = static_cast<int>(std::clamp<long long>(wanted, OPEN_SET_MIN, OPEN_SET_MAX_START));
-    std::uint32_t cellStep[8];
-    for (int i = 0; i < 8; ++i)
-        cellStep[i] = static_cast<std::uint32_t>(kDirX[i] * countZ + kDirZ[i]);
+    plan.initial = static_cast<int>(std::clamp<long long>(wanted, OPEN_SET_MIN, OPEN_SET_MAX_START));
+    plan.maxCapacity = std::max(map.totalCubeCount, plan.initial);
+
+    // Step costs by terrain pair and straight or diagonal step, negative
+    // where the tables do not reach (entering such a pair raises the
+    // settings error).
+    std::int64_t maxCoefficient = 0;
+    for (int a = 0; a < 16; ++a)
+        for (int b = 0; b < 16; ++b) {
+            const bool covered = a < s.TerrainTypeCount() && b < s.TerrainTypeCount();
+            const std::int64_t c = covered ? s.PenaltyCoefficient(a, b) : -1;
+            plan.stepCost[a][b][0] = covered ? 10 * c : -1;
+            plan.stepCost[a][b][1] = covered ? 14 * c : -1;
+            maxCoefficient = std::max(maxCoefficient, c);
+        }
 
     // Costs fit the packed 32-bit keys when no path can sum past them: each
     // slab is expanded once, so a cost is at most (slabs - 1) steps of the
@@ -243,142 +405,39 @@ PathResult Pathfinding::FindPath(GridScene& scene, const PathRequest& request, c
     // larger side and 20 per unit of its height range. Jumps are checked as
     // they are taken; a dearer one than the bound allows (or a negative one)
     // runs the search again on 64-bit keys, which gives the same result.
-    std::int64_t maxCoefficient = 0;
-    for (int a = 0; a < s.TerrainTypeCount() && a < 16; ++a)
-        for (int b = 0; b < s.TerrainTypeCount() && b < 16; ++b)
-            maxCoefficient = std::max(maxCoefficient, coefficient[a][b]);
+    const int countX = map.collider.gridCountX, countZ = map.collider.gridCountZ;
     const double keyLimit = 4294967295.0;
     // (The height term is computed in float: a margin covers its rounding.)
     const double estimateBound =
         14.0 * std::max(countX, countZ) +
         std::ceil((static_cast<double>(pool.MaxTop()) - pool.MinTop()) * 20.0 * 1.0001) + 2.0;
     const double steps = std::max<double>(1.0, static_cast<double>(map.collider.CubeCount()));
-    const double stepBound = std::floor((keyLimit - estimateBound) / steps);
-    const bool narrowFits =
-        std::isfinite(stepBound) && static_cast<double>(14 * maxCoefficient + pool.MaxPenalty()) <= stepBound;
+    plan.stepBound = std::floor((keyLimit - estimateBound) / steps);
+    const bool narrowFits = std::isfinite(plan.stepBound) &&
+                            static_cast<double>(14 * maxCoefficient + pool.MaxPenalty()) <= plan.stepBound;
 
-    enum Outcome { Failed, Found, Widen };
-    auto search = [&](auto& openSet, auto keyOf, bool narrow) -> Outcome {
-        pool.Take(startSlab);
-        pool.Take(endSlab);
-        const std::uint16_t generation = pool.Generation();
-        // Upper nodes have no cell in their id: their links carry it from
-        // the moment they are queued.
-        auto noteCell = [&](std::uint32_t node, int x, int z) {
-            if (node >= cellCount) {
-                pool.Link(node).gridX = static_cast<std::uint16_t>(x);
-                pool.Link(node).gridZ = static_cast<std::uint16_t>(z);
-            }
-        };
-        noteCell(startSlab, startX, startZ);
-        openSet.Reset(initial, std::max(map.totalCubeCount, initial));
-        openSet.Enqueue(startSlab, keyOf(heuristic(startX, startZ, pool.Info(startSlab).topY), 0),
-                        startSlab << 1 | GridCube::CONNECTION_TYPE_WALK);
-
-        // node is taken and not closed. A queued node's cost is in its slot.
-        auto relax = [&](std::uint32_t index, const AStarNodeRecord& node, int x, int z, std::int64_t g,
-                         std::uint32_t parentLink) __attribute__((always_inline)) {
-            const int queued = pool.QueueIndex(index);
-            if (queued <= 0 || g < CostG(openSet.At(queued).key)) {
-                const std::int64_t f = g + heuristic(x, z, node.topY);
-                if (queued > 0) {
-                    openSet.UpdatePriority(queued, keyOf(f, g), parentLink);
-                } else {
-                    noteCell(index, x, z);
-                    openSet.Enqueue(index, keyOf(f, g), parentLink);
-                }
-            }
-        };
-
-        while (openSet.Count() > 0) {
-            const auto entry = openSet.Dequeue();
-            const std::uint32_t from = entry.id;
-            int fromX, fromZ;
-            if (from < cellCount) {
-                fromX = static_cast<int>(cellX(from));
-                fromZ = static_cast<int>(from - static_cast<std::uint32_t>(fromX) *
-                                                    static_cast<std::uint32_t>(countZ));
-            } else {
-                fromX = pool.Link(from).gridX;
-                fromZ = pool.Link(from).gridZ;
-            }
-            const std::int64_t fromG = CostG(entry.key);
-            pool.QueueIndex(from) = AStarNodeRecord::CLOSED;
-            pool.Link(from) = AStarPathLink{fromG, entry.payload, static_cast<std::uint16_t>(fromX),
-                                            static_cast<std::uint16_t>(fromZ)};
-            if (from == endSlab) return Found;
-            if (openSet.Count() > 0) {
-                // The next node to expand is most likely the new first one: start
-                // loading its neighbours' ground nodes while this one is worked on.
-                const std::uint32_t next = openSet.First().id;
-                const std::uint32_t row = static_cast<std::uint32_t>(countZ);
-                if (next >= row + 1 && next + row + 1 < cellCount) {
-                    pool.Prefetch(next - row - 1);
-                    pool.Prefetch(next - row + 1);
-                    pool.Prefetch(next - 1);
-                    pool.Prefetch(next + 1);
-                    pool.Prefetch(next + row - 1);
-                    pool.Prefetch(next + row + 1);
-                }
-            }
-            const AStarNodeRecord& fromNode = pool.Info(from);
-            const float fromTop = fromNode.topY;
-            const int fromTerrain = fromNode.Terrain();
-            const std::uint8_t upper = fromNode.upper;
-            const std::uint32_t fromCell = cellOf(fromX, fromZ);
-            // The usable directions were found when the nodes were built, with the
-            // same neighbour query and corner rule, so only those are visited, in
-            // direction order.
-            for (unsigned usable = fromNode.usable; usable != 0; usable &= usable - 1) {
-                const int i = __builtin_ctz(usable);
-                const int nx = fromX + kDirX[i], nz = fromZ + kDirZ[i];
-                const std::uint32_t n =
-                    (upper & (1u << i)) != 0 ? pool.UpperNeighbour(nx, nz, fromTop) : fromCell + cellStep[i];
-                AStarNodeRecord& node = pool.Node(n);
-                if (node.generation == generation && node.queueIndex == AStarNodeRecord::CLOSED) continue;
-                pool.Take(node);
-                const std::int64_t stepBase = (i & 1) != 0 ? 14 : 10;
-                const std::int64_t g =
-                    fromG + stepBase * stepFactor(fromTerrain, node.Terrain()) + node.movementPenalty;
-                relax(n, node, nx, nz, g, from << 1 | GridCube::CONNECTION_TYPE_WALK);
-            }
-            JumpLinkView link;
-            if (request.CanJump && hooks.tryGetJumpLink &&
-                hooks.tryGetJumpLink(*pool.CubeOf(from, fromX, fromZ), link) && link.landing) {
-                const std::uint32_t landing = pool.NodeOf(link.landing, link.gridX, link.gridZ);
-                if (pool.IsTaken(landing) && pool.QueueIndex(landing) == AStarNodeRecord::CLOSED) continue;
-                const AStarNodeRecord& node = pool.Info(landing);
-                if (narrow && (link.jumpCost < 0 ||
-                               static_cast<double>(link.jumpCost) + node.movementPenalty > stepBound))
-                    return Widen;
-                pool.Take(landing);
-                const std::int64_t g = fromG + link.jumpCost + node.movementPenalty;
-                relax(landing, node, link.gridX, link.gridZ, g, from << 1 | GridCube::CONNECTION_TYPE_JUMP);
-            }
-        }
-        return Failed;
-    };
-
-    Outcome outcome = Failed;
+    SearchOutcome outcome = SearchOutcome::Failed;
     int queueSize = 0;
     if (narrowFits) {
-        outcome = search(
-            narrowSet_, [](std::int64_t f, std::int64_t g) { return PackCosts(f, g); }, true);
+        narrowSet_.SetSlots(SlotWriter{pool.Records()});
+        outcome = RunSearch(
+            narrowSet_, [](std::int64_t f, std::int64_t g) { return PackCosts(f, g); }, true, plan);
         queueSize = narrowSet_.MaxSize();
     }
-    if (!narrowFits || outcome == Widen) {
-        if (outcome == Widen) pool.BeginSearch(map, created);  // every node stale again
-        outcome = search(
-            wideSet_, [](std::int64_t f, std::int64_t g) { return WideCosts(f, g); }, false);
+    if (!narrowFits || outcome == SearchOutcome::Widen) {
+        if (outcome == SearchOutcome::Widen) pool.BeginSearch(map, created);  // every node stale again
+        wideSet_.SetSlots(SlotWriter{pool.Records()});
+        outcome = RunSearch(
+            wideSet_, [](std::int64_t f, std::int64_t g) { return WideCosts(f, g); }, false, plan);
         queueSize = wideSet_.MaxSize();
     }
-    const bool found = outcome == Found;
+    const bool found = outcome == SearchOutcome::Found;
 
     PathResult result;
     if (found) {
         bool jumpAtEnd = false;
         result.path =
-            RetracePath(map, startSlab, endSlab, request.PathStart, request.PathEnd, jumpAtEnd, s, options);
+            RetracePath(map, plan.startSlab, plan.endSlab, request.PathStart, request.PathEnd, jumpAtEnd, s, options);
         result.jumpAtEnd = jumpAtEnd;
         result.success = true;
     }
@@ -395,21 +454,21 @@ std::vector<Vec3> Pathfinding::RetracePath(const Brisel::StaticMap& map, std::ui
                                            const SearchOptions& options) {
     AStarNodePool& pool = *nodePool;
     auto positionOf = [&](std::uint32_t slab) {
-        const AStarPathLink& r = pool.Link(slab);
-        return map.GetCubePosition(r.gridX, r.gridZ, *pool.CubeOf(slab, r.gridX, r.gridZ));
+        int x, z;
+        pool.CellOf(slab, x, z);
+        return map.GetCubePosition(x, z, *pool.CubeOf(slab, x, z));
     };
     std::vector<std::uint32_t>& nodes = path_;
     nodes.clear();
     Vec3 endPoint = end;
     jumpAtEnd = false;
-    for (std::uint32_t cur = endSlab; cur != startSlab; cur = pool.Link(cur).Parent()) {
-        const AStarPathLink& r = pool.Link(cur);
-        if (r.ConnectionType() == GridCube::CONNECTION_TYPE_JUMP) {
+    for (std::uint32_t cur = endSlab; cur != startSlab; cur = pool.Parent(cur)) {
+        if (pool.ConnectionType(cur) == GridCube::CONNECTION_TYPE_JUMP) {
             // Walking backwards, the last jump met is the first along the path:
             // the path stops at its take-off slab.
             nodes.clear();
             jumpAtEnd = true;
-            endPoint = positionOf(r.Parent());
+            endPoint = positionOf(pool.Parent(cur));
             continue;
         }
         nodes.push_back(cur);
@@ -435,10 +494,11 @@ void Pathfinding::ReverseAndSimplifyPath(const PathfindingSetting& s) {
     // k runs forward along the path: forward[k] = nodes[last - k].
     const std::size_t last = nodes.size() - 1;
     for (std::size_t k = 0; k < last; ++k) {
-        const AStarPathLink& here = pool.Link(nodes[last - k]);
-        const AStarPathLink& next = pool.Link(nodes[last - k - 1]);
-        const int dirX = here.gridX - next.gridX;
-        const int dirZ = here.gridZ - next.gridZ;
+        int hereX, hereZ, nextX, nextZ;
+        pool.CellOf(nodes[last - k], hereX, hereZ);
+        pool.CellOf(nodes[last - k - 1], nextX, nextZ);
+        const int dirX = hereX - nextX;
+        const int dirZ = hereZ - nextZ;
         const int terrain = terrainOf(nodes[last - k]);
         const bool keep = k == 0 || dirX != prevDx || dirZ != prevDz ||
                           !s.AllowSmooth(terrainOf(nodes[last - k + 1]), terrain);
@@ -462,13 +522,15 @@ std::vector<Vec3> Pathfinding::Floyd(const Brisel::StaticMap& map, const Vec3& s
     const int last = m - 1;
     auto cubeOf = [&](int c) -> const GridCube& {
         const std::uint32_t node = S[static_cast<std::size_t>(c)];
-        const AStarPathLink& r = pool.Link(node);
-        return *pool.CubeOf(node, r.gridX, r.gridZ);
+        int x, z;
+        pool.CellOf(node, x, z);
+        return *pool.CubeOf(node, x, z);
     };
     auto pointOf = [&](int c) {
         if (c == last) return end;
-        const AStarPathLink& r = pool.Link(S[static_cast<std::size_t>(c)]);
-        return map.GetCubePosition(r.gridX, r.gridZ, cubeOf(c));
+        int x, z;
+        pool.CellOf(S[static_cast<std::size_t>(c)], x, z);
+        return map.GetCubePosition(x, z, cubeOf(c));
     };
     const IsNeighbourWakable smoothTest = [&s](const GridCube& cube, const GridCube& neighbour) {
         return IsNeighbourWakableByPathfindingSmooth(cube, neighbour, s);

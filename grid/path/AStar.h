@@ -209,10 +209,11 @@ public:
     PathHooks hooks;                          // Link graph and straight walks.
 
 private:
-    // Keeps each node's open-set slot in the pool.
+    // Keeps each node's open-set slot in its record (the pool's array,
+    // set anew for every search).
     struct SlotWriter {
-        AStarNodePool* pool = nullptr;
-        void operator()(std::uint32_t node, int slot) const { pool->QueueIndex(node) = slot; }
+        AStarNodeRecord* records = nullptr;
+        void operator()(std::uint32_t node, int slot) const { records[node].queueIndex = slot; }
     };
 
     std::vector<engine::Vec3> RetracePath(const Brisel::StaticMap& map, std::uint32_t startSlab,

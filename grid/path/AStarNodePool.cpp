@@ -51,6 +51,7 @@ void AStarNodePool::BeginSearch(const Brisel::StaticMap& map, bool& created) {
         map_ = &map;
         base_ = slabs ? map.GetCubeArray(0, 0).data() : nullptr;
         cellCount_ = static_cast<std::uint32_t>(cells);
+        gridCountZ_ = static_cast<std::uint32_t>(std::max(Z, 1));
         slabCount_ = slabs;
         const float reach = map.maxHeightThatCanWalk;
         auto record = [&](const Brisel::GridCube& c, int x, int z) {
@@ -102,11 +103,14 @@ void AStarNodePool::BeginSearch(const Brisel::StaticMap& map, bool& created) {
         created = true;
     }
     taken_ = 0;
-    if (++generation_ == 0) {
+    // Two stamps per search (taken, expanded); the first search gets 2, so a
+    // fresh node's 0 is stale. Even stamps keep generation + 1 in 16 bits.
+    generation_ = static_cast<std::uint16_t>(generation_ + 2);
+    if (generation_ == 0) {
         // The stamp wrapped: old stamps could now match, so wipe them.
         for (std::size_t i = 0; i < cellCount_ + slabCount_; ++i)
             nodes_[i].generation = 0;
-        generation_ = 1;
+        generation_ = 2;
     }
 }
 

@@ -5,7 +5,9 @@
 // arithmetic alone; a slab higher up in its column has cellCount + its
 // position in the static map's slab array. A generation stamp tells the
 // running search's nodes from stale ones, so a search starts without
-// clearing anything and ends without visiting what it touched.
+// clearing anything and ends without visiting what it touched: a search
+// stamps the nodes it takes with its generation and those it has expanded
+// with the generation + 1, so one 16-bit compare tells open from closed.
 //
 // Each node carries a copy of what the search reads of its slab, taken when
 // the arrays are built; Clear drops them when the slabs' path-finding fields
@@ -29,8 +31,6 @@ namespace AStarPathfinding {
 // that a neighbour costs the search one cache line (16 bytes, aligned).
 // An empty cell's ground node has a NaN top and no usable direction.
 struct alignas(16) AStarNodeRecord {
-    static constexpr std::int32_t CLOSED = -1;
-
     float topY;                     // The slab's top height.
     std::uint16_t movementPenalty;  // The slab's cost of entering it.
     std::uint8_t terrain;           // The slab's terrain type (0 to 15).
@@ -40,22 +40,23 @@ struct alignas(16) AStarNodeRecord {
     std::uint8_t usable;
     std::uint8_t upper;   // Of the usable directions, those whose neighbour is not its cell's ground slab.
     std::uint8_t unused;  // Keeps the layout explicit.
-    std::uint16_t generation;  // Search that last took it; stale when not the current one.
-    std::int32_t queueIndex;   // Slot in the open set; 0 = not in it; CLOSED = expanded.
+    std::uint16_t generation;  // Stamp of the search that last took it (+ 1 once expanded).
+    // While open, the slot in the open set (0 = not in it); once expanded,
+    // how the search reached it: parent node << 1 | connection type.
+    std::int32_t queueIndex;
 
     int Terrain() const { return terrain; }
 };
 static_assert(sizeof(AStarNodeRecord) == 16);
 
-// How the search reached a node, written when the node is expanded.
+// What a search keeps of a node beside its record: the cell of a node above
+// the ground (a ground node's cell is its id), written when it is queued,
+// and its cost from the start, written on expansion when the search keeps
+// costs (for the debug markers).
 struct AStarPathLink {
-    std::int64_t gCost;        // Cost from the start.
-    std::uint32_t parentLink;  // Parent node << 1 | connection type (walk 0, jump 1).
-    std::uint16_t gridX;       // Cell X.
-    std::uint16_t gridZ;       // Cell Z.
-
-    std::uint32_t Parent() const { return parentLink >> 1; }
-    std::uint8_t ConnectionType() const { return static_cast<std::uint8_t>(parentLink & 1u); }
+    std::int64_t gCost;   // Cost from the start.
+    std::uint16_t gridX;  // Cell X.
+    std::uint16_t gridZ;  // Cell Z.
 };
 
 class AStarNodePool {
@@ -80,21 +81,53 @@ public:
 
     AStarNodeRecord& Node(std::uint32_t node) { return nodes_[node]; }
     const AStarNodeRecord& Info(std::uint32_t node) const { return nodes_[node]; }
+    // The arrays themselves, for the search's inner loop.
+    AStarNodeRecord* Records() { return nodes_.get(); }
+    AStarPathLink* Links() { return links_.get(); }
+    // Stamp of the nodes the running search took; its expanded ones have
+    // Generation() + 1.
     std::uint16_t Generation() const { return generation_; }
-    bool IsTaken(std::uint32_t node) const { return nodes_[node].generation == generation_; }
+    bool IsTaken(std::uint32_t node) const { return StampAge(nodes_[node]) <= 1; }
+    bool IsClosed(std::uint32_t node) const { return StampAge(nodes_[node]) == 1; }
+    // 0 for a node the running search took, 1 once expanded, else stale.
+    std::uint16_t StampAge(const AStarNodeRecord& n) const {
+        return static_cast<std::uint16_t>(n.generation - generation_);
+    }
     // Takes a node for the running search (not in the open set yet).
     void Take(std::uint32_t node) { Take(nodes_[node]); }
     void Take(AStarNodeRecord& n) {
-        if (n.generation == generation_) return;
+        if (StampAge(n) <= 1) return;
         n.generation = generation_;
         n.queueIndex = 0;
         ++taken_;
     }
-    // Open-set slot of a taken node.
+    // Counts nodes the search's inner loop took itself.
+    void AddTaken(int count) { taken_ += count; }
+    // Open-set slot of a taken node that is not closed.
     std::int32_t& QueueIndex(std::uint32_t node) { return nodes_[node].queueIndex; }
+    // Closes a taken node, recording how it was reached.
+    static void Close(AStarNodeRecord& n, std::uint16_t generation, std::uint32_t parentLink) {
+        n.generation = static_cast<std::uint16_t>(generation + 1);
+        n.queueIndex = static_cast<std::int32_t>(parentLink);
+    }
+    // How a closed node was reached: its parent and the connection type.
+    std::uint32_t Parent(std::uint32_t node) const { return ParentLink(node) >> 1; }
+    std::uint8_t ConnectionType(std::uint32_t node) const {
+        return static_cast<std::uint8_t>(ParentLink(node) & 1u);
+    }
+    // The cell of a node of the running search (one above the ground has
+    // its cell in its link from the moment it is queued).
+    void CellOf(std::uint32_t node, int& x, int& z) const {
+        if (node < cellCount_) {
+            x = static_cast<int>(node / gridCountZ_);
+            z = static_cast<int>(node % gridCountZ_);
+        } else {
+            x = links_[node].gridX;
+            z = links_[node].gridZ;
+        }
+    }
     // The node an upper direction of a slab at topY leads to, in cell (x, z).
     std::uint32_t UpperNeighbour(int x, int z, float topY) const;
-    // How an expanded node was reached.
     AStarPathLink& Link(std::uint32_t node) { return links_[node]; }
     // Asks the cache for a node and the two that follow it.
     void Prefetch(std::uint32_t node) const { __builtin_prefetch(&nodes_[node]); }
@@ -110,6 +143,8 @@ public:
     int createCnt = 0;  // Nodes this pool has created.
 
 private:
+    std::uint32_t ParentLink(std::uint32_t node) const { return static_cast<std::uint32_t>(nodes_[node].queueIndex); }
+
     struct Free {
         void operator()(void* p) const { std::free(p); }
     };
@@ -119,6 +154,7 @@ private:
     const Brisel::StaticMap* map_ = nullptr;          // The map the arrays were built for.
     const Brisel::GridCube* base_ = nullptr;          // Its first slab.
     std::uint32_t cellCount_ = 0;                     // Its cells.
+    std::uint32_t gridCountZ_ = 1;                    // Its cells along Z.
     std::size_t slabCount_ = 0;                       // Its slabs.
     int maxPenalty_ = 0;                              // Largest movementPenalty of its slabs.
     float minTop_ = 0;                                // Lowest slab top.

@@ -323,25 +323,30 @@ private:
         capacity_ = static_cast<int>(bytes / sizeof(Entry));
     }
 
-    void Put(int slot, const Entry& e) {
-        nodes_[slot] = e;
-        slots_(e.id, slot);
+    // The sift loops work on local copies of the array, the count and the
+    // slot writer: the slot stores could otherwise alias the queue's own
+    // fields and force a reload of each at every level.
+    static void Put(Entry* nodes, const Slots& slots, int slot, const Entry& e) {
+        nodes[slot] = e;
+        slots(e.id, slot);
     }
 
     // The better child of slot i (the right one on a tie), which exists.
-    int BetterChild(const Entry* nodes, int l, int count) const {
+    static int BetterChild(const Entry* nodes, int l, int count) {
         return l < count ? l + (nodes[l].key < nodes[l + 1].key ? 0 : 1) : l;
     }
 
     // e goes into slot i or above it.
-    void CascadeUp(int i, const Entry& e) {
+    void CascadeUp(int i, const Entry e) {
+        Entry* const nodes = nodes_.get();
+        const Slots slots = slots_;
         while (i > 1) {
-            const Entry& parent = nodes_[i / 2];
+            const Entry parent = nodes[i / 2];
             if (parent.key <= e.key) break;
-            Put(i, parent);
+            Put(nodes, slots, i, parent);
             i /= 2;
         }
-        Put(i, e);
+        Put(nodes, slots, i, e);
     }
 
     // e goes into slot i or below it. The same steps as FastPriorityQueue's
@@ -351,16 +356,17 @@ private:
     // not, only a strictly better right child can.)
     void CascadeDown(int i, const Entry moving) {
         Entry* const nodes = nodes_.get();
+        const Slots slots = slots_;
         const int count = _numNodes;
         for (;;) {
             const int l = 2 * i;
             if (l > count) break;
             const int best = BetterChild(nodes, l, count);
             if (!(nodes[best].key < moving.key)) break;
-            Put(i, nodes[best]);
+            Put(nodes, slots, i, nodes[best]);
             i = best;
         }
-        Put(i, moving);
+        Put(nodes, slots, i, moving);
     }
 
     // The same result as CascadeDown(1, moving), reached the way that suits
@@ -369,25 +375,43 @@ private:
     // with it, then those that do not beat it go back down until it fits.
     // Along the path of better children the priorities only fall, so the
     // children that beat it are exactly the ones CascadeDown would lift.
+    // Where all four grandchildren exist, two levels are taken at once: the
+    // better of each pair of grandchildren is picked while the better child
+    // is, so the walk waits for one comparison per two levels, not two.
     // The grandchildren are asked for a level ahead of their use.
     void SinkFromTop(const Entry moving) {
         Entry* const nodes = nodes_.get();
+        const Slots slots = slots_;
         const int count = _numNodes;
         int i = 1;
+        while (4 * i + 3 <= count) {
+            const int l = 2 * i, g = 2 * l;
+            // 1 where the right one of a pair is better (or ties); picked
+            // by arithmetic, as a branch here would be a coin toss.
+            const unsigned right = !(nodes[l].key < nodes[l + 1].key);
+            const unsigned leftPair = !(nodes[g].key < nodes[g + 1].key);
+            const unsigned rightPair = !(nodes[g + 2].key < nodes[g + 3].key);
+            const int child = l + static_cast<int>(right);
+            const int grandchild =
+                g + static_cast<int>(2 * right + (leftPair ^ ((leftPair ^ rightPair) & (0u - right))));
+            Put(nodes, slots, i, nodes[child]);
+            Put(nodes, slots, child, nodes[grandchild]);
+            i = grandchild;
+        }
         for (;;) {
             const int l = 2 * i;
             if (l > count) break;
             __builtin_prefetch(nodes + 2 * l);
             if constexpr (sizeof(Entry) > 16) __builtin_prefetch(nodes + 2 * l + 3);
             const int best = BetterChild(nodes, l, count);
-            Put(i, nodes[best]);
+            Put(nodes, slots, i, nodes[best]);
             i = best;
         }
         while (i > 1 && !(nodes[i / 2].key < moving.key)) {
-            Put(i, nodes[i / 2]);
+            Put(nodes, slots, i, nodes[i / 2]);
             i /= 2;
         }
-        Put(i, moving);
+        Put(nodes, slots, i, moving);
     }
 
     Slots slots_;                           // Where each element's slot is kept.

@@ -169,12 +169,12 @@ int BlockingConnect(int fd, const sockaddr_storage& address, socklen_t length) {
 }  // namespace
 
 int Link::ConfiguredMaxFrameLength() {
-    const std::int64_t v = engine::Settings::GetInt("net.maxFrameLength", DefaultMaxFrameLength);
+    const std::int64_t v = engine::GetSetting<"net.maxFrameLength">();
     return static_cast<int>(std::clamp<std::int64_t>(v, 0, Octets::MaxCapacity));
 }
 
 std::int64_t Link::ConfiguredMaxPendingBytes() {
-    const std::int64_t v = engine::Settings::GetInt("net.maxPendingBytes", DefaultMaxPendingBytes);
+    const std::int64_t v = engine::GetSetting<"net.maxPendingBytes">();
     return std::max<std::int64_t>(v, 0);
 }
 

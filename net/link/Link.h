@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/app/SettingTable.h"
 #include "net/address/IPAddress.h"
 #include "net/codec/Security.h"
 #include "net/link/ConcurrentQueue.h"
@@ -88,8 +89,8 @@ public:
     // A frame whose payload is at least this long is received on in the
     // buffer it is handed to the callback in, not moved there afterwards.
     static constexpr int DirectFrameBytes = 16384;
-    static constexpr int DefaultMaxFrameLength = 64 << 20;
-    static constexpr std::int64_t DefaultMaxPendingBytes = 64 << 20;
+    static constexpr int DefaultMaxFrameLength = engine::SettingDefault<"net.maxFrameLength">();
+    static constexpr std::int64_t DefaultMaxPendingBytes = engine::SettingDefault<"net.maxPendingBytes">();
 
     Link(std::string host, int port, int receiveBufferSize, int sendBufferSize, int outputBufferSize);
     Link(const IPAddress& address, int port, int receiveBufferSize, int sendBufferSize, int outputBufferSize);

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/app/Application.h"
+#include "engine/app/SettingTable.h"
 #include "engine/app/Settings.h"
 #include "engine/log/Log.h"
 #include "platform/facade/Json.h"
@@ -61,7 +62,7 @@ AndroidShell::ClassHandle DefaultShell::FindClass(std::string_view className) {
 std::optional<std::string> DefaultShell::CallStaticString(ClassHandle, std::string_view method,
                                                           const std::vector<std::string>& args) {
     std::string_view name = CallName(method, args);
-    engine::Log::Info("DefaultShell call " + std::string(name));
+    engine::Log::Debug("DefaultShell call " + std::string(name));
     return DefaultAnswer(name);
 }
 
@@ -74,16 +75,16 @@ void DefaultShell::CallStaticVoid(ClassHandle, std::string_view method,
     if (name == "recordEvent" && method == "jniCall" && args.size() > 1) {
         const Json event = Json::parse(args[1], nullptr, false);
         if (event.is_object() && event.contains("event") && event["event"].is_string()) {
-            engine::Log::Info("DefaultShell send recordEvent " + event["event"].get<std::string>());
+            engine::Log::Debug("DefaultShell send recordEvent " + event["event"].get<std::string>());
             return;
         }
     }
-    engine::Log::Info("DefaultShell send " + std::string(name));
+    engine::Log::Debug("DefaultShell send " + std::string(name));
 }
 
 std::optional<std::string> DefaultShell::DefaultAnswer(std::string_view name) {
     if (name == "getAndroidVersion")
-        return engine::Settings::GetString(kVersionSetting, engine::Application::version);
+        return engine::GetSetting<"platform.androidVersion">(engine::Application::version);
     for (const auto& entry : kDefaults)
         if (entry.name == name) {
             if (!entry.answer) return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include "engine/app/SettingTable.h"
 #include "engine/app/Settings.h"
 
 namespace OSTIK_MOBILEPCGAME_TARVO {
@@ -22,7 +23,7 @@ void* DesktopSdkLibrary::Resolve(const char* name) {
     std::lock_guard lock(mutex_);
     if (auto it = procs_.find(name); it != procs_.end()) return it->second;
     if (!handle_) {
-        std::string file = engine::Settings::GetString(SDKDLL::kSetting, SDKDLL::SDKDLL_NAME);
+        std::string file = engine::GetSetting<"platform.desktopSdkLibrary">();
         handle_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle_) {
             const char* why = dlerror();

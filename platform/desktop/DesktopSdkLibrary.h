@@ -11,6 +11,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/app/SettingTable.h"
 #include "platform/desktop/DesktopSdkApi.h"
 
 namespace OSTIK_MOBILEPCGAME_TARVO {
@@ -21,7 +22,8 @@ public:
 };
 
 struct SDKDLL {
-    static constexpr const char* SDKDLL_NAME = "KrivelFennicGameSdk_64";   // Default library file.
+    // Default library file.
+    static constexpr std::string_view SDKDLL_NAME = engine::SettingDefault<"platform.desktopSdkLibrary">();
     static constexpr const char* kSetting = "platform.desktopSdkLibrary";  // Setting that overrides it.
 };
 

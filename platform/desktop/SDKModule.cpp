@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/app/Application.h"
+#include "engine/app/SettingTable.h"
 #include "engine/app/Settings.h"
 #include "engine/log/Log.h"
 #include "platform/desktop/DesktopSdkLibrary.h"
@@ -75,7 +76,7 @@ void OnPayFinishedCallback() {
 
 SDKModule::SDKModule() {
     channelId = 9;
-    mediaId = engine::Settings::GetString(kMediaIdSetting, kDefaultMediaId);
+    mediaId = engine::GetSetting<"platform.desktopMediaId">();
     sdkInstance = this;
 }
 
@@ -103,8 +104,8 @@ bool SDKModule::SdkInit() {
     if (isInit) return true;
     std::string path = engine::Application::streamingAssetsPath + "/mervokpc.config";
     engine::Log::Info("configpath = " + path);
-    pcSdkHandle = fennicPcSdk.Tarvo_Init(engine::Settings::GetString(kAppIdSetting),
-                                         engine::Settings::GetString(kAppKeySetting), path,
+    pcSdkHandle = fennicPcSdk.Tarvo_Init(engine::GetSetting<"platform.desktopAppId">(),
+                                         engine::GetSetting<"platform.desktopAppKey">(), path,
                                          &OnQuitGameCallback, &OnReloginCallback, &OnBeKickedOutCallback);
     auto handleText = std::to_string(reinterpret_cast<std::uintptr_t>(pcSdkHandle));
     if (!pcSdkHandle) {

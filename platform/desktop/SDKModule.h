@@ -19,8 +19,6 @@ public:
     // compiled in; the key goes only to the library's initialisation.
     static constexpr const char* kAppIdSetting = "platform.desktopAppId";
     static constexpr const char* kAppKeySetting = "platform.desktopAppKey";
-    static constexpr const char* kMediaIdSetting = "platform.desktopMediaId";
-    static constexpr const char* kDefaultMediaId = "100000000";
 
     static inline SDKModule* sdkInstance = nullptr;  // The module the library callbacks reach.
 

@@ -1,5 +1,6 @@
 #include "platform/voice/MessageVoice.h"
 
+#include "engine/app/SettingTable.h"
 #include "engine/app/Settings.h"
 
 namespace Platform {
@@ -55,8 +56,8 @@ void MessageVoice::RegisterCallback() {
 
 int MessageVoice::SetAppInfo(const std::string& openid) {
     if (!mVoiceEngine) return -1;
-    return mVoiceEngine->SetAppInfo(engine::Settings::GetString(kAppIdSetting),
-                                    engine::Settings::GetString(kAppKeySetting), openid);
+    return mVoiceEngine->SetAppInfo(engine::GetSetting<"platform.VOICE_APPID">(),
+                                    engine::GetSetting<"platform.VOICE_KEY">(), openid);
 }
 
 void MessageVoice::CallLua(const std::string& func, const Json& args) {

@@ -1,10 +1,11 @@
 #include "platform/voice/RealtimeVoice.h"
 
+#include "engine/app/SettingTable.h"
 #include "engine/app/Settings.h"
 
 namespace Platform {
 
-RealtimeVoice::RealtimeVoice() : RTC_APPID(engine::Settings::GetString(kAppIdSetting)) {}
+RealtimeVoice::RealtimeVoice() : RTC_APPID(engine::GetSetting<"platform.RTC_APPID">()) {}
 
 RealtimeVoice& RealtimeVoice::getRealtimeVoice() {
     if (!instance) instance.reset(new RealtimeVoice());

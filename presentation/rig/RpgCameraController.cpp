@@ -7,6 +7,7 @@
 
 #include "engine/app/Input.h"
 #include "engine/app/Screen.h"
+#include "engine/app/SettingTable.h"
 #include "engine/app/Settings.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
@@ -27,7 +28,7 @@ constexpr float kDeg2Rad = 0.017453292f;
 
 float RpgCameraController::ScreenDpi() {
     if (engine::Screen::dpi > 0.0f && std::isfinite(engine::Screen::dpi)) return engine::Screen::dpi;
-    double fallback = engine::Settings::GetDouble(kFallbackDpiSetting, kDefaultFallbackDpi);
+    double fallback = engine::GetSetting<"presentation.fallbackDpi">();
     if (!(fallback > 0.0) || !std::isfinite(fallback)) fallback = kDefaultFallbackDpi;
     if (!dpiWarned_) {
         dpiWarned_ = true;

@@ -11,6 +11,7 @@
 // It works with the RpgCharacterController on the same object, whose camera,
 // player and joystick it uses; without them it does nothing.
 
+#include "engine/app/SettingTable.h"
 #include "engine/scene/GameBehaviour.h"
 
 class RpgCharacterController;
@@ -55,7 +56,7 @@ public:
     float ScreenDpi();
 
     static constexpr const char* kFallbackDpiSetting = "presentation.fallbackDpi";
-    static constexpr float kDefaultFallbackDpi = 160.0f;
+    static constexpr float kDefaultFallbackDpi = static_cast<float>(engine::SettingDefault<"presentation.fallbackDpi">());
 
 private:
     void CameraStep();

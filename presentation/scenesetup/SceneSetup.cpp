@@ -7,6 +7,7 @@
 #include "core/device/DeviceClassify.h"
 #include "engine/app/Application.h"
 #include "engine/app/Preferences.h"
+#include "engine/app/SettingTable.h"
 #include "engine/app/Settings.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
@@ -144,8 +145,8 @@ void LODGroupClassify::Adjust(int quality) {
 }
 
 std::string LayerDistanceCameraTest::HiddenSettingFile() {
-    return engine::Settings::GetString(kFileSetting,
-                                       engine::Application::dataPath + "/../../config/syssetting/hiddensetting.csv");
+    return engine::GetSetting<"presentation.hiddenSettingFile">(
+        engine::Application::dataPath + "/../../config/syssetting/hiddensetting.csv");
 }
 
 std::optional<std::vector<int>> LayerDistanceCameraTest::ParseDistances(std::string_view line, bool useAndroid) {

@@ -7,8 +7,14 @@
 -- It shows that the packages are all there (one module from each), then
 -- connects to the game server named by the start-up settings
 -- (Aio.LinkHelper.linkIp / linkPort), answers the key exchange, sends one
--- protocol, checks the echo and says how it went. The run ends with the
--- host's frame limit, or at once where scripts may quit the application.
+-- protocol, checks the echo and says how it went. When the exchange
+-- succeeded it quits the application (exit code 0); after a failure the
+-- host's frame limit ends the run. It stays when the remote script console
+-- runs: with
+-- --set devtools.console.enabled=true it starts ADebugger.ADebugServer on
+-- port 10080 and the run goes on (until the host's frame limit) so that
+--   devconsole 127.0.0.1 10080 'dolua print(1)'
+-- can talk to it.
 local panel = require("ui.panel")
 local loading = require("ui.loading")
 local bytes = require("module.bytes")
@@ -25,6 +31,14 @@ local PACKAGE_MODULES = {
 }
 
 local M = {}
+
+-- The remote script console, when the settings let it start.
+local console = nil
+if Settings.GetBool("devtools.console.enabled", false) then
+    local go = GameObject("console")
+    console = go:AddComponent("ADebugger.ADebugServer")
+    print(string.format("sample script: remote console on port %d", console.Port))
+end
 
 local frames = 0
 local phase = "start"   -- start, connecting, exchanging, echoing, done
@@ -43,9 +57,8 @@ local function finish(outcome, ok)
     say("%s", outcome)
     say("game server exchange %s", ok and "succeeded" or "failed")
     if link then link:Close() end
-    -- Quit where the host lets scripts do so; otherwise the frame limit ends the run.
-    local application = rawget(_G, "Application")
-    if type(application) == "table" and application.Quit then application.Quit() end
+    -- The console stays for its clients; otherwise a good exchange ends the run.
+    if ok and not console then Application.Quit() end
 end
 
 local function countPackages()

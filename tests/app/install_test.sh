@@ -16,7 +16,7 @@ p="$tmp/prefix"
 
 out="$("$p/bin/brisel" --version)" || fail "P/bin/brisel --version exited $?"
 grep -qE '^brisel [0-9]+\.[0-9]+\.[0-9]+ \(commit [^)]+\)$' <<<"$out" || fail "brisel --version printed '$out'"
-for name in brisel luapack gridtool presdemo uisim cfgtool worldtool devconsole pathdemo content_server fake_game_server; do
+for name in brisel luapack gridtool presdemo uisim cfgtool worldtool effecttool devconsole pathdemo content_server fake_game_server; do
     [ -x "$p/bin/$name" ] || { fail "no $p/bin/$name"; continue; }
     grep -q "^\.SH SYNOPSIS" "$p/share/man/man1/$name.1" 2>/dev/null || fail "no manual page for $name"
 done

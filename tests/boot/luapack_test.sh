@@ -37,6 +37,25 @@ code=0
 [ "$code" -eq 2 ]
 grep -q "boot.encryptSeed is not 16 hexadecimal digits" "$dir/err"
 test ! -e "$dir/bad.z"
+# Every source must compile: the first that does not is named with its line,
+# exit 1, and nothing is written (not even over an older package).
+mkdir -p "$dir/bad/ui"
+printf 'return 1\n' > "$dir/bad/a.lua"
+printf 'local t = {\n  x = 1\n  y = 2\n}\nreturn t\n' > "$dir/bad/ui/panel.lua"
+printf 'older package' > "$dir/bad.z"
+code=0
+"$luapack" "$dir/bad.z" "$dir/bad" >/dev/null 2>"$dir/err" || code=$?
+[ "$code" -eq 1 ]
+grep -q "^luapack: $dir/bad/ui/panel.lua:3: '}' expected (to close '{' at line 1) near 'y' (nothing written)$" "$dir/err"
+[ "$(cat "$dir/bad.z")" = "older package" ]
+# --no-check writes it all the same.
+"$luapack" --no-check "$dir/bad.z" "$dir/bad" | grep -q "2 modules"
+grep -q "ui.panel" "$dir/bad.z"
+# An empty folder makes an empty package, with a warning.
+mkdir -p "$dir/empty"
+"$luapack" "$dir/empty.z" "$dir/empty" >/dev/null 2>"$dir/err"
+grep -q "warning: $dir/empty holds no .lua file" "$dir/err"
+[ "$(od -An -tx1 -N4 "$dir/empty.z" | tr -d ' \n')" = "00000000" ]
 # --help: what it does, the arguments and how names are formed; exit 0.
 "$luapack" --help >"$dir/help"
 grep -q "usage: luapack" "$dir/help"

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "boot/resources/API.h"
 #include "boot/update/HotUpdater.h"
@@ -350,6 +353,22 @@ TEST_F(HotUpdate, Scenarios) {
     };
     for (const Scenario& s : scenarios)
         Run(s);
+}
+
+// A download that goes on for seconds is logged with the bytes that have
+// arrived so far, not only when a file is complete.
+TEST_F(HotUpdate, ALongDownloadLogsItsProgress) {
+    Scenario slow{"changed, confirmed, slow", "1.0.0", 6, true, false, Answer::Yes, 1, false,
+                  HttpFault::SlowBody(1, std::chrono::milliseconds(150)), true, nullptr, "6", true, false};
+    engine::LogCapture log;
+    Run(slow);
+    std::vector<std::string> lines;
+    for (const std::string& text : log.Texts(engine::LogType::Log))
+        if (text.rfind("hot update download: ", 0) == 0) lines.push_back(text);
+    ASSERT_FALSE(lines.empty());
+    unsigned done = 0;
+    ASSERT_EQ(std::sscanf(lines.front().c_str(), "hot update download: %u of 18 B (", &done), 1) << lines.front();
+    EXPECT_GT(done, 0u) << lines.front();
 }
 
 // Sizes on the panels: mebibytes with one decimal, a half tenth rounded up.

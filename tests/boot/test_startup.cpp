@@ -175,12 +175,12 @@ TEST_F(FirstScene, EditorLoaderMapsModuleNamesToFilesInItsFolder) {
     const struct {
         const char* name;
         const char* source;  // nullptr: none
-        const char* file;
+        const char* file;    // nullptr: no file is looked for
     } cases[] = {
         {"main", "return 'main'", "lua/main.lua"},
         {"ui.panel", "return 'panel'", "lua/ui/panel.lua"},
         {"ui.panel.lua", "return 'panel'", "lua/ui/panel.lua"},
-        {"missing", nullptr, nullptr},
+        {"missing", nullptr, "lua/missing.lua"},  // named, so the failure can say where it looked
         {"../secret", nullptr, nullptr},
         {"/etc/passwd", nullptr, nullptr},
     };
@@ -190,7 +190,10 @@ TEST_F(FirstScene, EditorLoaderMapsModuleNamesToFilesInItsFolder) {
         const std::optional<std::string> got = boot->LuaLoaderDelegateFromFile(c.name, abs);
         if (!c.source) {
             EXPECT_FALSE(got.has_value());
-            EXPECT_EQ(abs, "unchanged");
+            if (c.file)
+                EXPECT_EQ(fs::path(abs), dir.path() / c.file);
+            else
+                EXPECT_EQ(abs, "unchanged");
             continue;
         }
         EXPECT_EQ(got.value_or(""), c.source);

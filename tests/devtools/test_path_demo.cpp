@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "devtools/testcomponents/pathfinding/BlockFileForm.h"
 #include "devtools/testcomponents/pathfinding/Line.h"
 #include "devtools/testcomponents/pathfinding/Path.h"
 #include "devtools/testcomponents/pathfinding/PathDemoSetting.h"
@@ -17,6 +21,7 @@
 #include "devtools/testcomponents/pathfinding/PathfindingUnit.h"
 #include "engine/app/Application.h"
 #include "engine/gizmo/Gizmos.h"
+#include "engine/io/ZipArchive.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -250,10 +255,62 @@ TEST_F(PathDemoWorld, AnEmptySuccessfulPathEndsAtOnceAndAFailedOneKeepsThePath) 
     EXPECT_EQ(unit->transform()->position(), at);
 }
 
+std::string Zipped(std::vector<engine::Zip::Entry> entries) {
+    const auto bytes = engine::Zip::Write(entries);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::vector<std::uint8_t> Bytes(const std::string& s) {
+    return {s.begin(), s.end()};
+}
+
+TEST(PathDemoBlockFile, TakesTheZippedFormOrTheRawOneAndNamesWhatWasExpected) {
+    const std::string raw = pathdemotest::LMapBytes();
+    const engine::Zip::Entry lmap{"lmap", Bytes(raw)};
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* error;  // nullptr: reads as the L map's raw data
+    } cases[] = {
+        {"raw", raw, nullptr},
+        {"zipped, entry named like the file", Zipped({lmap}), nullptr},
+        {"zipped, stored", Zipped({{"lmap", Bytes(raw), false}}), nullptr},
+        {"zipped, its only entry named otherwise", Zipped({{"town", Bytes(raw)}}), nullptr},
+        {"zipped, two entries, none named like the file", Zipped({{"a", Bytes(raw)}, {"b", Bytes(raw)}}),
+         "dir/lmap: a zip archive with 2 entries and none named lmap"},
+        {"zipped, the entry is not block data", Zipped({{"lmap", Bytes("hello")}}),
+         "dir/lmap: the zip archive's entry is not block data: it ends after 5 bytes"},
+        {"a zip archive cut short", Zipped({lmap}).substr(0, 40), "dir/lmap: a damaged zip archive"},
+        {"text", "walk height -1134922700000 and more text here", "dir/lmap: not a block file (its "},
+        {"raw, cut short", raw.substr(0, raw.size() / 2), "dir/lmap: not a block file (it ends after 599 bytes"},
+        {"raw, no cell size", raw.substr(0, 10) + std::string(4, '\0') + raw.substr(14),
+         "dir/lmap: not a block file (its cell size reads 0)"},
+        {"empty", "", "dir/lmap: not a block file (it ends after 0 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            const std::vector<std::uint8_t> got = RawBlockData(Bytes(c.bytes), "dir/lmap");
+            EXPECT_EQ(c.error, nullptr) << "accepted";
+            EXPECT_EQ(got, Bytes(raw));
+        } catch (const BlockFileFormError& e) {
+            ASSERT_NE(c.error, nullptr) << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind(c.error, 0), 0u) << e.what();
+            if (std::string(c.name).rfind("zipped", 0) != 0) {
+                EXPECT_NE(std::string(e.what()).find("expected a block file"), std::string::npos) << e.what();
+            }
+        }
+    }
+}
+
 #ifdef BRISEL_PATHDEMO
-TEST(PathDemoTool, PrintsPositionsUntilTheUnitFinishes) {
+class PathDemoTool : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PathDemoTool, PrintsPositionsUntilTheUnitFinishes) {
     testsupport::TempDir dir;
-    const auto file = dir.Write("lmap.block", pathdemotest::LMapBytes());
+    const std::string raw = pathdemotest::LMapBytes();
+    // The zipped form as the world tools write it: one entry named like the file.
+    const auto file = dir.Write("lmap", GetParam() ? Zipped({{"lmap", Bytes(raw)}}) : raw);
     const std::string command = std::string(BRISEL_PATHDEMO) + " " + file.string() + " 1.5 1.5 18.5 18.5 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_TRUE(pipe);
@@ -281,11 +338,26 @@ TEST(PathDemoTool, PrintsPositionsUntilTheUnitFinishes) {
     EXPECT_NEAR(z, 18.5f, 1.5f);
 }
 
-TEST(PathDemoTool, RejectsBadArgumentsAndMissingFiles) {
+INSTANTIATE_TEST_SUITE_P(RawAndZipped, PathDemoTool, ::testing::Bool());
+
+TEST(PathDemoToolErrors, RejectsBadArgumentsAndMissingFiles) {
     const std::string tool = BRISEL_PATHDEMO;
     EXPECT_NE(std::system((tool + " >/dev/null 2>&1").c_str()), 0);
     EXPECT_NE(std::system((tool + " /nonexistent/map 0 0 1 1 >/dev/null 2>&1").c_str()), 0);
     EXPECT_NE(std::system((tool + " /dev/null 0 nan 1 1 >/dev/null 2>&1").c_str()), 0);
+    // A file in neither form: one line that says what was expected, exit 1.
+    testsupport::TempDir dir;
+    const auto file = dir.Write("notes", "these are notes, not a block file");
+    FILE* pipe = ::popen((tool + " " + file.string() + " 1 1 2 2 2>&1").c_str(), "r");
+    ASSERT_TRUE(pipe);
+    std::string out;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(out.rfind("pathdemo: " + file.string() + ": not a block file", 0), 0u) << out;
+    EXPECT_NE(out.find("expected a block file"), std::string::npos) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
 }
 #endif
 

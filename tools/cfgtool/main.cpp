@@ -38,6 +38,7 @@
 #include "config/framework/Stream.h"
 #include "engine/cli/CommandLine.h"
 #include "engine/io/ZipArchive.h"
+#include "engine/log/Progress.h"
 
 namespace {
 
@@ -88,7 +89,13 @@ void PrintSegment(const Segment& s) {
 }
 
 void Dump(const fs::path& dir) {
-    Config::CSVLoader::Processor = &EffectorCfg::CSVProcessor::Process;
+    // A large pack takes a while: say how many segments are read.
+    Config::CSVLoader::Processor = [](Config::Stream& stream) {
+        engine::Progress progress("cfgtool: reading segments", stream.segmentCount());
+        stream.OnNextSegment = [&progress](const Config::Stream& s) { progress.Update(s.currentIndex()); };
+        EffectorCfg::CSVProcessor::Process(stream);
+        stream.OnNextSegment = nullptr;
+    };
     Config::CSVLoader::LoadPackByDirectory(dir);
     const Config::LoadErrors& problems = EffectorCfg::CSVProcessor::Errors;
     std::size_t loaded = 0;

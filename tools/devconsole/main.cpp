@@ -17,6 +17,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "devtools/console/ConsoleText.h"
@@ -48,8 +49,11 @@ cli::Program CommandLine() {
         "starts with \"-\" goes after \"--\".");
     p.Example("devconsole 127.0.0.1 10080 'dolua print(1)'");
     p.Example("devconsole 127.0.0.1 10080 --token-file ~/.console-token 'dolua print(1)'");
-    p.ExitCodes("0 the console answered \"bye\", 1 the connection failed, the console\n"
-                "closed it or did not finish in time, or the token file cannot be read,\n2 bad usage.");
+    p.ExitCodes("0 the console answered \"bye\" and no line failed, 1 a reply is a failure\n"
+                "text (CompileError, ScriptError, FormatError, Not implemented, Not\n"
+                "authorized) or an error with a traceback came back while a line ran, the\n"
+                "connection failed, the console closed it or did not finish in time, or the\n"
+                "token file cannot be read, 2 bad usage.");
     return p;
 }
 
@@ -118,6 +122,34 @@ bool SendAll(int fd, const std::string& bytes) {
     return true;
 }
 
+// Whether the replies say a line failed: a failure text (a chunk that did
+// not compile, undecodable Base64, a refused or unknown command), or an
+// error with a traceback forwarded from the log while a line ran (between
+// its echo and the next one).
+class FailureWatch {
+public:
+    void See(std::string_view text) {
+        if (text.starts_with("DoLua ") || text.starts_with("DoBase64Lua ")) {
+            running_ = true;
+            return;
+        }
+        if (text == "bye\r\n") {
+            running_ = false;
+            return;
+        }
+        for (std::string_view kind : {"CompileError: ", "ScriptError: ", "FormatError: ", "Not implemented ",
+                                      "Not authorized"})
+            if (text.starts_with(kind)) failed_ = true;
+        if (running_ && (text.starts_with("Error: ") || text.find("stack traceback:") != std::string_view::npos))
+            failed_ = true;
+    }
+    bool failed() const { return failed_; }
+
+private:
+    bool running_ = false;  // Between the echo of a run command and the next reply of ours.
+    bool failed_ = false;
+};
+
 // The reply as a terminal shows it: CR LF line ends become LF.
 void Print(const std::string& text) {
     std::string out;
@@ -148,6 +180,7 @@ int Talk(const cli::Args& args) {
     }
 
     ADebugger::FrameReader reader;
+    FailureWatch failures;
     bool bye = false;
     const auto deadline =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.timeout));
@@ -191,10 +224,15 @@ int Talk(const cli::Args& args) {
         }
         while (std::optional<std::string> text = reader.Next()) {
             if (*text == "bye\r\n") bye = true;
+            failures.See(*text);
             Print(*text);
         }
     }
     ::close(fd);
+    if (code == 0 && failures.failed()) {
+        std::fputs("devconsole: the console reported a failure\n", stderr);
+        code = 1;
+    }
     return code;
 }
 

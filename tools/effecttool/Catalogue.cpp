@@ -1,9 +1,11 @@
 #include "tools/effecttool/Catalogue.h"
 
 #include <filesystem>
+#include <stdexcept>
 #include <vector>
 
 #include "config/CSVProcessor.h"
+#include "config/framework/Stream.h"
 #include "engine/log/Log.h"
 #include "engine/scene/World.h"
 #include "tools/effects/catalogue/CreateEffectParam.h"
@@ -38,7 +40,13 @@ bool PrintCatalogue(std::FILE* out) {
     const std::string pack = Effector::Settings::Resolve(Effector::Settings::effectEditorDir + "/effectorcfg").generic_string();
     engine::Log::Info("loading the table pack " + pack);
     const std::size_t problems = EffectorCfg::CSVProcessor::Errors.Errors.size() + EffectorCfg::CSVProcessor::Errors.Warns.size();
-    DataEffectBuffList::LoadAll();
+    try {
+        DataEffectBuffList::LoadAll();
+    } catch (const Config::StreamError& e) {
+        // The stream names a segment at most: say which pack it was (an
+        // empty pack folder gives no segment at all).
+        throw std::runtime_error(pack + ": " + e.what());
+    }
     if (const std::size_t added = EffectorCfg::CSVProcessor::Errors.Errors.size() +
                                   EffectorCfg::CSVProcessor::Errors.Warns.size() - problems)
         engine::Log::Warning(pack + ": " + std::to_string(added) + " load problems (cfgtool dump lists them)");

@@ -25,6 +25,7 @@
 #include "engine/io/PathCheck.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/log/Log.h"
+#include "engine/lua/LuaApi.h"
 
 namespace fs = std::filesystem;
 
@@ -36,7 +37,8 @@ cli::Program CommandLine() {
                    "script packages, each stored as scrambled raw deflate.");
     p.Operands(2, cli::kMany);
     p.Repeatable("--config", "FILE", "read settings from a JSON file, as the host does")
-        .Repeatable("--set", "KEY=VALUE", "set one setting (settings apply in the order given)");
+        .Repeatable("--set", "KEY=VALUE", "set one setting (settings apply in the order given)")
+        .Switch("--no-check", "write the package without compiling each source first");
     p.Describe(
         "  DIR           pack every .lua file below the folder; a module is named\n"
         "                after its path relative to DIR\n"
@@ -49,11 +51,35 @@ cli::Program CommandLine() {
         "\n"
         "The scrambler key is the setting boot.encryptSeed (16 hexadecimal digits;\n"
         "without it the built-in key), the same setting the host reads, so a package\n"
-        "and the host that loads it must agree on it. A malformed key is refused.");
+        "and the host that loads it must agree on it. A malformed key is refused.\n"
+        "\n"
+        "Every source is compiled before anything is written: the first that does not\n"
+        "compile is named with its line (FILE:LINE: message) and nothing is written.\n"
+        "An empty folder writes an empty package, with a warning.");
     p.Example("luapack out/ui.z sample/lua/ui");
     p.Example("luapack --set boot.encryptSeed=0123456789abcdef out/main.z main.lua");
     p.ExitCodes("0 written, 1 a file could not be read or written, 2 bad usage\nor settings.");
     return p;
+}
+
+// The first source that does not compile, as the compiler says it
+// ("dir/ui/panel.lua:3: '=' expected near 'x'"); empty when all do.
+std::string CompileProblem(const std::vector<ScriptPackage::Source>& sources,
+                           const std::map<std::string, fs::path>& files) {
+    lua_State* L = luaL_newstate();
+    if (!L) return "cannot create a Lua state to check the sources";
+    std::string problem;
+    for (const ScriptPackage::Source& s : sources) {
+        const std::string chunk = "@" + files.at(s.name).string();
+        if (luaL_loadbuffer(L, s.text.data(), s.text.size(), chunk.c_str()) != 0) {
+            const char* message = lua_tostring(L, -1);
+            problem = message ? message : files.at(s.name).string() + ": does not compile";
+            break;
+        }
+        lua_pop(L, 1);
+    }
+    lua_close(L);
+    return problem;
 }
 
 bool ReadFile(const fs::path& path, std::string& out) {
@@ -111,6 +137,9 @@ int Pack(const cli::Args& args) {
                          ec.message().c_str());
             return 1;
         }
+        if (files.empty())
+            std::fprintf(stderr, "luapack: warning: %s holds no .lua file; the package is empty\n",
+                         root.string().c_str());
     } else {
         for (std::size_t i = 1; i < positional.size(); ++i) {
             fs::path file = positional[i];
@@ -132,6 +161,12 @@ int Pack(const cli::Args& args) {
         }
         sources.push_back(std::move(s));
     }
+    // A package whose module does not compile would only fail in the host.
+    if (!args.Has("--no-check"))
+        if (const std::string problem = CompileProblem(sources, files); !problem.empty()) {
+            std::fprintf(stderr, "luapack: %s (nothing written)\n", problem.c_str());
+            return 1;
+        }
     try {
         engine::WriteFileAtomic(positional[0], ScriptPackage::Write(sources));
     } catch (const std::exception& e) {

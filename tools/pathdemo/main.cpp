@@ -1,6 +1,7 @@
 // pathdemo FILE sx sz gx gz
 //
-// Loads the uncompressed block file FILE as the scene "pathdemo", places a
+// Loads the block file FILE (zipped, as the world tools write it, or raw)
+// as the scene "pathdemo", places a
 // PathfindingManager, a target at (gx, gz) and a PathfindingUnit at
 // (sx, sz), and ticks the world at 30 frames a second. Prints one line
 // "frame x y z" per frame while the unit moves, then "finished FRAME" once
@@ -11,15 +12,19 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <stdexcept>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include "devtools/testcomponents/pathfinding/BlockFileForm.h"
 #include "devtools/testcomponents/pathfinding/PathfindingManager.h"
 #include "devtools/testcomponents/pathfinding/PathfindingUnit.h"
 #include "devtools/testcomponents/pathfinding/PathDemoSetting.h"
 #include "engine/app/Application.h"
 #include "engine/cli/CommandLine.h"
-#include "engine/io/PathCheck.h"
+#include "engine/io/AtomicFile.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -44,16 +49,30 @@ struct StagedFile {
     }
 };
 
+// The file's bytes, at most as many as the manager reads.
+std::vector<std::uint8_t> ReadBlockFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) throw cli::FileError(path, "cannot be opened");
+    const std::streamoff size = in.tellg();
+    if (size < 0 || static_cast<std::size_t>(size) > PathfindingManager::kMaxBlockFileBytes)
+        throw cli::FileError(path, "is too large for a block file");
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) throw cli::FileError(path, "cannot be read");
+    return bytes;
+}
+
 cli::Program CommandLine() {
     cli::Program p("pathdemo", "FILE sx sz gx gz",
-                   "Runs the path-finding demo components headless on the uncompressed block\n"
-                   "file FILE: a unit at (sx, sz) walks to a target at (gx, gz) at 30 frames a\n"
-                   "second. Prints \"FRAME x y z\" per frame while the unit moves, then\n"
-                   "\"finished FRAME\" once it has crossed its finish line.");
+                   "Runs the path-finding demo components headless on the block file FILE,\n"
+                   "zipped as the world tools write it or raw: a unit at (sx, sz) walks to a\n"
+                   "target at (gx, gz) at 30 frames a second. Prints \"FRAME x y z\" per frame\n"
+                   "while the unit moves, then \"finished FRAME\" once it has crossed its finish\n"
+                   "line.");
     p.Operands(5, 5);
     p.Example("pathdemo map.block 1.5 1.5 18.5 18.5");
-    p.ExitCodes("0 finished, 1 no path, a file that cannot be used or a walk that does\n"
-                "not finish within two minutes of frames, 2 bad usage.");
+    p.ExitCodes("0 finished, 1 no path, a file that cannot be used or is no block file, or\n"
+                "a walk that does not finish within two minutes of frames, 2 bad usage.");
     return p;
 }
 
@@ -64,12 +83,16 @@ int Walk(const cli::Args& args) {
     const float gz = static_cast<float>(args.NumberAt(4, "gz"));
     const std::string& file = args.operands()[0];
     cli::RequireFile(file);
-    std::error_code ec;
+    // The manager reads the raw form: a zipped file gives its entry.
+    const std::vector<std::uint8_t> raw = AStarPathfinding::RawBlockData(ReadBlockFile(file), file);
     StagedFile staged;
-    staged.root = fs::temp_directory_path(ec) / ("pathdemo." + std::to_string(::getpid()));
-    fs::create_directories(staged.root / "blockcfg", ec);
-    if (ec || !fs::copy_file(file, staged.root / "blockcfg" / "pathdemo", fs::copy_options::overwrite_existing, ec))
-        throw cli::FileError(file, "cannot be read: " + engine::ReasonText(ec));
+    try {
+        staged.root = fs::temp_directory_path() / ("pathdemo." + std::to_string(::getpid()));
+        fs::create_directories(staged.root / "blockcfg");
+        engine::WriteFileAtomic(staged.root / "blockcfg" / "pathdemo", raw);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(std::string("cannot stage the block data: ") + e.what());
+    }
     engine::Application::streamingAssetsPath = staged.root.string();
 
     engine::World world;

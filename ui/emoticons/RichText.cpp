@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "engine/app/SettingTable.h"
 #include "engine/app/Settings.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
@@ -67,7 +68,7 @@ bool RichText::CutToLength(std::u16string& text, std::size_t maxUnits) {
 
 void RichText::SetTextU16(std::u16string text) {
     const std::int64_t maxLength =
-        std::max<std::int64_t>(0, Settings::GetInt(kMaxLengthSetting, kDefaultMaxLength));
+        std::max<std::int64_t>(0, engine::GetSetting<"ui.richTextMaxLength">());
     const std::size_t written = text.size();
     const bool cut = CutToLength(text, static_cast<std::size_t>(maxLength));
     if (text.empty() ? textU16().empty() : text == textU16()) return;
@@ -206,7 +207,7 @@ std::size_t Moved(std::size_t u, const std::vector<Replacement>& replaced) {
 }  // namespace
 
 void RichText::MakeEmoticons() {
-    const std::int64_t cap = std::max<std::int64_t>(0, Settings::GetInt(kMaxEmoticonsSetting, kDefaultMaxEmoticons));
+    const std::int64_t cap = std::max<std::int64_t>(0, engine::GetSetting<"ui.richTextMaxEmoticons">());
     std::vector<QuadMarkup> quads;
     FindQuads(textU16(), quads);
     std::vector<QuadMarkup> past;

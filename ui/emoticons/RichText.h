@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/app/SettingTable.h"
 #include "engine/lua/SharedCallbacks.h"
 #include "engine/math/Bounds.h"
 #include "engine/ui/events/PointerEvents.h"
@@ -55,9 +56,9 @@ struct QuadMarkup {
 class RichText : public engine::Text, public engine::PointerClickHandler {
 public:
     static constexpr std::string_view kMaxEmoticonsSetting = "ui.richTextMaxEmoticons";
-    static constexpr int kDefaultMaxEmoticons = 64;
+    static constexpr int kDefaultMaxEmoticons = engine::SettingDefault<"ui.richTextMaxEmoticons">();
     static constexpr std::string_view kMaxLengthSetting = "ui.richTextMaxLength";
-    static constexpr int kDefaultMaxLength = 4096;
+    static constexpr int kDefaultMaxLength = engine::SettingDefault<"ui.richTextMaxLength">();
 
     RichText() = default;
     RichText(const RichText& other);

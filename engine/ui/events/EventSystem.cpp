@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/app/SettingTable.h"
 #include "engine/app/Settings.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
@@ -12,7 +13,7 @@
 namespace engine {
 
 int EventSystem::DefaultDragThreshold() {
-    std::int64_t v = Settings::GetInt(EventSystem::kDragThresholdSetting, 10);
+    std::int64_t v = GetSetting<"ui.dragThreshold">();
     if (v < 0 || v > 10000) {
         Log::Warning(std::string("setting ") + EventSystem::kDragThresholdSetting +
                      " out of range (0 to 10000): " + std::to_string(v) + "; using 10");

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/math/Color32.h"
+#include "engine/text/RichTextColor.h"
 #include "engine/ui/text/Font.h"
 
 namespace engine {
@@ -80,42 +81,6 @@ bool ParseNumber(std::string_view v, float& out) {
     return true;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-bool ParseColor(std::string_view v, Color32& out) {
-    v = Unquoted(v);
-    if (!v.empty() && v.front() == '#') {
-        if (v.size() != 7 && v.size() != 9) return false;
-        std::uint8_t ch[4] = {0, 0, 0, 255};
-        for (std::size_t k = 0; k + 1 < v.size(); k += 2) {
-            const int hi = HexDigit(v[k + 1]), lo = k + 2 < v.size() ? HexDigit(v[k + 2]) : -1;
-            if (hi < 0 || lo < 0) return false;
-            ch[k / 2] = static_cast<std::uint8_t>(hi * 16 + lo);
-        }
-        out = {ch[0], ch[1], ch[2], ch[3]};
-        return true;
-    }
-    static const std::pair<std::string_view, Color32> named[] = {
-        {"black", {0, 0, 0, 255}},        {"white", {255, 255, 255, 255}}, {"red", {255, 0, 0, 255}},
-        {"green", {0, 128, 0, 255}},      {"lime", {0, 255, 0, 255}},      {"blue", {0, 0, 255, 255}},
-        {"yellow", {255, 255, 0, 255}},   {"cyan", {0, 255, 255, 255}},    {"magenta", {255, 0, 255, 255}},
-        {"grey", {128, 128, 128, 255}},   {"gray", {128, 128, 128, 255}},  {"orange", {255, 165, 0, 255}},
-        {"purple", {128, 0, 128, 255}},   {"brown", {165, 42, 42, 255}},
-    };
-    for (const auto& [name, c] : named) {
-        if (v == name) {
-            out = c;
-            return true;
-        }
-    }
-    return false;
-}
-
 // The rich-text state while units are read.
 struct TagState {
     std::vector<float> sizes;     // Open <size> values, pixels.
@@ -176,9 +141,9 @@ Tag ReadTag(std::u16string_view text, std::size_t at, TagState& st, float scale)
     };
     std::string_view v;
     if (value("color", v)) {
-        Color32 c;
-        if (!ParseColor(v, c)) return {};
-        st.colors.push_back(c);
+        const std::optional<Color32> c = ParseRichTextColor(v);
+        if (!c) return {};
+        st.colors.push_back(*c);
         return tag;
     }
     if (value("size", v)) {

@@ -121,6 +121,13 @@ TEST_F(EffectToolCatalogue, BadProjectsAndCommandLines) {
     EXPECT_NE(run.err.find("effectorcfg"), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
 
+    // A pack folder without segment archives is named.
+    const std::filesystem::path packDir = Effector::Settings::projectDir / "assets/tools/effecteditor/effectorcfg";
+    std::filesystem::create_directories(packDir);
+    run = Run("catalogue");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(packDir.generic_string() + ": "), std::string::npos) << run.err;
+
     // No effect directory.
     std::filesystem::remove_all(EffectDir());
     run = Run("new --id 1 --name x");

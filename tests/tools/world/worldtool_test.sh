@@ -4,9 +4,11 @@
 # block file written under --project reads back through gridtool and
 # Python's zipfile, and bake-dynamic logs one "新增 : " line per shape on the
 # first run and no change on the second.
-# usage: worldtool_test.sh WORLDTOOL DATA_DIR GRIDTOOL [PYTHON]
+# The path-finding demo walks the zipped block file as written, and a bake
+# of a 600 x 600 grid that takes over a second reports its progress.
+# usage: worldtool_test.sh WORLDTOOL DATA_DIR GRIDTOOL PATHDEMO [PYTHON]
 set -euo pipefail
-tool="$1" data="$2" gridtool="$3" python="${4:-}"
+tool="$1" data="$2" gridtool="$3" pathdemo="$4" python="${5:-}"
 out="$(mktemp)"
 project="$(mktemp -d)"
 trap 'rm -rf "$out" "$project"' EXIT
@@ -43,6 +45,29 @@ block="$project/Assets/StreamingAssets/blockcfg/town"
 info="$("$gridtool" info "$block")"
 grep -q "8 x 6" <<<"$info" || { echo "FAIL: gridtool info gave '$info'" >&2; exit 1; }
 passed=$((passed + 1))
+walk="$("$pathdemo" "$block" 0.25 0.25 1.25 2.75 2>&1)" || { echo "FAIL: pathdemo on the block file: $walk" >&2; exit 1; }
+grep -q "^finished " <<<"$walk" || { echo "FAIL: pathdemo did not finish: $walk" >&2; exit 1; }
+passed=$((passed + 1))
+
+# A big bake: past its first second it says how far it has come.
+cat >"$project/big.json" <<'JSON'
+{"name": "big", "objects": [
+  {"name": "terrain"},
+  {"name": "ground", "parent": "terrain", "colliders": [{"type": "box", "center": [150, 0.5, 150], "size": [300, 1, 300]}]},
+  {"name": "baker", "components": [{"type": "GridCreator", "Terrain": "terrain",
+                                    "CreateConfig": {"Step": 0.5, "xLen": 300, "zLen": 300}}]}]}
+JSON
+start=$(date +%s%N)
+"$tool" bake-static --scene "$project/big.json" >"$out" 2>"$project/big.err"
+ms=$((($(date +%s%N) - start) / 1000000))
+grep -q "grid 600 x 600" "$out" || { echo "FAIL: the big bake gave $(cat "$out")" >&2; exit 1; }
+if grep -qE '^sampling cube columns: [0-9]+ of 360000 \([0-9]+%\)$' "$project/big.err"; then
+    passed=$((passed + 1))
+elif [ "$ms" -gt 1500 ]; then
+    echo "FAIL: a bake of $ms ms printed no progress line" >&2
+    cat "$project/big.err" >&2
+    exit 1
+fi
 
 if [ -n "$python" ]; then
     "$python" - "$block" <<'PY'

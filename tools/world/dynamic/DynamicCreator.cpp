@@ -7,6 +7,7 @@
 
 #include "engine/gui/GUI.h"
 #include "engine/log/Log.h"
+#include "engine/log/Progress.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Color.h"
 #include "engine/physics/Collider.h"
@@ -185,7 +186,9 @@ void DynamicCreator::CreateAll() {
             s.object->SetActive(false);
             DebugUtils::Log(*writer, "Found: " + s.object->name());
         }
+        engine::Progress progress("baking shapes", shapes.size());
         for (const ShapeObject& s : shapes) {
+            progress.Update(map.size());
             const std::string& name = s.object->name();
             DebugUtils::Log(*writer, "Begin: " + name);
             s.object->SetActive(true);

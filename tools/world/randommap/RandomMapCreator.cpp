@@ -10,6 +10,7 @@
 #include "engine/gui/GUI.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/log/Log.h"
+#include "engine/log/Progress.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Color.h"
 #include "engine/physics/Collider.h"
@@ -233,7 +234,9 @@ void RandomMapCreator::CreateAll() {
                 p.object->SetActive(false);
                 deactivated.push_back(p.object);
             }
+        engine::Progress progress("baking pieces", pieces.size());
         for (const Piece& p : pieces) {
+            progress.Update(shapes.size());
             const std::string& name = p.object->name();
             DebugUtils::Log(*writer, "Begin: " + name);
             p.object->SetActive(true);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/log/Log.h"
+#include "engine/log/Progress.h"
 #include "engine/math/Bounds.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
@@ -220,7 +221,10 @@ void GridCreator::CreateGrid() {
     isFirstError = true;
     std::vector<ColliderItem> colliderList;
     std::vector<GridCube> cubeList;
+    engine::Progress progress("sampling cube columns",
+                              static_cast<std::uint64_t>(countX) * static_cast<std::uint64_t>(countZ));
     for (int i = 0; i < countX; ++i) {
+        progress.Update(static_cast<std::uint64_t>(i) * static_cast<std::uint64_t>(countZ));
         for (int j = 0; j < countZ; ++j) {
             std::vector<GridCube>& column = grid->at(i, j);
             if (masks.empty() || masks[static_cast<std::size_t>(i) * countZ + j]) {
@@ -237,6 +241,8 @@ void GridCreator::CreateGrid() {
         }
     }
 
+    progress.Update(static_cast<std::uint64_t>(countX) * static_cast<std::uint64_t>(countZ));
+    progress.Finish();
     CubeArrayMap = std::move(grid);
     CreateResult = result;
     _yStartTop = yStartTop;

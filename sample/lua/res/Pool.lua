@@ -1,0 +1,3 @@
+-- Stand-in of the game module res.Pool: the remote console's default prefix
+-- requires it, and the sample carries none of the game's own.
+return {}
