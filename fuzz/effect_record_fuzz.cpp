@@ -2,8 +2,10 @@
 // raises one of its errors, the visitor sees the records in reading order,
 // and what the tree writes reads again; after one more round the writes
 // agree. A zone's negative "localYRotate" gains 360 once per write, so
-// below -360 it keeps moving by whole turns: those are the same angle.
+// below -360 it keeps moving by whole turns (rounded to a float's step):
+// those are the same angle.
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -69,8 +71,12 @@ bool SameWrite(const pugi::xml_node& a, const pugi::xml_node& b) {
         if (std::string_view(x.name()) != y.name()) return false;
         if (std::string_view(x.value()) == y.value()) continue;
         if (std::string_view(x.name()) != "localYRotate") return false;
-        const double turns = std::fabs(x.as_double() - y.as_double()) / 360.0;
-        if (std::fabs(turns - std::round(turns)) > 1e-4) return false;
+        // Whole turns, to within the float's step at that size: far from
+        // zero a float cannot gain exactly 360.
+        const double diff = std::fabs(x.as_double() - y.as_double());
+        const double off = std::fabs(diff - 360.0 * std::round(diff / 360.0));
+        const double step = std::ldexp(std::fabs(x.as_double()) + std::fabs(y.as_double()), -22);
+        if (off > std::max(0.036, step)) return false;
     }
     if (x || y) return false;
     pugi::xml_node c = a.first_child(), d = b.first_child();

@@ -78,10 +78,13 @@ public:
     std::int32_t selectedModelId = -1;               // Selection of the editor side.
     std::int32_t selectedeffectBuffTemplateId = -1;  // Selection of the editor side.
 
-    static inline std::vector<DataCharacterList> All;
+    static std::vector<DataCharacterList> All;
 
     // The character lists come from the editor side: nothing here.
     static void LoadAll() {}
 };
+
+// Defined after the class: a vector of the class needs it complete.
+inline std::vector<DataCharacterList> DataCharacterList::All;
 
 }  // namespace Effector
