@@ -549,7 +549,14 @@ TEST_F(HotUpdate, NetworkLossAndRecovery) {
     poll();
     settle();
     EXPECT_EQ(completes, 1);
-    // Two starts: each asked for the three files once.
+    // Two starts: each asked for the three files once. Completion does not
+    // wait for the small-app version file, so its request may reach the
+    // server a moment later.
+    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+         requests("/main/smallres/1.0/whole_app.version") < 2 && std::chrono::steady_clock::now() < deadline;) {
+        world.Tick(0.02f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_EQ(requests("/main/app_res.version"), 2);
     EXPECT_EQ(requests("/main/smallres/1.0/whole_app.version"), 2);
     EXPECT_EQ(requests("/conf/1.0.0/serverlist/7_12.z"), 2);

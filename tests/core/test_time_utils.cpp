@@ -80,9 +80,11 @@ TEST(TimeUtilsTest, Ms2DateTimeInUtcAndLocalTime) {
 }
 
 TEST(TimeUtilsTest, GetLocalTimeIsTheCurrentUtcTimeInMilliseconds) {
-    const double before = static_cast<double>(std::time(nullptr)) * 1000.0;
+    // std::time may read a coarser clock that lags the system clock by a
+    // tick, so the bounds allow a second on either side.
+    const double before = static_cast<double>(std::time(nullptr) - 1) * 1000.0;
     const double now = TimeUtils::GetLocalTime();
-    const double after = static_cast<double>(std::time(nullptr) + 1) * 1000.0;
+    const double after = static_cast<double>(std::time(nullptr) + 2) * 1000.0;
     EXPECT_GE(now, before);
     EXPECT_LE(now, after);
 }
