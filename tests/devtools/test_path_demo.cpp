@@ -285,6 +285,8 @@ TEST(PathDemoBlockFile, TakesTheZippedFormOrTheRawOneAndNamesWhatWasExpected) {
         {"raw, cut short", raw.substr(0, raw.size() / 2), "dir/lmap: not a block file (it ends after 599 bytes"},
         {"raw, no cell size", raw.substr(0, 10) + std::string(4, '\0') + raw.substr(14),
          "dir/lmap: not a block file (its cell size reads 0)"},
+        {"raw, negative walkable height", raw.substr(0, 14) + std::string("\x00\x00\x80\xbf", 4) + raw.substr(18),
+         "dir/lmap: not a block file (its walkable height reads -1)"},
         {"empty", "", "dir/lmap: not a block file (it ends after 0 bytes"},
     };
     for (const auto& c : cases) {

@@ -59,7 +59,7 @@ std::string RawProblem(std::span<const std::uint8_t> bytes) {
         const int countX = br.ReadUInt16();
         const int countZ = br.ReadUInt16();
         if (!(std::isfinite(step) && step > 0)) return fmt::format("its cell size reads {}", step);
-        if (!std::isfinite(walk)) return fmt::format("its walkable height reads {}", walk);
+        if (!(std::isfinite(walk) && walk >= 0)) return fmt::format("its walkable height reads {}", walk);
         if (countX == 0 || countZ == 0) return fmt::format("its grid reads {} x {} cells", countX, countZ);
         for (long cell = 0; cell < static_cast<long>(countX) * countZ; ++cell) {
             const std::size_t slabs = br.ReadByte();
