@@ -65,4 +65,12 @@ inline bool Initialize(int argc, char** argv, std::initializer_list<const char*>
     return !benchmark::ReportUnrecognizedArguments(n, args.data());
 }
 
+// Initialize for the benches that print ratios of paired runs: interleaved
+// repetitions, long enough each to steady a short call's timing.
+inline bool InitializePaired(int argc, char** argv) {
+    return Initialize(argc, argv,
+                      {"--benchmark_repetitions=7", "--benchmark_enable_random_interleaving=true",
+                       "--benchmark_min_time=0.2"});
+}
+
 }  // namespace benchtimes

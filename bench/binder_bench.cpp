@@ -136,10 +136,7 @@ BENCHMARK(BM_CallbackThroughRawPcall)->ArgName("limit")->Arg(0)->Arg(1);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!benchtimes::Initialize(argc, argv,
-                                {"--benchmark_repetitions=7", "--benchmark_enable_random_interleaving=true",
-                                 "--benchmark_min_time=0.2"}))
-        return 1;
+    if (!benchtimes::InitializePaired(argc, argv)) return 1;
     benchtimes::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* limit : {"0", "1"}) {

@@ -297,10 +297,7 @@ BENCHMARK(BM_PlainTweenLoop)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecon
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!benchtimes::Initialize(argc, argv,
-                                {"--benchmark_repetitions=7", "--benchmark_enable_random_interleaving=true",
-                                 "--benchmark_min_time=0.2"}))
-        return 1;
+    if (!benchtimes::InitializePaired(argc, argv)) return 1;
     benchtimes::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& times = reporter.times;  // microseconds per frame
